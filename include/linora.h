@@ -1,0 +1,55 @@
+/* Public interface of the linora barcode library: the exports and their codes. */
+#ifndef LINORA_H
+#define LINORA_H
+
+#include "platform/win32.h"
+
+#if defined(_WIN32)
+#define BAR_CALL __stdcall
+#define BAR_EXPORT
+#else
+#define BAR_CALL
+#define BAR_EXPORT __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+#define BAR_NOEXCEPT noexcept
+extern "C" {
+#else
+#define BAR_NOEXCEPT
+#endif
+
+/* Symbology codes, one bit each; any other value is a set of them (-1: all). */
+#define BAR_INVALID 0
+#define BAR_ISBN 1
+#define BAR_EAN13 2
+#define BAR_EAN8 4
+#define BAR_UPC12 8
+#define BAR_EAN5 16
+#define BAR_EAN2 32
+#define BAR_2OF5 64
+#define BAR_CODABAR 128
+#define BAR_3OF9 256
+
+/* Passed in place of a font: draw no label. */
+#define BAR_NO_LABEL ((const LOGFONTA*)1)
+
+/* Results of the file writers. */
+#define BAR_OUT_OK 0
+#define BAR_OUT_INVALID 1
+#define BAR_OUT_FILE_ERROR 2
+#define BAR_OUT_NO_RESOURCE 3
+
+/* The code of the symbology that accepts text: code itself for a single code, the first accepting
+   code of a set in increasing order, or 0. */
+BAR_EXPORT int BAR_CALL BarCodeTyp(const char* text, int code) BAR_NOEXCEPT;
+
+/* The German display name of a single symbology code (code page 1252), "Ung\xFCltig" for any other
+   value. The pointer stays valid while the library is loaded; do not modify or free it. */
+BAR_EXPORT const char* BAR_CALL BarCodeName(int code) BAR_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

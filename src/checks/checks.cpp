@@ -1,0 +1,143 @@
+// Text checks and check characters: digit test, EAN and ISBN check digits, symbology text rules.
+#include "platform/win32.h"
+
+#include <cstring>
+
+#include "checks/checks.h"
+
+namespace {
+
+// Check characters by check value 11 - r; index 0 is never reached, 11 is a second "0".
+constexpr char IsbnCheckCharacters[] = "0123456789X0";
+
+constexpr int IsbnWeights[9] = {10, 9, 8, 7, 6, 5, 4, 3, 2};
+
+// Weighted sum of positions 0..count-1: even positions times evenWeight, odd ones times oddWeight.
+int AlternatingSum(const char* text, int count, int evenWeight, int oddWeight)
+{
+    int sum = 0;
+    for (int i = 0; i < count; ++i) {
+        sum += DigitValue(text[i]) * (i % 2 == 0 ? evenWeight : oddWeight);
+    }
+    return sum;
+}
+
+// 10 - r for the remainder r of sum / 10, or 0 when r is 0.
+int ModTenComplement(int sum)
+{
+    int r = sum % 10;
+    return r == 0 ? 0 : 10 - r;
+}
+
+// memchr on a character set that never matches the terminator.
+bool InSet(const char* set, int setLength, char c)
+{
+    return c != '\0' && std::memchr(set, c, static_cast<size_t>(setLength)) != nullptr;
+}
+
+bool IsCodabarStartStop(char c)
+{
+    return InSet(CodabarCharacters + CodabarStartStopIndex, 8, c);
+}
+
+} // namespace
+
+int DigitValue(char c)
+{
+    return static_cast<signed char>(c) - 48;
+}
+
+int AllDigits(const char* text)
+{
+    while (*text >= '0' && *text <= '9') {
+        ++text;
+    }
+    return *text == '\0' ? 1 : 0;
+}
+
+int Ean13CheckDigit(const char* text)
+{
+    return ModTenComplement(AlternatingSum(text, 12, 1, 3));
+}
+
+int Ean8CheckDigit(const char* text)
+{
+    return ModTenComplement(AlternatingSum(text, 7, 3, 1));
+}
+
+int EanTextValid(const char* text)
+{
+    if (AllDigits(text) == 0) {
+        return 0;
+    }
+    switch (lstrlenA(text)) {
+    case 7:
+    case 12:
+        return 1;
+    case 8:
+        return DigitValue(text[7]) == Ean8CheckDigit(text) ? 1 : 0;
+    case 13:
+        return DigitValue(text[12]) == Ean13CheckDigit(text) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+char IsbnCheckChar(const char* text)
+{
+    int sum = 0;
+    for (int i = 0; i < 9; ++i) {
+        sum += DigitValue(text[i]) * IsbnWeights[i];
+    }
+    if (sum < 0) {
+        return '\0';
+    }
+    return IsbnCheckCharacters[11 - sum % 11];
+}
+
+int IsbnTextValid(const char* text)
+{
+    char copy[11];
+    int length = 0;
+    for (; *text != '\0'; ++text) {
+        if (*text == '-') {
+            continue;
+        }
+        if (length == 10) {
+            return 0;
+        }
+        copy[length++] = *text;
+    }
+    if (length != 10) {
+        return 0;
+    }
+    copy[10] = '\0';
+    return copy[9] == IsbnCheckChar(copy) ? 1 : 0;
+}
+
+int Code39TextValid(const char* text)
+{
+    if (lstrlenA(text) > 70) {
+        return 0;
+    }
+    for (; *text != '\0'; ++text) {
+        if (!InSet(Code39Characters, 43, *text)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CodabarTextValid(const char* text)
+{
+    int n = lstrlenA(text);
+    if (n < 3 || !IsCodabarStartStop(text[0]) || !IsCodabarStartStop(text[n - 1])) {
+        return 0;
+    }
+    for (int i = 1; i < n - 1; ++i) {
+        if (!InSet(CodabarCharacters, CodabarStartStopIndex, text[i])) {
+            return 0;
+        }
+    }
+    return 1;
+}

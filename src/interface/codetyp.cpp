@@ -1,0 +1,71 @@
+// BarCodeTyp: which symbology of a code or set of codes accepts a text.
+#include "platform/win32.h"
+
+#include "checks/checks.h"
+#include "interface/interface.h"
+
+namespace {
+
+// What the single-code rules look at, gathered once per call.
+struct TextFacts {
+    int allDigits; // digit test of the whole text
+    int length;    // length of the whole text in bytes
+    char copy[20]; // the first 18 characters, which the text validators judge
+};
+
+// The rule of one single code; any other value accepts nothing.
+bool Accepts(const TextFacts* facts, int code)
+{
+    bool digits = facts->allDigits != 0;
+    int n = facts->length;
+    switch (code) {
+    case BAR_ISBN:
+        return IsbnTextValid(facts->copy) != 0;
+    case BAR_EAN13:
+        return digits && n >= 9 && EanTextValid(facts->copy) != 0;
+    case BAR_EAN8:
+        return digits && n <= 8 && EanTextValid(facts->copy) != 0;
+    case BAR_UPC12:
+        return digits && n == 11;
+    case BAR_EAN5:
+        return digits && n == 5;
+    case BAR_EAN2:
+        return digits && n == 2;
+    case BAR_2OF5:
+        return digits && n > 0 && n % 2 == 0;
+    case BAR_CODABAR:
+        return CodabarTextValid(facts->copy) != 0;
+    case BAR_3OF9:
+        return Code39TextValid(facts->copy) != 0;
+    default:
+        return false;
+    }
+}
+
+bool IsSingleCode(int code)
+{
+    return code > 0 && code <= BAR_3OF9 && (code & (code - 1)) == 0;
+}
+
+} // namespace
+
+int BAR_CALL BarCodeTyp(const char* text, int code) noexcept
+{
+    if (code == BAR_INVALID) {
+        return 0;
+    }
+    TextFacts facts;
+    facts.allDigits = AllDigits(text);
+    facts.length = lstrlenA(text);
+    lstrcpynA(facts.copy, text, 19);
+    if (IsSingleCode(code)) {
+        return Accepts(&facts, code) ? code : 0;
+    }
+    // A set: the lowest accepting bit wins; bits above BAR_3OF9 are ignored.
+    for (int bit = BAR_ISBN; bit <= BAR_3OF9; bit <<= 1) {
+        if ((code & bit) != 0 && Accepts(&facts, bit)) {
+            return bit;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,18 @@
+// Symbology names and codes shared by the other folders.
+#ifndef LINORA_INTERFACE_H
+#define LINORA_INTERFACE_H
+
+#include "linora.h"
+
+static_assert(sizeof(int) == 4, "all layout arithmetic is signed 32-bit");
+
+// One symbology code and its German display name (code page 1252).
+struct SymbologyName {
+    int code;
+    const char* name;
+};
+
+// Display names in lookup order, ended by the pair {0, "Ung\xFCltig"}.
+extern const SymbologyName SymbologyNameTable[10];
+
+#endif

@@ -1,0 +1,10 @@
+# Runs the command-line tool once and checks its exit code and, if given, its standard output.
+separate_arguments(args UNIX_COMMAND "${ARGS}")
+execute_process(COMMAND ${EMULATOR} ${TOOL} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REPLACE "\r" "" out "${out}")
+if(NOT rc EQUAL EXIT)
+    message(FATAL_ERROR "linora ${ARGS}: exit ${rc}, expected ${EXIT}\nstdout: ${out}\nstderr: ${err}")
+endif()
+if(DEFINED OUTPUT AND NOT out STREQUAL "${OUTPUT}\n")
+    message(FATAL_ERROR "linora ${ARGS}: printed '${out}', expected '${OUTPUT}'")
+endif()

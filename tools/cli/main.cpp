@@ -1,0 +1,123 @@
+// linora: command-line tool over the library's public interface.
+#include "linora.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char Usage[] = "usage: linora type TEXT [CODE]\n"
+                     "       linora name CODE\n"
+                     "CODE is a number (a symbology bit or a set of them, -1 for all) or one of\n"
+                     "isbn ean13 ean8 upca ean5 ean2 2of5 codabar code39 auto\n";
+
+struct CodeName {
+    const char* word;
+    int code;
+};
+
+constexpr CodeName CodeNames[] = {
+    {"isbn", BAR_ISBN},   {"ean13", BAR_EAN13}, {"ean8", BAR_EAN8},       {"upca", BAR_UPC12},
+    {"upc12", BAR_UPC12}, {"ean5", BAR_EAN5},   {"ean2", BAR_EAN2},       {"2of5", BAR_2OF5},
+    {"itf", BAR_2OF5},    {"codabar", BAR_CODABAR}, {"code39", BAR_3OF9}, {"3of9", BAR_3OF9},
+    {"auto", -1},
+};
+
+// Code page 1252 bytes 0x80..0x9F as Unicode; 0 where the code page leaves a byte undefined.
+constexpr unsigned short Cp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+std::string Utf8FromCp1252(const char* text)
+{
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+        unsigned int u = *p;
+        if (u >= 0x80 && u < 0xA0) {
+            u = Cp1252High[u - 0x80] != 0 ? Cp1252High[u - 0x80] : 0xFFFD;
+        }
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+// A symbology code given as a word or a number; false when it is neither.
+bool ParseCode(const char* arg, int* code)
+{
+    for (const CodeName& entry : CodeNames) {
+        if (std::strcmp(arg, entry.word) == 0) {
+            *code = entry.code;
+            return true;
+        }
+    }
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(arg, &end, 0);
+    if (errno != 0 || end == arg || *end != '\0' || value < -2147483648LL || value > 4294967295LL) {
+        return false;
+    }
+    *code = static_cast<int>(static_cast<unsigned int>(value)); // 0xFFFFFFFF reads as -1
+    return true;
+}
+
+int UsageError()
+{
+    std::fputs(Usage, stderr);
+    return 2;
+}
+
+int CommandType(int argc, char** argv)
+{
+    int code = -1;
+    if (argc < 3 || argc > 4 || (argc == 4 && !ParseCode(argv[3], &code))) {
+        return UsageError();
+    }
+    int kind = BarCodeTyp(argv[2], code);
+    if (kind == BAR_INVALID) {
+        std::printf("0 %s: no requested symbology accepts the text\n", Utf8FromCp1252(BarCodeName(0)).c_str());
+        return 1;
+    }
+    std::printf("%d %s\n", kind, Utf8FromCp1252(BarCodeName(kind)).c_str());
+    return 0;
+}
+
+int CommandName(int argc, char** argv)
+{
+    int code = 0;
+    if (argc != 3 || !ParseCode(argv[2], &code)) {
+        return UsageError();
+    }
+    std::printf("%s\n", Utf8FromCp1252(BarCodeName(code)).c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "type") == 0) {
+        return CommandType(argc, argv);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "name") == 0) {
+        return CommandName(argc, argv);
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    return UsageError();
+}
