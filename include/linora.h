@@ -48,6 +48,14 @@ BAR_EXPORT int BAR_CALL BarCodeTyp(const char* text, int code) BAR_NOEXCEPT;
    value. The pointer stays valid while the library is loaded; do not modify or free it. */
 BAR_EXPORT const char* BAR_CALL BarCodeName(int code) BAR_NOEXCEPT;
 
+/* Draws the symbol of text into rect (logical units of dc), turned by 90 degrees when rect is taller
+   than wide; font is a LOGFONTA whose lfHeight is the label height in 64ths of the symbol height,
+   null for the default label font, or BAR_NO_LABEL. Returns 1, or 0 when no requested symbology
+   accepts the text and the marker "UNGUELTIG" is drawn instead. The brush, pen and font of dc are
+   selected back before it returns. */
+BAR_EXPORT int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font,
+                                int code) BAR_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

@@ -85,6 +85,138 @@ typedef struct tagLOGFONTA {
     CHAR lfFaceName[LF_FACESIZE];
 } LOGFONTA;
 
+typedef DWORD COLORREF;
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define CLR_INVALID 0xFFFFFFFF
+#define GDI_ERROR 0xFFFFFFFFL
+#define HGDI_ERROR ((HGDIOBJ)(intptr_t)-1)
+
+typedef struct tagPOINT {
+    LONG x;
+    LONG y;
+} POINT, *LPPOINT;
+
+typedef struct tagSIZE {
+    LONG cx;
+    LONG cy;
+} SIZE, *LPSIZE;
+
+typedef struct tagBITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+} BITMAPINFOHEADER;
+
+typedef struct tagRGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+} RGBQUAD;
+
+typedef struct tagBITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+} BITMAPINFO, *LPBITMAPINFO;
+
+typedef struct tagMETAFILEPICT {
+    LONG mm;
+    LONG xExt;
+    LONG yExt;
+    HMETAFILE hMF;
+} METAFILEPICT;
+
+/* Stock objects. */
+#define WHITE_BRUSH 0
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define SYSTEM_FONT 13
+
+/* Object types, for GetCurrentObject and GetObjectType. */
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_DC 3
+#define OBJ_METADC 4
+#define OBJ_FONT 6
+#define OBJ_BITMAP 7
+#define OBJ_METAFILE 9
+#define OBJ_MEMDC 10
+
+/* Text alignment: horizontal and vertical reference point. */
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+
+#define TRANSPARENT 1
+#define OPAQUE 2
+
+#define MM_TEXT 1
+#define MM_ANISOTROPIC 8
+
+#define BI_RGB 0
+#define DIB_RGB_COLORS 0
+
+#define CP_ACP 0
+#define CP_UTF8 65001
+typedef uint16_t WCHAR;
+
+/* GDI */
+LINORA_PLATFORM_API HGDIOBJ WINAPI GetStockObject(int object);
+LINORA_PLATFORM_API HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
+LINORA_PLATFORM_API BOOL WINAPI DeleteObject(HGDIOBJ object);
+LINORA_PLATFORM_API HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
+LINORA_PLATFORM_API DWORD WINAPI GetObjectType(HGDIOBJ object);
+LINORA_PLATFORM_API HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
+LINORA_PLATFORM_API HBRUSH WINAPI CreateSolidBrush(COLORREF color);
+LINORA_PLATFORM_API UINT WINAPI SetTextAlign(HDC dc, UINT align);
+LINORA_PLATFORM_API UINT WINAPI GetTextAlign(HDC dc);
+LINORA_PLATFORM_API int WINAPI SetBkMode(HDC dc, int mode);
+LINORA_PLATFORM_API int WINAPI GetBkMode(HDC dc);
+LINORA_PLATFORM_API COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);
+LINORA_PLATFORM_API COLORREF WINAPI SetBkColor(HDC dc, COLORREF color);
+LINORA_PLATFORM_API BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom);
+LINORA_PLATFORM_API BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
+LINORA_PLATFORM_API HDC WINAPI CreateCompatibleDC(HDC dc);
+LINORA_PLATFORM_API BOOL WINAPI DeleteDC(HDC dc);
+LINORA_PLATFORM_API HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel,
+                                                const void* bits);
+LINORA_PLATFORM_API int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits,
+                                         LPBITMAPINFO info, UINT usage);
+LINORA_PLATFORM_API HDC WINAPI CreateMetaFileA(LPCSTR file);
+LINORA_PLATFORM_API HMETAFILE WINAPI CloseMetaFile(HDC dc);
+LINORA_PLATFORM_API UINT WINAPI GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID data);
+LINORA_PLATFORM_API BOOL WINAPI DeleteMetaFile(HMETAFILE metafile);
+LINORA_PLATFORM_API int WINAPI SetMapMode(HDC dc, int mode);
+LINORA_PLATFORM_API BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous);
+LINORA_PLATFORM_API BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous);
+
+/* USER */
+LINORA_PLATFORM_API BOOL WINAPI SetRect(RECT* rect, int left, int top, int right, int bottom);
+LINORA_PLATFORM_API int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+
+/* Code pages: 1252 (CP_ACP here) to UTF-16 and UTF-16 to UTF-8, as the Windows calls do. */
+LINORA_PLATFORM_API int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length,
+                                                   WCHAR* wide, int wideLength);
+LINORA_PLATFORM_API int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide,
+                                                   int wideLength, LPSTR text, int length,
+                                                   LPCSTR defaultChar, BOOL* usedDefault);
+
 /* Kernel: integer and string helpers. */
 LINORA_PLATFORM_API int WINAPI MulDiv(int number, int numerator, int denominator);
 LINORA_PLATFORM_API int WINAPI lstrlenA(LPCSTR text);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,33 +27,16 @@ constexpr CodeName CodeNames[] = {
     {"auto", -1},
 };
 
-// Code page 1252 bytes 0x80..0x9F as Unicode; 0 where the code page leaves a byte undefined.
-constexpr unsigned short Cp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
+// The library's code page 1252 text as UTF-8 for the terminal.
 std::string Utf8FromCp1252(const char* text)
 {
-    std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
-        unsigned int u = *p;
-        if (u >= 0x80 && u < 0xA0) {
-            u = Cp1252High[u - 0x80] != 0 ? Cp1252High[u - 0x80] : 0xFFFD;
-        }
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
+    int wideLength = MultiByteToWideChar(1252, 0, text, -1, nullptr, 0);
+    std::vector<WCHAR> wide(static_cast<size_t>(wideLength > 0 ? wideLength : 1), 0);
+    MultiByteToWideChar(1252, 0, text, -1, wide.data(), wideLength);
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, &utf8[0], length, nullptr, nullptr);
+    return std::string(utf8.c_str()); // without the terminator the conversion counted
 }
 
 // A symbology code given as a word or a number; false when it is neither.

@@ -1,0 +1,678 @@
+// GDI part of our Win32 subset: the handle table, stock objects, device contexts and drawing.
+#include "platform/win32.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+#include "platform/posix/gdi_internal.h"
+#include "platform/posix/layer.h"
+
+namespace gdi {
+namespace {
+
+// Metafile function numbers of the calls recorded here.
+constexpr uint16_t MetaSetBkMode = 0x0102;
+constexpr uint16_t MetaSetMapMode = 0x0103;
+constexpr uint16_t MetaSetTextAlign = 0x012E;
+constexpr uint16_t MetaSetTextColor = 0x0209;
+constexpr uint16_t MetaSetBkColor = 0x0201;
+constexpr uint16_t MetaSetWindowOrg = 0x020B;
+constexpr uint16_t MetaSetWindowExt = 0x020C;
+constexpr uint16_t MetaRectangle = 0x041B;
+
+struct Table {
+    std::mutex lock;
+    std::unordered_set<const Object*> live;
+    int counted = 0; // live objects that are not stock
+};
+
+Table& Handles()
+{
+    static Table* table = new Table; // never destroyed: handles may be used during exit
+    return *table;
+}
+
+struct StockSet {
+    Object* byIndex[SYSTEM_FONT + 1] = {};
+};
+
+Object* NewStock(Kind kind, COLORREF color, bool hollow)
+{
+    auto object = std::make_unique<Object>(kind);
+    object->stock = true;
+    object->color = color;
+    object->hollow = hollow;
+    return Register(std::move(object));
+}
+
+const StockSet& Stock()
+{
+    static const StockSet set = [] {
+        StockSet s;
+        s.byIndex[WHITE_BRUSH] = NewStock(Kind::Brush, RGB(255, 255, 255), false);
+        s.byIndex[BLACK_BRUSH] = NewStock(Kind::Brush, RGB(0, 0, 0), false);
+        s.byIndex[NULL_BRUSH] = NewStock(Kind::Brush, 0, true);
+        s.byIndex[WHITE_PEN] = NewStock(Kind::Pen, RGB(255, 255, 255), false);
+        s.byIndex[BLACK_PEN] = NewStock(Kind::Pen, RGB(0, 0, 0), false);
+        s.byIndex[NULL_PEN] = NewStock(Kind::Pen, 0, true);
+        Object* font = NewStock(Kind::Font, 0, false);
+        font->font.lfHeight = 16;
+        font->font.lfWeight = 700;
+        std::strcpy(font->font.lfFaceName, "System");
+        s.byIndex[SYSTEM_FONT] = font;
+        return s;
+    }();
+    return set;
+}
+
+Object* StockObject(int index)
+{
+    return Stock().byIndex[index];
+}
+
+void Select(Object** slot, Object* object)
+{
+    if (*slot != nullptr && !(*slot)->stock) {
+        --(*slot)->selections;
+    }
+    if (!object->stock) {
+        ++object->selections;
+    }
+    *slot = object;
+}
+
+// A new device context with GDI's defaults selected.
+Object* NewDc(Kind kind)
+{
+    auto object = std::make_unique<Object>(kind);
+    Select(&object->dc.brush, StockObject(WHITE_BRUSH));
+    Select(&object->dc.pen, StockObject(BLACK_PEN));
+    Select(&object->dc.font, StockObject(SYSTEM_FONT));
+    return Register(std::move(object));
+}
+
+void ReleaseSelections(DcState* dc)
+{
+    for (Object** slot : {&dc->brush, &dc->pen, &dc->font, &dc->bitmap}) {
+        if (*slot != nullptr && !(*slot)->stock) {
+            --(*slot)->selections;
+        }
+        *slot = nullptr;
+    }
+}
+
+uint16_t Word(int value)
+{
+    return static_cast<uint16_t>(static_cast<unsigned int>(value) & 0xFFFFu);
+}
+
+uint16_t LowWord(COLORREF color)
+{
+    return static_cast<uint16_t>(color & 0xFFFFu);
+}
+
+uint16_t HighWord(COLORREF color)
+{
+    return static_cast<uint16_t>(color >> 16);
+}
+
+int64_t Clamp(int64_t value, int64_t low, int64_t high)
+{
+    return std::min(std::max(value, low), high);
+}
+
+// Blackens or whitens [left, right) x [top, bottom) after normalising and clipping it.
+void FillArea(Object* bitmapObject, int64_t left, int64_t top, int64_t right, int64_t bottom, bool white)
+{
+    if (bitmapObject == nullptr) {
+        return;
+    }
+    Bitmap* bitmap = &bitmapObject->bitmap;
+    if (left > right) {
+        std::swap(left, right);
+    }
+    if (top > bottom) {
+        std::swap(top, bottom);
+    }
+    left = Clamp(left, 0, bitmap->width);
+    right = Clamp(right, 0, bitmap->width);
+    top = Clamp(top, 0, bitmap->height);
+    bottom = Clamp(bottom, 0, bitmap->height);
+    if (left < right && top < bottom) {
+        FillBits(bitmap, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                 static_cast<int>(bottom), white);
+    }
+}
+
+} // namespace
+
+Object* Register(std::unique_ptr<Object> object)
+{
+    Table& table = Handles();
+    std::lock_guard<std::mutex> guard(table.lock);
+    Object* raw = object.release();
+    table.live.insert(raw);
+    if (!raw->stock) {
+        ++table.counted;
+    }
+    return raw;
+}
+
+Object* Find(const void* handle, Kind kind)
+{
+    Object* object = static_cast<Object*>(const_cast<void*>(handle));
+    Table& table = Handles();
+    std::lock_guard<std::mutex> guard(table.lock);
+    if (table.live.count(object) == 0 || object->kind != kind) {
+        return nullptr;
+    }
+    return object;
+}
+
+Object* FindDc(HDC dc)
+{
+    Object* object = Find(dc, Kind::MemoryDc);
+    return object != nullptr ? object : Find(dc, Kind::MetaDc);
+}
+
+void Destroy(Object* object)
+{
+    {
+        Table& table = Handles();
+        std::lock_guard<std::mutex> guard(table.lock);
+        table.live.erase(object);
+        if (!object->stock) {
+            --table.counted;
+        }
+    }
+    delete object;
+}
+
+void FillBits(Bitmap* bitmap, int left, int top, int right, int bottom, bool white)
+{
+    // Whole bytes in the middle of a span, masked bytes at its ends.
+    int firstByte = left / 8;
+    int lastByte = (right - 1) / 8;
+    auto headMask = static_cast<uint8_t>(0xFFu >> (left % 8));
+    auto tailMask = static_cast<uint8_t>(0xFFu << (7 - (right - 1) % 8));
+    for (int y = top; y < bottom; ++y) {
+        uint8_t* row = bitmap->bits.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap->stride);
+        for (int b = firstByte; b <= lastByte; ++b) {
+            uint8_t mask = 0xFF;
+            if (b == firstByte) {
+                mask &= headMask;
+            }
+            if (b == lastByte) {
+                mask &= tailMask;
+            }
+            row[b] = static_cast<uint8_t>(white ? (row[b] | mask) : (row[b] & ~mask));
+        }
+    }
+}
+
+bool IsWhite(COLORREF color)
+{
+    unsigned int sum = (color & 0xFFu) + ((color >> 8) & 0xFFu) + ((color >> 16) & 0xFFu);
+    return sum >= 384;
+}
+
+} // namespace gdi
+
+using gdi::Kind;
+using gdi::Object;
+
+extern "C" {
+
+int LinoraLiveGdiObjects(void)
+{
+    gdi::Stock(); // the stock objects exist from the first call on and never count
+    gdi::Table& table = gdi::Handles();
+    std::lock_guard<std::mutex> guard(table.lock);
+    return table.counted;
+}
+
+HGDIOBJ WINAPI GetStockObject(int object)
+{
+    if (object < 0 || object > SYSTEM_FONT) {
+        return nullptr;
+    }
+    return gdi::StockObject(object);
+}
+
+HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ handle)
+{
+    Object* target = gdi::FindDc(dc);
+    if (target == nullptr) {
+        return nullptr;
+    }
+    gdi::DcState* state = &target->dc;
+    Object* object = nullptr;
+    Object** slot = nullptr;
+    if ((object = gdi::Find(handle, Kind::Brush)) != nullptr) {
+        slot = &state->brush;
+    } else if ((object = gdi::Find(handle, Kind::Pen)) != nullptr) {
+        slot = &state->pen;
+    } else if ((object = gdi::Find(handle, Kind::Font)) != nullptr) {
+        slot = &state->font;
+    } else if ((object = gdi::Find(handle, Kind::Bitmap)) != nullptr && target->kind == Kind::MemoryDc) {
+        // A bitmap lives in at most one device context at a time.
+        if (object->selections > 0 && state->bitmap != object) {
+            return nullptr;
+        }
+        slot = &state->bitmap;
+    } else {
+        return nullptr;
+    }
+    Object* previous = *slot;
+    gdi::Select(slot, object);
+    if (state->recorder) {
+        gdi::RecordSelect(state, object);
+    }
+    return previous;
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ handle)
+{
+    Object* object = nullptr;
+    for (Kind kind : {Kind::Brush, Kind::Pen, Kind::Font, Kind::Bitmap}) {
+        if (object == nullptr) {
+            object = gdi::Find(handle, kind);
+        }
+    }
+    if (object == nullptr) {
+        return FALSE;
+    }
+    if (object->stock) {
+        return TRUE;
+    }
+    if (object->selections > 0) {
+        return FALSE; // still selected: it stays usable where it is
+    }
+    gdi::RecordDeleteEverywhere(object);
+    gdi::Destroy(object);
+    return TRUE;
+}
+
+HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type)
+{
+    Object* target = gdi::FindDc(dc);
+    if (target == nullptr) {
+        return nullptr;
+    }
+    switch (type) {
+    case OBJ_BRUSH:
+        return target->dc.brush;
+    case OBJ_PEN:
+        return target->dc.pen;
+    case OBJ_FONT:
+        return target->dc.font;
+    case OBJ_BITMAP:
+        return target->dc.bitmap;
+    default:
+        return nullptr;
+    }
+}
+
+DWORD WINAPI GetObjectType(HGDIOBJ handle)
+{
+    struct KindType {
+        Kind kind;
+        DWORD type;
+    };
+    constexpr KindType types[] = {{Kind::Pen, OBJ_PEN},          {Kind::Brush, OBJ_BRUSH},
+                                  {Kind::Font, OBJ_FONT},        {Kind::Bitmap, OBJ_BITMAP},
+                                  {Kind::MemoryDc, OBJ_MEMDC},   {Kind::MetaDc, OBJ_METADC},
+                                  {Kind::Metafile, OBJ_METAFILE}};
+    for (const KindType& entry : types) {
+        if (gdi::Find(handle, entry.kind) != nullptr) {
+            return entry.type;
+        }
+    }
+    return 0;
+}
+
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font)
+{
+    if (font == nullptr) {
+        return nullptr;
+    }
+    auto object = std::make_unique<Object>(Kind::Font);
+    object->font = *font;
+    object->font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return reinterpret_cast<HFONT>(gdi::Register(std::move(object)));
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF color)
+{
+    auto object = std::make_unique<Object>(Kind::Brush);
+    object->color = color;
+    return reinterpret_cast<HBRUSH>(gdi::Register(std::move(object)));
+}
+
+UINT WINAPI SetTextAlign(HDC dc, UINT align)
+{
+    Object* target = gdi::FindDc(dc);
+    if (target == nullptr) {
+        return GDI_ERROR;
+    }
+    UINT previous = target->dc.textAlign;
+    target->dc.textAlign = align;
+    if (target->dc.recorder) {
+        gdi::RecordCall(&target->dc, gdi::MetaSetTextAlign, {gdi::Word(static_cast<int>(align))});
+    }
+    return previous;
+}
+
+UINT WINAPI GetTextAlign(HDC dc)
+{
+    Object* target = gdi::FindDc(dc);
+    return target == nullptr ? GDI_ERROR : target->dc.textAlign;
+}
+
+int WINAPI SetBkMode(HDC dc, int mode)
+{
+    Object* target = gdi::FindDc(dc);
+    if (target == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
+        return 0;
+    }
+    int previous = target->dc.bkMode;
+    target->dc.bkMode = mode;
+    if (target->dc.recorder) {
+        gdi::RecordCall(&target->dc, gdi::MetaSetBkMode, {gdi::Word(mode)});
+    }
+    return previous;
+}
+
+int WINAPI GetBkMode(HDC dc)
+{
+    Object* target = gdi::FindDc(dc);
+    return target == nullptr ? 0 : target->dc.bkMode;
+}
+
+COLORREF WINAPI SetTextColor(HDC dc, COLORREF color)
+{
+    Object* target = gdi::FindDc(dc);
+    if (target == nullptr) {
+        return CLR_INVALID;
+    }
+    COLORREF previous = target->dc.textColor;
+    target->dc.textColor = color;
+    if (target->dc.recorder) {
+        gdi::RecordCall(&target->dc, gdi::MetaSetTextColor, {gdi::LowWord(color), gdi::HighWord(color)});
+    }
+    return previous;
+}
+
+COLORREF WINAPI SetBkColor(HDC dc, COLORREF color)
+{
+    Object* target = gdi::FindDc(dc);
+    if (target == nullptr) {
+        return CLR_INVALID;
+    }
+    COLORREF previous = target->dc.bkColor;
+    target->dc.bkColor = color;
+    if (target->dc.recorder) {
+        gdi::RecordCall(&target->dc, gdi::MetaSetBkColor, {gdi::LowWord(color), gdi::HighWord(color)});
+    }
+    return previous;
+}
+
+BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom)
+{
+    Object* target = gdi::FindDc(dc);
+    if (target == nullptr) {
+        return FALSE;
+    }
+    gdi::DcState* state = &target->dc;
+    if (state->recorder) {
+        gdi::RecordCall(state, gdi::MetaRectangle,
+                        {gdi::Word(bottom), gdi::Word(right), gdi::Word(top), gdi::Word(left)});
+        return TRUE;
+    }
+    // The pen outlines the area's edge pixels and the brush fills the inside.
+    int64_t l = std::min(left, right), r = std::max(left, right);
+    int64_t t = std::min(top, bottom), b = std::max(top, bottom);
+    if (r - l < 1 || b - t < 1) {
+        return TRUE;
+    }
+    if (!state->brush->hollow && r - l > 2 && b - t > 2) {
+        gdi::FillArea(state->bitmap, l + 1, t + 1, r - 1, b - 1, gdi::IsWhite(state->brush->color));
+    }
+    if (!state->pen->hollow) {
+        bool white = gdi::IsWhite(state->pen->color);
+        gdi::FillArea(state->bitmap, l, t, r, t + 1, white);
+        gdi::FillArea(state->bitmap, l, b - 1, r, b, white);
+        gdi::FillArea(state->bitmap, l, t, l + 1, b, white);
+        gdi::FillArea(state->bitmap, r - 1, t, r, b, white);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
+{
+    Object* target = gdi::FindDc(dc);
+    if (target == nullptr || count < 0 || (count > 0 && text == nullptr)) {
+        return FALSE;
+    }
+    gdi::DcState* state = &target->dc;
+    if (state->recorder) {
+        gdi::RecordTextOut(state, x, y, text, count);
+    } else if (state->bitmap != nullptr && count > 0) {
+        gdi::DrawText(&state->bitmap->bitmap, state, x, y, text, count);
+    }
+    return TRUE;
+}
+
+HDC WINAPI CreateCompatibleDC(HDC)
+{
+    Object* dc = gdi::NewDc(Kind::MemoryDc);
+    // A new memory device context holds a 1 x 1 monochrome bitmap until the caller selects one.
+    static Object* const defaultBitmap = [] {
+        auto object = std::make_unique<Object>(Kind::Bitmap);
+        object->stock = true;
+        object->bitmap = gdi::Bitmap{1, 1, 4, std::vector<uint8_t>(4, 0)};
+        return gdi::Register(std::move(object));
+    }();
+    dc->dc.bitmap = defaultBitmap;
+    return reinterpret_cast<HDC>(dc);
+}
+
+BOOL WINAPI DeleteDC(HDC dc)
+{
+    Object* target = gdi::Find(dc, Kind::MemoryDc);
+    if (target == nullptr) {
+        return FALSE;
+    }
+    gdi::ReleaseSelections(&target->dc);
+    gdi::Destroy(target);
+    return TRUE;
+}
+
+HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
+{
+    // Only the monochrome form: one plane of one bit; rows of the caller's bits are 16-bit aligned.
+    if (width <= 0 || height <= 0 || planes != 1 || bitsPerPixel != 1 || width > 0x7FFFFFE0) {
+        return nullptr;
+    }
+    int stride = (width + 31) / 32 * 4;
+    if (static_cast<size_t>(height) > SIZE_MAX / static_cast<size_t>(stride)) {
+        return nullptr;
+    }
+    auto object = std::make_unique<Object>(Kind::Bitmap);
+    object->bitmap.width = width;
+    object->bitmap.height = height;
+    object->bitmap.stride = stride;
+    try {
+        object->bitmap.bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (bits != nullptr) {
+        size_t sourceStride = static_cast<size_t>((width + 15) / 16 * 2);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(&object->bitmap.bits[static_cast<size_t>(y) * static_cast<size_t>(stride)],
+                        static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * sourceStride, sourceStride);
+        }
+    }
+    return reinterpret_cast<HBITMAP>(gdi::Register(std::move(object)));
+}
+
+int WINAPI GetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT)
+{
+    Object* object = gdi::Find(handle, Kind::Bitmap);
+    if (object == nullptr || info == nullptr) {
+        return 0;
+    }
+    const gdi::Bitmap& bitmap = object->bitmap;
+    BITMAPINFOHEADER* header = &info->bmiHeader;
+    if (bits == nullptr && header->biBitCount == 0) {
+        header->biWidth = bitmap.width;
+        header->biHeight = bitmap.height;
+        header->biPlanes = 1;
+        header->biBitCount = 1;
+        header->biCompression = BI_RGB;
+        header->biSizeImage = static_cast<DWORD>(bitmap.stride) * static_cast<DWORD>(bitmap.height);
+        return bitmap.height;
+    }
+    if (header->biBitCount != 1 || header->biWidth != bitmap.width) {
+        return 0;
+    }
+    info->bmiColors[0] = RGBQUAD{0, 0, 0, 0};
+    (&info->bmiColors[0])[1] = RGBQUAD{255, 255, 255, 0};
+    if (bits == nullptr) {
+        return bitmap.height;
+    }
+    // Scan line n counts from the bottom for a bottom-up request, from the top otherwise.
+    bool bottomUp = header->biHeight > 0;
+    UINT total = static_cast<UINT>(bitmap.height);
+    UINT end = std::min(total, start + std::min(lines, total));
+    UINT copied = 0;
+    for (UINT line = start; line < end; ++line, ++copied) {
+        UINT row = bottomUp ? total - 1 - line : line;
+        std::memcpy(static_cast<uint8_t*>(bits) + static_cast<size_t>(copied) * static_cast<size_t>(bitmap.stride),
+                    &bitmap.bits[static_cast<size_t>(row) * static_cast<size_t>(bitmap.stride)],
+                    static_cast<size_t>(bitmap.stride));
+    }
+    return static_cast<int>(copied);
+}
+
+HDC WINAPI CreateMetaFileA(LPCSTR file)
+{
+    if (file != nullptr) {
+        return nullptr; // only memory metafiles
+    }
+    Object* dc = gdi::NewDc(Kind::MetaDc);
+    dc->dc.recorder = gdi::NewRecording();
+    return reinterpret_cast<HDC>(dc);
+}
+
+HMETAFILE WINAPI CloseMetaFile(HDC dc)
+{
+    Object* target = gdi::Find(dc, Kind::MetaDc);
+    if (target == nullptr) {
+        return nullptr;
+    }
+    auto metafile = std::make_unique<Object>(Kind::Metafile);
+    metafile->metafileBits = gdi::FinishRecording(target->dc.recorder.get());
+    gdi::ReleaseSelections(&target->dc);
+    gdi::Destroy(target);
+    return reinterpret_cast<HMETAFILE>(gdi::Register(std::move(metafile)));
+}
+
+UINT WINAPI GetMetaFileBitsEx(HMETAFILE handle, UINT size, LPVOID data)
+{
+    Object* metafile = gdi::Find(handle, Kind::Metafile);
+    if (metafile == nullptr) {
+        return 0;
+    }
+    auto length = static_cast<UINT>(metafile->metafileBits.size());
+    if (data == nullptr) {
+        return length;
+    }
+    if (size < length) {
+        return 0;
+    }
+    std::memcpy(data, metafile->metafileBits.data(), length);
+    return length;
+}
+
+BOOL WINAPI DeleteMetaFile(HMETAFILE handle)
+{
+    Object* metafile = gdi::Find(handle, Kind::Metafile);
+    if (metafile == nullptr) {
+        return FALSE;
+    }
+    gdi::Destroy(metafile);
+    return TRUE;
+}
+
+int WINAPI SetMapMode(HDC dc, int mode)
+{
+    Object* target = gdi::FindDc(dc);
+    if (target == nullptr) {
+        return 0;
+    }
+    int previous = target->dc.mapMode;
+    target->dc.mapMode = mode;
+    if (target->dc.recorder) {
+        gdi::RecordCall(&target->dc, gdi::MetaSetMapMode, {gdi::Word(mode)});
+    }
+    return previous;
+}
+
+BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous)
+{
+    Object* target = gdi::Find(dc, Kind::MetaDc);
+    if (target == nullptr) {
+        return FALSE; // only recorded: memory device contexts here stay in MM_TEXT
+    }
+    if (previous != nullptr) {
+        *previous = SIZE{1, 1};
+    }
+    gdi::RecordCall(&target->dc, gdi::MetaSetWindowExt, {gdi::Word(y), gdi::Word(x)});
+    return TRUE;
+}
+
+BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous)
+{
+    Object* target = gdi::Find(dc, Kind::MetaDc);
+    if (target == nullptr) {
+        return FALSE;
+    }
+    if (previous != nullptr) {
+        *previous = POINT{0, 0};
+    }
+    gdi::RecordCall(&target->dc, gdi::MetaSetWindowOrg, {gdi::Word(y), gdi::Word(x)});
+    return TRUE;
+}
+
+BOOL WINAPI SetRect(RECT* rect, int left, int top, int right, int bottom)
+{
+    if (rect == nullptr) {
+        return FALSE;
+    }
+    *rect = RECT{left, top, right, bottom};
+    return TRUE;
+}
+
+int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH handle)
+{
+    Object* target = gdi::FindDc(dc);
+    Object* brush = gdi::Find(handle, Kind::Brush);
+    if (target == nullptr || brush == nullptr || rect == nullptr) {
+        return 0;
+    }
+    if (target->dc.recorder) {
+        return 0; // not recorded: the output targets fill only memory bitmaps
+    }
+    // FillRect takes [left, right) x [top, bottom) as given: an inverted rectangle fills nothing.
+    if (!brush->hollow && rect->left < rect->right && rect->top < rect->bottom) {
+        gdi::FillArea(target->dc.bitmap, rect->left, rect->top, rect->right, rect->bottom,
+                      gdi::IsWhite(brush->color));
+    }
+    return 1;
+}
+
+} // extern "C"

@@ -1,0 +1,183 @@
+// Metafile recorder of our GDI subset: records of the Windows Metafile Format, object table included.
+#include "platform/win32.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+#include "platform/posix/gdi_internal.h"
+
+namespace gdi {
+namespace {
+
+constexpr uint16_t MetaEof = 0x0000;
+constexpr uint16_t MetaTextOut = 0x0521;
+constexpr uint16_t MetaSelectObject = 0x012D;
+constexpr uint16_t MetaDeleteObject = 0x01F0;
+constexpr uint16_t MetaCreatePenIndirect = 0x02FA;
+constexpr uint16_t MetaCreateBrushIndirect = 0x02FC;
+constexpr uint16_t MetaCreateFontIndirect = 0x02FB;
+
+constexpr int HeaderWords = 9;
+
+// Recordings that are open, so that deleting an object can free its slot in each of them.
+struct OpenRecordings {
+    std::mutex lock;
+    std::unordered_set<Recorder*> open;
+};
+
+OpenRecordings& Open()
+{
+    static OpenRecordings* recordings = new OpenRecordings;
+    return *recordings;
+}
+
+uint16_t Word(long value)
+{
+    return static_cast<uint16_t>(static_cast<unsigned long>(value) & 0xFFFFu);
+}
+
+// Appends one record: size in words (4 bytes), function, parameters.
+void Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_t count)
+{
+    auto size = static_cast<uint32_t>(3 + count);
+    recorder->words.push_back(static_cast<uint16_t>(size & 0xFFFFu));
+    recorder->words.push_back(static_cast<uint16_t>(size >> 16));
+    recorder->words.push_back(function);
+    recorder->words.insert(recorder->words.end(), params, params + count);
+    recorder->largestRecord = std::max(recorder->largestRecord, size);
+}
+
+// Bytes packed into little-endian words, padded with a zero byte to an even length.
+void PackBytes(std::vector<uint16_t>* out, const void* data, size_t length)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < length; i += 2) {
+        uint16_t low = bytes[i];
+        uint16_t high = i + 1 < length ? bytes[i + 1] : 0;
+        out->push_back(static_cast<uint16_t>(low | (high << 8)));
+    }
+}
+
+std::vector<uint16_t> CreateParams(const Object* object)
+{
+    std::vector<uint16_t> params;
+    uint16_t colorLow = static_cast<uint16_t>(object->color & 0xFFFFu);
+    uint16_t colorHigh = static_cast<uint16_t>(object->color >> 16);
+    if (object->kind == Kind::Pen) {
+        // style (PS_SOLID 0, PS_NULL 5), width as a point, colour
+        params = {static_cast<uint16_t>(object->hollow ? 5 : 0), 0, 0, colorLow, colorHigh};
+    } else if (object->kind == Kind::Brush) {
+        // style (BS_SOLID 0, BS_NULL 1), colour, hatch
+        params = {static_cast<uint16_t>(object->hollow ? 1 : 0), colorLow, colorHigh, 0};
+    } else {
+        const LOGFONTA& f = object->font;
+        params = {Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation),
+                  Word(f.lfWeight)};
+        const BYTE flags[8] = {f.lfItalic,       f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
+                               f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
+        PackBytes(&params, flags, sizeof flags);
+        PackBytes(&params, f.lfFaceName, LF_FACESIZE);
+    }
+    return params;
+}
+
+uint16_t CreateFunction(Kind kind)
+{
+    return kind == Kind::Pen ? MetaCreatePenIndirect
+                             : kind == Kind::Brush ? MetaCreateBrushIndirect : MetaCreateFontIndirect;
+}
+
+size_t SlotsInUse(const Recorder* recorder)
+{
+    return static_cast<size_t>(std::count_if(recorder->slots.begin(), recorder->slots.end(),
+                                             [](const Object* o) { return o != nullptr; }));
+}
+
+} // namespace
+
+std::unique_ptr<Recorder> NewRecording()
+{
+    auto recorder = std::make_unique<Recorder>();
+    recorder->words.assign(HeaderWords, 0);
+    std::lock_guard<std::mutex> guard(Open().lock);
+    Open().open.insert(recorder.get());
+    return recorder;
+}
+
+void RecordCall(DcState* dc, uint16_t function, std::initializer_list<uint16_t> params)
+{
+    Append(dc->recorder.get(), function, params.begin(), params.size());
+}
+
+void RecordTextOut(DcState* dc, int x, int y, const char* text, int count)
+{
+    std::vector<uint16_t> params{Word(count)};
+    PackBytes(&params, text, static_cast<size_t>(count));
+    params.push_back(Word(y));
+    params.push_back(Word(x));
+    Append(dc->recorder.get(), MetaTextOut, params.data(), params.size());
+}
+
+void RecordSelect(DcState* dc, const Object* object)
+{
+    Recorder* recorder = dc->recorder.get();
+    std::lock_guard<std::mutex> guard(Open().lock);
+    auto slot = std::find(recorder->slots.begin(), recorder->slots.end(), object);
+    if (slot == recorder->slots.end()) {
+        // A new object takes the lowest free slot, as every reader assumes.
+        slot = std::find(recorder->slots.begin(), recorder->slots.end(), nullptr);
+        if (slot == recorder->slots.end()) {
+            slot = recorder->slots.insert(recorder->slots.end(), nullptr);
+        }
+        *slot = object;
+        recorder->mostSlots = std::max(recorder->mostSlots, SlotsInUse(recorder));
+        std::vector<uint16_t> params = CreateParams(object);
+        Append(recorder, CreateFunction(object->kind), params.data(), params.size());
+    }
+    const uint16_t index = static_cast<uint16_t>(slot - recorder->slots.begin());
+    Append(recorder, MetaSelectObject, &index, 1);
+}
+
+void RecordDeleteEverywhere(const Object* object)
+{
+    std::lock_guard<std::mutex> guard(Open().lock);
+    for (Recorder* recorder : Open().open) {
+        auto slot = std::find(recorder->slots.begin(), recorder->slots.end(), object);
+        if (slot != recorder->slots.end()) {
+            *slot = nullptr;
+            const uint16_t index = static_cast<uint16_t>(slot - recorder->slots.begin());
+            Append(recorder, MetaDeleteObject, &index, 1);
+        }
+    }
+}
+
+std::vector<uint8_t> FinishRecording(Recorder* recorder)
+{
+    {
+        std::lock_guard<std::mutex> guard(Open().lock);
+        Open().open.erase(recorder);
+    }
+    Append(recorder, MetaEof, nullptr, 0);
+    std::vector<uint16_t>& w = recorder->words;
+    auto total = static_cast<uint32_t>(w.size());
+    const uint16_t header[HeaderWords] = {1,
+                                          HeaderWords,
+                                          0x0300,
+                                          static_cast<uint16_t>(total & 0xFFFFu),
+                                          static_cast<uint16_t>(total >> 16),
+                                          static_cast<uint16_t>(recorder->mostSlots),
+                                          static_cast<uint16_t>(recorder->largestRecord & 0xFFFFu),
+                                          static_cast<uint16_t>(recorder->largestRecord >> 16),
+                                          0};
+    std::copy(header, header + HeaderWords, w.begin());
+    std::vector<uint8_t> bytes(w.size() * 2);
+    for (size_t i = 0; i < w.size(); ++i) {
+        bytes[2 * i] = static_cast<uint8_t>(w[i] & 0xFFu);
+        bytes[2 * i + 1] = static_cast<uint8_t>(w[i] >> 8);
+    }
+    return bytes;
+}
+
+} // namespace gdi

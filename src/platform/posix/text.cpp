@@ -1,0 +1,306 @@
+// Text of our GDI subset: fontconfig finds the face, FreeType renders glyphs without anti-aliasing.
+#include "platform/win32.h"
+
+#include <algorithm>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/posix/gdi_internal.h"
+
+namespace gdi {
+namespace {
+
+// Cell height GDI picks for lfHeight 0.
+constexpr int DefaultCellHeight = 16;
+// Larger characters are drawn at this em height: a label is never taller than a page.
+constexpr int LargestEm = 4096;
+
+struct Face {
+    FT_Face face = nullptr;
+    int winAscent = 0;  // cell above the baseline, font units, as GDI measures it
+    int winDescent = 0; // cell below the baseline
+    int unitsPerEm = 0;
+};
+
+// Faces are opened once per process and shared; FreeType needs them used by one thread at a time.
+struct FaceTable {
+    std::mutex lock;
+    FT_Library library = nullptr;
+    std::map<std::tuple<std::string, bool, bool>, Face*> faces; // name, bold, italic
+};
+
+FaceTable& Faces()
+{
+    static FaceTable* table = [] {
+        auto* t = new FaceTable;
+        if (FT_Init_FreeType(&t->library) != 0) {
+            t->library = nullptr;
+        }
+        return t;
+    }();
+    return *table;
+}
+
+// The file fontconfig offers for a face name; an unknown name falls back to a monospace face.
+bool MatchFont(const LOGFONTA& font, std::string* file, int* index)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.lfFaceName));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, font.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, font.lfItalic != 0 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    bool found = false;
+    FcChar8* path = nullptr;
+    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+        *file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) {
+            *index = 0;
+        }
+        found = true;
+    }
+    if (match != nullptr) {
+        FcPatternDestroy(match);
+    }
+    return found;
+}
+
+// The shared face for a font, opened on first use; null when none can be opened. Hold Faces().lock.
+Face* FaceFor(const LOGFONTA& font)
+{
+    FaceTable& table = Faces();
+    auto key = std::make_tuple(std::string(font.lfFaceName), font.lfWeight >= 600, font.lfItalic != 0);
+    auto found = table.faces.find(key);
+    if (found != table.faces.end()) {
+        return found->second;
+    }
+    Face* face = nullptr;
+    std::string file;
+    int index = 0;
+    FT_Face ftFace = nullptr;
+    if (table.library != nullptr && MatchFont(font, &file, &index) &&
+        FT_New_Face(table.library, file.c_str(), index, &ftFace) == 0) {
+        face = new Face;
+        face->face = ftFace;
+        face->unitsPerEm = ftFace->units_per_EM > 0 ? ftFace->units_per_EM : 2048;
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ftFace, FT_SFNT_OS2));
+        if (os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
+            face->winAscent = os2->usWinAscent;
+            face->winDescent = os2->usWinDescent;
+        } else {
+            face->winAscent = ftFace->ascender;
+            face->winDescent = -ftFace->descender;
+        }
+    }
+    table.faces[key] = face; // a face that failed is not tried again
+    return face;
+}
+
+// Sizes of one font in pixels.
+struct Metrics {
+    Face* face = nullptr;
+    long size26_6 = 0; // em height, 26.6 fixed point
+    int ascent = 0;
+    int descent = 0;
+};
+
+// GDI's reading of lfHeight: above 0 the cell height, below 0 the character (em) height.
+Metrics MetricsFor(const LOGFONTA& font)
+{
+    Metrics m;
+    {
+        std::lock_guard<std::mutex> guard(Faces().lock);
+        m.face = FaceFor(font);
+    }
+    if (m.face == nullptr) {
+        return m;
+    }
+    const double cellUnits = m.face->winAscent + m.face->winDescent;
+    // Heights beyond LargestEm are drawn at that height.
+    const int height = std::max(-LargestEm, std::min(font.lfHeight, LargestEm));
+    double em = 0;
+    if (height >= 0) {
+        int cell = height == 0 ? DefaultCellHeight : height;
+        em = cell * m.face->unitsPerEm / cellUnits;
+        m.ascent = static_cast<int>(cell * m.face->winAscent / cellUnits + 0.5);
+        m.descent = cell - m.ascent;
+    } else {
+        em = -static_cast<double>(height);
+        m.ascent = static_cast<int>(em * m.face->winAscent / m.face->unitsPerEm + 0.5);
+        m.descent = static_cast<int>(em * m.face->winDescent / m.face->unitsPerEm + 0.5);
+    }
+    m.size26_6 = static_cast<long>(em * 64 + 0.5);
+    return m;
+}
+
+struct Glyph {
+    int left = 0; // from the pen position to the first column
+    int top = 0;  // from the baseline up to the first row
+    int width = 0;
+    int rows = 0;
+    int advance = 0;
+    std::vector<uint8_t> ink; // one byte per pixel, 1 = ink
+};
+
+struct GlyphKey {
+    const Face* face;
+    long size26_6;
+    uint16_t character;
+    bool operator==(const GlyphKey& o) const
+    {
+        return face == o.face && size26_6 == o.size26_6 && character == o.character;
+    }
+};
+
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const
+    {
+        return std::hash<const void*>()(k.face) ^ (static_cast<size_t>(k.size26_6) << 16) ^ k.character;
+    }
+};
+
+Glyph Render(const Metrics& m, uint16_t character)
+{
+    Glyph glyph;
+    std::lock_guard<std::mutex> guard(Faces().lock);
+    FT_Face face = m.face->face;
+    if (m.size26_6 <= 0 || FT_Set_Char_Size(face, 0, m.size26_6, 72, 72) != 0 ||
+        FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
+        return glyph;
+    }
+    FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    glyph.ink.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.rows), 0);
+    for (int y = 0; y < glyph.rows; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+        for (int x = 0; x < glyph.width; ++x) {
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x] >= 128) {
+                glyph.ink[static_cast<size_t>(y * glyph.width + x)] = 1;
+            }
+        }
+    }
+    return glyph;
+}
+
+// Glyphs are rendered once per face, size and character in each thread, then only copied.
+const Glyph& CachedGlyph(const Metrics& m, uint16_t character)
+{
+    thread_local std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> cache;
+    GlyphKey key{m.face, m.size26_6, character};
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        found = cache.emplace(key, Render(m, character)).first;
+    }
+    return found->second;
+}
+
+// Places text-frame pixels (u along the text, v down its lines) on the device for a quarter turn.
+struct Frame {
+    int64_t x, y; // reference point on the device
+    int quarter;  // counter-clockwise quarter turns, 0 to 3
+
+    // The device pixel of text-frame pixel (u, v).
+    void Map(int64_t u, int64_t v, int64_t* dx, int64_t* dy) const
+    {
+        switch (quarter) {
+        case 0: *dx = x + u; *dy = y + v; break;
+        case 1: *dx = x + v; *dy = y - u - 1; break;
+        case 2: *dx = x - u - 1; *dy = y - v - 1; break;
+        default: *dx = x - v - 1; *dy = y + u; break;
+        }
+    }
+
+    void Plot(Bitmap* bitmap, int64_t u, int64_t v, bool white) const
+    {
+        int64_t dx = 0, dy = 0;
+        Map(u, v, &dx, &dy);
+        if (dx >= 0 && dy >= 0 && dx < bitmap->width && dy < bitmap->height) {
+            int px = static_cast<int>(dx), py = static_cast<int>(dy);
+            FillBits(bitmap, px, py, px + 1, py + 1, white);
+        }
+    }
+
+    // Fills text-frame pixels [u0, u1) x [v0, v1), clipped to the bitmap.
+    void Fill(Bitmap* bitmap, int64_t u0, int64_t v0, int64_t u1, int64_t v1, bool white) const
+    {
+        if (u0 >= u1 || v0 >= v1) {
+            return;
+        }
+        int64_t ax = 0, ay = 0, bx = 0, by = 0;
+        Map(u0, v0, &ax, &ay);
+        Map(u1 - 1, v1 - 1, &bx, &by);
+        int64_t left = std::max<int64_t>(std::min(ax, bx), 0);
+        int64_t right = std::min<int64_t>(std::max(ax, bx) + 1, bitmap->width);
+        int64_t top = std::max<int64_t>(std::min(ay, by), 0);
+        int64_t bottom = std::min<int64_t>(std::max(ay, by) + 1, bitmap->height);
+        if (left < right && top < bottom) {
+            FillBits(bitmap, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                     static_cast<int>(bottom), white);
+        }
+    }
+};
+
+int QuarterTurns(LONG escapement)
+{
+    long tenths = ((static_cast<long>(escapement) % 3600) + 3600) % 3600;
+    return static_cast<int>(((tenths + 450) / 900) % 4); // other angles go to the nearest quarter
+}
+
+} // namespace
+
+void DrawText(Bitmap* bitmap, const DcState* dc, int x, int y, const char* text, int count)
+{
+    const LOGFONTA& font = dc->font->font;
+    Metrics m = MetricsFor(font);
+    if (m.face == nullptr) {
+        return;
+    }
+    std::vector<const Glyph*> glyphs;
+    int width = 0;
+    for (int i = 0; i < count; ++i) {
+        glyphs.push_back(&CachedGlyph(m, UnicodeFromCp1252(static_cast<uint8_t>(text[i]))));
+        width += glyphs.back()->advance;
+    }
+    // The reference point in the text's own frame, from the alignment.
+    UINT horizontal = dc->textAlign & TA_CENTER;
+    UINT vertical = dc->textAlign & TA_BASELINE;
+    int u0 = horizontal == TA_CENTER ? -width / 2 : horizontal == TA_RIGHT ? -width : 0;
+    int cell = m.ascent + m.descent;
+    int vTop = vertical == TA_BASELINE ? -m.ascent : vertical == TA_BOTTOM ? -cell : 0;
+    Frame frame{x, y, QuarterTurns(font.lfEscapement)};
+    if (dc->bkMode == OPAQUE) {
+        frame.Fill(bitmap, u0, vTop, u0 + width, vTop + cell, IsWhite(dc->bkColor));
+    }
+    bool white = IsWhite(dc->textColor);
+    int64_t pen = u0;
+    int64_t baseline = vTop + m.ascent;
+    for (const Glyph* g : glyphs) {
+        for (int gy = 0; gy < g->rows; ++gy) {
+            for (int gx = 0; gx < g->width; ++gx) {
+                if (g->ink[static_cast<size_t>(gy * g->width + gx)] != 0) {
+                    frame.Plot(bitmap, pen + g->left + gx, baseline - g->top + gy, white);
+                }
+            }
+        }
+        pen += g->advance;
+    }
+}
+
+} // namespace gdi

@@ -1,0 +1,107 @@
+// Bar2Hdc: classify the text, orient the layout, make the label font and call one painter.
+#include "platform/win32.h"
+
+#include "checks/checks.h"
+#include "interface/interface.h"
+#include "render/render.h"
+#include "symbols/width/width.h"
+
+namespace {
+
+using SymbolPainter = int (*)(HDC dc, const char* text, const RECT* layout, int labelHeight);
+
+// A painter and the whole-text check its drawn copy must pass: the copy holds up to 69
+// characters, of which BarCodeTyp has judged only the first 18.
+struct PainterEntry {
+    int code;
+    SymbolPainter paint;
+    int (*copyValid)(const char* copy);
+};
+
+constexpr PainterEntry Painters[] = {
+    {BAR_3OF9, PaintCode39, Code39TextValid},
+};
+
+// The label font record when the caller passes none: lfHeight is 64ths of the layout height.
+constexpr LOGFONTA DefaultLabelFont = {8, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
+
+// The painter for kind whose copy passes its check; null draws the invalid marker instead.
+const PainterEntry* FindPainter(int kind, const char* copy)
+{
+    for (const PainterEntry& entry : Painters) {
+        if (entry.code == kind) {
+            return entry.copyValid(copy) != 0 ? &entry : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// Writes DrawState for the caller's rectangle and returns the layout rectangle: the caller's own in
+// landscape (a square included), {0, 0, H, W} in portrait.
+RECT Orient(const RECT* rect)
+{
+    int w = WrapSub(rect->right, rect->left);
+    int h = WrapSub(rect->bottom, rect->top);
+    RECT layout = *rect;
+    if (WrapAbs(w) < WrapAbs(h)) {
+        layout = RECT{0, 0, h, w};
+        DrawState.escapement = 900;
+        DrawState.originX = rect->left;
+        DrawState.originY = rect->top;
+    } else {
+        DrawState.escapement = 0;
+    }
+    DrawState.span = WrapSub(layout.right, layout.left);
+    return layout;
+}
+
+// Creates the label font from the caller's record or DefaultLabelFont, scaled to the layout's
+// height and turned like the symbol; labelHeight receives its height in logical units.
+HFONT CreateLabelFont(const LOGFONTA* font, const RECT* layout, int* labelHeight)
+{
+    LOGFONTA local = font != nullptr ? *font : DefaultLabelFont;
+    int h = MulDiv(local.lfHeight, WrapAbs(WrapSub(layout->top, layout->bottom)), 64);
+    if (h < 0) {
+        h = -h; // MulDiv never returns INT_MIN
+    }
+    local.lfHeight = h;
+    local.lfEscapement = DrawState.escapement;
+    *labelHeight = h;
+    return CreateFontIndirectA(&local);
+}
+
+} // namespace
+
+int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code) noexcept
+{
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    int kind = BarCodeTyp(text, code);
+    char copy[70];
+    lstrcpynA(copy, text, 70);
+    RECT layout = Orient(rect);
+
+    int labelHeight = 0;
+    HFONT labelFont = nullptr;
+    HGDIOBJ oldFont = nullptr;
+    if (font != BAR_NO_LABEL) {
+        labelFont = CreateLabelFont(font, &layout, &labelHeight);
+        oldFont = SelectObject(dc, labelFont);
+    }
+
+    int result = 0;
+    const PainterEntry* painter = FindPainter(kind, copy);
+    if (painter != nullptr) {
+        result = painter->paint(dc, copy, &layout, labelHeight);
+    } else {
+        DrawLabel(dc, layout.left, WrapAdd(layout.top, layout.bottom) / 2, "UNGUELTIG", 9);
+    }
+
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    if (font != BAR_NO_LABEL) {
+        SelectObject(dc, oldFont);
+        DeleteObject(labelFont);
+    }
+    return result;
+}

@@ -1,0 +1,227 @@
+// Metafile record reader and bitmap run lister over the Win32 calls.
+#include "platform/win32.h"
+
+#include "support/gdi_probe.h"
+
+#if !defined(_WIN32)
+#include "platform/posix/layer.h"
+#endif
+
+namespace probe {
+namespace {
+
+constexpr uint16_t MetaRectangle = 0x041B;
+constexpr uint16_t MetaTextOut = 0x0521;
+constexpr uint16_t MetaExtTextOut = 0x0A32;
+constexpr uint16_t MetaCreateFontIndirect = 0x02FB;
+
+int Signed(uint16_t word)
+{
+    return static_cast<int16_t>(word);
+}
+
+// count bytes packed little-endian into words, starting at word index first.
+std::string Unpack(const std::vector<uint16_t>& params, size_t first, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count && first + i / 2 < params.size(); ++i) {
+        uint16_t word = params[first + i / 2];
+        text += static_cast<char>(i % 2 == 0 ? word & 0xFF : word >> 8);
+    }
+    return text;
+}
+
+std::string Describe(const Record& r)
+{
+    const std::vector<uint16_t>& p = r.params;
+    if (r.function == MetaRectangle && p.size() >= 4) {
+        return "RECT " + std::to_string(Signed(p[3])) + " " + std::to_string(Signed(p[2])) + " " +
+               std::to_string(Signed(p[1])) + " " + std::to_string(Signed(p[0]));
+    }
+    if (r.function == MetaTextOut && !p.empty()) {
+        size_t count = p[0];
+        size_t at = 1 + (count + 1) / 2;
+        if (p.size() >= at + 2) {
+            return "TEXT " + std::to_string(Signed(p[at + 1])) + " " + std::to_string(Signed(p[at])) + " " +
+                   Unpack(p, 1, count);
+        }
+    }
+    if (r.function == MetaExtTextOut && p.size() >= 4) {
+        size_t count = p[2];
+        size_t at = (p[3] & 0x0006) != 0 ? 8 : 4; // clip or opaque rectangle before the string
+        return "TEXT " + std::to_string(Signed(p[1])) + " " + std::to_string(Signed(p[0])) + " " +
+               Unpack(p, at, count);
+    }
+    if (r.function == MetaCreateFontIndirect && p.size() >= 25) {
+        std::string face = Unpack(p, 9, 32);
+        return "FONT " + std::to_string(Signed(p[0])) + " " + std::to_string(Signed(p[2])) + " " +
+               std::to_string(Signed(p[4])) + " " + face.c_str();
+    }
+    return "";
+}
+
+} // namespace
+
+std::vector<uint8_t> RecordMetafile(const std::function<void(HDC)>& draw)
+{
+    HDC dc = CreateMetaFileA(nullptr);
+    if (dc == nullptr) {
+        return {};
+    }
+    draw(dc);
+    HMETAFILE metafile = CloseMetaFile(dc);
+    UINT size = GetMetaFileBitsEx(metafile, 0, nullptr);
+    std::vector<uint8_t> bytes(size);
+    GetMetaFileBitsEx(metafile, size, bytes.data());
+    DeleteMetaFile(metafile);
+    return bytes;
+}
+
+std::vector<Record> ParseRecords(const std::vector<uint8_t>& bytes)
+{
+    std::vector<Record> records;
+    size_t at = 18;
+    while (at + 6 <= bytes.size()) {
+        uint32_t words = static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                               static_cast<uint32_t>(bytes[at + 3]) << 24);
+        if (words < 3 || at + size_t{words} * 2 > bytes.size()) {
+            break;
+        }
+        Record record;
+        record.function = static_cast<uint16_t>(bytes[at + 4] | bytes[at + 5] << 8);
+        for (size_t i = 3; i < words; ++i) {
+            record.params.push_back(static_cast<uint16_t>(bytes[at + 2 * i] | bytes[at + 2 * i + 1] << 8));
+        }
+        records.push_back(record);
+        at += size_t{words} * 2;
+        if (record.function == 0) {
+            break;
+        }
+    }
+    return records;
+}
+
+std::vector<std::string> Describe(const std::vector<Record>& records)
+{
+    std::vector<std::string> lines;
+    for (const Record& record : records) {
+        std::string line = Describe(record);
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> Lines(const std::vector<uint8_t>& metafile, const std::string& prefix)
+{
+    std::vector<std::string> selected;
+    for (const std::string& line : Describe(ParseRecords(metafile))) {
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            selected.push_back(line);
+        }
+    }
+    return selected;
+}
+
+Canvas NewCanvas(int width, int height)
+{
+    Canvas canvas;
+    canvas.width = width;
+    canvas.height = height;
+    canvas.dc = CreateCompatibleDC(nullptr);
+    canvas.bitmap = CreateBitmap(width, height, 1, 1, nullptr);
+    canvas.oldBitmap = SelectObject(canvas.dc, canvas.bitmap);
+    RECT all;
+    SetRect(&all, 0, 0, width, height);
+    FillRect(canvas.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return canvas;
+}
+
+void FreeCanvas(Canvas* canvas)
+{
+    SelectObject(canvas->dc, canvas->oldBitmap);
+    DeleteObject(canvas->bitmap);
+    DeleteDC(canvas->dc);
+    *canvas = Canvas{};
+}
+
+std::vector<std::string> ReadPixels(const Canvas& canvas)
+{
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[2];
+    } info = {};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = canvas.width;
+    info.header.biHeight = canvas.height; // bottom-up, the form every GDI hands out
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 1;
+    info.header.biCompression = BI_RGB;
+    size_t stride = static_cast<size_t>((canvas.width + 31) / 32 * 4);
+    std::vector<uint8_t> bits(stride * static_cast<size_t>(canvas.height));
+    // GetDIBits wants the bitmap out of any device context.
+    HGDIOBJ selected = SelectObject(canvas.dc, canvas.oldBitmap);
+    GetDIBits(canvas.dc, canvas.bitmap, 0, static_cast<UINT>(canvas.height), bits.data(),
+              reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    SelectObject(canvas.dc, selected);
+    bool zeroIsDark = info.colors[0].rgbRed == 0;
+    std::vector<std::string> rows(static_cast<size_t>(canvas.height), std::string(static_cast<size_t>(canvas.width), '.'));
+    for (int y = 0; y < canvas.height; ++y) {
+        const uint8_t* row = bits.data() + stride * static_cast<size_t>(canvas.height - 1 - y);
+        for (int x = 0; x < canvas.width; ++x) {
+            bool bit = (row[x / 8] >> (7 - x % 8)) & 1;
+            if (bit != zeroIsDark) {
+                rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+            }
+        }
+    }
+    return rows;
+}
+
+namespace {
+
+std::string Runs(const std::string& line)
+{
+    std::string runs;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] != '#') {
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        while (i < line.size() && line[i] == '#') {
+            ++i;
+        }
+        runs += (runs.empty() ? "" : " ") + std::to_string(start) + "-" + std::to_string(i);
+    }
+    return runs;
+}
+
+} // namespace
+
+std::string RowRuns(const std::vector<std::string>& pixels, int y)
+{
+    return Runs(pixels.at(static_cast<size_t>(y)));
+}
+
+std::string ColumnRuns(const std::vector<std::string>& pixels, int x)
+{
+    std::string column;
+    for (const std::string& row : pixels) {
+        column += row.at(static_cast<size_t>(x));
+    }
+    return Runs(column);
+}
+
+int LiveGdiObjects()
+{
+#if defined(_WIN32)
+    return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+#else
+    return LinoraLiveGdiObjects();
+#endif
+}
+
+} // namespace probe

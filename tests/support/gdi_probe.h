@@ -1,0 +1,58 @@
+// Test helpers that observe drawing through the Win32 calls only, so the same tests run on our
+// layer and on real GDI: metafile records and the dark runs of a memory bitmap.
+#ifndef LINORA_TESTS_GDI_PROBE_H
+#define LINORA_TESTS_GDI_PROBE_H
+
+#include "platform/win32.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace probe {
+
+struct Record {
+    uint16_t function;
+    std::vector<uint16_t> params;
+};
+
+// Records draw(dc) into a memory metafile and returns its bytes.
+std::vector<uint8_t> RecordMetafile(const std::function<void(HDC)>& draw);
+
+// The records after the 18-byte header, the end record included.
+std::vector<Record> ParseRecords(const std::vector<uint8_t>& bytes);
+
+// Readable lines for the records that show geometry and text, in call argument order:
+// "RECT l t r b", "TEXT x y chars" (META_TEXTOUT or META_EXTTEXTOUT), "FONT height escapement
+// weight face". Other records are left out.
+std::vector<std::string> Describe(const std::vector<Record>& records);
+
+// Only the lines of Describe that start with prefix ("RECT", "TEXT", "FONT").
+std::vector<std::string> Lines(const std::vector<uint8_t>& metafile, const std::string& prefix);
+
+// A white 1-bit memory bitmap selected into a memory device context.
+struct Canvas {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+Canvas NewCanvas(int width, int height);
+void FreeCanvas(Canvas* canvas);
+
+// The canvas read back with GetDIBits, top row first, one char per pixel: '#' dark, '.' light.
+std::vector<std::string> ReadPixels(const Canvas& canvas);
+
+// Dark runs along a row or a column as "a-b c-d" (half-open pixel intervals).
+std::string RowRuns(const std::vector<std::string>& pixels, int y);
+std::string ColumnRuns(const std::vector<std::string>& pixels, int x);
+
+// GDI objects this process holds: our layer's count, or the system's under Windows.
+int LiveGdiObjects();
+
+} // namespace probe
+
+#endif
