@@ -11,6 +11,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// The library's orientation state is called DrawState; it never uses the USER call of that name.
+#undef DrawState
 
 #else
 

@@ -1,0 +1,103 @@
+// Recorded metafiles: a well-formed header and object table, and a third-party reader that draws them.
+#include "platform/win32.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+#include "linora.h"
+#include "support/gdi_probe.h"
+
+namespace {
+
+uint32_t Dword(const std::vector<uint8_t>& b, size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+uint16_t Word(const std::vector<uint8_t>& b, size_t at)
+{
+    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+std::vector<uint8_t> RecordCode39(const char* text, RECT rect, const LOGFONTA* font)
+{
+    return probe::RecordMetafile([&](HDC dc) {
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        SetWindowExtEx(dc, rect.right, rect.bottom, nullptr);
+        Bar2Hdc(dc, text, &rect, font, BAR_3OF9);
+    });
+}
+
+TEST(Metafile, HeaderCountsWordsObjectsAndTheLargestRecord)
+{
+    for (RECT rect : {RECT{0, 0, 480, 100}, RECT{0, 0, 100, 480}}) {
+        std::vector<uint8_t> bytes = RecordCode39("CODE 39", rect, nullptr);
+        ASSERT_GE(bytes.size(), 18u + 6u);
+        EXPECT_EQ(Word(bytes, 0), 1);      // memory metafile
+        EXPECT_EQ(Word(bytes, 2), 9);      // header words
+        EXPECT_EQ(Word(bytes, 4), 0x0300); // version
+        EXPECT_EQ(Dword(bytes, 6), bytes.size() / 2);
+        EXPECT_EQ(Word(bytes, 16), 0);
+
+        // Replay the object table: a creation takes the lowest free slot, a deletion frees one.
+        std::vector<bool> used;
+        size_t most = 0;
+        uint32_t largest = 0;
+        std::vector<probe::Record> records = probe::ParseRecords(bytes);
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.back().function, 0) << "ends with the end record";
+        for (const probe::Record& r : records) {
+            largest = std::max(largest, static_cast<uint32_t>(3 + r.params.size()));
+            bool creates = r.function == 0x02FA || r.function == 0x02FB || r.function == 0x02FC;
+            if (creates) {
+                auto free = std::find(used.begin(), used.end(), false);
+                if (free == used.end()) {
+                    free = used.insert(used.end(), false);
+                }
+                *free = true;
+                most = std::max(most, static_cast<size_t>(std::count(used.begin(), used.end(), true)));
+            } else if (r.function == 0x012D) { // select
+                ASSERT_LT(r.params.at(0), used.size());
+                EXPECT_TRUE(used[r.params[0]]) << "selects an empty slot";
+            } else if (r.function == 0x01F0) { // delete
+                ASSERT_LT(r.params.at(0), used.size());
+                used[r.params[0]] = false;
+            }
+        }
+        EXPECT_EQ(Word(bytes, 10), most);
+        EXPECT_EQ(Dword(bytes, 12), largest);
+    }
+}
+
+#if !defined(_WIN32)
+// libwmf's converter reads our recording and draws every bar and the labels.
+TEST(Metafile, LibwmfDrawsTheBars)
+{
+    std::vector<uint8_t> bytes = RecordCode39("A", RECT{0, 0, 480, 100}, nullptr);
+    std::string wmf = testing::TempDir() + "linora_reader_test.wmf";
+    std::string svg = testing::TempDir() + "linora_reader_test.svg";
+    std::ofstream(wmf, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    std::string command = "wmf2svg -o '" + svg + "' '" + wmf + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::stringstream content;
+    content << std::ifstream(svg).rdbuf();
+    std::string text = content.str();
+    size_t rects = 0;
+    for (size_t at = text.find("<rect"); at != std::string::npos; at = text.find("<rect", at + 1)) {
+        ++rects;
+    }
+    EXPECT_EQ(rects, 15u);
+    EXPECT_NE(text.find("<text"), std::string::npos);
+    std::remove(wmf.c_str());
+    std::remove(svg.c_str());
+}
+#endif
+
+} // namespace
