@@ -10,11 +10,6 @@
 namespace probe {
 namespace {
 
-constexpr uint16_t MetaRectangle = 0x041B;
-constexpr uint16_t MetaTextOut = 0x0521;
-constexpr uint16_t MetaExtTextOut = 0x0A32;
-constexpr uint16_t MetaCreateFontIndirect = 0x02FB;
-
 int Signed(uint16_t word)
 {
     return static_cast<int16_t>(word);

@@ -12,6 +12,19 @@
 
 namespace probe {
 
+// Function numbers of the metafile records the tests look at.
+enum : uint16_t {
+    MetaEof = 0x0000,
+    MetaSelectObject = 0x012D,
+    MetaDeleteObject = 0x01F0,
+    MetaCreatePenIndirect = 0x02FA,
+    MetaCreateFontIndirect = 0x02FB,
+    MetaCreateBrushIndirect = 0x02FC,
+    MetaRectangle = 0x041B,
+    MetaTextOut = 0x0521,
+    MetaExtTextOut = 0x0A32,
+};
+
 struct Record {
     uint16_t function;
     std::vector<uint16_t> params;

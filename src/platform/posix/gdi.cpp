@@ -12,16 +12,6 @@
 namespace gdi {
 namespace {
 
-// Metafile function numbers of the calls recorded here.
-constexpr uint16_t MetaSetBkMode = 0x0102;
-constexpr uint16_t MetaSetMapMode = 0x0103;
-constexpr uint16_t MetaSetTextAlign = 0x012E;
-constexpr uint16_t MetaSetTextColor = 0x0209;
-constexpr uint16_t MetaSetBkColor = 0x0201;
-constexpr uint16_t MetaSetWindowOrg = 0x020B;
-constexpr uint16_t MetaSetWindowExt = 0x020C;
-constexpr uint16_t MetaRectangle = 0x041B;
-
 struct Table {
     std::mutex lock;
     std::unordered_set<const Object*> live;
@@ -144,6 +134,21 @@ void FillArea(Object* bitmapObject, int64_t left, int64_t top, int64_t right, in
         FillBits(bitmap, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
                  static_cast<int>(bottom), white);
     }
+}
+
+// Sets the text or background colour of a device context and records the call.
+COLORREF SetColor(HDC dc, COLORREF DcState::*field, MetaFunction function, COLORREF color)
+{
+    Object* target = FindDc(dc);
+    if (target == nullptr) {
+        return CLR_INVALID;
+    }
+    COLORREF previous = target->dc.*field;
+    target->dc.*field = color;
+    if (target->dc.recorder) {
+        RecordCall(&target->dc, function, {LowWord(color), HighWord(color)});
+    }
+    return previous;
 }
 
 } // namespace
@@ -393,30 +398,12 @@ int WINAPI GetBkMode(HDC dc)
 
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF color)
 {
-    Object* target = gdi::FindDc(dc);
-    if (target == nullptr) {
-        return CLR_INVALID;
-    }
-    COLORREF previous = target->dc.textColor;
-    target->dc.textColor = color;
-    if (target->dc.recorder) {
-        gdi::RecordCall(&target->dc, gdi::MetaSetTextColor, {gdi::LowWord(color), gdi::HighWord(color)});
-    }
-    return previous;
+    return gdi::SetColor(dc, &gdi::DcState::textColor, gdi::MetaSetTextColor, color);
 }
 
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color)
 {
-    Object* target = gdi::FindDc(dc);
-    if (target == nullptr) {
-        return CLR_INVALID;
-    }
-    COLORREF previous = target->dc.bkColor;
-    target->dc.bkColor = color;
-    if (target->dc.recorder) {
-        gdi::RecordCall(&target->dc, gdi::MetaSetBkColor, {gdi::LowWord(color), gdi::HighWord(color)});
-    }
-    return previous;
+    return gdi::SetColor(dc, &gdi::DcState::bkColor, gdi::MetaSetBkColor, color);
 }
 
 BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom)

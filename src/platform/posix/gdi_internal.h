@@ -11,6 +11,25 @@
 
 namespace gdi {
 
+// Function numbers of the Windows Metafile Format records the recorder writes.
+enum MetaFunction : uint16_t {
+    MetaEof = 0x0000,
+    MetaSetBkColor = 0x0201,
+    MetaSetBkMode = 0x0102,
+    MetaSetMapMode = 0x0103,
+    MetaSetTextAlign = 0x012E,
+    MetaSetTextColor = 0x0209,
+    MetaSetWindowOrg = 0x020B,
+    MetaSetWindowExt = 0x020C,
+    MetaRectangle = 0x041B,
+    MetaTextOut = 0x0521,
+    MetaSelectObject = 0x012D,
+    MetaDeleteObject = 0x01F0,
+    MetaCreatePenIndirect = 0x02FA,
+    MetaCreateFontIndirect = 0x02FB,
+    MetaCreateBrushIndirect = 0x02FC,
+};
+
 enum class Kind { Brush, Pen, Font, Bitmap, MemoryDc, MetaDc, Metafile };
 
 // A 1-bit bitmap: rows top-down, each padded to 32 bits, most significant bit leftmost, 1 = white.

@@ -11,14 +11,6 @@
 namespace gdi {
 namespace {
 
-constexpr uint16_t MetaEof = 0x0000;
-constexpr uint16_t MetaTextOut = 0x0521;
-constexpr uint16_t MetaSelectObject = 0x012D;
-constexpr uint16_t MetaDeleteObject = 0x01F0;
-constexpr uint16_t MetaCreatePenIndirect = 0x02FA;
-constexpr uint16_t MetaCreateBrushIndirect = 0x02FC;
-constexpr uint16_t MetaCreateFontIndirect = 0x02FB;
-
 constexpr int HeaderWords = 9;
 
 // Recordings that are open, so that deleting an object can free its slot in each of them.
