@@ -128,6 +128,12 @@ int Code39TextValid(const char* text)
     return 1;
 }
 
+int TwoOfFiveTextValid(const char* text)
+{
+    int n = lstrlenA(text);
+    return AllDigits(text) != 0 && n > 0 && n % 2 == 0 ? 1 : 0;
+}
+
 int CodabarTextValid(const char* text)
 {
     int n = lstrlenA(text);

@@ -38,6 +38,9 @@ int IsbnTextValid(const char* text);
 // 1 when the text has at most 70 characters, all from Code39Characters; the empty text passes.
 int Code39TextValid(const char* text);
 
+// 1 for a positive, even number of digits: digit pairs of interleaved 2 of 5.
+int TwoOfFiveTextValid(const char* text);
+
 // 1 when the text has at least 3 characters of the Codabar set, a start/stop letter at both ends
 // and nowhere else.
 int CodabarTextValid(const char* text);

@@ -19,6 +19,8 @@ struct PainterEntry {
 };
 
 constexpr PainterEntry Painters[] = {
+    {BAR_2OF5, Paint2of5, TwoOfFiveTextValid},
+    {BAR_CODABAR, PaintCodabar, CodabarTextValid},
     {BAR_3OF9, PaintCode39, Code39TextValid},
 };
 

@@ -1,6 +1,8 @@
 // Metafile record reader and bitmap run lister over the Win32 calls.
 #include "platform/win32.h"
 
+#include <cstdio>
+
 #include "support/gdi_probe.h"
 
 #if !defined(_WIN32)
@@ -208,6 +210,17 @@ std::string ColumnRuns(const std::vector<std::string>& pixels, int x)
         column += row.at(static_cast<size_t>(x));
     }
     return Runs(column);
+}
+
+std::string PortraitRuns(const std::string& layoutRuns, int span)
+{
+    std::string runs;
+    int from = 0, to = 0, used = 0;
+    for (const char* at = layoutRuns.c_str(); std::sscanf(at, "%d-%d %n", &from, &to, &used) == 2; at += used) {
+        std::string run = std::to_string(span - to) + "-" + std::to_string(span - from);
+        runs = runs.empty() ? run : run + " " + runs;
+    }
+    return runs;
 }
 
 int LiveGdiObjects()

@@ -63,6 +63,10 @@ std::vector<std::string> ReadPixels(const Canvas& canvas);
 std::string RowRuns(const std::vector<std::string>& pixels, int y);
 std::string ColumnRuns(const std::vector<std::string>& pixels, int x);
 
+// Runs along a layout's x axis as a portrait symbol shows them down a device column: each
+// layout interval [a, b) lands on [span - b, span - a), listed from the top.
+std::string PortraitRuns(const std::string& layoutRuns, int span);
+
 // GDI objects this process holds: our layer's count, or the system's under Windows.
 int LiveGdiObjects();
 

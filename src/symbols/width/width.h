@@ -20,4 +20,22 @@ int PaintCode39Char(HDC dc, unsigned int pattern, const RECT* layout, int labelH
 // bar, stop, from the layout's left edge. Sets no text alignment.
 int PaintCode39(HDC dc, const char* text, const RECT* layout, int labelHeight);
 
+// Paints count bar/space couples from layout x, for bit count - 1 down to 0: a bar, wide when that
+// bit of barMask is set, then a space, wide when that bit of spaceMask is set. Returns the width.
+int PaintInterleaved(HDC dc, int count, unsigned int barMask, unsigned int spaceMask, const RECT* layout,
+                     int labelHeight, int x);
+
+// Symbol painter for BAR_2OF5: start, each digit pair (bars from the first digit, spaces from the
+// second) with its two-digit label, stop. A last digit without a partner is not drawn. Sets no
+// text alignment.
+int Paint2of5(HDC dc, const char* text, const RECT* layout, int labelHeight);
+
+// Width of a Codabar text in narrow units: 10 for a digit, "-" or "$", 11 for the other characters
+// of the set; characters outside the set count nothing.
+int CodabarModules(const char* text);
+
+// Symbol painter for BAR_CODABAR: each character with its label centred 5 modules after its start
+// on the layout bottom. Leaves the device context's text alignment as it found it.
+int PaintCodabar(HDC dc, const char* text, const RECT* layout, int labelHeight);
+
 #endif

@@ -87,17 +87,7 @@ TEST(Code39, PortraitTurnsTheSymbolCounterClockwise)
     // (0,0)-(100,480): layout x runs up from the bottom edge, the label row lies along the right.
     Drawn drawn = DrawOnCanvas("A", 100, 480, nullptr);
     EXPECT_EQ(drawn.result, 1);
-    std::string expected;
-    std::vector<std::pair<int, int>> bars;
-    for (size_t at = 0; at < sizeof A_RUNS - 1;) {
-        int from = 0, to = 0, used = 0;
-        std::sscanf(A_RUNS + at, "%d-%d %n", &from, &to, &used);
-        bars.insert(bars.begin(), {480 - to, 480 - from});
-        at += static_cast<size_t>(used);
-    }
-    for (const auto& bar : bars) {
-        expected += (expected.empty() ? "" : " ") + std::to_string(bar.first) + "-" + std::to_string(bar.second);
-    }
+    std::string expected = probe::PortraitRuns(A_RUNS, 480);
     EXPECT_EQ(probe::ColumnRuns(drawn.pixels, 0), expected);
     EXPECT_EQ(probe::ColumnRuns(drawn.pixels, 86), expected);
     EXPECT_EQ(probe::RowRuns(drawn.pixels, 475), "0-87");

@@ -1,0 +1,115 @@
+// Codabar symbol: seven elements a character, wide twice narrow, the text's own start/stop letters.
+#include "platform/win32.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "checks/checks.h"
+#include "render/render.h"
+#include "symbols/width/width.h"
+
+namespace {
+
+// Codabar patterns (EN 798) in the order of CodabarCharacters: bits 15 to 8 are bar, space, bar,
+// space, bar, space, bar and the gap after the character; a set bit is wide (2 units).
+// clang-format off
+constexpr uint16_t CodabarTable[24] = {
+    0x0600, // 0  n n n n n W W
+    0x0C00, // 1  n n n n W W n
+    0x1200, // 2  n n n W n n W
+    0xC000, // 3  W W n n n n n
+    0x2400, // 4  n n W n n W n
+    0x8400, // 5  W n n n n W n
+    0x4200, // 6  n W n n n n W
+    0x4800, // 7  n W n n W n n
+    0x6000, // 8  n W W n n n n
+    0x9000, // 9  W n n W n n n
+    0x1800, // -  n n n W W n n
+    0x3000, // $  n n W W n n n
+    0x8A00, // :  W n n n W n W
+    0xA200, // /  W n W n n n W
+    0xA800, // .  W n W n W n n
+    0x2A00, // +  n n W n W n W
+    0x3400, // A  n n W W n W n
+    0x3400, // a
+    0x5200, // B  n W n W n n W
+    0x5200, // b
+    0x1600, // C  n n n W n W W
+    0x1600, // c
+    0x1C00, // D  n n n W W W n
+    0x1C00, // d
+};
+// clang-format on
+static_assert(sizeof(CodabarTable) / sizeof(CodabarTable[0]) == sizeof(CodabarCharacters) - 1,
+              "one pattern per Codabar character");
+
+constexpr bool GapNarrowAndLowByteClear()
+{
+    for (uint16_t pattern : CodabarTable) {
+        if ((pattern & 0x01FF) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(GapNarrowAndLowByteClear(), "bit 8, the gap, is narrow and the low byte unused");
+
+constexpr UINT CenterBottom = TA_CENTER | TA_BOTTOM;
+
+// The pattern of a character, or 0 for one outside the set.
+uint16_t CodabarPattern(char c)
+{
+    const void* found = c == '\0' ? nullptr : std::memchr(CodabarCharacters, c, sizeof(CodabarCharacters) - 1);
+    return found == nullptr ? 0 : CodabarTable[static_cast<const char*>(found) - CodabarCharacters];
+}
+
+// Units of one pattern: 2 for each wide and 1 for each narrow of its eight elements.
+int PatternUnits(uint16_t pattern)
+{
+    int units = 0;
+    for (unsigned int mask = 0x8000; mask >= 0x0100; mask >>= 1) {
+        units += (pattern & mask) != 0 ? 2 : 1;
+    }
+    return units;
+}
+
+} // namespace
+
+int CodabarModules(const char* text)
+{
+    int units = 0;
+    for (; *text != '\0'; ++text) {
+        uint16_t pattern = CodabarPattern(*text);
+        units += pattern != 0 ? PatternUnits(pattern) : 0;
+    }
+    return units;
+}
+
+int PaintCodabar(HDC dc, const char* text, const RECT* layout, int labelHeight)
+{
+    int total = CodabarModules(text);
+    int module = total > 0 ? WrapAbs(WrapSub(layout->right, layout->left)) / total : 0;
+    int position = 0; // from the layout's left edge; 32 bits, so layouts beyond 65535 units never wrap
+    UINT previous = SetTextAlign(dc, CenterBottom);
+    for (const char* c = text; *c != '\0'; ++c) {
+        uint16_t pattern = CodabarPattern(*c);
+        if (pattern == 0) {
+            continue;
+        }
+        int start = WrapAdd(layout->left, position);
+        if (labelHeight != 0) {
+            DrawLabel(dc, WrapAdd(start, WrapMul(5, module)), layout->bottom, c, 1);
+        }
+        bool bar = true;
+        for (unsigned int mask = 0x8000; mask >= 0x0100; mask >>= 1, bar = !bar) {
+            int width = (pattern & mask) != 0 ? WrapMul(2, module) : module;
+            int x = WrapAdd(layout->left, position);
+            if (bar) {
+                DrawBar(dc, x, layout->top, WrapAdd(x, width), WrapSub(layout->bottom, labelHeight));
+            }
+            position = WrapAdd(position, width);
+        }
+    }
+    SetTextAlign(dc, previous);
+    return 1;
+}

@@ -1,0 +1,28 @@
+// Direct painter calls for worked examples that name an exact label height.
+#include "platform/win32.h"
+
+#include "render/render.h"
+#include "support/painter.h"
+
+namespace probe {
+
+int PaintLandscape(HDC dc, Painter painter, const char* text, const RECT& layout, int labelHeight)
+{
+    DrawState.escapement = 0;
+    DrawState.span = layout.right - layout.left;
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    LOGFONTA record = {labelHeight, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
+    HFONT font = labelHeight != 0 ? CreateFontIndirectA(&record) : nullptr;
+    HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+    int result = painter(dc, text, &layout, labelHeight);
+    if (font != nullptr) {
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    return result;
+}
+
+} // namespace probe

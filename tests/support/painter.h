@@ -1,0 +1,17 @@
+// Calls a symbol painter directly, set up as Bar2Hdc sets it up for a landscape layout.
+#ifndef LINORA_TESTS_PAINTER_H
+#define LINORA_TESTS_PAINTER_H
+
+#include "platform/win32.h"
+
+namespace probe {
+
+using Painter = int (*)(HDC dc, const char* text, const RECT* layout, int labelHeight);
+
+// Landscape DrawState, the black brush and pen, a "Courier New" label font labelHeight high selected (none for 0), the
+// painter's result returned and the device context put back.
+int PaintLandscape(HDC dc, Painter painter, const char* text, const RECT& layout, int labelHeight);
+
+} // namespace probe
+
+#endif
