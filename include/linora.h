@@ -48,6 +48,15 @@ BAR_EXPORT int BAR_CALL BarCodeTyp(const char* text, int code) BAR_NOEXCEPT;
    value. The pointer stays valid while the library is loaded; do not modify or free it. */
 BAR_EXPORT const char* BAR_CALL BarCodeName(int code) BAR_NOEXCEPT;
 
+/* The ISBN "d-dddddd-dd-c" of a 978 EAN-13 number (12 digits, or 13 with its check digit) into
+   isbnOut (15 bytes); 0 with "Keine EAN13" or "Keine Isbn-EAN" there instead. */
+BAR_EXPORT int BAR_CALL BarIsbnFromEan(char* isbnOut, const char* ean) BAR_NOEXCEPT;
+
+/* The 13 digits of the 978 EAN-13 number of an ISBN (hyphens allowed; nine characters count as an
+   ISBN without its check character) into eanOut (19 bytes); 0 with "Keine g\xFCltige ISBN" there
+   instead. */
+BAR_EXPORT int BAR_CALL BarEanFromIsbn(char* eanOut, const char* isbn) BAR_NOEXCEPT;
+
 /* Draws the symbol of text into rect (logical units of dc), turned by 90 degrees when rect is taller
    than wide; font is a LOGFONTA whose lfHeight is the label height in 64ths of the symbol height,
    null for the default label font, or BAR_NO_LABEL. Returns 1, or 0 when no requested symbology

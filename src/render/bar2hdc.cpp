@@ -4,6 +4,8 @@
 #include "checks/checks.h"
 #include "interface/interface.h"
 #include "render/render.h"
+#include "symbols/book/book.h"
+#include "symbols/ean/ean.h"
 #include "symbols/width/width.h"
 
 namespace {
@@ -11,7 +13,8 @@ namespace {
 using SymbolPainter = int (*)(HDC dc, const char* text, const RECT* layout, int labelHeight);
 
 // A painter and the whole-text check its drawn copy must pass: the copy holds up to 69
-// characters, of which BarCodeTyp has judged only the first 18.
+// characters, of which BarCodeTyp has judged only the first 18. Null where BarCodeTyp's rule
+// already covers the whole text (the EAN/UPC family has at most 13 characters).
 struct PainterEntry {
     int code;
     SymbolPainter paint;
@@ -19,6 +22,12 @@ struct PainterEntry {
 };
 
 constexpr PainterEntry Painters[] = {
+    {BAR_ISBN, PaintIsbn, IsbnSymbolTextValid},
+    {BAR_EAN13, PaintEan13, nullptr},
+    {BAR_EAN8, PaintEan8, nullptr},
+    {BAR_UPC12, PaintUpcA, nullptr},
+    {BAR_EAN5, PaintEan5, nullptr},
+    {BAR_EAN2, PaintEan2, nullptr},
     {BAR_2OF5, Paint2of5, TwoOfFiveTextValid},
     {BAR_CODABAR, PaintCodabar, CodabarTextValid},
     {BAR_3OF9, PaintCode39, Code39TextValid},
@@ -32,7 +41,7 @@ const PainterEntry* FindPainter(int kind, const char* copy)
 {
     for (const PainterEntry& entry : Painters) {
         if (entry.code == kind) {
-            return entry.copyValid(copy) != 0 ? &entry : nullptr;
+            return entry.copyValid == nullptr || entry.copyValid(copy) != 0 ? &entry : nullptr;
         }
     }
     return nullptr;

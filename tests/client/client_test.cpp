@@ -8,6 +8,8 @@ namespace {
 
 using BarCodeTypFn = int(__stdcall*)(const char*, int);
 using BarCodeNameFn = const char*(__stdcall*)(int);
+using ConvertFn = int(__stdcall*)(char*, const char*);
+using Bar2HdcFn = int(__stdcall*)(HDC, const char*, const RECT*, const LOGFONTA*, int);
 
 class Dll : public testing::Test {
 protected:
@@ -48,6 +50,9 @@ TEST_F(Dll, NamesAndOrdinalsAgree)
 {
     EXPECT_EQ(Ordinal(12), GetProcAddress(module, "BarCodeTyp"));
     EXPECT_EQ(Ordinal(13), GetProcAddress(module, "BarCodeName"));
+    EXPECT_EQ(Ordinal(14), GetProcAddress(module, "BarIsbnFromEan"));
+    EXPECT_EQ(Ordinal(15), GetProcAddress(module, "BarEanFromIsbn"));
+    EXPECT_EQ(Ordinal(16), GetProcAddress(module, "Bar2Hdc"));
 }
 
 TEST_F(Dll, BarCodeTypAtOrdinal12)
@@ -65,6 +70,30 @@ TEST_F(Dll, BarCodeNameAtOrdinal13)
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(std::string(name(256)), "3 aus 9");
     EXPECT_EQ(std::string(name(0)), "Ung\xFCltig");
+}
+
+TEST_F(Dll, ConversionsAtOrdinals14And15)
+{
+    auto isbnFromEan = Resolve<ConvertFn>(14);
+    auto eanFromIsbn = Resolve<ConvertFn>(15);
+    ASSERT_NE(isbnFromEan, nullptr);
+    ASSERT_NE(eanFromIsbn, nullptr);
+    char out[19];
+    EXPECT_EQ(isbnFromEan(out, "9783161484100"), 1);
+    EXPECT_EQ(std::string(out), "3-161484-10-X");
+    EXPECT_EQ(eanFromIsbn(out, "3-16-148410-x"), 0);
+    EXPECT_EQ(std::string(out), "Keine g\xFCltige ISBN");
+}
+
+TEST_F(Dll, Bar2HdcAtOrdinal16)
+{
+    auto draw = Resolve<Bar2HdcFn>(16);
+    ASSERT_NE(draw, nullptr);
+    HDC dc = CreateMetaFileA(nullptr);
+    RECT rect = {0, 0, 480, 100};
+    EXPECT_EQ(draw(dc, "A", &rect, nullptr, 256), 1);
+    EXPECT_EQ(draw(dc, "a", &rect, nullptr, 256), 0);
+    DeleteMetaFile(CloseMetaFile(dc));
 }
 
 } // namespace

@@ -212,6 +212,28 @@ std::string ColumnRuns(const std::vector<std::string>& pixels, int x)
     return Runs(column);
 }
 
+std::string ModuleRuns(const std::string& modules, int left, int w)
+{
+    std::string runs;
+    int x = left;
+    int start = 0;
+    bool dark = false;
+    for (char m : modules + "0") {
+        if (m == ' ') {
+            continue;
+        }
+        if (m == '1' && !dark) {
+            start = x;
+        }
+        if (m != '1' && dark) {
+            runs += (runs.empty() ? "" : " ") + std::to_string(start) + "-" + std::to_string(x);
+        }
+        dark = m == '1';
+        x += w;
+    }
+    return runs;
+}
+
 std::string PortraitRuns(const std::string& layoutRuns, int span)
 {
     std::string runs;

@@ -63,6 +63,10 @@ std::vector<std::string> ReadPixels(const Canvas& canvas);
 std::string RowRuns(const std::vector<std::string>& pixels, int y);
 std::string ColumnRuns(const std::vector<std::string>& pixels, int x);
 
+// Dark runs of a module string ("1" dark, "0" light, spaces ignored) laid from x = left with
+// modules w wide, in the form of RowRuns: the expectation for a symbol worked out by hand.
+std::string ModuleRuns(const std::string& modules, int left, int w);
+
 // Runs along a layout's x axis as a portrait symbol shows them down a device column: each
 // layout interval [a, b) lands on [span - b, span - a), listed from the top.
 std::string PortraitRuns(const std::string& layoutRuns, int span);

@@ -12,6 +12,8 @@ namespace {
 
 const char Usage[] = "usage: linora type TEXT [CODE]\n"
                      "       linora name CODE\n"
+                     "       linora isbn EAN       ISBN of a 978 EAN-13 number\n"
+                     "       linora ean ISBN       EAN-13 number of an ISBN\n"
                      "CODE is a number (a symbology bit or a set of them, -1 for all) or one of\n"
                      "isbn ean13 ean8 upca ean5 ean2 2of5 codabar code39 auto\n";
 
@@ -89,6 +91,18 @@ int CommandName(int argc, char** argv)
     return 0;
 }
 
+// isbn and ean: a conversion whose output is the result or the library's message.
+int CommandConvert(int argc, char** argv, int(BAR_CALL* convert)(char*, const char*) noexcept)
+{
+    if (argc != 3) {
+        return UsageError();
+    }
+    char output[32] = {};
+    int converted = convert(output, argv[2]);
+    std::printf("%s\n", Utf8FromCp1252(output).c_str());
+    return converted == 1 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,6 +112,12 @@ int main(int argc, char** argv)
     }
     if (argc >= 2 && std::strcmp(argv[1], "name") == 0) {
         return CommandName(argc, argv);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "isbn") == 0) {
+        return CommandConvert(argc, argv, BarIsbnFromEan);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "ean") == 0) {
+        return CommandConvert(argc, argv, BarEanFromIsbn);
     }
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(Usage, stdout);

@@ -1,0 +1,16 @@
+// Book numbers: the ISBN symbol and the check that an ISBN text can be drawn as one.
+#ifndef LINORA_SYMBOLS_BOOK_H
+#define LINORA_SYMBOLS_BOOK_H
+
+#include "platform/win32.h"
+
+// 1 when text can be drawn as an ISBN symbol: its EAN number is 13 digits and its heading
+// "ISBN " + text fits the heading's 27 characters.
+int IsbnSymbolTextValid(const char* text);
+
+// Symbol painter for BAR_ISBN: the heading "ISBN " + text top-centred, then the EAN-13 symbol of
+// the text's 978 number in the rectangle moved down by 3 x labelHeight / 2. Leaves the text
+// alignment as it found it.
+int PaintIsbn(HDC dc, const char* text, const RECT* rect, int labelHeight);
+
+#endif

@@ -1,0 +1,42 @@
+// ISBN symbol: a heading line over the EAN-13 symbol of the ISBN's 978 number.
+#include "platform/win32.h"
+
+#include "checks/checks.h"
+#include "interface/interface.h"
+#include "render/render.h"
+#include "symbols/book/book.h"
+#include "symbols/ean/ean.h"
+
+namespace {
+
+// "ISBN " and up to 22 characters of text.
+constexpr int HeadingRoom = 27;
+constexpr int HeadingTextRoom = HeadingRoom - 5;
+
+constexpr UINT CenterTop = TA_CENTER | TA_TOP;
+
+} // namespace
+
+int IsbnSymbolTextValid(const char* text)
+{
+    char ean[20];
+    return lstrlenA(text) <= HeadingTextRoom && BarEanFromIsbn(ean, text) == 1 && AllDigits(ean) == 1 &&
+                   lstrlenA(ean) == 13
+               ? 1
+               : 0;
+}
+
+int PaintIsbn(HDC dc, const char* text, const RECT* rect, int labelHeight)
+{
+    UINT previous = SetTextAlign(dc, CenterTop);
+    char heading[HeadingRoom + 1];
+    wsprintfA(heading, "ISBN %.22s", text); // never beyond its room, whatever the text
+    DrawLabel(dc, WrapAdd(rect->left, rect->right) / 2, rect->top, heading, lstrlenA(heading));
+    SetTextAlign(dc, previous);
+
+    char ean[20];
+    BarEanFromIsbn(ean, text);
+    RECT symbol = *rect;
+    symbol.top = WrapAdd(symbol.top, WrapMul(3, labelHeight) / 2);
+    return PaintEan13(dc, ean, &symbol, labelHeight);
+}

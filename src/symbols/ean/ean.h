@@ -1,0 +1,82 @@
+// EAN/UPC symbols: digit tables, the pattern painter and the EAN-13, EAN-8, UPC-A and add-on painters.
+#ifndef LINORA_SYMBOLS_EAN_H
+#define LINORA_SYMBOLS_EAN_H
+
+#include "platform/win32.h"
+
+#include <cstdint>
+
+// One digit of the EAN/UPC number sets; patterns are 7 modules, left-aligned (first module in
+// bit 15), 1 a dark module.
+struct EanDigitRecord {
+    uint16_t parity; // number sets of the six left-half digits of an EAN-13 led by this digit,
+                     // first in bit 15; 0 = set A, 1 = set B
+    uint16_t setA;
+    uint16_t setB;
+    uint16_t setC;
+};
+
+// EAN/UPC number sets (ISO/IEC 15420): parity of the left half by leading digit,
+// then sets A, B and C; patterns left-aligned, first module in bit 15.
+// clang-format off
+constexpr EanDigitRecord EanDigitTable[10] = {
+    {0x0000, 0x1A00, 0x4E00, 0xE400}, // 0  AAAAAA 0001101 0100111 1110010
+    {0x2C00, 0x3200, 0x6600, 0xCC00}, // 1  AABABB 0011001 0110011 1100110
+    {0x3400, 0x2600, 0x3600, 0xD800}, // 2  AABBAB 0010011 0011011 1101100
+    {0x3800, 0x7A00, 0x4200, 0x8400}, // 3  AABBBA 0111101 0100001 1000010
+    {0x4C00, 0x4600, 0x3A00, 0xB800}, // 4  ABAABB 0100011 0011101 1011100
+    {0x6400, 0x6200, 0x7200, 0x9C00}, // 5  ABBAAB 0110001 0111001 1001110
+    {0x7000, 0x5E00, 0x0A00, 0xA000}, // 6  ABBBAA 0101111 0000101 1010000
+    {0x5400, 0x7600, 0x2200, 0x8800}, // 7  ABABAB 0111011 0010001 1000100
+    {0x5800, 0x6E00, 0x1200, 0x9000}, // 8  ABABBA 0110111 0001001 1001000
+    {0x6800, 0x1600, 0x2E00, 0xE800}, // 9  ABBABA 0001011 0010111 1110100
+};
+// clang-format on
+
+// Start and end guard (dark, light, dark) and centre guard (light, dark, light, dark, light).
+constexpr uint16_t EAN_GUARD = 0xA000;
+constexpr uint16_t EAN_CENTRE = 0x5000;
+
+// The record of a digit character; an all-zero record (no bars) for anything else, so no lookup
+// ever leaves the table.
+const EanDigitRecord& EanDigit(char c);
+
+// The record of a digit value 0 to 9, the all-zero record for any other value.
+const EanDigitRecord& EanDigitOfValue(int value);
+
+// Draws the dark modules of the first moduleCount modules of a left-aligned pattern as one bar per
+// run, on a grid of gridSize modules across rect from startModule on; bars run from rect's top to
+// its bottom plus bottomOffset. Returns moduleCount.
+int PaintPattern(HDC dc, unsigned int pattern, const RECT* rect, int startModule, int moduleCount,
+                 int bottomOffset, int gridSize);
+
+// Symbol painter for BAR_EAN13 (107 modules): reads characters 0 to 11 and prints the computed
+// check digit. Leaves the device context's text alignment as it found it.
+int PaintEan13(HDC dc, const char* text, const RECT* rect, int labelHeight);
+
+// Symbol painter for BAR_EAN8 (67 modules): reads characters 0 to 6. Leaves the text alignment as
+// it found it.
+int PaintEan8(HDC dc, const char* text, const RECT* rect, int labelHeight);
+
+// Draws grid module m of the 99 of a UPC-A symbol as one bar from rect's top to its bottom plus
+// bottomOffset, even when the module width is 0.
+void PaintUpcModule(HDC dc, const RECT* rect, int module, int bottomOffset);
+
+// Draws the dark modules of an n-module right-aligned pattern, its first module on grid module
+// start + 2. Returns n.
+int PaintUpcPattern(HDC dc, unsigned int pattern, const RECT* rect, int start, int n, int bottomOffset);
+
+// Symbol painter for BAR_UPC12 (99 modules): 11 digits and the computed check digit. With a label it
+// leaves the text alignment at 0 (TA_LEFT | TA_TOP); without one it does not touch it.
+int PaintUpcA(HDC dc, const char* text, const RECT* rect, int labelHeight);
+
+// Checksum of a five-digit add-on (0 to 9) and of a two-digit one (0 to 3).
+int Ean5Checksum(const char* text);
+int Ean2Checksum(const char* text);
+
+// Symbol painters for BAR_EAN5 (49 modules) and BAR_EAN2 (22 modules), digits above the bars.
+// Leave the text alignment as they found it.
+int PaintEan5(HDC dc, const char* text, const RECT* rect, int labelHeight);
+int PaintEan2(HDC dc, const char* text, const RECT* rect, int labelHeight);
+
+#endif
