@@ -1,9 +1,9 @@
 // Text checks and check characters: digit test, EAN and ISBN check digits, symbology text rules.
+#include "checks/checks.h"
+
 #include "platform/win32.h"
 
 #include <cstring>
-
-#include "checks/checks.h"
 
 namespace {
 

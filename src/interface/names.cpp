@@ -16,6 +16,7 @@ const SymbologyName SymbologyNameTable[10] = {
     {BAR_CODABAR, "Codabar"},
     {BAR_INVALID, "Ung\xFCltig"},
 };
+
 // clang-format on
 
 const char* BAR_CALL BarCodeName(int code) noexcept

@@ -216,8 +216,8 @@ LINORA_PLATFORM_API int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 LINORA_PLATFORM_API int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length,
                                                    WCHAR* wide, int wideLength);
 LINORA_PLATFORM_API int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide,
-                                                   int wideLength, LPSTR text, int length,
-                                                   LPCSTR defaultChar, BOOL* usedDefault);
+                                                   int wideLength, LPSTR text, int length, LPCSTR defaultChar,
+                                                   BOOL* usedDefault);
 
 /* Kernel: integer and string helpers. */
 LINORA_PLATFORM_API int WINAPI MulDiv(int number, int numerator, int denominator);

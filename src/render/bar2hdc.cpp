@@ -22,15 +22,15 @@ struct PainterEntry {
 };
 
 constexpr PainterEntry Painters[] = {
-    {BAR_ISBN, PaintIsbn, IsbnSymbolTextValid},
-    {BAR_EAN13, PaintEan13, nullptr},
-    {BAR_EAN8, PaintEan8, nullptr},
-    {BAR_UPC12, PaintUpcA, nullptr},
-    {BAR_EAN5, PaintEan5, nullptr},
-    {BAR_EAN2, PaintEan2, nullptr},
-    {BAR_2OF5, Paint2of5, TwoOfFiveTextValid},
-    {BAR_CODABAR, PaintCodabar, CodabarTextValid},
-    {BAR_3OF9, PaintCode39, Code39TextValid},
+    {BAR_ISBN,    PaintIsbn,    IsbnSymbolTextValid},
+    {BAR_EAN13,   PaintEan13,   nullptr            },
+    {BAR_EAN8,    PaintEan8,    nullptr            },
+    {BAR_UPC12,   PaintUpcA,    nullptr            },
+    {BAR_EAN5,    PaintEan5,    nullptr            },
+    {BAR_EAN2,    PaintEan2,    nullptr            },
+    {BAR_2OF5,    Paint2of5,    TwoOfFiveTextValid },
+    {BAR_CODABAR, PaintCodabar, CodabarTextValid   },
+    {BAR_3OF9,    PaintCode39,  Code39TextValid    },
 };
 
 // The label font record when the caller passes none: lfHeight is 64ths of the layout height.

@@ -12,7 +12,7 @@ using ConvertFn = int(__stdcall*)(char*, const char*);
 using Bar2HdcFn = int(__stdcall*)(HDC, const char*, const RECT*, const LOGFONTA*, int);
 
 class Dll : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         module = LoadLibraryA("linora32.dll");

@@ -36,7 +36,10 @@ std::vector<uint8_t> RecordCode39(const char* text, RECT rect, const LOGFONTA* f
 
 TEST(Metafile, HeaderCountsWordsObjectsAndTheLargestRecord)
 {
-    for (RECT rect : {RECT{0, 0, 480, 100}, RECT{0, 0, 100, 480}}) {
+    for (RECT rect : {
+             RECT{0, 0, 480, 100},
+             RECT{0, 0, 100, 480}
+    }) {
         std::vector<uint8_t> bytes = RecordCode39("CODE 39", rect, nullptr);
         ASSERT_GE(bytes.size(), 18u + 6u);
         EXPECT_EQ(Word(bytes, 0), 1);      // memory metafile
@@ -84,8 +87,8 @@ TEST(Metafile, LibwmfDrawsTheBars)
     std::vector<uint8_t> bytes = RecordCode39("A", RECT{0, 0, 480, 100}, nullptr);
     std::string wmf = testing::TempDir() + "linora_reader_test.wmf";
     std::string svg = testing::TempDir() + "linora_reader_test.svg";
-    std::ofstream(wmf, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(wmf, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     std::string command = "wmf2svg -o '" + svg + "' '" + wmf + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::stringstream content;

@@ -32,7 +32,7 @@ std::vector<uint8_t> Record(const char* text, RECT rect, const LOGFONTA* font, i
 }
 
 class Bar2HdcTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         liveBefore = probe::LiveGdiObjects();
@@ -55,8 +55,8 @@ TEST_F(Bar2HdcTest, PortraitMapsTheLayoutOntoTheCallersRectangle)
     EXPECT_EQ(LabelFont(metafile), "FONT 13 900 500 Courier New");
     Strings rects = Lines(metafile, "RECT");
     ASSERT_EQ(rects.size(), 15u);
-    EXPECT_EQ(rects[0], "RECT 0 470 87 480"); // DrawBar(0, 0, 10, 87)
-    EXPECT_EQ(rects[14], "RECT 0 10 87 20");  // the stop's last bar, 460-470
+    EXPECT_EQ(rects[0], "RECT 0 470 87 480");                     // DrawBar(0, 0, 10, 87)
+    EXPECT_EQ(rects[14], "RECT 0 10 87 20");                      // the stop's last bar, 460-470
     EXPECT_EQ(Lines(metafile, "TEXT"), Strings{"TEXT 87 320 A"}); // DrawLabel(160, 87)
 }
 
@@ -97,6 +97,7 @@ const LabelCase LABEL_CASES[] = {
             "FONT 50 0 400 Arial", 1},                                   // |-16 x 200 / 64|
     /* 3*/ {{0, 200, 480, 0}, {}, false, "FONT 25 0 500 Courier New", 1}, // inverted: |top - bottom|
 };
+
 // clang-format on
 
 TEST_F(Bar2HdcTest, LabelHeightIsSixtyFourthsOfTheLayoutHeight)
@@ -136,16 +137,24 @@ const std::string Code39WithBadTail = std::string(18, 'A') + "a";
 const std::string Code39Of100 = std::string(18, 'A') + std::string(82, '#');
 
 const MarkerCase MARKER_CASES[] = {
-    /* 0*/ {"code39", {0, 0, 400, 100}, nullptr, BAR_3OF9, "TEXT 0 50 UNGUELTIG"},
-    /* 1*/ {"A", {0, 0, 400, 100}, nullptr, 0, "TEXT 0 50 UNGUELTIG"},       // code 0
-    /* 2*/ {"A", {0, 0, 400, 100}, nullptr, 512, "TEXT 0 50 UNGUELTIG"},     // no symbology bit
-    /* 3*/ {"code39", {10, 20, 110, 500}, nullptr, BAR_3OF9, "TEXT 60 500 UNGUELTIG"}, // left + W/2, bottom
-    /* 4*/ {"code39", {10, 20, 110, 500}, BAR_NO_LABEL, BAR_3OF9, "TEXT 60 500 UNGUELTIG"},
-    // accepted by its first 18 characters, but the drawn copy holds characters never checked
-    /* 5*/ {Code39WithBadTail.c_str(), {0, 0, 400, 100}, nullptr, BAR_3OF9, "TEXT 0 50 UNGUELTIG"},
-    /* 6*/ {Code39Of100.c_str(), {0, 0, 400, 100}, nullptr, -1, "TEXT 0 50 UNGUELTIG"},
-    /* 7*/ {"A", {0, 0, 400, 101}, nullptr, 0, "TEXT 0 50 UNGUELTIG"},       // (0 + 101) / 2 truncates
-    /* 8*/ {"A", {0, -101, 400, 0}, nullptr, 0, "TEXT 0 -50 UNGUELTIG"},     // toward zero
+  /* 0*/ {"code39",                  {0, 0, 400, 100},   nullptr,      BAR_3OF9, "TEXT 0 50 UNGUELTIG"  },
+ /* 1*/
+   {"A",                       {0, 0, 400, 100},   nullptr,      0,        "TEXT 0 50 UNGUELTIG"  }, // code 0
+  /* 2*/
+   {"A",                       {0, 0, 400, 100},   nullptr,      512,      "TEXT 0 50 UNGUELTIG"  }, // no symbology bit
+  /* 3*/
+   {"code39",                  {10, 20, 110, 500}, nullptr,      BAR_3OF9, "TEXT 60 500 UNGUELTIG"}, // left + W/2, bottom
+  /* 4*/
+   {"code39",                  {10, 20, 110, 500}, BAR_NO_LABEL, BAR_3OF9, "TEXT 60 500 UNGUELTIG"},
+ // accepted by its first 18 characters, but the drawn copy holds characters never checked
+  /* 5*/
+   {Code39WithBadTail.c_str(), {0, 0, 400, 100},   nullptr,      BAR_3OF9, "TEXT 0 50 UNGUELTIG"  },
+ /* 6*/
+   {Code39Of100.c_str(),       {0, 0, 400, 100},   nullptr,      -1,       "TEXT 0 50 UNGUELTIG"  },
+ /* 7*/
+   {"A",                       {0, 0, 400, 101},   nullptr,      0,        "TEXT 0 50 UNGUELTIG"  }, // (0 + 101) / 2 truncates
+  /* 8*/
+   {"A",                       {0, -101, 400, 0},  nullptr,      0,        "TEXT 0 -50 UNGUELTIG" }, // toward zero
 };
 
 TEST_F(Bar2HdcTest, InvalidTextDrawsTheMarkerAndNoBars)
@@ -198,10 +207,17 @@ TEST_F(Bar2HdcTest, PutsTheCallersBrushPenAndFontBack)
     HGDIOBJ oldFont = SelectObject(canvas.dc, font);
     Selection before = Current(canvas.dc);
     RECT rect = {0, 0, 480, 100};
+
     struct {
         const char* text;
         const LOGFONTA* font;
-    } calls[] = {{"A", nullptr}, {"A", BAR_NO_LABEL}, {"a", nullptr}, {"A", &callerFont}};
+    } calls[] = {
+        {"A", nullptr     },
+        {"A", BAR_NO_LABEL},
+        {"a", nullptr     },
+        {"A", &callerFont }
+    };
+
     for (const auto& call : calls) {
         Bar2Hdc(canvas.dc, call.text, &rect, call.font, BAR_3OF9);
         Selection after = Current(canvas.dc);
@@ -219,9 +235,14 @@ TEST_F(Bar2HdcTest, PutsTheCallersBrushPenAndFontBack)
 TEST_F(Bar2HdcTest, ExtremeRectanglesAreDrawnWithoutFault)
 {
     const RECT rects[] = {
-        {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MAX, INT_MAX, INT_MIN, INT_MIN}, {INT_MIN, 0, INT_MAX, 10},
-        {0, INT_MIN, 10, INT_MAX},            {INT_MAX - 5, 0, INT_MAX, 100},       {5, 5, 5, 5},
-        {100, 0, 0, 50},                      {INT_MIN, INT_MIN, INT_MIN + 480, INT_MIN + 100},
+        {INT_MIN,     INT_MIN, INT_MAX,       INT_MAX      },
+        {INT_MAX,     INT_MAX, INT_MIN,       INT_MIN      },
+        {INT_MIN,     0,       INT_MAX,       10           },
+        {0,           INT_MIN, 10,            INT_MAX      },
+        {INT_MAX - 5, 0,       INT_MAX,       100          },
+        {5,           5,       5,             5            },
+        {100,         0,       0,             50           },
+        {INT_MIN,     INT_MIN, INT_MIN + 480, INT_MIN + 100},
     };
     for (const RECT& rect : rects) {
         int result = -1;
@@ -254,7 +275,13 @@ TEST_F(Bar2HdcTest, ThreadsDrawingAtOnceGetTheBitsOfOneAfterAnother)
         const char* text;
         int width, height;
     };
-    const Job jobs[] = {{"A", 480, 100}, {"CODE 39", 300, 600}, {"12345678", 700, 90}, {"%$", 64, 400}};
+
+    const Job jobs[] = {
+        {"A",        480, 100},
+        {"CODE 39",  300, 600},
+        {"12345678", 700, 90 },
+        {"%$",       64,  400}
+    };
     std::vector<std::vector<std::string>> expected;
     for (const Job& job : jobs) {
         expected.push_back(Draw(job.text, job.width, job.height));

@@ -1,9 +1,9 @@
 // Metafile record reader and bitmap run lister over the Win32 calls.
+#include "support/gdi_probe.h"
+
 #include "platform/win32.h"
 
 #include <cstdio>
-
-#include "support/gdi_probe.h"
 
 #if !defined(_WIN32)
 #include "platform/posix/layer.h"
@@ -149,6 +149,7 @@ std::vector<std::string> ReadPixels(const Canvas& canvas)
         BITMAPINFOHEADER header;
         RGBQUAD colors[2];
     } info = {};
+
     info.header.biSize = sizeof(BITMAPINFOHEADER);
     info.header.biWidth = canvas.width;
     info.header.biHeight = canvas.height; // bottom-up, the form every GDI hands out
@@ -163,7 +164,8 @@ std::vector<std::string> ReadPixels(const Canvas& canvas)
               reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
     SelectObject(canvas.dc, selected);
     bool zeroIsDark = info.colors[0].rgbRed == 0;
-    std::vector<std::string> rows(static_cast<size_t>(canvas.height), std::string(static_cast<size_t>(canvas.width), '.'));
+    std::vector<std::string> rows(static_cast<size_t>(canvas.height),
+                                  std::string(static_cast<size_t>(canvas.width), '.'));
     for (int y = 0; y < canvas.height; ++y) {
         const uint8_t* row = bits.data() + stride * static_cast<size_t>(canvas.height - 1 - y);
         for (int x = 0; x < canvas.width; ++x) {
@@ -238,7 +240,8 @@ std::string PortraitRuns(const std::string& layoutRuns, int span)
 {
     std::string runs;
     int from = 0, to = 0, used = 0;
-    for (const char* at = layoutRuns.c_str(); std::sscanf(at, "%d-%d %n", &from, &to, &used) == 2; at += used) {
+    for (const char* at = layoutRuns.c_str(); std::sscanf(at, "%d-%d %n", &from, &to, &used) == 2;
+         at += used) {
         std::string run = std::to_string(span - to) + "-" + std::to_string(span - from);
         runs = runs.empty() ? run : run + " " + runs;
     }

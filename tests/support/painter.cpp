@@ -1,8 +1,9 @@
 // Direct painter calls for worked examples that name an exact label height.
+#include "support/painter.h"
+
 #include "platform/win32.h"
 
 #include "render/render.h"
-#include "support/painter.h"
 
 namespace probe {
 

@@ -8,8 +8,8 @@ namespace probe {
 
 using Painter = int (*)(HDC dc, const char* text, const RECT* layout, int labelHeight);
 
-// Landscape DrawState, the black brush and pen, a "Courier New" label font labelHeight high selected (none for 0), the
-// painter's result returned and the device context put back.
+// Landscape DrawState, the black brush and pen, a "Courier New" label font labelHeight high selected (none
+// for 0), the painter's result returned and the device context put back.
 int PaintLandscape(HDC dc, Painter painter, const char* text, const RECT& layout, int labelHeight);
 
 } // namespace probe

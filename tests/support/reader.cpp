@@ -15,7 +15,8 @@ std::string ReadBarcode(const std::vector<std::string>& pixels, const char* form
     int height = static_cast<int>(pixels.size());
     int width = height > 0 ? static_cast<int>(pixels[0].size()) : 0;
     int paddedWidth = width + 2 * Margin;
-    std::vector<uint8_t> lum(static_cast<size_t>(paddedWidth) * static_cast<size_t>(height + 2 * Margin), 255);
+    std::vector<uint8_t> lum(static_cast<size_t>(paddedWidth) * static_cast<size_t>(height + 2 * Margin),
+                             255);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (pixels[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#') {

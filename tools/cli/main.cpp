@@ -1,12 +1,12 @@
 // linora: command-line tool over the library's public interface.
-#include "linora.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "linora.h"
 
 namespace {
 
@@ -23,10 +23,19 @@ struct CodeName {
 };
 
 constexpr CodeName CodeNames[] = {
-    {"isbn", BAR_ISBN},   {"ean13", BAR_EAN13}, {"ean8", BAR_EAN8},       {"upca", BAR_UPC12},
-    {"upc12", BAR_UPC12}, {"ean5", BAR_EAN5},   {"ean2", BAR_EAN2},       {"2of5", BAR_2OF5},
-    {"itf", BAR_2OF5},    {"codabar", BAR_CODABAR}, {"code39", BAR_3OF9}, {"3of9", BAR_3OF9},
-    {"auto", -1},
+    {"isbn",    BAR_ISBN   },
+    {"ean13",   BAR_EAN13  },
+    {"ean8",    BAR_EAN8   },
+    {"upca",    BAR_UPC12  },
+    {"upc12",   BAR_UPC12  },
+    {"ean5",    BAR_EAN5   },
+    {"ean2",    BAR_EAN2   },
+    {"2of5",    BAR_2OF5   },
+    {"itf",     BAR_2OF5   },
+    {"codabar", BAR_CODABAR},
+    {"code39",  BAR_3OF9   },
+    {"3of9",    BAR_3OF9   },
+    {"auto",    -1         },
 };
 
 // The library's code page 1252 text as UTF-8 for the terminal.
@@ -74,7 +83,8 @@ int CommandType(int argc, char** argv)
     }
     int kind = BarCodeTyp(argv[2], code);
     if (kind == BAR_INVALID) {
-        std::printf("0 %s: no requested symbology accepts the text\n", Utf8FromCp1252(BarCodeName(0)).c_str());
+        std::printf("0 %s: no requested symbology accepts the text\n",
+                    Utf8FromCp1252(BarCodeName(0)).c_str());
         return 1;
     }
     std::printf("%d %s\n", kind, Utf8FromCp1252(BarCodeName(kind)).c_str());

@@ -326,10 +326,16 @@ DWORD WINAPI GetObjectType(HGDIOBJ handle)
         Kind kind;
         DWORD type;
     };
-    constexpr KindType types[] = {{Kind::Pen, OBJ_PEN},          {Kind::Brush, OBJ_BRUSH},
-                                  {Kind::Font, OBJ_FONT},        {Kind::Bitmap, OBJ_BITMAP},
-                                  {Kind::MemoryDc, OBJ_MEMDC},   {Kind::MetaDc, OBJ_METADC},
-                                  {Kind::Metafile, OBJ_METAFILE}};
+
+    constexpr KindType types[] = {
+        {Kind::Pen,      OBJ_PEN     },
+        {Kind::Brush,    OBJ_BRUSH   },
+        {Kind::Font,     OBJ_FONT    },
+        {Kind::Bitmap,   OBJ_BITMAP  },
+        {Kind::MemoryDc, OBJ_MEMDC   },
+        {Kind::MetaDc,   OBJ_METADC  },
+        {Kind::Metafile, OBJ_METAFILE}
+    };
     for (const KindType& entry : types) {
         if (gdi::Find(handle, entry.kind) != nullptr) {
             return entry.type;
@@ -500,7 +506,8 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixe
         size_t sourceStride = static_cast<size_t>((width + 15) / 16 * 2);
         for (int y = 0; y < height; ++y) {
             std::memcpy(&object->bitmap.bits[static_cast<size_t>(y) * static_cast<size_t>(stride)],
-                        static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * sourceStride, sourceStride);
+                        static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * sourceStride,
+                        sourceStride);
         }
     }
     return reinterpret_cast<HBITMAP>(gdi::Register(std::move(object)));
@@ -538,7 +545,8 @@ int WINAPI GetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, LPVOID bits, L
     UINT copied = 0;
     for (UINT line = start; line < end; ++line, ++copied) {
         UINT row = bottomUp ? total - 1 - line : line;
-        std::memcpy(static_cast<uint8_t*>(bits) + static_cast<size_t>(copied) * static_cast<size_t>(bitmap.stride),
+        std::memcpy(static_cast<uint8_t*>(bits) +
+                        static_cast<size_t>(copied) * static_cast<size_t>(bitmap.stride),
                     &bitmap.bits[static_cast<size_t>(row) * static_cast<size_t>(bitmap.stride)],
                     static_cast<size_t>(bitmap.stride));
     }

@@ -44,10 +44,10 @@ struct Object;
 
 // What a recording device context has written so far and its object table.
 struct Recorder {
-    std::vector<uint16_t> words;       // header and records
-    std::vector<const Object*> slots;  // object table; null marks a free slot
-    size_t mostSlots = 0;              // most slots in use at once
-    uint32_t largestRecord = 0;        // in words
+    std::vector<uint16_t> words;      // header and records
+    std::vector<const Object*> slots; // object table; null marks a free slot
+    size_t mostSlots = 0;             // most slots in use at once
+    uint32_t largestRecord = 0;       // in words
 };
 
 // Drawing state of a device context.

@@ -77,8 +77,9 @@ std::vector<uint16_t> CreateParams(const Object* object)
 
 uint16_t CreateFunction(Kind kind)
 {
-    return kind == Kind::Pen ? MetaCreatePenIndirect
-                             : kind == Kind::Brush ? MetaCreateBrushIndirect : MetaCreateFontIndirect;
+    return kind == Kind::Pen     ? MetaCreatePenIndirect
+           : kind == Kind::Brush ? MetaCreateBrushIndirect
+                                 : MetaCreateFontIndirect;
 }
 
 size_t SlotsInUse(const Recorder* recorder)

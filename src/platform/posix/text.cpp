@@ -158,6 +158,7 @@ struct GlyphKey {
     const Face* face;
     long size26_6;
     uint16_t character;
+
     bool operator==(const GlyphKey& o) const
     {
         return face == o.face && size26_6 == o.size26_6 && character == o.character;
@@ -220,10 +221,22 @@ struct Frame {
     void Map(int64_t u, int64_t v, int64_t* dx, int64_t* dy) const
     {
         switch (quarter) {
-        case 0: *dx = x + u; *dy = y + v; break;
-        case 1: *dx = x + v; *dy = y - u - 1; break;
-        case 2: *dx = x - u - 1; *dy = y - v - 1; break;
-        default: *dx = x - v - 1; *dy = y + u; break;
+        case 0:
+            *dx = x + u;
+            *dy = y + v;
+            break;
+        case 1:
+            *dx = x + v;
+            *dy = y - u - 1;
+            break;
+        case 2:
+            *dx = x - u - 1;
+            *dy = y - v - 1;
+            break;
+        default:
+            *dx = x - v - 1;
+            *dy = y + u;
+            break;
         }
     }
 

@@ -91,10 +91,12 @@ int Ean2Checksum(const char* text)
 
 int PaintEan5(HDC dc, const char* text, const RECT* rect, int labelHeight)
 {
-    return PaintAddOn(dc, text, rect, labelHeight, 5, Ean5Grid, Ean5ParityTable[Remainder(Ean5Checksum(text), 10)]);
+    return PaintAddOn(dc, text, rect, labelHeight, 5, Ean5Grid,
+                      Ean5ParityTable[Remainder(Ean5Checksum(text), 10)]);
 }
 
 int PaintEan2(HDC dc, const char* text, const RECT* rect, int labelHeight)
 {
-    return PaintAddOn(dc, text, rect, labelHeight, 2, Ean2Grid, Ean2ParityTable[Remainder(Ean2Checksum(text), 4)]);
+    return PaintAddOn(dc, text, rect, labelHeight, 2, Ean2Grid,
+                      Ean2ParityTable[Remainder(Ean2Checksum(text), 4)]);
 }

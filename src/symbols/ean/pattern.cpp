@@ -28,6 +28,7 @@ constexpr bool NumberSetsAgree()
     }
     return true;
 }
+
 static_assert(NumberSetsAgree(), "EanDigitTable sets A, B and C belong together");
 
 constexpr EanDigitRecord NoDigit = {0, 0, 0, 0};

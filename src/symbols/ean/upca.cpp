@@ -19,6 +19,7 @@ constexpr uint32_t UpcRightPatterns[11] = {
     0x72, 0x66, 0x6C, 0x42, 0x5C, 0x4E, 0x50, 0x44, 0x48, 0x74, // 0 to 9
     0x72,                                                       // 10: digit 0 again
 };
+
 // clang-format on
 
 constexpr bool MatchesEanSets()
@@ -31,6 +32,7 @@ constexpr bool MatchesEanSets()
     }
     return UpcRightPatterns[10] == UpcRightPatterns[0];
 }
+
 static_assert(MatchesEanSets(), "UPC-A patterns are EAN sets A and C, right-aligned");
 
 // Start and end guard 101, centre guard 01010.
@@ -78,8 +80,8 @@ void PaintUpcLabels(HDC dc, const char* text, const RECT* rect, int check)
 void PaintUpcModule(HDC dc, const RECT* rect, int module, int bottomOffset)
 {
     int w = WrapAbs(WrapSub(rect->right, rect->left)) / UpcGrid;
-    DrawBar(dc, WrapAdd(rect->left, WrapMul(module, w)), rect->top, WrapAdd(rect->left, WrapMul(module + 1, w)),
-            WrapAdd(rect->bottom, bottomOffset));
+    DrawBar(dc, WrapAdd(rect->left, WrapMul(module, w)), rect->top,
+            WrapAdd(rect->left, WrapMul(module + 1, w)), WrapAdd(rect->bottom, bottomOffset));
 }
 
 int PaintUpcPattern(HDC dc, unsigned int pattern, const RECT* rect, int start, int n, int bottomOffset)

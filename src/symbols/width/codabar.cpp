@@ -52,6 +52,7 @@ constexpr bool GapNarrowAndLowByteClear()
     }
     return true;
 }
+
 static_assert(GapNarrowAndLowByteClear(), "bit 8, the gap, is narrow and the low byte unused");
 
 constexpr UINT CenterBottom = TA_CENTER | TA_BOTTOM;
@@ -59,7 +60,8 @@ constexpr UINT CenterBottom = TA_CENTER | TA_BOTTOM;
 // The pattern of a character, or 0 for one outside the set.
 uint16_t CodabarPattern(char c)
 {
-    const void* found = c == '\0' ? nullptr : std::memchr(CodabarCharacters, c, sizeof(CodabarCharacters) - 1);
+    const void* found =
+        c == '\0' ? nullptr : std::memchr(CodabarCharacters, c, sizeof(CodabarCharacters) - 1);
     return found == nullptr ? 0 : CodabarTable[static_cast<const char*>(found) - CodabarCharacters];
 }
 

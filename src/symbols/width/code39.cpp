@@ -92,6 +92,7 @@ constexpr bool TableMatchesCharacterSet()
     }
     return members == 43;
 }
+
 static_assert(TableMatchesCharacterSet(), "Code39Table holds exactly the 43 characters, three wide each");
 static_assert(WideBits(CODE39_START_STOP) == 3, "the start/stop pattern has three wide elements");
 

@@ -24,6 +24,7 @@ constexpr uint8_t TwoOfFiveTable[10] = {
     0x12, // 8  W n n W n
     0x0A, // 9  n W n W n
 };
+
 // clang-format on
 
 constexpr bool TwoWideEach()
@@ -39,6 +40,7 @@ constexpr bool TwoWideEach()
     }
     return true;
 }
+
 static_assert(TwoWideEach(), "every digit has two wide elements of five");
 
 // start 4 + pairs x 18 + stop 6 units, and 4 more that stay blank at the right.
@@ -58,8 +60,8 @@ int PaintInterleaved(HDC dc, int count, unsigned int barMask, unsigned int space
 {
     int width = 0;
     for (int bit = count - 1; bit >= 0; --bit) {
-        width = WrapAdd(width, PaintElement(dc, static_cast<int>((barMask >> bit) & 1u), 1, layout, labelHeight,
-                                            WrapAdd(x, width)));
+        width = WrapAdd(width, PaintElement(dc, static_cast<int>((barMask >> bit) & 1u), 1, layout,
+                                            labelHeight, WrapAdd(x, width)));
         width = WrapAdd(width, PaintElement(dc, static_cast<int>((spaceMask >> bit) & 1u), 0, layout,
                                             labelHeight, WrapAdd(x, width)));
     }
@@ -77,8 +79,8 @@ int Paint2of5(HDC dc, const char* text, const RECT* layout, int labelHeight)
         if (labelHeight != 0) {
             DrawLabel(dc, x, WrapSub(layout->bottom, labelHeight), pair, 2);
         }
-        x = WrapAdd(x, PaintInterleaved(dc, 5, DigitPattern(pair[0]), DigitPattern(pair[1]), layout,
-                                        labelHeight, x));
+        x = WrapAdd(
+            x, PaintInterleaved(dc, 5, DigitPattern(pair[0]), DigitPattern(pair[1]), layout, labelHeight, x));
     }
     PaintInterleaved(dc, 2, 2, 0, layout, labelHeight, x); // stop: W bar, n space, n bar, n space
     return 1;

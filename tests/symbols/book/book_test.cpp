@@ -41,10 +41,12 @@ const ConversionCase ISBN_FROM_EAN_CASES[] = {
     /* 5*/ {"4006381333931", 0, "Keine Isbn-EAN"},
     /* 6*/ {"", 0, "Keine EAN13"},
 };
+
 // clang-format on
 
 // Runs a conversion into a buffer with guard bytes after the room the caller must give.
-template <size_t Room> void ExpectConversion(int(BAR_CALL* convert)(char*, const char*) noexcept, const ConversionCase& c)
+template <size_t Room>
+void ExpectConversion(int(BAR_CALL* convert)(char*, const char*) noexcept, const ConversionCase& c)
 {
     SCOPED_TRACE(c.input);
     char buffer[Room + 8];
@@ -70,8 +72,9 @@ TEST(BarIsbnFromEan, ConvertsAndNeverWritesMoreThan15Bytes)
 
 TEST(IsbnConversions, RoundTripGivesTheIsbnBackGrouped1621)
 {
-    const char* isbns[] = {"0-306-40615-2", "3-16-148410-X", "0-19-853453-1", "0-471-95869-7", "99921-58-10-7",
-                           "85-359-0277-5", "1-84356-028-3", "0-943396-04-2", "0-9752298-0-X", "316148410X"};
+    const char* isbns[] = {"0-306-40615-2", "3-16-148410-X", "0-19-853453-1", "0-471-95869-7",
+                           "99921-58-10-7", "85-359-0277-5", "1-84356-028-3", "0-943396-04-2",
+                           "0-9752298-0-X", "316148410X"};
     for (const char* isbn : isbns) {
         char ean[19], back[15];
         ASSERT_EQ(BarEanFromIsbn(ean, isbn), 1) << isbn;
@@ -80,8 +83,8 @@ TEST(IsbnConversions, RoundTripGivesTheIsbnBackGrouped1621)
         for (const char* c = isbn; *c != '\0'; ++c) {
             plain += *c == '-' ? "" : std::string(1, *c);
         }
-        EXPECT_EQ(std::string(back), plain.substr(0, 1) + "-" + plain.substr(1, 6) + "-" + plain.substr(7, 2) + "-" +
-                                         plain.substr(9, 1));
+        EXPECT_EQ(std::string(back), plain.substr(0, 1) + "-" + plain.substr(1, 6) + "-" +
+                                         plain.substr(7, 2) + "-" + plain.substr(9, 1));
     }
 }
 
@@ -131,7 +134,12 @@ TEST(PaintIsbn, TextsWithoutA13DigitNumberOrRoomForTheHeadingGetTheMarker)
     const struct {
         const char* text;
         int result;
-    } cases[] = {{"A000000006", 0}, {"0-306-40615-2----------", 0}, {"0-306-40615-2---------", 1}};
+    } cases[] = {
+        {"A000000006",              0},
+        {"0-306-40615-2----------", 0},
+        {"0-306-40615-2---------",  1}
+    };
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(BarCodeTyp(c.text, BAR_ISBN), BAR_ISBN) << "BarCodeTyp keeps its own rule";

@@ -44,18 +44,21 @@ TEST(PaintPattern, OneBarPerRunOfDarkModules)
         int start, count, grid;
         Strings rects;
     } cases[] = {
-        {0xA000, {0, 0, 1070, 100}, 8, 3, 107, {"RECT 80 0 90 100", "RECT 100 0 110 100"}},
-        {0xE400, {0, 0, 1070, 100}, 2, 7, 107, {"RECT 20 0 50 100", "RECT 70 0 80 100"}}, // set C 0: 1110010
-        {0x0000, {0, 0, 1070, 100}, 0, 7, 107, {}},
-        {0x0600, {0, 0, 1070, 100}, 0, 7, 107, {"RECT 50 0 70 100"}}, // run reaching the last module read
-        {0xFFFF, {0, 0, 106, 100}, 0, 7, 107, {}},                   // narrower than the grid: w = 0
-        {0xA000, {1070, 0, 0, 100}, 0, 3, 107, {"RECT 1070 0 1080 100", "RECT 1090 0 1100 100"}}, // right < left
+        {0xA000, {0, 0, 1070, 100}, 8, 3, 107, {"RECT 80 0 90 100", "RECT 100 0 110 100"}      },
+        {0xE400, {0, 0, 1070, 100}, 2, 7, 107, {"RECT 20 0 50 100", "RECT 70 0 80 100"}        }, // set C 0: 1110010
+        {0x0000, {0, 0, 1070, 100}, 0, 7, 107, {}                                              },
+        {0x0600, {0, 0, 1070, 100}, 0, 7, 107, {"RECT 50 0 70 100"}                            }, // run reaching the last module read
+        {0xFFFF, {0, 0, 106, 100},  0, 7, 107, {}                                              }, // narrower than the grid: w = 0
+        {0xA000, {1070, 0, 0, 100}, 0, 3, 107, {"RECT 1070 0 1080 100", "RECT 1090 0 1100 100"}}, // right <
+  // left
     };
+
     for (const Case& c : cases) {
         SCOPED_TRACE(&c - cases);
         int result = -1;
         auto metafile = probe::RecordMetafile([&](HDC dc) {
-            probe::PaintLandscape(dc, [](HDC, const char*, const RECT*, int) { return 1; }, "", c.rect, 0);
+            probe::PaintLandscape(
+                dc, [](HDC, const char*, const RECT*, int) { return 1; }, "", c.rect, 0);
             result = PaintPattern(dc, c.pattern, &c.rect, c.start, c.count, 0, c.grid);
         });
         EXPECT_EQ(result, c.count);
@@ -71,13 +74,13 @@ struct Ean13Case {
 };
 
 const Ean13Case EAN13_CASES[] = {
-    // 4 -> ABAABB: 0A 0B 6A 3A 8B 1B | 3 3 3 9 3 1
+  // 4 -> ABAABB: 0A 0B 6A 3A 8B 1B | 3 3 3 9 3 1
     {"4006381333931", "00000000 101 0001101 0100111 0101111 0111101 0001001 0110011 01010 "
                       "1000010 1000010 1000010 1110100 1000010 1100110 101 0000"},
-    // 0 -> AAAAAA: 0 1 2 3 4 5 | 6 7 8 9 0 5
+ // 0 -> AAAAAA: 0 1 2 3 4 5 | 6 7 8 9 0 5
     {"0012345678905", "00000000 101 0001101 0011001 0010011 0111101 0100011 0110001 01010 "
                       "1010000 1000100 1001000 1110100 1110010 1001110 101 0000"},
-    // 1 -> AABABB: 2A 3A 4B 5A 6B 7B | 8 9 0 1 2 8
+ // 1 -> AABABB: 2A 3A 4B 5A 6B 7B | 8 9 0 1 2 8
     {"1234567890128", "00000000 101 0010011 0111101 0011101 0110001 0000101 0010001 01010 "
                       "1001000 1110100 1110010 1100110 1101100 1001000 101 0000"},
 };
@@ -101,10 +104,11 @@ TEST(Ean13, BarsFromTheNumberSetsInPixels)
 TEST(Ean13, LabelsCentredUnderTheirDigitsAndTheCheckDigitComputed)
 {
     Drawn drawn = DrawBoth("400638133393", RECT{0, 0, 1070, 160}, nullptr, BAR_EAN13);
-    EXPECT_EQ(probe::Lines(drawn.metafile, "TEXT"),
-              (Strings{"TEXT 40 160 4", "TEXT 140 160 0", "TEXT 210 160 0", "TEXT 280 160 6", "TEXT 350 160 3",
-                       "TEXT 420 160 8", "TEXT 490 160 1", "TEXT 610 160 3", "TEXT 680 160 3", "TEXT 750 160 3",
-                       "TEXT 820 160 9", "TEXT 890 160 3", "TEXT 960 160 1"}));
+    EXPECT_EQ(
+        probe::Lines(drawn.metafile, "TEXT"),
+        (Strings{"TEXT 40 160 4", "TEXT 140 160 0", "TEXT 210 160 0", "TEXT 280 160 6", "TEXT 350 160 3",
+                 "TEXT 420 160 8", "TEXT 490 160 1", "TEXT 610 160 3", "TEXT 680 160 3", "TEXT 750 160 3",
+                 "TEXT 820 160 9", "TEXT 890 160 3", "TEXT 960 160 1"}));
     // Nothing right of the end guard: 1030 to 1070 stays empty.
     for (const std::string& row : drawn.pixels) {
         ASSERT_EQ(row.find('#', 1030), std::string::npos);
@@ -114,8 +118,10 @@ TEST(Ean13, LabelsCentredUnderTheirDigitsAndTheCheckDigitComputed)
 TEST(Ean13, TwelveAndThirteenDigitsDrawTheSameSymbol)
 {
     RECT rect = {0, 0, 1070, 160};
-    auto twelve = probe::RecordMetafile([&](HDC dc) { Bar2Hdc(dc, "400638133393", &rect, nullptr, BAR_EAN13); });
-    auto thirteen = probe::RecordMetafile([&](HDC dc) { Bar2Hdc(dc, "4006381333931", &rect, nullptr, BAR_EAN13); });
+    auto twelve =
+        probe::RecordMetafile([&](HDC dc) { Bar2Hdc(dc, "400638133393", &rect, nullptr, BAR_EAN13); });
+    auto thirteen =
+        probe::RecordMetafile([&](HDC dc) { Bar2Hdc(dc, "4006381333931", &rect, nullptr, BAR_EAN13); });
     EXPECT_EQ(twelve, thirteen);
 }
 
@@ -138,8 +144,8 @@ TEST(Ean8, WorkedExampleAndInvertedRectangle)
     }
     EXPECT_EQ(probe::ColumnRuns(drawn.pixels, 115), "0-140"); // digit 6, clear of its label
     EXPECT_EQ(probe::Lines(drawn.metafile, "TEXT"),
-              (Strings{"TEXT 60 160 9", "TEXT 130 160 6", "TEXT 200 160 3", "TEXT 270 160 8", "TEXT 390 160 5",
-                       "TEXT 460 160 0", "TEXT 530 160 7", "TEXT 600 160 4"}));
+              (Strings{"TEXT 60 160 9", "TEXT 130 160 6", "TEXT 200 160 3", "TEXT 270 160 8",
+                       "TEXT 390 160 5", "TEXT 460 160 0", "TEXT 530 160 7", "TEXT 600 160 4"}));
     Drawn eight = DrawBoth("96385074", RECT{0, 0, 670, 160}, nullptr, BAR_EAN8);
     EXPECT_EQ(eight.metafile, drawn.metafile);
 
@@ -159,16 +165,14 @@ struct UpcCase {
 };
 
 const UpcCase UPC_CASES[] = {
-    // sum 58, r = 2: the check digit 2
+  // sum 58, r = 2: the check digit 2
     {"03600029145",
      "00 101 0001101 0111101 0101111 0001101 0001101 0001101 01010 "
-     "1101100 1110100 1100110 1011100 1001110 1101100 101 00",
-     {"TEXT 250 160 036000", "TEXT 750 160 291452"}},
-    // sum 0, r = 10: the 11th entry, digit 0's pattern, printed as '0'
+     "1101100 1110100 1100110 1011100 1001110 1101100 101 00", {"TEXT 250 160 036000", "TEXT 750 160 291452"}},
+ // sum 0, r = 10: the 11th entry, digit 0's pattern, printed as '0'
     {"00000000000",
      "00 101 0001101 0001101 0001101 0001101 0001101 0001101 01010 "
-     "1110010 1110010 1110010 1110010 1110010 1110010 101 00",
-     {"TEXT 250 160 000000", "TEXT 750 160 000000"}},
+     "1110010 1110010 1110010 1110010 1110010 1110010 101 00", {"TEXT 250 160 000000", "TEXT 750 160 000000"}},
 };
 
 TEST(UpcA, EveryDarkModuleIsABarOfItsOwn)
@@ -208,7 +212,13 @@ TEST(EanPainters, PutThePreviousAlignmentBack)
     const struct {
         const char* text;
         int code;
-    } symbols[] = {{"4006381333931", BAR_EAN13}, {"9638507", BAR_EAN8}, {"52495", BAR_EAN5}, {"34", BAR_EAN2}};
+    } symbols[] = {
+        {"4006381333931", BAR_EAN13},
+        {"9638507",       BAR_EAN8 },
+        {"52495",         BAR_EAN5 },
+        {"34",            BAR_EAN2 }
+    };
+
     for (const auto& s : symbols) {
         for (const LOGFONTA* font : {static_cast<const LOGFONTA*>(nullptr), BAR_NO_LABEL}) {
             probe::Canvas canvas = probe::NewCanvas(1070, 160);
@@ -226,8 +236,16 @@ TEST(AddOn, ChecksumsPickTheNumberSets)
     struct Case {
         const char* text;
         int checksum;
-    } five[] = {{"52495", 1}, {"00000", 0}, {"00006", 8}, {"00003", 9}, {"30000", 9}},
+    } five[] =
+        {
+            {"52495", 1},
+            {"00000", 0},
+            {"00006", 8},
+            {"00003", 9},
+            {"30000", 9}
+    },
       two[] = {{"00", 0}, {"01", 1}, {"34", 2}, {"99", 3}, {"12", 0}};
+
     for (const Case& c : five) {
         EXPECT_EQ(Ean5Checksum(c.text), c.checksum) << c.text;
     }
@@ -252,8 +270,9 @@ TEST(AddOn, Ean5WorkedExamples)
     Strings rects = probe::Lines(moved.metafile, "RECT");
     ASSERT_FALSE(rects.empty());
     EXPECT_EQ(rects.front(), "RECT 100 325 110 495");
-    EXPECT_EQ(probe::Lines(moved.metafile, "TEXT"),
-              (Strings{"TEXT 180 300 5", "TEXT 270 300 2", "TEXT 360 300 4", "TEXT 450 300 9", "TEXT 540 300 5"}));
+    EXPECT_EQ(
+        probe::Lines(moved.metafile, "TEXT"),
+        (Strings{"TEXT 180 300 5", "TEXT 270 300 2", "TEXT 360 300 4", "TEXT 450 300 9", "TEXT 540 300 5"}));
 }
 
 TEST(AddOn, Ean2WithoutLabelStartsAtTheTop)

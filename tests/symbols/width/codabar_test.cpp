@@ -36,8 +36,10 @@ TEST(Codabar, WorkedExampleInPixels)
 TEST(Codabar, LabelsAreCentredFiveModulesInOnTheBottomEdge)
 {
     RECT layout = {0, 0, 1000, 300};
-    auto metafile = probe::RecordMetafile([&](HDC dc) { probe::PaintLandscape(dc, PaintCodabar, "A1B", layout, 40); });
-    EXPECT_EQ(probe::Lines(metafile, "TEXT"), (Strings{"TEXT 155 300 A", "TEXT 496 300 1", "TEXT 806 300 B"}));
+    auto metafile =
+        probe::RecordMetafile([&](HDC dc) { probe::PaintLandscape(dc, PaintCodabar, "A1B", layout, 40); });
+    EXPECT_EQ(probe::Lines(metafile, "TEXT"),
+              (Strings{"TEXT 155 300 A", "TEXT 496 300 1", "TEXT 806 300 B"}));
     EXPECT_EQ(probe::Lines(metafile, "RECT").back(), "RECT 899 0 961 260"); // the position ends at 992
 }
 
@@ -47,9 +49,18 @@ TEST(Codabar, WidthsInUnits)
         const char* text;
         int units;
     } cases[] = {
-        {"A-$:/.+B", 86}, {"A1234567890123456B", 182}, {"0", 10}, {"-", 10}, {"$", 10},
-        {":", 11},        {"/", 11},                   {".", 11}, {"+", 11}, {"aBcD", 44},
+        {"A-$:/.+B",           86 },
+        {"A1234567890123456B", 182},
+        {"0",                  10 },
+        {"-",                  10 },
+        {"$",                  10 },
+        {":",                  11 },
+        {"/",                  11 },
+        {".",                  11 },
+        {"+",                  11 },
+        {"aBcD",               44 },
     };
+
     for (const Case& c : cases) {
         EXPECT_EQ(CodabarModules(c.text), c.units) << c.text;
     }
@@ -69,7 +80,8 @@ TEST(Codabar, PutsThePreviousAlignmentBack)
 TEST(Codabar, WithoutLabelTheBarsSpanTheFullHeight)
 {
     RECT layout = {0, 0, 1000, 300};
-    auto metafile = probe::RecordMetafile([&](HDC dc) { probe::PaintLandscape(dc, PaintCodabar, "A1B", layout, 0); });
+    auto metafile =
+        probe::RecordMetafile([&](HDC dc) { probe::PaintLandscape(dc, PaintCodabar, "A1B", layout, 0); });
     EXPECT_TRUE(probe::Lines(metafile, "TEXT").empty());
     EXPECT_EQ(probe::Lines(metafile, "RECT").front(), "RECT 0 0 31 300");
 }
@@ -108,7 +120,8 @@ TEST(Codabar, DrawnCopyMustBeAWholeCodabarText)
     for (const char* text : {"A1234567890123456B999", longText.c_str()}) {
         RECT rect = {0, 0, 4000, 300};
         int result = -1;
-        auto metafile = probe::RecordMetafile([&](HDC dc) { result = Bar2Hdc(dc, text, &rect, nullptr, BAR_CODABAR); });
+        auto metafile =
+            probe::RecordMetafile([&](HDC dc) { result = Bar2Hdc(dc, text, &rect, nullptr, BAR_CODABAR); });
         EXPECT_EQ(BarCodeTyp(text, BAR_CODABAR), BAR_CODABAR) << "BarCodeTyp keeps its own rule";
         EXPECT_EQ(result, 0) << text;
         EXPECT_EQ(probe::Lines(metafile, "TEXT"), Strings{"TEXT 0 150 UNGUELTIG"});

@@ -142,7 +142,8 @@ TEST(Code39, EveryCharacterIsSixteenNarrowUnitsWide)
         ASSERT_EQ(rects.size(), 15u) << c;
         EXPECT_EQ(rects[5].substr(0, 9), "RECT 160 ") << c;
         EXPECT_EQ(rects.back(), "RECT 460 0 470 87") << c;
-        EXPECT_EQ(probe::Lines(metafile, "TEXT"), std::vector<std::string>{"TEXT 160 87 " + std::string(1, c)});
+        EXPECT_EQ(probe::Lines(metafile, "TEXT"),
+                  std::vector<std::string>{"TEXT 160 87 " + std::string(1, c)});
     }
 }
 

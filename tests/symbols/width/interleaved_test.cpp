@@ -36,8 +36,8 @@ TEST(TwoOfFive, WorkedExampleInPixels)
 TEST(TwoOfFive, OneLabelPerPairBeforeItsBars)
 {
     RECT layout = {0, 0, 1000, 300};
-    auto metafile = probe::RecordMetafile(
-        [&](HDC dc) { probe::PaintLandscape(dc, Paint2of5, "1234", layout, 40); });
+    auto metafile =
+        probe::RecordMetafile([&](HDC dc) { probe::PaintLandscape(dc, Paint2of5, "1234", layout, 40); });
     EXPECT_EQ(probe::Lines(metafile, "TEXT"), (Strings{"TEXT 80 260 12", "TEXT 440 260 34"}));
     Strings rects = probe::Lines(metafile, "RECT");
     ASSERT_EQ(rects.size(), 14u);
@@ -55,7 +55,8 @@ TEST(TwoOfFive, OnePairIs28UnitsOfADivisorOf32)
     // "00" on 320 units: narrowWidth 10; start 4 + pair 18 + stop 6 = 28 units, to x 280. Digit 0 is
     // n n W W n in the bars and in the spaces.
     RECT layout = {0, 0, 320, 100};
-    auto metafile = probe::RecordMetafile([&](HDC dc) { probe::PaintLandscape(dc, Paint2of5, "00", layout, 0); });
+    auto metafile =
+        probe::RecordMetafile([&](HDC dc) { probe::PaintLandscape(dc, Paint2of5, "00", layout, 0); });
     EXPECT_EQ(probe::Lines(metafile, "RECT"),
               (Strings{"RECT 0 0 10 100", "RECT 20 0 30 100", "RECT 40 0 50 100", "RECT 60 0 70 100",
                        "RECT 80 0 110 100", "RECT 140 0 170 100", "RECT 200 0 210 100", "RECT 220 0 250 100",
@@ -78,14 +79,20 @@ TEST(TwoOfFive, TextsThatCannotBeDrawnAsPairsGetTheMarker)
     // 70 digits pass BarCodeTyp but reach the painter cut to 69, an odd number.
     const std::string digits70(70, '7');
     const std::string digits68(68, '7');
+
     struct Case {
         const char* text;
         int result;
-    } cases[] = {{digits70.c_str(), 0}, {digits68.c_str(), 1}};
+    } cases[] = {
+        {digits70.c_str(), 0},
+        {digits68.c_str(), 1}
+    };
+
     for (const Case& c : cases) {
         RECT rect = {0, 0, 12400, 400};
         int result = -1;
-        auto metafile = probe::RecordMetafile([&](HDC dc) { result = Bar2Hdc(dc, c.text, &rect, nullptr, BAR_2OF5); });
+        auto metafile =
+            probe::RecordMetafile([&](HDC dc) { result = Bar2Hdc(dc, c.text, &rect, nullptr, BAR_2OF5); });
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(probe::Lines(metafile, "TEXT").size(), c.result == 1 ? 34u : 1u);
     }
@@ -94,7 +101,8 @@ TEST(TwoOfFive, TextsThatCannotBeDrawnAsPairsGetTheMarker)
 TEST(TwoOfFive, PainterIgnoresADigitWithoutPartner)
 {
     RECT layout = {0, 0, 1000, 300};
-    auto odd = probe::RecordMetafile([&](HDC dc) { probe::PaintLandscape(dc, Paint2of5, "12345", layout, 40); });
+    auto odd =
+        probe::RecordMetafile([&](HDC dc) { probe::PaintLandscape(dc, Paint2of5, "12345", layout, 40); });
     EXPECT_EQ(probe::Lines(odd, "TEXT"), (Strings{"TEXT 80 260 12", "TEXT 440 260 34"}));
 }
 
