@@ -40,6 +40,16 @@ extern "C" {
 #define BAR_OUT_FILE_ERROR 2
 #define BAR_OUT_NO_RESOURCE 3
 
+/* Draws text into a placeable metafile file of width x height hundredths of a millimetre.
+   Returns a BAR_OUT_ code; the file is replaced only when it was written completely. */
+BAR_EXPORT int BAR_CALL BarToWmf(const char* path, const char* text, const LOGFONTA* font, int width,
+                                 int height, int code) BAR_NOEXCEPT;
+
+/* Draws text into a 1-bit BMP file of width x height pixels whose resolution makes it
+   widthHmm x heightHmm hundredths of a millimetre on paper. Returns a BAR_OUT_ code. */
+BAR_EXPORT int BAR_CALL BarToBmp(const char* path, const char* text, const LOGFONTA* font, int width,
+                                 int height, int widthHmm, int heightHmm, int code) BAR_NOEXCEPT;
+
 /* The code of the symbology that accepts text: code itself for a single code, the first accepting
    code of a set in increasing order, or 0. */
 BAR_EXPORT int BAR_CALL BarCodeTyp(const char* text, int code) BAR_NOEXCEPT;
@@ -64,6 +74,12 @@ BAR_EXPORT int BAR_CALL BarEanFromIsbn(char* eanOut, const char* isbn) BAR_NOEXC
    selected back before it returns. */
 BAR_EXPORT int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font,
                                 int code) BAR_NOEXCEPT;
+
+/* Puts text on the clipboard as a metafile picture with the suggested size xExt x yExt (hundredths
+   of a millimetre), replacing its contents. Returns Bar2Hdc's result, or 0 when no metafile could
+   be made. */
+BAR_EXPORT int BAR_CALL BarToClipboard(const char* text, const LOGFONTA* font, int xExt, int yExt,
+                                       int code) BAR_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -219,6 +219,41 @@ LINORA_PLATFORM_API int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, c
                                                    int wideLength, LPSTR text, int length, LPCSTR defaultChar,
                                                    BOOL* usedDefault);
 
+/* Kernel: movable memory, the simple file calls and the process. */
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GMEM_DDESHARE 0x2000
+typedef int HFILE;
+#define HFILE_ERROR ((HFILE)-1)
+#define MAX_PATH 260
+#define MOVEFILE_REPLACE_EXISTING 0x1
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+
+LINORA_PLATFORM_API HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes);
+LINORA_PLATFORM_API LPVOID WINAPI GlobalLock(HGLOBAL block);
+LINORA_PLATFORM_API BOOL WINAPI GlobalUnlock(HGLOBAL block);
+LINORA_PLATFORM_API size_t WINAPI GlobalSize(HGLOBAL block);
+LINORA_PLATFORM_API HGLOBAL WINAPI GlobalFree(HGLOBAL block);
+/* Creates or truncates a file for writing; HFILE_ERROR when it cannot. */
+LINORA_PLATFORM_API HFILE WINAPI _lcreat(LPCSTR path, int attribute);
+LINORA_PLATFORM_API UINT WINAPI _lwrite(HFILE file, LPCSTR bytes, UINT count);
+LINORA_PLATFORM_API HFILE WINAPI _lclose(HFILE file);
+LINORA_PLATFORM_API DWORD WINAPI GetFileAttributesA(LPCSTR path);
+LINORA_PLATFORM_API BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+LINORA_PLATFORM_API BOOL WINAPI DeleteFileA(LPCSTR path);
+LINORA_PLATFORM_API DWORD WINAPI GetCurrentProcessId(void);
+LINORA_PLATFORM_API DWORD WINAPI GetCurrentThreadId(void);
+
+/* USER: the clipboard of this process. */
+#define CF_METAFILEPICT 3
+LINORA_PLATFORM_API HWND WINAPI GetFocus(void);
+LINORA_PLATFORM_API BOOL WINAPI OpenClipboard(HWND owner);
+LINORA_PLATFORM_API BOOL WINAPI EmptyClipboard(void);
+LINORA_PLATFORM_API HANDLE WINAPI SetClipboardData(UINT format, HANDLE data);
+LINORA_PLATFORM_API HANDLE WINAPI GetClipboardData(UINT format);
+LINORA_PLATFORM_API BOOL WINAPI CloseClipboard(void);
+
 /* Kernel: integer and string helpers. */
 LINORA_PLATFORM_API int WINAPI MulDiv(int number, int numerator, int denominator);
 LINORA_PLATFORM_API int WINAPI lstrlenA(LPCSTR text);

@@ -1,4 +1,4 @@
-// zxing-cpp over the '#'/'.' pixel rows of the GDI probe.
+// zxing-cpp over the '#'/'.' pixel rows of the GDI probe, and a 1-bit BMP file reader.
 #define ZX_USE_UTF8 1
 #include "support/reader.h"
 
@@ -9,29 +9,82 @@
 
 namespace probe {
 
-std::string ReadBarcode(const std::vector<std::string>& pixels, const char* format)
+Grey Padded(const std::vector<std::string>& pixels)
 {
     constexpr int Margin = 40;
+    Grey grey;
     int height = static_cast<int>(pixels.size());
     int width = height > 0 ? static_cast<int>(pixels[0].size()) : 0;
-    int paddedWidth = width + 2 * Margin;
-    std::vector<uint8_t> lum(static_cast<size_t>(paddedWidth) * static_cast<size_t>(height + 2 * Margin),
-                             255);
+    grey.width = width + 2 * Margin;
+    grey.height = height + 2 * Margin;
+    grey.lum.assign(static_cast<size_t>(grey.width) * static_cast<size_t>(grey.height), 255);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (pixels[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#') {
-                lum[static_cast<size_t>(y + Margin) * static_cast<size_t>(paddedWidth) +
-                    static_cast<size_t>(x + Margin)] = 0;
+                grey.lum[static_cast<size_t>(y + Margin) * static_cast<size_t>(grey.width) +
+                         static_cast<size_t>(x + Margin)] = 0;
             }
         }
     }
+    return grey;
+}
+
+namespace {
+
+std::string Read(const std::vector<std::string>& pixels, const ZXing::DecodeHints& hints)
+{
+    Grey grey = Padded(pixels);
+    ZXing::ImageView image(grey.lum.data(), grey.width, grey.height, ZXing::ImageFormat::Lum);
+    ZXing::Result result = ZXing::ReadBarcode(image, hints);
+    return result.isValid() ? result.text() : "(unread)";
+}
+
+} // namespace
+
+std::string ReadBarcode(const std::vector<std::string>& pixels, const char* format)
+{
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormatFromString(format));
     hints.setTryHarder(true);
     hints.setReturnCodabarStartEnd(true);
-    ZXing::ImageView image(lum.data(), paddedWidth, height + 2 * Margin, ZXing::ImageFormat::Lum);
-    ZXing::Result result = ZXing::ReadBarcode(image, hints);
-    return result.isValid() ? result.text() : "(unread)";
+    return Read(pixels, hints);
+}
+
+std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::EAN13);
+    hints.setTryHarder(true);
+    hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Require);
+    return Read(pixels, hints);
+}
+
+std::vector<std::string> BmpPixels(const std::vector<unsigned char>& file)
+{
+    auto dword = [&](size_t at) {
+        return static_cast<uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+                                     static_cast<uint32_t>(file[at + 3]) << 24);
+    };
+    if (file.size() < 62 || file[0] != 'B' || file[1] != 'M' || file[28] != 1) {
+        return {};
+    }
+    auto width = static_cast<int32_t>(dword(18));
+    auto height = static_cast<int32_t>(dword(22));
+    size_t offset = dword(10);
+    size_t stride = static_cast<size_t>((width + 31) / 32 * 4);
+    if (width <= 0 || height <= 0 || file.size() < offset + stride * static_cast<size_t>(height)) {
+        return {};
+    }
+    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '.'));
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = file.data() + offset + stride * static_cast<size_t>(height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            if (((row[x / 8] >> (7 - x % 8)) & 1) == 0) {
+                rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+            }
+        }
+    }
+    return rows;
 }
 
 } // namespace probe

@@ -2,16 +2,38 @@
 #ifndef LINORA_TESTS_READER_H
 #define LINORA_TESTS_READER_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace probe {
+
+// An 8-bit grey picture, 255 white, with a white margin all round, as the paper around a label.
+struct Grey {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> lum;
+};
+
+Grey Padded(const std::vector<std::string>& pixels);
 
 // Decodes a picture of ReadPixels ('#' dark) after padding it with white on every side, as the
 // paper around a printed label would. format is a zxing-cpp format name ("Code39", "ITF",
 // "Codabar", "EAN-13", ...). Returns the text read, Codabar with its start and stop letters, or
 // "(unread)".
 std::string ReadBarcode(const std::vector<std::string>& pixels, const char* format);
+
+// zxing-cpp reading an EAN-13 with the add-on that must stand beside it: "13 digits" then a space
+// and the add-on's digits, or "(unread)".
+std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels);
+
+// zbar reading the same picture, every symbol found as "TYPE:data", sorted and joined by spaces;
+// add-ons are looked for only when asked.
+std::string ReadWithZbar(const std::vector<std::string>& pixels, bool addOns);
+
+// The pixels of a 1-bit BMP file ('#' for palette entry 0), top row first; empty when the bytes are
+// not a bottom-up 1-bit BMP.
+std::vector<std::string> BmpPixels(const std::vector<unsigned char>& file);
 
 } // namespace probe
 

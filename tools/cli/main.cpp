@@ -10,12 +10,20 @@
 
 namespace {
 
-const char Usage[] = "usage: linora type TEXT [CODE]\n"
+const char Usage[] = "usage: linora bmp FILE TEXT [--code CODE] [--size WxH] [--print WxH | --dpi N]\n"
+                     "                        [--no-label] [--font FACE] [--font-height N]\n"
+                     "       linora wmf FILE TEXT [--code CODE] [--size WxH] [--no-label] [--font FACE]\n"
+                     "                        [--font-height N]\n"
+                     "       linora type TEXT [CODE]\n"
                      "       linora name CODE\n"
                      "       linora isbn EAN       ISBN of a 978 EAN-13 number\n"
                      "       linora ean ISBN       EAN-13 number of an ISBN\n"
                      "CODE is a number (a symbology bit or a set of them, -1 for all) or one of\n"
-                     "isbn ean13 ean8 upca ean5 ean2 2of5 codabar code39 auto\n";
+                     "isbn ean13 ean8 upca ean5 ean2 2of5 codabar code39 auto (the default).\n"
+                     "bmp: --size in pixels (default 600x300), --print in hundredths of a millimetre\n"
+                     "(default: the size at 300 dpi) or --dpi. wmf: --size in hundredths of a\n"
+                     "millimetre (default 5000x2500). --font-height is the label height in 64ths of\n"
+                     "the symbol height (default 8).\n";
 
 struct CodeName {
     const char* word;
@@ -101,6 +109,110 @@ int CommandName(int argc, char** argv)
     return 0;
 }
 
+struct Picture {
+    int code = -1;
+    int width = 0, height = 0;         // pixels (bmp) or hundredths of a millimetre (wmf)
+    int printWidth = 0, printHeight = 0; // bmp: hundredths of a millimetre
+    int dpi = 300;
+    bool label = true;
+    LOGFONTA font = {8, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
+};
+
+bool ParseSize(const char* arg, int* width, int* height)
+{
+    char x = 0;
+    char rest = 0;
+    return std::sscanf(arg, "%d%c%d%c", width, &x, height, &rest) == 3 && (x == 'x' || x == 'X') && *width > 0 &&
+           *height > 0;
+}
+
+bool ParsePositive(const char* arg, int* value)
+{
+    char rest = 0;
+    return std::sscanf(arg, "%d%c", value, &rest) == 1 && *value > 0;
+}
+
+// The options after FILE TEXT; false on anything it does not know.
+bool ParsePicture(int argc, char** argv, bool bitmap, Picture* p)
+{
+    bool printGiven = false;
+    for (int i = 4; i < argc; ++i) {
+        std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = true;
+        if (option == "--no-label") {
+            p->label = false;
+            continue;
+        }
+        if (value == nullptr) {
+            return false;
+        }
+        if (option == "--code") {
+            ok = ParseCode(value, &p->code);
+        } else if (option == "--size") {
+            ok = ParseSize(value, &p->width, &p->height);
+        } else if (option == "--print" && bitmap) {
+            ok = ParseSize(value, &p->printWidth, &p->printHeight);
+            printGiven = true;
+        } else if (option == "--dpi" && bitmap) {
+            ok = ParsePositive(value, &p->dpi);
+        } else if (option == "--font") {
+            ok = std::strlen(value) < LF_FACESIZE;
+            std::snprintf(p->font.lfFaceName, LF_FACESIZE, "%s", value);
+        } else if (option == "--font-height") {
+            int height = 0;
+            ok = ParsePositive(value, &height);
+            p->font.lfHeight = height;
+        } else {
+            return false;
+        }
+        if (!ok) {
+            return false;
+        }
+        ++i;
+    }
+    if (p->width == 0) {
+        p->width = bitmap ? 600 : 5000;
+        p->height = bitmap ? 300 : 2500;
+    }
+    if (bitmap && !printGiven) {
+        p->printWidth = static_cast<int>(static_cast<long long>(p->width) * 2540 / p->dpi);
+        p->printHeight = static_cast<int>(static_cast<long long>(p->height) * 2540 / p->dpi);
+    }
+    return true;
+}
+
+const char* ResultWords(int result)
+{
+    switch (result) {
+    case BAR_OUT_OK:
+        return "written";
+    case BAR_OUT_INVALID:
+        return "not written: no requested symbology accepts the text";
+    case BAR_OUT_FILE_ERROR:
+        return "not written: the file cannot be written";
+    default:
+        return "not written: out of graphics resources or memory";
+    }
+}
+
+// bmp and wmf: one symbol into one file.
+int CommandPicture(int argc, char** argv, bool bitmap)
+{
+    Picture p;
+    if (argc < 4 || !ParsePicture(argc, argv, bitmap, &p)) {
+        return UsageError();
+    }
+    const char* path = argv[2];
+    const char* text = argv[3];
+    const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
+    int result = bitmap ? BarToBmp(path, text, font, p.width, p.height, p.printWidth, p.printHeight, p.code)
+                        : BarToWmf(path, text, font, p.width, p.height, p.code);
+    int kind = BarCodeTyp(text, p.code);
+    std::printf("%s: %s (%s)\n", path, ResultWords(result), Utf8FromCp1252(BarCodeName(kind)).c_str());
+    return result == BAR_OUT_OK ? 0 : 1;
+}
+
 // isbn and ean: a conversion whose output is the result or the library's message.
 int CommandConvert(int argc, char** argv, int(BAR_CALL* convert)(char*, const char*) noexcept)
 {
@@ -117,6 +229,12 @@ int CommandConvert(int argc, char** argv, int(BAR_CALL* convert)(char*, const ch
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "bmp") == 0) {
+        return CommandPicture(argc, argv, true);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "wmf") == 0) {
+        return CommandPicture(argc, argv, false);
+    }
     if (argc >= 2 && std::strcmp(argv[1], "type") == 0) {
         return CommandType(argc, argv);
     }

@@ -460,6 +460,9 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
 
 HDC WINAPI CreateCompatibleDC(HDC)
 {
+    if (gdi::Faulted(LINORA_FAULT_MEMORY_DC)) {
+        return nullptr;
+    }
     Object* dc = gdi::NewDc(Kind::MemoryDc);
     // A new memory device context holds a 1 x 1 monochrome bitmap until the caller selects one.
     static Object* const defaultBitmap = [] {
@@ -486,7 +489,8 @@ BOOL WINAPI DeleteDC(HDC dc)
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
 {
     // Only the monochrome form: one plane of one bit; rows of the caller's bits are 16-bit aligned.
-    if (width <= 0 || height <= 0 || planes != 1 || bitsPerPixel != 1 || width > 0x7FFFFFE0) {
+    if (width <= 0 || height <= 0 || planes != 1 || bitsPerPixel != 1 || width > 0x7FFFFFE0 ||
+        gdi::Faulted(LINORA_FAULT_BITMAP)) {
         return nullptr;
     }
     int stride = (width + 31) / 32 * 4;
@@ -516,7 +520,7 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixe
 int WINAPI GetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT)
 {
     Object* object = gdi::Find(handle, Kind::Bitmap);
-    if (object == nullptr || info == nullptr) {
+    if (object == nullptr || info == nullptr || gdi::Faulted(LINORA_FAULT_DIB_BITS)) {
         return 0;
     }
     const gdi::Bitmap& bitmap = object->bitmap;
@@ -555,7 +559,7 @@ int WINAPI GetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, LPVOID bits, L
 
 HDC WINAPI CreateMetaFileA(LPCSTR file)
 {
-    if (file != nullptr) {
+    if (file != nullptr || gdi::Faulted(LINORA_FAULT_METAFILE_DC)) {
         return nullptr; // only memory metafiles
     }
     Object* dc = gdi::NewDc(Kind::MetaDc);
@@ -579,7 +583,7 @@ HMETAFILE WINAPI CloseMetaFile(HDC dc)
 UINT WINAPI GetMetaFileBitsEx(HMETAFILE handle, UINT size, LPVOID data)
 {
     Object* metafile = gdi::Find(handle, Kind::Metafile);
-    if (metafile == nullptr) {
+    if (metafile == nullptr || gdi::Faulted(LINORA_FAULT_METAFILE_BITS)) {
         return 0;
     }
     auto length = static_cast<UINT>(metafile->metafileBits.size());

@@ -108,6 +108,9 @@ void FillBits(Bitmap* bitmap, int left, int top, int right, int bottom, bool whi
 // The Unicode character of a code page 1252 byte; U+FFFD for the five bytes it leaves undefined.
 uint16_t UnicodeFromCp1252(uint8_t byte);
 
+// True once, and disarms it, when a test has armed a fault of this kind on this thread.
+bool Faulted(int fault);
+
 // A colour as a 1-bit pixel: white when it is at least half bright.
 bool IsWhite(COLORREF color);
 

@@ -1,0 +1,118 @@
+// BarToBmp: one symbol drawn into a monochrome memory bitmap and saved as a 1-bit BMP file.
+#include "platform/win32.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "interface/interface.h"
+#include "output/output.h"
+
+namespace {
+
+// BITMAPINFOHEADER (40) and two palette entries (8); the file header adds 14.
+constexpr int InfoSize = 48;
+constexpr int FileHeaderSize = 14;
+constexpr int PixelOffset = FileHeaderSize + InfoSize; // 62
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "the Windows field layout");
+
+// Pixels per metre for a size in pixels printed at a size in hundredths of a millimetre; 0 when
+// the printed size is not positive, the largest LONG when the quotient would not fit.
+LONG Resolution(int pixels, int hundredthsMm)
+{
+    if (hundredthsMm <= 0) {
+        return 0;
+    }
+    int64_t perMetre = static_cast<int64_t>(pixels) * 100000 / hundredthsMm;
+    return perMetre > INT_MAX ? INT_MAX : static_cast<LONG>(perMetre);
+}
+
+// The info header and palette exactly as the file holds them.
+void BuildInfo(int width, int height, DWORD imageSize, int widthHmm, int heightHmm, unsigned char* info)
+{
+    BITMAPINFOHEADER header = {};
+    header.biSize = 40;
+    header.biWidth = width;
+    header.biHeight = height; // positive: rows bottom-up
+    header.biPlanes = 1;
+    header.biBitCount = 1;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = imageSize;
+    header.biXPelsPerMeter = Resolution(width, widthHmm);
+    header.biYPelsPerMeter = Resolution(height, heightHmm);
+    header.biClrUsed = 2;
+    header.biClrImportant = 2;
+    const RGBQUAD palette[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}}; // black, then white
+    std::memcpy(info, &header, sizeof header);
+    std::memcpy(info + sizeof header, palette, sizeof palette);
+}
+
+// White background, then the symbol on (0, 0, width, height); the bitmap is selected out again.
+int PaintBitmap(HDC dc, HBITMAP bitmap, const char* text, const LOGFONTA* font, int width, int height, int code)
+{
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    RECT rect;
+    SetRect(&rect, 0, 0, width, height);
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    int drawn = Bar2Hdc(dc, text, &rect, font, code);
+    SelectObject(dc, previous);
+    return drawn;
+}
+
+// Copies the bitmap's rows into a new block behind its info header and writes the file.
+int SaveBitmap(HDC dc, HBITMAP bitmap, const char* path, int width, int height, DWORD imageSize, int widthHmm,
+               int heightHmm)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, imageSize + InfoSize);
+    auto* bytes = block != nullptr ? static_cast<unsigned char*>(GlobalLock(block)) : nullptr;
+    int result = BAR_OUT_NO_RESOURCE;
+    if (bytes != nullptr) {
+        BuildInfo(width, height, imageSize, widthHmm, heightHmm, bytes);
+        int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bytes + InfoSize,
+                             reinterpret_cast<BITMAPINFO*>(bytes), DIB_RGB_COLORS);
+        // Some GetDIBits rewrite fields of the header they are given: the file holds ours.
+        BuildInfo(width, height, imageSize, widthHmm, heightHmm, bytes);
+        if (rows != 0) {
+            unsigned char fileHeader[FileHeaderSize] = {'B', 'M'};
+            PutDword(fileHeader, 2, PixelOffset + imageSize);
+            PutDword(fileHeader, 10, PixelOffset);
+            result = WriteWholeFile(path, fileHeader, FileHeaderSize, bytes, imageSize + InfoSize);
+        }
+        GlobalUnlock(block);
+    }
+    if (block != nullptr) {
+        GlobalFree(block);
+    }
+    return result;
+}
+
+} // namespace
+
+int BAR_CALL BarToBmp(const char* path, const char* text, const LOGFONTA* font, int width, int height,
+                      int widthHmm, int heightHmm, int code) noexcept
+{
+    // Rows padded to 32 bits; the whole file must stay within what a DWORD size field and one
+    // memory block can hold.
+    if (width <= 0 || height <= 0) {
+        return BAR_OUT_NO_RESOURCE;
+    }
+    int64_t stride = (static_cast<int64_t>(width) + 31) / 32 * 4;
+    int64_t imageSize = stride * height;
+    if (imageSize > INT_MAX - PixelOffset) {
+        return BAR_OUT_NO_RESOURCE;
+    }
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = dc != nullptr ? CreateBitmap(width, height, 1, 1, nullptr) : nullptr;
+    int result = BAR_OUT_NO_RESOURCE;
+    if (bitmap != nullptr) {
+        result = PaintBitmap(dc, bitmap, text, font, width, height, code) == 0
+                     ? BAR_OUT_INVALID
+                     : SaveBitmap(dc, bitmap, path, width, height, static_cast<DWORD>(imageSize), widthHmm,
+                                  heightHmm);
+        DeleteObject(bitmap);
+    }
+    if (dc != nullptr) {
+        DeleteDC(dc);
+    }
+    return result;
+}

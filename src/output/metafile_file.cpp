@@ -1,0 +1,85 @@
+// BarToWmf: one symbol recorded into a memory metafile and saved as a placeable metafile file.
+#include "platform/win32.h"
+
+#include <cstring>
+
+#include "interface/interface.h"
+#include "output/output.h"
+#include "render/render.h"
+
+namespace {
+
+constexpr unsigned int PlaceableMagic = 0x9AC6CDD7;
+constexpr int PlaceableSize = 22;
+constexpr int UnitsPerInch = 2540; // hundredths of a millimetre
+
+// Copies a metafile's bits into a new zero-filled movable block and deletes the metafile; null
+// when the size query, the allocation, the lock or the copy fails, so that a block is never
+// taken for the picture without holding it.
+HGLOBAL MoveBitsToBlock(HMETAFILE metafile)
+{
+    UINT size = GetMetaFileBitsEx(metafile, 0, nullptr);
+    HGLOBAL block = size != 0 ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size) : nullptr;
+    void* bits = block != nullptr ? GlobalLock(block) : nullptr;
+    bool copied = bits != nullptr && GetMetaFileBitsEx(metafile, size, bits) == size;
+    if (bits != nullptr) {
+        GlobalUnlock(block);
+    }
+    if (block != nullptr && !copied) {
+        GlobalFree(block);
+        block = nullptr;
+    }
+    DeleteMetaFile(metafile);
+    return block;
+}
+
+// The placeable header: magic, bounding box (0, 0, width, height) in 16 bits, units per inch,
+// and the XOR of the ten words before the checksum.
+void BuildPlaceableHeader(int width, int height, unsigned char* header)
+{
+    std::memset(header, 0, PlaceableSize);
+    PutDword(header, 0, PlaceableMagic);
+    PutWord(header, 10, static_cast<unsigned int>(width) & 0xFFFFu);
+    PutWord(header, 12, static_cast<unsigned int>(height) & 0xFFFFu);
+    PutWord(header, 14, UnitsPerInch);
+    unsigned int checksum = 0;
+    for (int offset = 0; offset < 20; offset += 2) {
+        checksum ^= static_cast<unsigned int>(header[offset] | header[offset + 1] << 8);
+    }
+    PutWord(header, 20, checksum);
+}
+
+} // namespace
+
+int BAR_CALL BarToWmf(const char* path, const char* text, const LOGFONTA* font, int width, int height,
+                      int code) noexcept
+{
+    HDC dc = CreateMetaFileA(nullptr);
+    if (dc == nullptr) {
+        return BAR_OUT_NO_RESOURCE;
+    }
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, width, height, nullptr);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    // 50 units of margin at the left and top, 100 at the right and bottom.
+    RECT rect;
+    SetRect(&rect, 50, 50, WrapSub(width, 100), WrapSub(height, 100));
+    int drawn = Bar2Hdc(dc, text, &rect, font, code);
+    HGLOBAL block = MoveBitsToBlock(CloseMetaFile(dc));
+
+    // A picture that cannot be copied gives NO_RESOURCE before validity is looked at.
+    void* bits = block != nullptr ? GlobalLock(block) : nullptr;
+    if (bits == nullptr) {
+        if (block != nullptr) {
+            GlobalFree(block);
+        }
+        return BAR_OUT_NO_RESOURCE;
+    }
+    unsigned char header[PlaceableSize];
+    BuildPlaceableHeader(width, height, header);
+    int result = drawn == 0 ? BAR_OUT_INVALID
+                            : WriteWholeFile(path, header, PlaceableSize, bits, static_cast<UINT>(GlobalSize(block)));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return result;
+}

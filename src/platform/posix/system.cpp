@@ -1,0 +1,315 @@
+// Kernel and USER parts of our Win32 subset: movable memory, files, the process, the clipboard and
+// faults on demand for the tests.
+#include "platform/win32.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+#include "platform/posix/gdi_internal.h"
+#include "platform/posix/layer.h"
+
+namespace {
+
+thread_local bool ArmedFaults[LINORA_FAULT_KINDS] = {};
+
+// A movable block: its bytes and how often it is locked.
+struct Block {
+    size_t size;
+    int locks;
+    unsigned char* bytes;
+};
+
+struct Blocks {
+    std::mutex lock;
+    std::unordered_set<Block*> live;
+};
+
+Blocks& AllBlocks()
+{
+    static Blocks* blocks = new Blocks;
+    return *blocks;
+}
+
+Block* FindBlock(HGLOBAL handle)
+{
+    Block* block = static_cast<Block*>(handle);
+    std::lock_guard<std::mutex> guard(AllBlocks().lock);
+    return AllBlocks().live.count(block) != 0 ? block : nullptr;
+}
+
+// The process's clipboard: open on at most one thread, holding at most one metafile picture.
+struct Clipboard {
+    std::mutex lock;
+    bool open = false;
+    pthread_t owner{};
+    HGLOBAL picture = nullptr;
+};
+
+Clipboard& TheClipboard()
+{
+    static Clipboard* clipboard = new Clipboard;
+    return *clipboard;
+}
+
+bool OpenedHere(const Clipboard& c)
+{
+    return c.open && pthread_equal(c.owner, pthread_self()) != 0;
+}
+
+// Frees a METAFILEPICT block and the metafile it names, as the clipboard does when emptied.
+void ReleasePicture(HGLOBAL picture)
+{
+    Block* block = FindBlock(picture);
+    if (block == nullptr) {
+        return;
+    }
+    if (block->size >= sizeof(METAFILEPICT)) {
+        DeleteMetaFile(reinterpret_cast<const METAFILEPICT*>(block->bytes)->hMF);
+    }
+    GlobalFree(picture);
+}
+
+} // namespace
+
+bool gdi::Faulted(int fault)
+{
+    if (fault < 0 || fault >= LINORA_FAULT_KINDS || !ArmedFaults[fault]) {
+        return false;
+    }
+    ArmedFaults[fault] = false;
+    return true;
+}
+
+extern "C" {
+
+void LinoraFailNext(enum LinoraFault fault)
+{
+    if (fault >= 0 && fault < LINORA_FAULT_KINDS) {
+        ArmedFaults[fault] = true;
+    }
+}
+
+void LinoraClearFaults(void)
+{
+    for (bool& armed : ArmedFaults) {
+        armed = false;
+    }
+}
+
+int LinoraLiveMemoryBlocks(void)
+{
+    std::lock_guard<std::mutex> guard(AllBlocks().lock);
+    return static_cast<int>(AllBlocks().live.size());
+}
+
+HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes)
+{
+    if (gdi::Faulted(LINORA_FAULT_ALLOC)) {
+        return nullptr;
+    }
+    // Every block is zero-filled; GMEM_ZEROINIT only says so.
+    (void)flags;
+    auto* data = static_cast<unsigned char*>(std::calloc(bytes > 0 ? bytes : 1, 1));
+    if (data == nullptr) {
+        return nullptr;
+    }
+    auto* block = new Block{bytes, 0, data};
+    std::lock_guard<std::mutex> guard(AllBlocks().lock);
+    AllBlocks().live.insert(block);
+    return block;
+}
+
+LPVOID WINAPI GlobalLock(HGLOBAL handle)
+{
+    Block* block = FindBlock(handle);
+    if (block == nullptr || gdi::Faulted(LINORA_FAULT_LOCK)) {
+        return nullptr;
+    }
+    ++block->locks;
+    return block->bytes;
+}
+
+BOOL WINAPI GlobalUnlock(HGLOBAL handle)
+{
+    Block* block = FindBlock(handle);
+    if (block == nullptr || block->locks == 0) {
+        return FALSE;
+    }
+    return --block->locks > 0 ? TRUE : FALSE;
+}
+
+size_t WINAPI GlobalSize(HGLOBAL handle)
+{
+    Block* block = FindBlock(handle);
+    return block == nullptr ? 0 : block->size;
+}
+
+HGLOBAL WINAPI GlobalFree(HGLOBAL handle)
+{
+    Block* block = FindBlock(handle);
+    if (block == nullptr) {
+        return handle; // as Windows: the handle back means it was not freed
+    }
+    {
+        std::lock_guard<std::mutex> guard(AllBlocks().lock);
+        AllBlocks().live.erase(block);
+    }
+    std::free(block->bytes);
+    delete block;
+    return nullptr;
+}
+
+HFILE WINAPI _lcreat(LPCSTR path, int)
+{
+    if (path == nullptr || gdi::Faulted(LINORA_FAULT_FILE_CREATE)) {
+        return HFILE_ERROR;
+    }
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return fd < 0 ? HFILE_ERROR : fd;
+}
+
+UINT WINAPI _lwrite(HFILE file, LPCSTR bytes, UINT count)
+{
+    if (gdi::Faulted(LINORA_FAULT_SHORT_WRITE)) {
+        count /= 2; // a full disk: part of the bytes reach the file
+    }
+    UINT written = 0;
+    while (written < count) {
+        ssize_t n = ::write(file, bytes + written, count - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<UINT>(n);
+    }
+    return written;
+}
+
+HFILE WINAPI _lclose(HFILE file)
+{
+    return ::close(file) == 0 ? 0 : HFILE_ERROR;
+}
+
+DWORD WINAPI GetFileAttributesA(LPCSTR path)
+{
+    struct stat info;
+    if (path == nullptr || ::stat(path, &info) != 0) {
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return S_ISDIR(info.st_mode) ? 0x10 : 0x80; // FILE_ATTRIBUTE_DIRECTORY or _NORMAL
+}
+
+BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
+{
+    if (from == nullptr || to == nullptr || gdi::Faulted(LINORA_FAULT_MOVE)) {
+        return FALSE;
+    }
+    struct stat target;
+    bool exists = ::stat(to, &target) == 0;
+    // Windows replaces only a file, and only when asked to; a folder is never replaced.
+    if (exists && ((flags & MOVEFILE_REPLACE_EXISTING) == 0 || S_ISDIR(target.st_mode))) {
+        return FALSE;
+    }
+    return ::rename(from, to) == 0 ? TRUE : FALSE;
+}
+
+BOOL WINAPI DeleteFileA(LPCSTR path)
+{
+    return path != nullptr && ::unlink(path) == 0 ? TRUE : FALSE;
+}
+
+DWORD WINAPI GetCurrentProcessId(void)
+{
+    return static_cast<DWORD>(::getpid());
+}
+
+DWORD WINAPI GetCurrentThreadId(void)
+{
+    thread_local const DWORD id = [] {
+        static std::atomic<DWORD> next{1};
+        return next++;
+    }();
+    return id;
+}
+
+HWND WINAPI GetFocus(void)
+{
+    return nullptr; // no windows here
+}
+
+BOOL WINAPI OpenClipboard(HWND)
+{
+    Clipboard& c = TheClipboard();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (gdi::Faulted(LINORA_FAULT_CLIPBOARD_OPEN) || (c.open && !OpenedHere(c))) {
+        return FALSE;
+    }
+    c.open = true;
+    c.owner = pthread_self();
+    return TRUE;
+}
+
+BOOL WINAPI EmptyClipboard(void)
+{
+    Clipboard& c = TheClipboard();
+    HGLOBAL old = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(c.lock);
+        if (!OpenedHere(c)) {
+            return FALSE;
+        }
+        old = c.picture;
+        c.picture = nullptr;
+    }
+    ReleasePicture(old);
+    return TRUE;
+}
+
+HANDLE WINAPI SetClipboardData(UINT format, HANDLE data)
+{
+    Clipboard& c = TheClipboard();
+    HGLOBAL old = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(c.lock);
+        if (!OpenedHere(c) || format != CF_METAFILEPICT || FindBlock(data) == nullptr ||
+            gdi::Faulted(LINORA_FAULT_CLIPBOARD_SET)) {
+            return nullptr;
+        }
+        old = c.picture;
+        c.picture = data;
+    }
+    if (old != data) {
+        ReleasePicture(old);
+    }
+    return data;
+}
+
+HANDLE WINAPI GetClipboardData(UINT format)
+{
+    Clipboard& c = TheClipboard();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return OpenedHere(c) && format == CF_METAFILEPICT ? c.picture : nullptr;
+}
+
+BOOL WINAPI CloseClipboard(void)
+{
+    Clipboard& c = TheClipboard();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (!OpenedHere(c)) {
+        return FALSE;
+    }
+    c.open = false;
+    return TRUE;
+}
+
+} // extern "C"
