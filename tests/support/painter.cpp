@@ -4,6 +4,7 @@
 #include "platform/win32.h"
 
 #include "render/render.h"
+#include "support/gdi_probe.h"
 
 namespace probe {
 
@@ -24,6 +25,15 @@ int PaintLandscape(HDC dc, Painter painter, const char* text, const RECT& layout
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
     return result;
+}
+
+std::vector<std::string> PaintPixels(Painter painter, const char* text, const RECT& layout, int labelHeight)
+{
+    Canvas canvas = NewCanvas(layout.right, layout.bottom);
+    PaintLandscape(canvas.dc, painter, text, layout, labelHeight);
+    std::vector<std::string> pixels = ReadPixels(canvas);
+    FreeCanvas(&canvas);
+    return pixels;
 }
 
 } // namespace probe

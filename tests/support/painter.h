@@ -4,6 +4,9 @@
 
 #include "platform/win32.h"
 
+#include <string>
+#include <vector>
+
 namespace probe {
 
 using Painter = int (*)(HDC dc, const char* text, const RECT* layout, int labelHeight);
@@ -11,6 +14,10 @@ using Painter = int (*)(HDC dc, const char* text, const RECT* layout, int labelH
 // Landscape DrawState, the black brush and pen, a "Courier New" label font labelHeight high selected (none
 // for 0), the painter's result returned and the device context put back.
 int PaintLandscape(HDC dc, Painter painter, const char* text, const RECT& layout, int labelHeight);
+
+// The pixels of a painter's symbol on a fresh white canvas as large as layout (from (0, 0)),
+// painted with PaintLandscape; the canvas and every object are released again.
+std::vector<std::string> PaintPixels(Painter painter, const char* text, const RECT& layout, int labelHeight);
 
 } // namespace probe
 

@@ -14,49 +14,60 @@ constexpr int Ean13Grid = 107;
 // 3 guard + 4 x 7 + 5 centre + 4 x 7 + 3 guard = 67 modules.
 constexpr int Ean8Grid = 67;
 
+// Where one symbol's digits go: its rectangle, grid, the lower end of its digit bars and labels.
+struct DigitRow {
+    HDC dc;
+    const RECT* rect;
+    int grid;
+    int offset;
+    int labelHeight;
+};
+
 // One printed digit, centred on module m of the grid, its bottom on the rectangle's bottom.
-void DigitLabel(HDC dc, const RECT* rect, int w, int m, const char* digit)
+void DigitLabel(const DigitRow& row, int m, const char* digit)
 {
-    DrawLabel(dc, WrapAdd(rect->left, WrapMul(m, w)), rect->bottom, digit, 1);
+    int w = WrapAbs(WrapSub(row.rect->right, row.rect->left)) / row.grid;
+    DrawLabel(row.dc, WrapAdd(row.rect->left, WrapMul(m, w)), row.rect->bottom, digit, 1);
 }
 
 // One digit pattern at startModule, with its label 3 modules in when labels are drawn.
-void PaintDigit(HDC dc, uint16_t pattern, const RECT* rect, int startModule, int offset, int grid,
-                int labelHeight, const char* digit)
+void PaintDigit(const DigitRow& row, uint16_t pattern, int startModule, const char* digit)
 {
-    PaintPattern(dc, pattern, rect, startModule, 7, offset, grid);
-    if (labelHeight != 0) {
-        DigitLabel(dc, rect, WrapAbs(WrapSub(rect->right, rect->left)) / grid, startModule + 3, digit);
+    PaintPattern(row.dc, pattern, row.rect, startModule, 7, row.offset, row.grid);
+    if (row.labelHeight != 0) {
+        DigitLabel(row, startModule + 3, digit);
     }
+}
+
+// The right half: count digits in set C from firstModule on, then the computed check digit.
+void PaintRightHalf(const DigitRow& row, const char* digits, int count, int firstModule, int check)
+{
+    for (int k = 0; k < count; ++k) {
+        PaintDigit(row, EanDigit(digits[k]).setC, firstModule + 7 * k, &digits[k]);
+    }
+    const char label = static_cast<char>('0' + check);
+    PaintDigit(row, EanDigitOfValue(check).setC, firstModule + 7 * count, &label);
 }
 
 } // namespace
 
 int PaintEan13(HDC dc, const char* text, const RECT* rect, int labelHeight)
 {
-    int w = WrapAbs(WrapSub(rect->left, rect->right)) / Ean13Grid;
-    int c = Ean13CheckDigit(text);
-    const char check = static_cast<char>('0' + c);
-    int digitOffset = -labelHeight;
     int guardOffset = -(WrapAbs(WrapSub(rect->top, rect->bottom)) / 15);
+    DigitRow row = {dc, rect, Ean13Grid, -labelHeight, labelHeight};
     UINT previous = SetTextAlign(dc, CenterBottom);
     if (labelHeight != 0) {
-        DigitLabel(dc, rect, w, 4, &text[0]); // the leading digit stands in the left margin
+        DigitLabel(row, 4, &text[0]); // the leading digit stands in the left margin
     }
     PaintPattern(dc, EAN_GUARD, rect, 8, 3, guardOffset, Ean13Grid);
     // The leading digit has no bars: it picks set A or B for each left-half digit.
     unsigned int parity = EanDigit(text[0]).parity;
     for (int k = 0; k < 6; ++k, parity <<= 1) {
         const EanDigitRecord& r = EanDigit(text[1 + k]);
-        PaintDigit(dc, (parity & 0x8000u) != 0 ? r.setB : r.setA, rect, 11 + 7 * k, digitOffset, Ean13Grid,
-                   labelHeight, &text[1 + k]);
+        PaintDigit(row, (parity & 0x8000u) != 0 ? r.setB : r.setA, 11 + 7 * k, &text[1 + k]);
     }
     PaintPattern(dc, EAN_CENTRE, rect, 53, 5, guardOffset, Ean13Grid);
-    for (int k = 0; k < 5; ++k) {
-        PaintDigit(dc, EanDigit(text[7 + k]).setC, rect, 58 + 7 * k, digitOffset, Ean13Grid, labelHeight,
-                   &text[7 + k]);
-    }
-    PaintDigit(dc, EanDigitOfValue(c).setC, rect, 93, digitOffset, Ean13Grid, labelHeight, &check);
+    PaintRightHalf(row, text + 7, 5, 58, Ean13CheckDigit(text));
     PaintPattern(dc, EAN_GUARD, rect, 100, 3, guardOffset, Ean13Grid);
     SetTextAlign(dc, previous);
     return 1;
@@ -65,20 +76,14 @@ int PaintEan13(HDC dc, const char* text, const RECT* rect, int labelHeight)
 int PaintEan8(HDC dc, const char* text, const RECT* rect, int labelHeight)
 {
     UINT previous = SetTextAlign(dc, CenterBottom);
-    int c = Ean8CheckDigit(text);
-    const char check = static_cast<char>('0' + c);
-    int digitOffset = rect->bottom > rect->top ? -labelHeight : labelHeight;
     int guardOffset = -(WrapAbs(WrapSub(rect->top, rect->bottom)) / 40);
+    DigitRow row = {dc, rect, Ean8Grid, rect->bottom > rect->top ? -labelHeight : labelHeight, labelHeight};
     PaintPattern(dc, EAN_GUARD, rect, 0, 3, guardOffset, Ean8Grid);
     for (int k = 0; k < 4; ++k) {
-        PaintDigit(dc, EanDigit(text[k]).setA, rect, 3 + 7 * k, digitOffset, Ean8Grid, labelHeight, &text[k]);
+        PaintDigit(row, EanDigit(text[k]).setA, 3 + 7 * k, &text[k]);
     }
     PaintPattern(dc, EAN_CENTRE, rect, 31, 5, guardOffset, Ean8Grid);
-    for (int k = 0; k < 3; ++k) {
-        PaintDigit(dc, EanDigit(text[4 + k]).setC, rect, 36 + 7 * k, digitOffset, Ean8Grid, labelHeight,
-                   &text[4 + k]);
-    }
-    PaintDigit(dc, EanDigitOfValue(c).setC, rect, 57, digitOffset, Ean8Grid, labelHeight, &check);
+    PaintRightHalf(row, text + 4, 3, 36, Ean8CheckDigit(text));
     PaintPattern(dc, EAN_GUARD, rect, 64, 3, guardOffset, Ean8Grid);
     SetTextAlign(dc, previous);
     return 1;

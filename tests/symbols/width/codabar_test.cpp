@@ -23,10 +23,7 @@ const char RUNS_A1B[] = "0-31 62-124 186-217 279-310 341-372 403-434 465-527 589
 TEST(Codabar, WorkedExampleInPixels)
 {
     int before = probe::LiveGdiObjects();
-    probe::Canvas canvas = probe::NewCanvas(1000, 300);
-    EXPECT_EQ(probe::PaintLandscape(canvas.dc, PaintCodabar, "A1B", RECT{0, 0, 1000, 300}, 40), 1);
-    Strings pixels = probe::ReadPixels(canvas);
-    probe::FreeCanvas(&canvas);
+    Strings pixels = probe::PaintPixels(PaintCodabar, "A1B", RECT{0, 0, 1000, 300}, 40);
     EXPECT_EQ(probe::RowRuns(pixels, 0), RUNS_A1B);
     EXPECT_EQ(probe::RowRuns(pixels, 259), RUNS_A1B);
     EXPECT_EQ(probe::ColumnRuns(pixels, 10), "0-260");

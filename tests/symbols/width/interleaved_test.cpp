@@ -23,10 +23,7 @@ const char RUNS_1234[] = "0-20 40-60 80-140 160-180 240-260 280-300 320-380 440-
 TEST(TwoOfFive, WorkedExampleInPixels)
 {
     int before = probe::LiveGdiObjects();
-    probe::Canvas canvas = probe::NewCanvas(1000, 300);
-    EXPECT_EQ(probe::PaintLandscape(canvas.dc, Paint2of5, "1234", RECT{0, 0, 1000, 300}, 40), 1);
-    Strings pixels = probe::ReadPixels(canvas);
-    probe::FreeCanvas(&canvas);
+    Strings pixels = probe::PaintPixels(Paint2of5, "1234", RECT{0, 0, 1000, 300}, 40);
     EXPECT_EQ(probe::RowRuns(pixels, 0), RUNS_1234);
     EXPECT_EQ(probe::RowRuns(pixels, 259), RUNS_1234);
     EXPECT_EQ(probe::ColumnRuns(pixels, 10), "0-260");
