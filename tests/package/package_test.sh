@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and builds a small C program against it, once through
+# pkg-config and once through find_package(linora); both must run and write a valid BMP.
+# package_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+here=$2/tests/package
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+libdir=$(dirname "$(find "$work/prefix" -name 'liblinora.so' | head -n 1)")
+
+PKG_CONFIG_PATH="$libdir/pkgconfig" cc -std=c99 -Wall -Wextra -Werror -o "$work/by-pkg-config" \
+    "$here/use_linora.c" $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs linora)
+LD_LIBRARY_PATH="$libdir" "$work/by-pkg-config" "$work/a.bmp"
+
+cmake -S "$here" -B "$work/user" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/user" >/dev/null
+"$work/user/use_linora" "$work/b.bmp"
+
+cmp "$work/a.bmp" "$work/b.bmp"
+[ "$(head -c 2 "$work/a.bmp")" = "BM" ]
+"$work/prefix/bin/linora" type 4006381333931 | grep -qx '2 EAN 13'
+echo "installed package used through pkg-config and find_package"
