@@ -1,95 +1,83 @@
 // linora: command-line tool over the library's public interface.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "linora.h"
+#include "cli.h"
 
 namespace {
 
-const char Usage[] = "usage: linora bmp FILE TEXT [--code CODE] [--size WxH] [--print WxH | --dpi N]\n"
-                     "                        [--no-label] [--font FACE] [--font-height N]\n"
-                     "       linora wmf FILE TEXT [--code CODE] [--size WxH] [--no-label] [--font FACE]\n"
-                     "                        [--font-height N]\n"
-                     "       linora type TEXT [CODE]\n"
-                     "       linora name CODE\n"
-                     "       linora isbn EAN       ISBN of a 978 EAN-13 number\n"
-                     "       linora ean ISBN       EAN-13 number of an ISBN\n"
-                     "CODE is a number (a symbology bit or a set of them, -1 for all) or one of\n"
-                     "isbn ean13 ean8 upca ean5 ean2 2of5 codabar code39 auto (the default).\n"
-                     "bmp: --size in pixels (default 600x300), --print in hundredths of a millimetre\n"
-                     "(default: the size at 300 dpi) or --dpi. wmf: --size in hundredths of a\n"
-                     "millimetre (default 5000x2500). --font-height is the label height in 64ths of\n"
-                     "the symbol height (default 8).\n";
+const char PictureHelp[] =
+    "usage: linora bmp|png|wmf|svg FILE TEXT [options]     FILE - writes to standard output\n"
+    "  --code CODE         symbology: isbn ean13 ean8 upca ean5 ean2 2of5 codabar code39, a number\n"
+    "                      (a code or a set of codes, -1 for all) or auto (the default: the first\n"
+    "                      symbology that accepts the text)\n"
+    "  --size WxH          bmp, png: pixels (default 600x300); wmf, svg: hundredths of a millimetre\n"
+    "                      (default 5000x2500)\n"
+    "  --dpi N             bmp, png: printer resolution (default 300); sets the printed size\n"
+    "  --module MM         bmp, png: narrow bar or module width; the width becomes a whole number of\n"
+    "                      printer dots per module\n"
+    "  --print WxH         bmp, png: printed size in hundredths of a millimetre\n"
+    "  --no-label          no human-readable text\n"
+    "  --font FACE         label face (default Courier New)\n"
+    "  --font-height N     label height in 64ths of the symbol height (default 8)\n";
 
-struct CodeName {
-    const char* word;
-    int code;
-};
+const char BatchHelp[] = "usage: linora batch LIST [options]\n"
+                         "  LIST holds one picture a line, FORMAT;CODE;TEXT;FILE, or is a CSV file whose\n"
+                         "  header is format,code,text,file. The options of bmp apply to every line.\n"
+                         "  Bad lines are reported with their number; the exit code is 1 if any failed.\n";
 
-constexpr CodeName CodeNames[] = {
-    {"isbn",    BAR_ISBN   },
-    {"ean13",   BAR_EAN13  },
-    {"ean8",    BAR_EAN8   },
-    {"upca",    BAR_UPC12  },
-    {"upc12",   BAR_UPC12  },
-    {"ean5",    BAR_EAN5   },
-    {"ean2",    BAR_EAN2   },
-    {"2of5",    BAR_2OF5   },
-    {"itf",     BAR_2OF5   },
-    {"codabar", BAR_CODABAR},
-    {"code39",  BAR_3OF9   },
-    {"3of9",    BAR_3OF9   },
-    {"auto",    -1         },
-};
+const char TypeHelp[] = "usage: linora type TEXT [CODE]   the first symbology of CODE (default all) that\n"
+                        "                                  accepts TEXT; exit 1 when none does\n";
+const char NameHelp[] = "usage: linora name CODE          the display name of a symbology code\n";
+const char IsbnHelp[] = "usage: linora isbn EAN           the ISBN of a 978 EAN-13 number\n";
+const char EanHelp[] = "usage: linora ean ISBN           the EAN-13 number of an ISBN\n";
 
-// The library's code page 1252 text as UTF-8 for the terminal.
-std::string Utf8FromCp1252(const char* text)
+int UsageError(const char* help)
 {
-    int wideLength = MultiByteToWideChar(1252, 0, text, -1, nullptr, 0);
-    std::vector<WCHAR> wide(static_cast<size_t>(wideLength > 0 ? wideLength : 1), 0);
-    MultiByteToWideChar(1252, 0, text, -1, wide.data(), wideLength);
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, &utf8[0], length, nullptr, nullptr);
-    return std::string(utf8.c_str()); // without the terminator the conversion counted
-}
-
-// A symbology code given as a word or a number; false when it is neither.
-bool ParseCode(const char* arg, int* code)
-{
-    for (const CodeName& entry : CodeNames) {
-        if (std::strcmp(arg, entry.word) == 0) {
-            *code = entry.code;
-            return true;
-        }
-    }
-    char* end = nullptr;
-    errno = 0;
-    long long value = std::strtoll(arg, &end, 0);
-    if (errno != 0 || end == arg || *end != '\0' || value < -2147483648LL || value > 4294967295LL) {
-        return false;
-    }
-    *code = static_cast<int>(static_cast<unsigned int>(value)); // 0xFFFFFFFF reads as -1
-    return true;
-}
-
-int UsageError()
-{
-    std::fputs(Usage, stderr);
+    std::fputs(help, stderr);
     return 2;
 }
 
-int CommandType(int argc, char** argv)
+int Picture(Format format, const std::vector<std::string>& args)
+{
+    PictureOptions options;
+    std::string problem = args.size() < 4 ? "FILE and TEXT are needed" : ParseOptions(args, 4, &options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "linora: %s\n", problem.c_str());
+        return UsageError(PictureHelp);
+    }
+    const std::string& path = args[2];
+    const std::string& text = args[3];
+    std::string note;
+    int result = WritePicture(format, path, text, options, &note);
+    // With the picture on standard output, the report goes to standard error.
+    std::FILE* report = path == "-" ? stderr : stdout;
+    std::fprintf(report, "%s: %s (%s)%s%s\n", path.c_str(), ResultWords(result),
+                 Utf8FromCp1252(BarCodeName(BarCodeTyp(text.c_str(), options.code))).c_str(),
+                 note.empty() ? "" : ", ", note.c_str());
+    return result == BAR_OUT_OK ? 0 : 1;
+}
+
+int Batch(const std::vector<std::string>& args)
+{
+    PictureOptions options;
+    std::string problem = args.size() < 3 ? "LIST is needed" : ParseOptions(args, 3, &options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "linora: %s\n", problem.c_str());
+        return UsageError(BatchHelp);
+    }
+    return RunBatch(args[2], options);
+}
+
+int Type(const std::vector<std::string>& args)
 {
     int code = -1;
-    if (argc < 3 || argc > 4 || (argc == 4 && !ParseCode(argv[3], &code))) {
-        return UsageError();
+    if (args.size() < 3 || args.size() > 4 || (args.size() == 4 && !ParseCode(args[3], &code))) {
+        return UsageError(TypeHelp);
     }
-    int kind = BarCodeTyp(argv[2], code);
+    int kind = BarCodeTyp(args[2].c_str(), code);
     if (kind == BAR_INVALID) {
         std::printf("0 %s: no requested symbology accepts the text\n",
                     Utf8FromCp1252(BarCodeName(0)).c_str());
@@ -99,157 +87,102 @@ int CommandType(int argc, char** argv)
     return 0;
 }
 
-int CommandName(int argc, char** argv)
+int Name(const std::vector<std::string>& args)
 {
     int code = 0;
-    if (argc != 3 || !ParseCode(argv[2], &code)) {
-        return UsageError();
+    if (args.size() != 3 || !ParseCode(args[2], &code)) {
+        return UsageError(NameHelp);
     }
     std::printf("%s\n", Utf8FromCp1252(BarCodeName(code)).c_str());
     return 0;
 }
 
-struct Picture {
-    int code = -1;
-    int width = 0, height = 0;         // pixels (bmp) or hundredths of a millimetre (wmf)
-    int printWidth = 0, printHeight = 0; // bmp: hundredths of a millimetre
-    int dpi = 300;
-    bool label = true;
-    LOGFONTA font = {8, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
-};
-
-bool ParseSize(const char* arg, int* width, int* height)
-{
-    char x = 0;
-    char rest = 0;
-    return std::sscanf(arg, "%d%c%d%c", width, &x, height, &rest) == 3 && (x == 'x' || x == 'X') && *width > 0 &&
-           *height > 0;
-}
-
-bool ParsePositive(const char* arg, int* value)
-{
-    char rest = 0;
-    return std::sscanf(arg, "%d%c", value, &rest) == 1 && *value > 0;
-}
-
-// The options after FILE TEXT; false on anything it does not know.
-bool ParsePicture(int argc, char** argv, bool bitmap, Picture* p)
-{
-    bool printGiven = false;
-    for (int i = 4; i < argc; ++i) {
-        std::string option = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        bool ok = true;
-        if (option == "--no-label") {
-            p->label = false;
-            continue;
-        }
-        if (value == nullptr) {
-            return false;
-        }
-        if (option == "--code") {
-            ok = ParseCode(value, &p->code);
-        } else if (option == "--size") {
-            ok = ParseSize(value, &p->width, &p->height);
-        } else if (option == "--print" && bitmap) {
-            ok = ParseSize(value, &p->printWidth, &p->printHeight);
-            printGiven = true;
-        } else if (option == "--dpi" && bitmap) {
-            ok = ParsePositive(value, &p->dpi);
-        } else if (option == "--font") {
-            ok = std::strlen(value) < LF_FACESIZE;
-            std::snprintf(p->font.lfFaceName, LF_FACESIZE, "%s", value);
-        } else if (option == "--font-height") {
-            int height = 0;
-            ok = ParsePositive(value, &height);
-            p->font.lfHeight = height;
-        } else {
-            return false;
-        }
-        if (!ok) {
-            return false;
-        }
-        ++i;
-    }
-    if (p->width == 0) {
-        p->width = bitmap ? 600 : 5000;
-        p->height = bitmap ? 300 : 2500;
-    }
-    if (bitmap && !printGiven) {
-        p->printWidth = static_cast<int>(static_cast<long long>(p->width) * 2540 / p->dpi);
-        p->printHeight = static_cast<int>(static_cast<long long>(p->height) * 2540 / p->dpi);
-    }
-    return true;
-}
-
-const char* ResultWords(int result)
-{
-    switch (result) {
-    case BAR_OUT_OK:
-        return "written";
-    case BAR_OUT_INVALID:
-        return "not written: no requested symbology accepts the text";
-    case BAR_OUT_FILE_ERROR:
-        return "not written: the file cannot be written";
-    default:
-        return "not written: out of graphics resources or memory";
-    }
-}
-
-// bmp and wmf: one symbol into one file.
-int CommandPicture(int argc, char** argv, bool bitmap)
-{
-    Picture p;
-    if (argc < 4 || !ParsePicture(argc, argv, bitmap, &p)) {
-        return UsageError();
-    }
-    const char* path = argv[2];
-    const char* text = argv[3];
-    const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
-    int result = bitmap ? BarToBmp(path, text, font, p.width, p.height, p.printWidth, p.printHeight, p.code)
-                        : BarToWmf(path, text, font, p.width, p.height, p.code);
-    int kind = BarCodeTyp(text, p.code);
-    std::printf("%s: %s (%s)\n", path, ResultWords(result), Utf8FromCp1252(BarCodeName(kind)).c_str());
-    return result == BAR_OUT_OK ? 0 : 1;
-}
-
 // isbn and ean: a conversion whose output is the result or the library's message.
-int CommandConvert(int argc, char** argv, int(BAR_CALL* convert)(char*, const char*) noexcept)
+int Convert(const std::vector<std::string>& args, int(BAR_CALL* convert)(char*, const char*) noexcept,
+            const char* help)
 {
-    if (argc != 3) {
-        return UsageError();
+    if (args.size() != 3) {
+        return UsageError(help);
     }
     char output[32] = {};
-    int converted = convert(output, argv[2]);
+    int converted = convert(output, args[2].c_str());
     std::printf("%s\n", Utf8FromCp1252(output).c_str());
     return converted == 1 ? 0 : 1;
+}
+
+struct Command {
+    const char* name;
+    const char* help;
+};
+
+constexpr Command Commands[] = {
+    {"bmp",   PictureHelp},
+    {"png",   PictureHelp},
+    {"wmf",   PictureHelp},
+    {"svg",   PictureHelp},
+    {"batch", BatchHelp  },
+    {"type",  TypeHelp   },
+    {"name",  NameHelp   },
+    {"isbn",  IsbnHelp   },
+    {"ean",   EanHelp    },
+};
+
+void AllHelp(std::FILE* out)
+{
+    std::fputs("linora: barcodes as BMP, PNG, WMF and SVG files\n", out);
+    for (const Command& c : Commands) {
+        if (std::strcmp(c.name, "png") != 0 && std::strcmp(c.name, "wmf") != 0 &&
+            std::strcmp(c.name, "svg") != 0) {
+            std::fputs(c.help, out);
+        }
+    }
+    std::fputs("linora COMMAND --help shows one command; linora --version the version.\n", out);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], "bmp") == 0) {
-        return CommandPicture(argc, argv, true);
+    std::vector<std::string> args(argv, argv + argc);
+    if (args.size() < 2) {
+        AllHelp(stderr);
+        return 2;
     }
-    if (argc >= 2 && std::strcmp(argv[1], "wmf") == 0) {
-        return CommandPicture(argc, argv, false);
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "type") == 0) {
-        return CommandType(argc, argv);
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "name") == 0) {
-        return CommandName(argc, argv);
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "isbn") == 0) {
-        return CommandConvert(argc, argv, BarIsbnFromEan);
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "ean") == 0) {
-        return CommandConvert(argc, argv, BarEanFromIsbn);
-    }
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(Usage, stdout);
+    const std::string& command = args[1];
+    if (command == "--help" || command == "-h") {
+        AllHelp(stdout);
         return 0;
     }
-    return UsageError();
+    if (command == "--version") {
+        std::printf("linora %s\n", LINORA_VERSION);
+        return 0;
+    }
+    for (const Command& c : Commands) {
+        if (command == c.name && args.size() > 2 && (args[2] == "--help" || args[2] == "-h")) {
+            std::fputs(c.help, stdout);
+            return 0;
+        }
+    }
+    Format format = Format::Bmp;
+    if (ParseFormat(command, &format)) {
+        return Picture(format, args);
+    }
+    if (command == "batch") {
+        return Batch(args);
+    }
+    if (command == "type") {
+        return Type(args);
+    }
+    if (command == "name") {
+        return Name(args);
+    }
+    if (command == "isbn") {
+        return Convert(args, BarIsbnFromEan, IsbnHelp);
+    }
+    if (command == "ean") {
+        return Convert(args, BarEanFromIsbn, EanHelp);
+    }
+    std::fprintf(stderr, "linora: unknown command %s\n", command.c_str());
+    AllHelp(stderr);
+    return 2;
 }

@@ -1,0 +1,146 @@
+// The tool's file formats as a user gets them: PNG with the BMP's pixels and resolution, SVG that
+// a real renderer rasterises into a readable symbol, sizes in whole printer dots per module.
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/reader.h"
+
+namespace {
+
+using Pixels = std::vector<std::string>;
+
+int RunTool(const std::string& arguments)
+{
+    std::string command = std::string(LINORA_TOOL) + " " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str());
+}
+
+// A PNG file as '#'/'.' rows (dark below half grey) and its pHYs resolution in pixels per metre.
+Pixels PngPixels(const std::string& path, png_uint_32* xPerMetre = nullptr)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return {};
+    }
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) {
+        return {};
+    }
+    Pixels rows(image.height, std::string(image.width, '.'));
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        for (png_uint_32 x = 0; x < image.width; ++x) {
+            if (grey[y * image.width + x] < 128) {
+                rows[y][x] = '#';
+            }
+        }
+    }
+    if (xPerMetre != nullptr) {
+        // The simplified API hides pHYs: read the chunk from the file.
+        std::vector<unsigned char> bytes = probe::ReadBytes(path);
+        for (size_t at = 8; at + 12 <= bytes.size();) {
+            size_t length = static_cast<size_t>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+                                                bytes[at + 3]);
+            if (std::string(bytes.begin() + static_cast<long>(at) + 4,
+                            bytes.begin() + static_cast<long>(at) + 8) == "pHYs") {
+                *xPerMetre = static_cast<png_uint_32>(bytes[at + 8] << 24 | bytes[at + 9] << 16 |
+                                                      bytes[at + 10] << 8 | bytes[at + 11]);
+            }
+            at += 12 + length;
+        }
+    }
+    return rows;
+}
+
+struct FormatCase {
+    const char* code;
+    const char* text;
+    const char* format;
+    const char* expected;
+};
+
+const FormatCase FORMAT_CASES[] = {
+    {"ean13",   "4006381333931",  "EAN-13",  "4006381333931" },
+    {"ean8",    "9638507",        "EAN-8",   "96385074"      },
+    {"upca",    "03600029145",    "UPC-A",   "036000291452"  },
+    {"isbn",    "3-16-148410-X",  "EAN-13",  "9783161484100" },
+    {"2of5",    "12345678901234", "ITF",     "12345678901234"},
+    {"codabar", "A40156B",        "Codabar", "A40156B"       },
+    {"code39",  "CODE-39",        "Code39",  "CODE-39"       },
+};
+
+TEST(ToolFormats, PngHasTheBmpsPixelsAndResolution)
+{
+    for (const FormatCase& c : FORMAT_CASES) {
+        SCOPED_TRACE(c.text);
+        std::string bmp = probe::TempPath("f.bmp"), png = probe::TempPath("f.png");
+        std::string common = std::string("'") + c.text + "' --code " + c.code + " --size 700x250 --dpi 254";
+        ASSERT_EQ(RunTool("bmp '" + bmp + "' " + common), 0);
+        ASSERT_EQ(RunTool("png '" + png + "' " + common), 0);
+        png_uint_32 perMetre = 0;
+        Pixels fromPng = PngPixels(png, &perMetre);
+        EXPECT_EQ(fromPng, probe::BmpPixels(probe::ReadBytes(bmp)));
+        EXPECT_EQ(perMetre, 10000u); // 254 dpi = 10 000 pixels a metre
+        EXPECT_EQ(probe::ReadBarcode(fromPng, c.format), c.expected);
+        std::remove(bmp.c_str());
+        std::remove(png.c_str());
+    }
+}
+
+TEST(ToolFormats, SvgRasterisedByLibrsvgDecodes)
+{
+    for (const FormatCase& c : FORMAT_CASES) {
+        for (const char* size : {"6000x2500", "2500x6000"}) {
+            SCOPED_TRACE(testing::Message() << c.text << " " << size);
+            std::string svg = probe::TempPath("f.svg"), png = probe::TempPath("f.png");
+            ASSERT_EQ(RunTool("svg '" + svg + "' '" + c.text + "' --code " + c.code + " --size " + size), 0);
+            std::string render = "rsvg-convert -w 1200 --keep-aspect-ratio -o '" + png + "' '" + svg + "'";
+            ASSERT_EQ(std::system(render.c_str()), 0) << render;
+            EXPECT_EQ(probe::ReadBarcode(PngPixels(png), c.format), c.expected);
+            std::remove(svg.c_str());
+            std::remove(png.c_str());
+        }
+    }
+}
+
+TEST(ToolFormats, ModuleWidthsAreWholePrinterDots)
+{
+    // 0.33 mm at 300 dpi is 3.9 dots, printed as 4: EAN-13 107 x 4, Code 39 "AB" (2 + 2) x 16 x 4.
+    const struct {
+        const char* arguments;
+        uint32_t width;
+    } cases[] = {
+        {"4006381333931 --code ean13 --dpi 300 --module 0.33", 428},
+        {"AB --code code39 --dpi 300 --module 0.33",           256},
+        {"AB --code code39 --dpi 600 --module 0.1",            128}
+    }; // 2.36 -> 2 dots
+
+    for (const auto& c : cases) {
+        std::string bmp = probe::TempPath("m.bmp");
+        ASSERT_EQ(RunTool("bmp '" + bmp + "' " + c.arguments), 0) << c.arguments;
+        std::vector<unsigned char> file = probe::ReadBytes(bmp);
+        ASSERT_GE(file.size(), 26u);
+        EXPECT_EQ(static_cast<uint32_t>(file[18] | file[19] << 8 | file[20] << 16), c.width) << c.arguments;
+        std::remove(bmp.c_str());
+    }
+}
+
+TEST(ToolFormats, DashWritesToStandardOutput)
+{
+    std::string out = probe::TempPath("stdout.bmp");
+    std::string command =
+        std::string(LINORA_TOOL) + " bmp - 4006381333931 --size 428x200 > '" + out + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<unsigned char> file = probe::ReadBytes(out);
+    ASSERT_EQ(file.size(), 62u + 56u * 200u);
+    EXPECT_EQ(probe::ReadBarcode(probe::BmpPixels(file), "EAN-13"), "4006381333931");
+    std::remove(out.c_str());
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// Shared pieces of the command-line tool: options, the picture writers and format conversions.
+#ifndef LINORA_CLI_H
+#define LINORA_CLI_H
+
+#include <string>
+#include <vector>
+
+#include "linora.h"
+
+using Bytes = std::vector<unsigned char>;
+
+enum class Format { Bmp, Wmf, Png, Svg };
+
+// How one picture is drawn. Sizes left 0 take the format's defaults.
+struct PictureOptions {
+    int code = -1;                       // a symbology code or set; -1: the first that accepts the text
+    int width = 0, height = 0;           // pixels (bmp, png) or hundredths of a millimetre (wmf, svg)
+    int printWidth = 0, printHeight = 0; // bitmap formats: hundredths of a millimetre on paper
+    int dpi = 0;                         // bitmap formats: printer dots per inch
+    double moduleMm = 0;                 // bitmap formats: narrow bar or module width in millimetres
+    bool label = true;
+    LOGFONTA font = {8, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
+};
+
+bool ParseFormat(const std::string& word, Format* format);
+bool ParseCode(const std::string& word, int* code);
+
+// Reads the options args[first...] into options; returns "" or what is wrong.
+std::string ParseOptions(const std::vector<std::string>& args, size_t first, PictureOptions* options);
+
+// The library's code page 1252 text as UTF-8.
+std::string Utf8FromCp1252(const char* text);
+
+// The library's result code in words.
+const char* ResultWords(int result);
+
+// Writes one picture to path ("-": standard output) and returns a BAR_OUT_ code; note receives
+// what a user should know besides (the module width chosen, what went wrong).
+int WritePicture(Format format, const std::string& path, const std::string& text, PictureOptions options,
+                 std::string* note);
+
+// A 1-bit BMP file as a 1-bit greyscale PNG with the same pixels and its resolution; false when
+// PNG is not available or the BMP is not one of ours.
+bool PngFromBmp(const Bytes& bmp, Bytes* png);
+
+// A placeable metafile as SVG: one rect per bar in the metafile's own coordinates, labels as
+// text with their font's face, size, rotation and alignment; false for a file it cannot read.
+bool SvgFromWmf(const Bytes& wmf, std::string* svg);
+
+// linora batch: one picture per line of the list; returns the exit code.
+int RunBatch(const std::string& listPath, const PictureOptions& defaults);
+
+#endif

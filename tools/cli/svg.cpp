@@ -1,0 +1,200 @@
+// SVG output: the records of the library's placeable metafile redrawn as SVG elements.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cli.h"
+
+namespace {
+
+// Function numbers of the records the library writes.
+enum : uint16_t {
+    MetaEof = 0x0000,
+    MetaSetTextAlign = 0x012E,
+    MetaSetWindowOrg = 0x020B,
+    MetaSetWindowExt = 0x020C,
+    MetaSelectObject = 0x012D,
+    MetaDeleteObject = 0x01F0,
+    MetaCreatePenIndirect = 0x02FA,
+    MetaCreateFontIndirect = 0x02FB,
+    MetaCreateBrushIndirect = 0x02FC,
+    MetaRectangle = 0x041B,
+    MetaTextOut = 0x0521,
+    MetaExtTextOut = 0x0A32,
+};
+
+struct Font {
+    int height = 16; // logical units: above 0 the cell height, below 0 the character height
+    int escapement = 0;
+    int weight = 400;
+    std::string face = "monospace";
+};
+
+// The state a reader keeps while it plays the records.
+struct Player {
+    int orgX = 0, orgY = 0, extX = 1, extY = 1;
+    unsigned int align = 0;
+    std::vector<int> slots; // object table: index into fonts, or -1 for a pen, brush or free slot
+    std::vector<bool> used;
+    std::vector<Font> fonts;
+    Font font;
+    std::string body;
+};
+
+int Signed(uint16_t word)
+{
+    return static_cast<int16_t>(word);
+}
+
+std::string Bytes16(const std::vector<uint16_t>& p, size_t first, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count && first + i / 2 < p.size(); ++i) {
+        uint16_t w = p[first + i / 2];
+        text += static_cast<char>(i % 2 == 0 ? w & 0xFF : w >> 8);
+    }
+    return text;
+}
+
+std::string Escaped(const std::string& cp1252)
+{
+    std::string out;
+    for (char c : Utf8FromCp1252(cp1252.c_str())) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void Create(Player* player, int fontIndex)
+{
+    size_t slot = 0;
+    while (slot < player->used.size() && player->used[slot]) {
+        ++slot; // the lowest free slot, as the recorder chose it
+    }
+    if (slot == player->used.size()) {
+        player->used.push_back(false);
+        player->slots.push_back(-1);
+    }
+    player->used[slot] = true;
+    player->slots[slot] = fontIndex;
+}
+
+void Text(Player* player, int x, int y, const std::string& chars)
+{
+    const Font& f = player->font;
+    // SVG sizes fonts by the em; GDI's positive heights are cells, about 1.13 em for Courier faces.
+    double size = f.height < 0 ? -f.height : f.height * 0.88;
+    const char* anchor = (player->align & 6) == 6 ? "middle" : (player->align & 2) != 0 ? "end" : "start";
+    const char* baseline = (player->align & 24) == 24 ? "auto"
+                           : (player->align & 8) != 0 ? "text-after-edge"
+                                                      : "text-before-edge";
+    char head[400];
+    std::snprintf(head, sizeof head,
+                  "<text x=\"%d\" y=\"%d\" font-family=\"%s\" font-size=\"%.1f\" font-weight=\"%d\" "
+                  "text-anchor=\"%s\" dominant-baseline=\"%s\" xml:space=\"preserve\"",
+                  x, y, Escaped(f.face).c_str(), size, f.weight, anchor, baseline);
+    player->body += head;
+    if (f.escapement != 0) {
+        player->body += " transform=\"rotate(" + std::to_string(-f.escapement / 10.0) + " " +
+                        std::to_string(x) + " " + std::to_string(y) + ")\"";
+    }
+    player->body += ">" + Escaped(chars) + "</text>\n";
+}
+
+void Play(Player* player, uint16_t function, const std::vector<uint16_t>& p)
+{
+    if (function == MetaSetWindowOrg && p.size() >= 2) {
+        player->orgY = Signed(p[0]);
+        player->orgX = Signed(p[1]);
+    } else if (function == MetaSetWindowExt && p.size() >= 2) {
+        player->extY = p[0]; // extents are sizes: read unsigned, so up to 65535
+        player->extX = p[1];
+    } else if (function == MetaSetTextAlign && !p.empty()) {
+        player->align = p[0];
+    } else if (function == MetaCreatePenIndirect || function == MetaCreateBrushIndirect) {
+        Create(player, -1);
+    } else if (function == MetaCreateFontIndirect && p.size() >= 25) {
+        Font f;
+        f.height = Signed(p[0]);
+        f.escapement = Signed(p[2]);
+        f.weight = Signed(p[4]);
+        f.face = Bytes16(p, 9, 32).c_str();
+        player->fonts.push_back(f);
+        Create(player, static_cast<int>(player->fonts.size()) - 1);
+    } else if (function == MetaSelectObject && !p.empty() && p[0] < player->slots.size() &&
+               player->slots[p[0]] >= 0) {
+        player->font = player->fonts[static_cast<size_t>(player->slots[p[0]])];
+    } else if (function == MetaDeleteObject && !p.empty() && p[0] < player->used.size()) {
+        player->used[p[0]] = false;
+    } else if (function == MetaRectangle && p.size() >= 4) {
+        int left = Signed(p[3]), top = Signed(p[2]), right = Signed(p[1]), bottom = Signed(p[0]);
+        player->body += "<rect x=\"" + std::to_string(std::min(left, right)) + "\" y=\"" +
+                        std::to_string(std::min(top, bottom)) + "\" width=\"" +
+                        std::to_string(std::abs(right - left)) + "\" height=\"" +
+                        std::to_string(std::abs(bottom - top)) + "\"/>\n";
+    } else if (function == MetaTextOut && !p.empty()) {
+        size_t count = p[0], at = 1 + (count + 1) / 2;
+        if (p.size() >= at + 2) {
+            Text(player, Signed(p[at + 1]), Signed(p[at]), Bytes16(p, 1, count));
+        }
+    } else if (function == MetaExtTextOut && p.size() >= 4) {
+        Text(player, Signed(p[1]), Signed(p[0]), Bytes16(p, (p[3] & 6) != 0 ? 8 : 4, p[2]));
+    }
+}
+
+} // namespace
+
+bool SvgFromWmf(const Bytes& wmf, std::string* svg)
+{
+    constexpr size_t Placeable = 22, Header = 18;
+    if (wmf.size() < Placeable + Header || wmf[0] != 0xD7 || wmf[1] != 0xCD) {
+        return false;
+    }
+    Player player;
+    for (size_t at = Placeable + Header; at + 6 <= wmf.size();) {
+        size_t words =
+            static_cast<size_t>(wmf[at] | wmf[at + 1] << 8 | wmf[at + 2] << 16 | wmf[at + 3] << 24);
+        if (words < 3 || at + words * 2 > wmf.size()) {
+            return false;
+        }
+        auto function = static_cast<uint16_t>(wmf[at + 4] | wmf[at + 5] << 8);
+        std::vector<uint16_t> params;
+        for (size_t i = 3; i < words; ++i) {
+            params.push_back(static_cast<uint16_t>(wmf[at + 2 * i] | wmf[at + 2 * i + 1] << 8));
+        }
+        if (function == MetaEof) {
+            break;
+        }
+        Play(&player, function, params);
+        at += words * 2;
+    }
+    // The picture's physical size: the placeable header's box at 2540 units to the inch.
+    int boxWidth = wmf[10] | wmf[11] << 8;
+    int boxHeight = wmf[12] | wmf[13] << 8;
+    char head[400];
+    std::snprintf(head, sizeof head,
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.2fmm\" height=\"%.2fmm\" "
+                  "viewBox=\"%d %d %d %d\">\n"
+                  "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"white\"/>\n<g fill=\"black\">\n",
+                  boxWidth / 100.0, boxHeight / 100.0, player.orgX, player.orgY, player.extX, player.extY,
+                  player.orgX, player.orgY, player.extX, player.extY);
+    *svg = head + player.body + "</g>\n</svg>\n";
+    return true;
+}
