@@ -45,13 +45,15 @@ const FaultCase FAULT_CASES[] = {
     /*16*/ {Bmp, LINORA_FAULT_SHORT_WRITE, "A", BAR_OUT_FILE_ERROR},
     /*17*/ {Bmp, LINORA_FAULT_MOVE, "A", BAR_OUT_FILE_ERROR},
 };
+
 // clang-format on
 
 TEST(OutputFaults, EveryFailureLeavesThePathAndTheHeapAsTheyWere)
 {
     for (const FaultCase& c : FAULT_CASES) {
         for (bool existing : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "row " << (&c - FAULT_CASES) << (existing ? " over a file" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << "row " << (&c - FAULT_CASES) << (existing ? " over a file" : ""));
             std::string path = probe::TempPath("fault.out");
             const Bytes old = {'k', 'e', 'e', 'p'};
             if (existing) {
@@ -59,8 +61,9 @@ TEST(OutputFaults, EveryFailureLeavesThePathAndTheHeapAsTheyWere)
             }
             int gdi = LinoraLiveGdiObjects(), blocks = LinoraLiveMemoryBlocks();
             LinoraFailNext(c.fault);
-            int result = c.target == Wmf ? BarToWmf(path.c_str(), c.text, nullptr, 5000, 2000, BAR_3OF9)
-                                         : BarToBmp(path.c_str(), c.text, nullptr, 480, 100, 4064, 847, BAR_3OF9);
+            int result = c.target == Wmf
+                             ? BarToWmf(path.c_str(), c.text, nullptr, 5000, 2000, BAR_3OF9)
+                             : BarToBmp(path.c_str(), c.text, nullptr, 480, 100, 4064, 847, BAR_3OF9);
             LinoraClearFaults();
             EXPECT_EQ(result, c.result);
             EXPECT_EQ(LinoraLiveGdiObjects(), gdi);
@@ -96,13 +99,14 @@ TEST(OutputFaults, ClipboardReleasesWhatItCannotHandOver)
         int result;
         LONG extentAfter; // 1111 the earlier picture, 2222 the new one, -1 nothing
     } cases[] = {
-        {LINORA_FAULT_METAFILE_DC, 0, 1111},    // nothing drawn, clipboard untouched
+        {LINORA_FAULT_METAFILE_DC,    0, 1111}, // nothing drawn, clipboard untouched
         {LINORA_FAULT_CLIPBOARD_OPEN, 1, 1111}, // the picture is dropped
-        {LINORA_FAULT_ALLOC, 1, -1},            // emptied, but no block to place
-        {LINORA_FAULT_LOCK, 1, -1},
-        {LINORA_FAULT_CLIPBOARD_SET, 1, -1},
-        {LINORA_FAULT_KINDS, 1, 2222},          // no fault
+        {LINORA_FAULT_ALLOC,          1, -1  }, // emptied, but no block to place
+        {LINORA_FAULT_LOCK,           1, -1  },
+        {LINORA_FAULT_CLIPBOARD_SET,  1, -1  },
+        {LINORA_FAULT_KINDS,          1, 2222}, // no fault
     };
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
         ASSERT_EQ(BarToClipboard("A", nullptr, 1111, 500, BAR_3OF9), 1);

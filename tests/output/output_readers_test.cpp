@@ -32,6 +32,7 @@ const FileCase FILE_CASES[] = {
     /* 5*/ {"A40156B", BAR_CODABAR, "Codabar", "A40156B", "Codabar:A40156B"},
     /* 6*/ {"CODE 39", BAR_3OF9, "Code39", "CODE 39", "CODE-39:CODE 39"},
 };
+
 // clang-format on
 
 TEST(OutputReaders, BmpFilesOfEverySymbologyDecode)
@@ -59,8 +60,11 @@ TEST(OutputReaders, AddOnsReadBesideTheirEan13)
         int code, modules;
         const char* zxing;
         const char* zbar;
-    } cases[] = {{"52495", BAR_EAN5, 49, "4006381333931 52495", "COMPOSITE:400638133393152495"},
-                 {"34", BAR_EAN2, 22, "4006381333931 34", "COMPOSITE:400638133393134"}};
+    } cases[] = {
+        {"52495", BAR_EAN5, 49, "4006381333931 52495", "COMPOSITE:400638133393152495"},
+        {"34",    BAR_EAN2, 22, "4006381333931 34",    "COMPOSITE:400638133393134"   }
+    };
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.addOn);
         int addOnWidth = 4 * c.modules;

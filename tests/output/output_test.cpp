@@ -19,12 +19,12 @@ using Bytes = std::vector<unsigned char>;
 
 uint32_t Dword(const Bytes& b, size_t at)
 {
-    return static_cast<uint32_t>(b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 |
-                                 static_cast<uint32_t>(b.at(at + 3)) << 24);
+    return static_cast<uint32_t>(uint32_t{b.at(at)} | uint32_t{b.at(at + 1)} << 8 |
+                                 uint32_t{b.at(at + 2)} << 16 | static_cast<uint32_t>(b.at(at + 3)) << 24);
 }
 
 class Output : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         gdiBefore = probe::LiveGdiObjects();
@@ -70,7 +70,8 @@ TEST_F(Output, WmfHeaderAndRecordsOfTheWorkedExample)
     EXPECT_EQ(records[2].params, (std::vector<uint16_t>{0, 0}));
     EXPECT_EQ(records.back().function, probe::MetaEof);
     // The drawing rectangle (50, 50, 4900, 1900): 4850 / 107 = 45 units a module.
-    EXPECT_EQ(probe::Lines(metafile, "RECT").front(), "RECT 410 50 455 1777"); // 50 + 8 x 45; 1900 - 1850 / 15
+    EXPECT_EQ(probe::Lines(metafile, "RECT").front(),
+              "RECT 410 50 455 1777"); // 50 + 8 x 45; 1900 - 1850 / 15
 }
 
 TEST_F(Output, WmfBoundingBoxKeepsTheLow16Bits)
@@ -101,6 +102,7 @@ const BmpCase BMP_CASES[] = {
     /* 3*/ {1, 1, 100, 100, 66, 1000, 1000, 4},
     /* 4*/ {400, 200, 0, -5, 10462, 0, 0, 52},           // no printed size: no resolution
 };
+
 // clang-format on
 
 TEST_F(Output, BmpHeadersOfTheWorkedExamples)
@@ -108,8 +110,9 @@ TEST_F(Output, BmpHeadersOfTheWorkedExamples)
     for (const BmpCase& c : BMP_CASES) {
         SCOPED_TRACE(&c - BMP_CASES);
         std::string path = Path("example.bmp");
-        ASSERT_EQ(BarToBmp(path.c_str(), "A", BAR_NO_LABEL, c.width, c.height, c.widthHmm, c.heightHmm, BAR_3OF9),
-                  BAR_OUT_OK);
+        ASSERT_EQ(
+            BarToBmp(path.c_str(), "A", BAR_NO_LABEL, c.width, c.height, c.widthHmm, c.heightHmm, BAR_3OF9),
+            BAR_OUT_OK);
         Bytes file = probe::ReadBytes(path);
         ASSERT_EQ(file.size(), c.fileSize);
         EXPECT_EQ(file[0], 'B');
@@ -163,8 +166,12 @@ struct InvalidCase {
 
 TEST_F(Output, InvalidTextLeavesThePathAsItWas)
 {
-    for (InvalidCase c : {InvalidCase{true, false}, InvalidCase{true, true}, InvalidCase{false, false},
-                          InvalidCase{false, true}}) {
+    for (InvalidCase c : {
+             InvalidCase{true,  false},
+             InvalidCase{true,  true },
+             InvalidCase{false, false},
+             InvalidCase{false, true }
+    }) {
         SCOPED_TRACE(testing::Message() << (c.bitmap ? "bmp" : "wmf") << (c.existing ? " over a file" : ""));
         std::string path = Path("invalid.out");
         const Bytes old = {'o', 'l', 'd', 0, 1, 2};
@@ -204,11 +211,20 @@ TEST_F(Output, ValidFileReplacesAnOldOneWhole)
 TEST_F(Output, BmpSizesThatCannotBeHeldGiveNoResource)
 {
     std::string path = Path("huge.bmp");
+
     struct {
         int width, height;
-    } sizes[] = {{0, 10}, {10, 0}, {-1, 10}, {200000, 200000}, {0x7FFFFFFF, 1}};
+    } sizes[] = {
+        {0,          10    },
+        {10,         0     },
+        {-1,         10    },
+        {200000,     200000},
+        {0x7FFFFFFF, 1     }
+    };
+
     for (const auto& s : sizes) {
-        EXPECT_EQ(BarToBmp(path.c_str(), "A", nullptr, s.width, s.height, 1000, 1000, BAR_3OF9), BAR_OUT_NO_RESOURCE)
+        EXPECT_EQ(BarToBmp(path.c_str(), "A", nullptr, s.width, s.height, 1000, 1000, BAR_3OF9),
+                  BAR_OUT_NO_RESOURCE)
             << s.width << " x " << s.height;
         EXPECT_FALSE(probe::Exists(path));
     }
@@ -253,7 +269,13 @@ TEST_F(Output, ClipboardHoldsThePictureWithTheCallersExtents)
     struct {
         const char* text;
         int xExt, yExt, result;
-    } cases[] = {{"CODE 39", 5000, 2000, 1}, {"CODE 39", 0, 0, 1}, {"CODE 39", -300, -100, 1}, {"code39", 700, 800, 0}};
+    } cases[] = {
+        {"CODE 39", 5000, 2000, 1},
+        {"CODE 39", 0,    0,    1},
+        {"CODE 39", -300, -100, 1},
+        {"code39",  700,  800,  0}
+    };
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xExt);
         EXPECT_EQ(BarToClipboard(c.text, nullptr, c.xExt, c.yExt, BAR_3OF9), c.result);
@@ -283,20 +305,36 @@ TEST_F(Output, BmpBytesEqualRealGdis)
     const struct {
         const char* text;
         int code;
-    } symbols[] = {{"4006381333931", BAR_EAN13}, {"9638507", BAR_EAN8},      {"03600029145", BAR_UPC12},
-                   {"52495", BAR_EAN5},          {"34", BAR_EAN2},           {"12345678901234", BAR_2OF5},
-                   {"A40156B", BAR_CODABAR},     {"CODE 39", BAR_3OF9}};
+    } symbols[] = {
+        {"4006381333931",  BAR_EAN13  },
+        {"9638507",        BAR_EAN8   },
+        {"03600029145",    BAR_UPC12  },
+        {"52495",          BAR_EAN5   },
+        {"34",             BAR_EAN2   },
+        {"12345678901234", BAR_2OF5   },
+        {"A40156B",        BAR_CODABAR},
+        {"CODE 39",        BAR_3OF9   }
+    };
+
     const struct {
         int width, height;
-    } sizes[] = {{300, 100}, {641, 157}, {1000, 300}, {97, 450}, {100, 600}};
+    } sizes[] = {
+        {300,  100},
+        {641,  157},
+        {1000, 300},
+        {97,   450},
+        {100,  600}
+    };
+
     std::ostringstream table;
     for (const auto& s : symbols) {
         for (const auto& size : sizes) {
             std::string path = Path("grid.bmp");
-            ASSERT_EQ(BarToBmp(path.c_str(), s.text, BAR_NO_LABEL, size.width, size.height, 2540, 2540, s.code),
-                      BAR_OUT_OK);
-            table << s.text << " " << size.width << "x" << size.height << " " << probe::Fnv1a(probe::ReadBytes(path))
-                  << "\n";
+            ASSERT_EQ(
+                BarToBmp(path.c_str(), s.text, BAR_NO_LABEL, size.width, size.height, 2540, 2540, s.code),
+                BAR_OUT_OK);
+            table << s.text << " " << size.width << "x" << size.height << " "
+                  << probe::Fnv1a(probe::ReadBytes(path)) << "\n";
         }
     }
     const std::string golden = LINORA_TEST_DATA "/bmp_no_label_hashes.txt";

@@ -56,13 +56,13 @@ struct CopynCase {
 constexpr CopynCase COPYN_CASES[] = {
   /* 0*/ {"abc",    70, "abc"},
  /* 1*/
-   {"abc",    4,  "abc"}, // exactly room for the terminator
+    {"abc",    4,  "abc"}, // exactly room for the terminator
   /* 2*/
-   {"abc",    3,  "ab" }, // cut, still terminated
+    {"abc",    3,  "ab" }, // cut, still terminated
   /* 3*/
-   {"abcdef", 1,  ""   },
+    {"abcdef", 1,  ""   },
  /* 4*/
-   {"",       5,  ""   },
+    {"",       5,  ""   },
 };
 
 TEST(Lstrcpyn, CopiesAtMostCountMinusOneAndTerminates)
@@ -103,19 +103,19 @@ const FormatCase FORMAT_CASES[] = {
   /* 0*/ {[](char* out) { return wsprintfA(out, "%c-%6.6s-%2.2s-%c", '3', "161484100", "10", 'X'); },
           "3-161484-10-X"                                                                                                 },
  /* 1*/
-   {[](char* out) { return wsprintfA(out, "978%9.9s ", "316148410X"); },                        "978316148410 "     },
+    {[](char* out) { return wsprintfA(out, "978%9.9s ", "316148410X"); },                        "978316148410 "     },
  /* 2*/
-   {[](char* out) { return wsprintfA(out, "978%9.9s ", "0123"); },                              "978     0123 "     }, // right-aligned
+    {[](char* out) { return wsprintfA(out, "978%9.9s ", "0123"); },                              "978     0123 "     }, // right-aligned
   /* 3*/
-   {[](char* out) { return wsprintfA(out, "%6.6s|%2.2s", "", "7"); },                           "      | 7"         },
+    {[](char* out) { return wsprintfA(out, "%6.6s|%2.2s", "", "7"); },                           "      | 7"         },
  /* 4*/
-   {[](char* out) { return wsprintfA(out, "ISBN %s", "3-16-148410-X"); },                       "ISBN 3-16-148410-X"},
+    {[](char* out) { return wsprintfA(out, "ISBN %s", "3-16-148410-X"); },                       "ISBN 3-16-148410-X"},
  /* 5*/
-   {[](char* out) { return wsprintfA(out, "%s", "Ung\xFCltig"); },                              "Ung\xFCltig"       },
+    {[](char* out) { return wsprintfA(out, "%s", "Ung\xFCltig"); },                              "Ung\xFCltig"       },
  /* 6*/
-   {[](char* out) { return wsprintfA(out, "%c", 0xFC); },                                       "\xFC"              },
+    {[](char* out) { return wsprintfA(out, "%c", 0xFC); },                                       "\xFC"              },
  /* 7*/
-   {[](char* out) { return wsprintfA(out, "100%%"); },                                          "100%"              },
+    {[](char* out) { return wsprintfA(out, "100%%"); },                                          "100%"              },
 };
 
 TEST(Wsprintf, FormatsTheConversionsTheLibraryUses)

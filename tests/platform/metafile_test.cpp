@@ -16,7 +16,8 @@ namespace {
 
 uint32_t Dword(const std::vector<uint8_t>& b, size_t at)
 {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
+           static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
 uint16_t Word(const std::vector<uint8_t>& b, size_t at)

@@ -13,7 +13,8 @@ namespace probe {
 std::string TempPath(const std::string& name)
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string prefix = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() + "." : "";
+    std::string prefix =
+        test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() + "." : "";
     return testing::TempDir() + "linora." + prefix + name;
 }
 

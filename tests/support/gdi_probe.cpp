@@ -79,8 +79,9 @@ std::vector<Record> ParseRecords(const std::vector<uint8_t>& bytes)
     std::vector<Record> records;
     size_t at = 18;
     while (at + 6 <= bytes.size()) {
-        uint32_t words = static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                                               static_cast<uint32_t>(bytes[at + 3]) << 24);
+        uint32_t words =
+            static_cast<uint32_t>(uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 |
+                                  uint32_t{bytes[at + 2]} << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24);
         if (words < 3 || at + size_t{words} * 2 > bytes.size()) {
             break;
         }

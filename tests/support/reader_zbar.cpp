@@ -23,7 +23,8 @@ std::string ReadWithZbar(const std::vector<std::string>& pixels, bool addOns)
     zbar_scan_image(scanner, image);
     std::vector<std::string> found;
     for (const zbar_symbol_t* s = zbar_image_first_symbol(image); s != nullptr; s = zbar_symbol_next(s)) {
-        found.push_back(std::string(zbar_get_symbol_name(zbar_symbol_get_type(s))) + ":" + zbar_symbol_get_data(s));
+        found.push_back(std::string(zbar_get_symbol_name(zbar_symbol_get_type(s))) + ":" +
+                        zbar_symbol_get_data(s));
     }
     zbar_image_destroy(image);
     zbar_image_scanner_destroy(scanner);

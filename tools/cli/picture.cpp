@@ -81,8 +81,8 @@ void ResolveSizes(Format format, const std::string& text, PictureOptions* p, std
         p->width = static_cast<int>(std::min(units * dots, 1000000L));
         p->height = height > 0 ? height : std::max(1, p->width / 2);
         char text2[120];
-        std::snprintf(text2, sizeof text2, "module %.3f mm = %ld dots at %d dpi", static_cast<double>(dots) * 25.4 / p->dpi, dots,
-                      p->dpi);
+        std::snprintf(text2, sizeof text2, "module %.3f mm = %ld dots at %d dpi",
+                      static_cast<double>(dots) * 25.4 / p->dpi, dots, p->dpi);
         *note = text2;
     }
     if (p->width == 0) {

@@ -9,7 +9,7 @@ namespace {
 
 uint32_t Dword(const Bytes& b, size_t at)
 {
-    return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+    return static_cast<uint32_t>(uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
                                  static_cast<uint32_t>(b[at + 3]) << 24);
 }
 

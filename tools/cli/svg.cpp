@@ -168,8 +168,8 @@ bool SvgFromWmf(const Bytes& wmf, std::string* svg)
     }
     Player player;
     for (size_t at = Placeable + Header; at + 6 <= wmf.size();) {
-        size_t words =
-            static_cast<size_t>(wmf[at] | wmf[at + 1] << 8 | wmf[at + 2] << 16 | wmf[at + 3] << 24);
+        size_t words = static_cast<size_t>(uint32_t{wmf[at]} | uint32_t{wmf[at + 1]} << 8 |
+                                           uint32_t{wmf[at + 2]} << 16 | uint32_t{wmf[at + 3]} << 24);
         if (words < 3 || at + words * 2 > wmf.size()) {
             return false;
         }

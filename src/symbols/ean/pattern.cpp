@@ -11,7 +11,7 @@ constexpr uint16_t Reverse7(uint16_t pattern)
 {
     uint16_t reversed = 0;
     for (int bit = 0; bit < 7; ++bit) {
-        if ((pattern >> (15 - bit)) & 1u) {
+        if ((static_cast<unsigned int>(pattern) >> (15 - bit)) & 1u) {
             reversed = static_cast<uint16_t>(reversed | (1u << (9 + bit)));
         }
     }
