@@ -197,22 +197,24 @@ void Destroy(Object* object)
 
 void FillBits(Bitmap* bitmap, int left, int top, int right, int bottom, bool white)
 {
-    // Whole bytes in the middle of a span, masked bytes at its ends.
+    // A row span is a masked first byte, whole bytes set at once, and a masked last byte.
     int firstByte = left / 8;
     int lastByte = (right - 1) / 8;
     auto headMask = static_cast<uint8_t>(0xFFu >> (left % 8));
     auto tailMask = static_cast<uint8_t>(0xFFu << (7 - (right - 1) % 8));
+    if (firstByte == lastByte) {
+        headMask &= tailMask;
+    }
+    const uint8_t fill = white ? 0xFF : 0x00;
+    auto apply = [white](uint8_t* byte, uint8_t mask) {
+        *byte = static_cast<uint8_t>(white ? (*byte | mask) : (*byte & ~mask));
+    };
     for (int y = top; y < bottom; ++y) {
         uint8_t* row = bitmap->bits.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap->stride);
-        for (int b = firstByte; b <= lastByte; ++b) {
-            uint8_t mask = 0xFF;
-            if (b == firstByte) {
-                mask &= headMask;
-            }
-            if (b == lastByte) {
-                mask &= tailMask;
-            }
-            row[b] = static_cast<uint8_t>(white ? (row[b] | mask) : (row[b] & ~mask));
+        apply(&row[firstByte], headMask);
+        if (lastByte > firstByte) {
+            std::memset(&row[firstByte + 1], fill, static_cast<size_t>(lastByte - firstByte - 1));
+            apply(&row[lastByte], tailMask);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/win32.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -151,7 +152,8 @@ struct Glyph {
     int width = 0;
     int rows = 0;
     int advance = 0;
-    std::vector<uint8_t> ink; // one byte per pixel, 1 = ink
+    int pitch = 0;            // bytes a row
+    std::vector<uint8_t> ink; // rows of bits, most significant first, 1 = ink
 };
 
 struct GlyphKey {
@@ -188,26 +190,47 @@ Glyph Render(const Metrics& m, uint16_t character)
     glyph.width = static_cast<int>(bitmap.width);
     glyph.rows = static_cast<int>(bitmap.rows);
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    glyph.ink.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.rows), 0);
+    glyph.pitch = (glyph.width + 7) / 8;
+    glyph.ink.assign(static_cast<size_t>(glyph.pitch) * static_cast<size_t>(glyph.rows), 0);
     for (int y = 0; y < glyph.rows; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-        for (int x = 0; x < glyph.width; ++x) {
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x] >= 128) {
-                glyph.ink[static_cast<size_t>(y * glyph.width + x)] = 1;
+        uint8_t* out = &glyph.ink[static_cast<size_t>(y) * static_cast<size_t>(glyph.pitch)];
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+            std::memcpy(out, row, static_cast<size_t>(glyph.pitch));
+            continue;
+        }
+        for (int x = 0; x < glyph.width; ++x) { // a face that renders grey anyway: threshold it
+            if (row[x] >= 128) {
+                out[x / 8] = static_cast<uint8_t>(out[x / 8] | (0x80u >> (x % 8)));
             }
         }
     }
     return glyph;
 }
 
-// Glyphs are rendered once per face, size and character in each thread, then only copied.
+// Glyphs are rendered once per face, size and character in each thread, then only copied. A
+// thread that has drawn many sizes starts its cache afresh rather than growing without bound.
+struct GlyphCache {
+    std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs;
+    size_t bytes = 0;
+};
+
+constexpr size_t GlyphCacheBudget = 32u << 20;
+
+GlyphCache& ThreadGlyphs()
+{
+    thread_local GlyphCache cache;
+    return cache;
+}
+
 const Glyph& CachedGlyph(const Metrics& m, uint16_t character)
 {
-    thread_local std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> cache;
+    GlyphCache& cache = ThreadGlyphs();
     GlyphKey key{m.face, m.size26_6, character};
-    auto found = cache.find(key);
-    if (found == cache.end()) {
-        found = cache.emplace(key, Render(m, character)).first;
+    auto found = cache.glyphs.find(key);
+    if (found == cache.glyphs.end()) {
+        found = cache.glyphs.emplace(key, Render(m, character)).first;
+        cache.bytes += found->second.ink.size() + sizeof(Glyph);
     }
     return found->second;
 }
@@ -250,6 +273,38 @@ struct Frame {
         }
     }
 
+    // The text-frame pixels that land inside the bitmap: [u0, u1) x [v0, v1).
+    void Visible(const Bitmap* bitmap, int64_t* u0, int64_t* u1, int64_t* v0, int64_t* v1) const
+    {
+        int64_t w = bitmap->width, h = bitmap->height;
+        switch (quarter) {
+        case 0:
+            *u0 = -x;
+            *u1 = w - x;
+            *v0 = -y;
+            *v1 = h - y;
+            break;
+        case 1:
+            *u0 = y - h;
+            *u1 = y;
+            *v0 = -x;
+            *v1 = w - x;
+            break;
+        case 2:
+            *u0 = x - w;
+            *u1 = x;
+            *v0 = y - h;
+            *v1 = y;
+            break;
+        default:
+            *u0 = -y;
+            *u1 = h - y;
+            *v0 = x - w;
+            *v1 = x;
+            break;
+        }
+    }
+
     // Fills text-frame pixels [u0, u1) x [v0, v1), clipped to the bitmap.
     void Fill(Bitmap* bitmap, int64_t u0, int64_t v0, int64_t u1, int64_t v1, bool white) const
     {
@@ -285,6 +340,11 @@ void DrawText(Bitmap* bitmap, const DcState* dc, int x, int y, const char* text,
     if (m.face == nullptr) {
         return;
     }
+    GlyphCache& cache = ThreadGlyphs();
+    if (cache.bytes > GlyphCacheBudget) {
+        cache.glyphs.clear(); // before this call takes pointers into it
+        cache.bytes = 0;
+    }
     std::vector<const Glyph*> glyphs;
     int width = 0;
     for (int i = 0; i < count; ++i) {
@@ -304,11 +364,19 @@ void DrawText(Bitmap* bitmap, const DcState* dc, int x, int y, const char* text,
     bool white = IsWhite(dc->textColor);
     int64_t pen = u0;
     int64_t baseline = vTop + m.ascent;
+    int64_t uMin = 0, uMax = 0, vMin = 0, vMax = 0;
+    frame.Visible(bitmap, &uMin, &uMax, &vMin, &vMax);
     for (const Glyph* g : glyphs) {
-        for (int gy = 0; gy < g->rows; ++gy) {
-            for (int gx = 0; gx < g->width; ++gx) {
-                if (g->ink[static_cast<size_t>(gy * g->width + gx)] != 0) {
-                    frame.Plot(bitmap, pen + g->left + gx, baseline - g->top + gy, white);
+        // Only the part of each glyph that lands on the bitmap is looked at.
+        int64_t left = pen + g->left, top = baseline - g->top;
+        int64_t gx0 = std::max<int64_t>(0, uMin - left), gx1 = std::min<int64_t>(g->width, uMax - left);
+        int64_t gy0 = std::max<int64_t>(0, vMin - top), gy1 = std::min<int64_t>(g->rows, vMax - top);
+        for (int64_t gy = gy0; gy < gy1; ++gy) {
+            for (int64_t gx = gx0; gx < gx1; ++gx) {
+                if ((static_cast<unsigned int>(g->ink[static_cast<size_t>(gy * g->pitch + gx / 8)]) >>
+                     (7 - gx % 8)) &
+                    1u) {
+                    frame.Plot(bitmap, left + gx, top + gy, white);
                 }
             }
         }

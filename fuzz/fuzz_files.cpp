@@ -1,0 +1,60 @@
+// BarToBmp and BarToWmf into a temporary folder with any sizes; the result code matches what is
+// on disk, and nothing is left allocated or behind.
+#include "platform/win32.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fuzz_input.h"
+#include "linora.h"
+#include "platform/posix/layer.h"
+
+namespace {
+
+const std::string& Folder()
+{
+    static const std::string folder = [] {
+        char name[] = "/tmp/linora-fuzz-XXXXXX";
+        const char* made = mkdtemp(name);
+        return std::string(made != nullptr ? made : "/tmp");
+    }();
+    return folder;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput in{data, size};
+    int code = in.Int();
+    int width = in.Int(), height = in.Int(), widthHmm = in.Int(), heightHmm = in.Int();
+    bool label = in.Byte() % 2 == 0;
+    std::string text = in.Text();
+    // Bitmaps beyond four million pixels are real allocations the fuzzer need not make.
+    if (static_cast<long long>(width) * height > 4000000LL) {
+        width = width % 2048;
+        height = height % 2048;
+    }
+    const LOGFONTA* font = label ? nullptr : BAR_NO_LABEL;
+    std::string bmp = Folder() + "/out.bmp", wmf = Folder() + "/out.wmf";
+    int gdi = LinoraLiveGdiObjects(), blocks = LinoraLiveMemoryBlocks();
+    int bmpResult = BarToBmp(bmp.c_str(), text.c_str(), font, width, height, widthHmm, heightHmm, code);
+    int wmfResult = BarToWmf(wmf.c_str(), text.c_str(), font, width, height, code);
+    bool consistent = (bmpResult == BAR_OUT_OK) == Exists(bmp) && (wmfResult == BAR_OUT_OK) == Exists(wmf);
+    std::remove(bmp.c_str());
+    std::remove(wmf.c_str());
+    if (!consistent || bmpResult < 0 || bmpResult > 3 || wmfResult < 0 || wmfResult > 3 ||
+        LinoraLiveGdiObjects() != gdi || LinoraLiveMemoryBlocks() != blocks) {
+        __builtin_trap();
+    }
+    return 0;
+}
