@@ -47,6 +47,13 @@ void PutDword(unsigned char* bytes, int offset, unsigned int value)
 
 int WriteWholeFile(const char* path, const void* head, UINT headSize, const void* body, UINT bodySize)
 {
+    // A folder or a read-only file at path is never replaced, as the file could not be created over
+    // it either; checked first, since not every file system's move refuses it.
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+        return BAR_OUT_FILE_ERROR;
+    }
     char temp[MAX_PATH + TempSuffixLength + 1];
     if (TemporaryName(path, temp, sizeof temp) == 0) {
         return BAR_OUT_FILE_ERROR;

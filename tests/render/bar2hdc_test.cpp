@@ -46,6 +46,19 @@ class Bar2HdcTest : public testing::Test {
     int liveBefore = 0;
 };
 
+TEST_F(Bar2HdcTest, LiveCountSeesEveryObjectMade)
+{
+    // The accounting every drawing test relies on counts a brush and a font while they live.
+    int before = probe::LiveGdiObjects();
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    LOGFONTA record = {12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"};
+    HFONT font = CreateFontIndirectA(&record);
+    EXPECT_EQ(probe::LiveGdiObjects(), before + 2);
+    DeleteObject(brush);
+    DeleteObject(font);
+    EXPECT_EQ(probe::LiveGdiObjects(), before);
+}
+
 TEST_F(Bar2HdcTest, PortraitMapsTheLayoutOntoTheCallersRectangle)
 {
     // (0,0)-(100,480): layout {0,0,480,100}, escapement 900, label height 800/64 = 12.5 -> 13.

@@ -249,10 +249,14 @@ std::string PortraitRuns(const std::string& layoutRuns, int span)
     return runs;
 }
 
+#if defined(_WIN32)
+int WindowsLiveObjects();
+#endif
+
 int LiveGdiObjects()
 {
 #if defined(_WIN32)
-    return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+    return WindowsLiveObjects();
 #else
     return LinoraLiveGdiObjects();
 #endif

@@ -71,7 +71,8 @@ std::string ModuleRuns(const std::string& modules, int left, int w);
 // layout interval [a, b) lands on [span - b, span - a), listed from the top.
 std::string PortraitRuns(const std::string& layoutRuns, int span);
 
-// GDI objects this process holds: our layer's count, or the system's under Windows.
+// GDI objects this process holds: our layer's count; under Windows the objects, metafiles and
+// memory blocks the program was seen creating that are still alive.
 int LiveGdiObjects();
 
 } // namespace probe

@@ -206,7 +206,11 @@ DWORD WINAPI GetFileAttributesA(LPCSTR path)
     if (path == nullptr || ::stat(path, &info) != 0) {
         return INVALID_FILE_ATTRIBUTES;
     }
-    return S_ISDIR(info.st_mode) ? 0x10 : 0x80; // FILE_ATTRIBUTE_DIRECTORY or _NORMAL
+    // FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_READONLY for a file no one may write, or _NORMAL.
+    if (S_ISDIR(info.st_mode)) {
+        return FILE_ATTRIBUTE_DIRECTORY;
+    }
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
 }
 
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
@@ -216,8 +220,10 @@ BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
     }
     struct stat target;
     bool exists = ::stat(to, &target) == 0;
-    // Windows replaces only a file, and only when asked to; a folder is never replaced.
-    if (exists && ((flags & MOVEFILE_REPLACE_EXISTING) == 0 || S_ISDIR(target.st_mode))) {
+    // Windows replaces only a file, only when asked to, and never one marked read-only (here: with
+    // no write permission for anyone, which root's rename would otherwise ignore).
+    if (exists && ((flags & MOVEFILE_REPLACE_EXISTING) == 0 || S_ISDIR(target.st_mode) ||
+                   (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
         return FALSE;
     }
     return ::rename(from, to) == 0 ? TRUE : FALSE;
