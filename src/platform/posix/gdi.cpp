@@ -165,15 +165,38 @@ Object* Register(std::unique_ptr<Object> object)
     return raw;
 }
 
+// Bumped whenever an object is destroyed, so a remembered lookup is never trusted after one.
+std::atomic<uint64_t> Destructions{0};
+
 Object* Find(const void* handle, Kind kind)
 {
+    // Drawing calls look up the same device context again and again: remember the last answer
+    // of this thread while no object has been destroyed since.
+    thread_local const void* lastHandle = nullptr;
+    thread_local Kind lastKind = Kind::Brush;
+    thread_local uint64_t lastDestructions = ~uint64_t{0};
+    uint64_t destructions = Destructions.load(std::memory_order_acquire);
+    if (handle != nullptr && handle == lastHandle && kind == lastKind && destructions == lastDestructions) {
+        return static_cast<Object*>(const_cast<void*>(handle));
+    }
     Object* object = static_cast<Object*>(const_cast<void*>(handle));
     Table& table = Handles();
     std::lock_guard<std::mutex> guard(table.lock);
     if (table.live.count(object) == 0 || object->kind != kind) {
         return nullptr;
     }
+    lastHandle = handle;
+    lastKind = kind;
+    lastDestructions = destructions;
     return object;
+}
+
+Object* FindAny(const void* handle)
+{
+    Object* object = static_cast<Object*>(const_cast<void*>(handle));
+    Table& table = Handles();
+    std::lock_guard<std::mutex> guard(table.lock);
+    return table.live.count(object) != 0 ? object : nullptr;
 }
 
 Object* FindDc(HDC dc)
@@ -191,6 +214,7 @@ void Destroy(Object* object)
         if (!object->stock) {
             --table.counted;
         }
+        Destructions.fetch_add(1, std::memory_order_acq_rel);
     }
     delete object;
 }
@@ -202,21 +226,50 @@ void FillBits(Bitmap* bitmap, int left, int top, int right, int bottom, bool whi
     int lastByte = (right - 1) / 8;
     auto headMask = static_cast<uint8_t>(0xFFu >> (left % 8));
     auto tailMask = static_cast<uint8_t>(0xFFu << (7 - (right - 1) % 8));
+    const auto stride = static_cast<size_t>(bitmap->stride);
+    uint8_t* row = bitmap->bits.data() + static_cast<size_t>(top) * stride + static_cast<size_t>(firstByte);
+    uint8_t* const end = row + static_cast<size_t>(bottom - top) * stride;
+    // White ORs the masks in, black ANDs their complement. Bars are narrow: most spans are one
+    // byte, or two with nothing between, so those get loops of their own.
+    const auto middle = static_cast<size_t>(std::max(0, lastByte - firstByte - 1));
     if (firstByte == lastByte) {
         headMask &= tailMask;
     }
-    const uint8_t fill = white ? 0xFF : 0x00;
-    auto apply = [white](uint8_t* byte, uint8_t mask) {
-        *byte = static_cast<uint8_t>(white ? (*byte | mask) : (*byte & ~mask));
-    };
-    for (int y = top; y < bottom; ++y) {
-        uint8_t* row = bitmap->bits.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap->stride);
-        apply(&row[firstByte], headMask);
-        if (lastByte > firstByte) {
-            std::memset(&row[firstByte + 1], fill, static_cast<size_t>(lastByte - firstByte - 1));
-            apply(&row[lastByte], tailMask);
+    const uint8_t keepHead = white ? 0xFF : static_cast<uint8_t>(~headMask);
+    const uint8_t setHead = white ? headMask : 0x00;
+    const uint8_t keepTail = white ? 0xFF : static_cast<uint8_t>(~tailMask);
+    const uint8_t setTail = white ? tailMask : 0x00;
+    if (firstByte == lastByte) {
+        for (; row != end; row += stride) {
+            row[0] = static_cast<uint8_t>((row[0] & keepHead) | setHead);
+        }
+    } else if (middle == 0) {
+        for (; row != end; row += stride) {
+            row[0] = static_cast<uint8_t>((row[0] & keepHead) | setHead);
+            row[1] = static_cast<uint8_t>((row[1] & keepTail) | setTail);
+        }
+    } else {
+        const uint8_t fill = white ? 0xFF : 0x00;
+        for (; row != end; row += stride) {
+            row[0] = static_cast<uint8_t>((row[0] & keepHead) | setHead);
+            if (middle <= 8) {
+                for (size_t i = 1; i <= middle; ++i) {
+                    row[i] = fill; // shorter than a call
+                }
+            } else {
+                std::memset(row + 1, fill, middle);
+            }
+            row[middle + 1] = static_cast<uint8_t>((row[middle + 1] & keepTail) | setTail);
         }
     }
+}
+
+void SetPixel(Bitmap* bitmap, int x, int y, bool white)
+{
+    uint8_t* byte = &bitmap->bits[static_cast<size_t>(y) * static_cast<size_t>(bitmap->stride) +
+                                  static_cast<size_t>(x / 8)];
+    auto mask = static_cast<uint8_t>(0x80u >> (x % 8));
+    *byte = static_cast<uint8_t>(white ? (*byte | mask) : (*byte & ~mask));
 }
 
 bool IsWhite(COLORREF color)
@@ -255,15 +308,18 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ handle)
         return nullptr;
     }
     gdi::DcState* state = &target->dc;
-    Object* object = nullptr;
+    Object* object = gdi::FindAny(handle);
     Object** slot = nullptr;
-    if ((object = gdi::Find(handle, Kind::Brush)) != nullptr) {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (object->kind == Kind::Brush) {
         slot = &state->brush;
-    } else if ((object = gdi::Find(handle, Kind::Pen)) != nullptr) {
+    } else if (object->kind == Kind::Pen) {
         slot = &state->pen;
-    } else if ((object = gdi::Find(handle, Kind::Font)) != nullptr) {
+    } else if (object->kind == Kind::Font) {
         slot = &state->font;
-    } else if ((object = gdi::Find(handle, Kind::Bitmap)) != nullptr && target->kind == Kind::MemoryDc) {
+    } else if (object->kind == Kind::Bitmap && target->kind == Kind::MemoryDc) {
         // A bitmap lives in at most one device context at a time.
         if (object->selections > 0 && state->bitmap != object) {
             return nullptr;
@@ -282,13 +338,9 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ handle)
 
 BOOL WINAPI DeleteObject(HGDIOBJ handle)
 {
-    Object* object = nullptr;
-    for (Kind kind : {Kind::Brush, Kind::Pen, Kind::Font, Kind::Bitmap}) {
-        if (object == nullptr) {
-            object = gdi::Find(handle, kind);
-        }
-    }
-    if (object == nullptr) {
+    Object* object = gdi::FindAny(handle);
+    if (object == nullptr || (object->kind != Kind::Brush && object->kind != Kind::Pen &&
+                              object->kind != Kind::Font && object->kind != Kind::Bitmap)) {
         return FALSE;
     }
     if (object->stock) {
@@ -426,17 +478,24 @@ BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom)
                         {gdi::Word(bottom), gdi::Word(right), gdi::Word(top), gdi::Word(left)});
         return TRUE;
     }
-    // The pen outlines the area's edge pixels and the brush fills the inside.
+    // The pen outlines the area's edge pixels and the brush fills the inside; a pen and brush of
+    // one colour, as every bar is drawn, make one filled area.
     int64_t l = std::min(left, right), r = std::max(left, right);
     int64_t t = std::min(top, bottom), b = std::max(top, bottom);
     if (r - l < 1 || b - t < 1) {
         return TRUE;
     }
-    if (!state->brush->hollow && r - l > 2 && b - t > 2) {
-        gdi::FillArea(state->bitmap, l + 1, t + 1, r - 1, b - 1, gdi::IsWhite(state->brush->color));
+    const Object* pen = state->pen;
+    const Object* brush = state->brush;
+    if (!pen->hollow && !brush->hollow && gdi::IsWhite(pen->color) == gdi::IsWhite(brush->color)) {
+        gdi::FillArea(state->bitmap, l, t, r, b, gdi::IsWhite(brush->color));
+        return TRUE;
     }
-    if (!state->pen->hollow) {
-        bool white = gdi::IsWhite(state->pen->color);
+    if (!brush->hollow && r - l > 2 && b - t > 2) {
+        gdi::FillArea(state->bitmap, l + 1, t + 1, r - 1, b - 1, gdi::IsWhite(brush->color));
+    }
+    if (!pen->hollow) {
+        bool white = gdi::IsWhite(pen->color);
         gdi::FillArea(state->bitmap, l, t, r, t + 1, white);
         gdi::FillArea(state->bitmap, l, b - 1, r, b, white);
         gdi::FillArea(state->bitmap, l, t, l + 1, b, white);

@@ -44,7 +44,7 @@ struct Object;
 
 // What a recording device context has written so far and its object table.
 struct Recorder {
-    std::vector<uint16_t> words;      // header and records
+    std::vector<uint8_t> bytes;       // header and records, little-endian, as the file holds them
     std::vector<const Object*> slots; // object table; null marks a free slot
     size_t mostSlots = 0;             // most slots in use at once
     uint32_t largestRecord = 0;       // in words
@@ -84,6 +84,9 @@ Object* Register(std::unique_ptr<Object> object);
 // The live object of that kind behind a handle, or null.
 Object* Find(const void* handle, Kind kind);
 
+// The live object of any kind behind a handle, or null.
+Object* FindAny(const void* handle);
+
 // The live device context (memory or recording) behind a handle, or null.
 Object* FindDc(HDC dc);
 
@@ -110,6 +113,9 @@ uint16_t UnicodeFromCp1252(uint8_t byte);
 
 // True once, and disarms it, when a test has armed a fault of this kind on this thread.
 bool Faulted(int fault);
+
+// Sets one pixel inside the bitmap to white or black.
+void SetPixel(Bitmap* bitmap, int x, int y, bool white);
 
 // A colour as a 1-bit pixel: white when it is at least half bright.
 bool IsWhite(COLORREF color);

@@ -18,20 +18,21 @@ LINORA_PLATFORM_API int LinoraLiveMemoryBlocks(void);
 /* Faults on demand: the next call of the named kind on this thread fails as the Windows call
    would (a null handle, 0, HFILE_ERROR, or a write that stores half of what it was asked). */
 enum LinoraFault {
-    LINORA_FAULT_MEMORY_DC,     /* CreateCompatibleDC */
-    LINORA_FAULT_METAFILE_DC,   /* CreateMetaFileA */
-    LINORA_FAULT_BITMAP,        /* CreateBitmap */
-    LINORA_FAULT_METAFILE_BITS, /* GetMetaFileBitsEx */
-    LINORA_FAULT_DIB_BITS,      /* GetDIBits */
-    LINORA_FAULT_ALLOC,         /* GlobalAlloc */
-    LINORA_FAULT_LOCK,          /* GlobalLock */
-    LINORA_FAULT_FILE_CREATE,   /* _lcreat */
-    LINORA_FAULT_SHORT_WRITE,   /* _lwrite */
-    LINORA_FAULT_MOVE,          /* MoveFileExA */
+    LINORA_FAULT_MEMORY_DC,      /* CreateCompatibleDC */
+    LINORA_FAULT_METAFILE_DC,    /* CreateMetaFileA */
+    LINORA_FAULT_BITMAP,         /* CreateBitmap */
+    LINORA_FAULT_METAFILE_BITS,  /* GetMetaFileBitsEx */
+    LINORA_FAULT_DIB_BITS,       /* GetDIBits */
+    LINORA_FAULT_ALLOC,          /* GlobalAlloc */
+    LINORA_FAULT_LOCK,           /* GlobalLock */
+    LINORA_FAULT_FILE_CREATE,    /* _lcreat */
+    LINORA_FAULT_SHORT_WRITE,    /* _lwrite */
+    LINORA_FAULT_MOVE,           /* MoveFileExA */
     LINORA_FAULT_CLIPBOARD_OPEN, /* OpenClipboard */
-    LINORA_FAULT_CLIPBOARD_SET, /* SetClipboardData */
+    LINORA_FAULT_CLIPBOARD_SET,  /* SetClipboardData */
     LINORA_FAULT_KINDS
 };
+
 LINORA_PLATFORM_API void LinoraFailNext(enum LinoraFault fault);
 
 /* Clears every armed fault of this thread. */

@@ -30,14 +30,26 @@ uint16_t Word(long value)
     return static_cast<uint16_t>(static_cast<unsigned long>(value) & 0xFFFFu);
 }
 
+void PutWords(uint8_t* at, uint16_t word)
+{
+    at[0] = static_cast<uint8_t>(word & 0xFFu);
+    at[1] = static_cast<uint8_t>(word >> 8);
+}
+
 // Appends one record: size in words (4 bytes), function, parameters.
 void Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_t count)
 {
     auto size = static_cast<uint32_t>(3 + count);
-    recorder->words.push_back(static_cast<uint16_t>(size & 0xFFFFu));
-    recorder->words.push_back(static_cast<uint16_t>(size >> 16));
-    recorder->words.push_back(function);
-    recorder->words.insert(recorder->words.end(), params, params + count);
+    std::vector<uint8_t>& out = recorder->bytes;
+    size_t at = out.size();
+    out.resize(at + 2 * size);
+    uint8_t* p = out.data() + at;
+    PutWords(p, static_cast<uint16_t>(size & 0xFFFFu));
+    PutWords(p + 2, static_cast<uint16_t>(size >> 16));
+    PutWords(p + 4, function);
+    for (size_t i = 0; i < count; ++i) {
+        PutWords(p + 6 + 2 * i, params[i]);
+    }
     recorder->largestRecord = std::max(recorder->largestRecord, size);
 }
 
@@ -93,7 +105,8 @@ size_t SlotsInUse(const Recorder* recorder)
 std::unique_ptr<Recorder> NewRecording()
 {
     auto recorder = std::make_unique<Recorder>();
-    recorder->words.assign(HeaderWords, 0);
+    recorder->bytes.reserve(4096); // a symbol's records, without growing on the way
+    recorder->bytes.assign(2 * HeaderWords, 0);
     std::lock_guard<std::mutex> guard(Open().lock);
     Open().open.insert(recorder.get());
     return recorder;
@@ -153,8 +166,8 @@ std::vector<uint8_t> FinishRecording(Recorder* recorder)
         Open().open.erase(recorder);
     }
     Append(recorder, MetaEof, nullptr, 0);
-    std::vector<uint16_t>& w = recorder->words;
-    auto total = static_cast<uint32_t>(w.size());
+    std::vector<uint8_t>& bytes = recorder->bytes;
+    auto total = static_cast<uint32_t>(bytes.size() / 2);
     const uint16_t header[HeaderWords] = {1,
                                           HeaderWords,
                                           0x0300,
@@ -164,13 +177,10 @@ std::vector<uint8_t> FinishRecording(Recorder* recorder)
                                           static_cast<uint16_t>(recorder->largestRecord & 0xFFFFu),
                                           static_cast<uint16_t>(recorder->largestRecord >> 16),
                                           0};
-    std::copy(header, header + HeaderWords, w.begin());
-    std::vector<uint8_t> bytes(w.size() * 2);
-    for (size_t i = 0; i < w.size(); ++i) {
-        bytes[2 * i] = static_cast<uint8_t>(w[i] & 0xFFu);
-        bytes[2 * i + 1] = static_cast<uint8_t>(w[i] >> 8);
+    for (int i = 0; i < HeaderWords; ++i) {
+        PutWords(bytes.data() + 2 * i, header[i]);
     }
-    return bytes;
+    return std::move(bytes);
 }
 
 } // namespace gdi

@@ -118,7 +118,7 @@ struct Metrics {
 };
 
 // GDI's reading of lfHeight: above 0 the cell height, below 0 the character (em) height.
-Metrics MetricsFor(const LOGFONTA& font)
+Metrics ComputeMetrics(const LOGFONTA& font)
 {
     Metrics m;
     {
@@ -144,6 +144,20 @@ Metrics MetricsFor(const LOGFONTA& font)
     }
     m.size26_6 = static_cast<long>(em * 64 + 0.5);
     return m;
+}
+
+// The metrics of the font this thread used last: labels come many calls to one font.
+Metrics MetricsFor(const LOGFONTA& font)
+{
+    thread_local LOGFONTA lastFont;
+    thread_local Metrics last;
+    thread_local bool known = false;
+    if (!known || std::memcmp(&font, &lastFont, sizeof font) != 0) {
+        last = ComputeMetrics(font);
+        lastFont = font;
+        known = true;
+    }
+    return last;
 }
 
 struct Glyph {
@@ -268,8 +282,7 @@ struct Frame {
         int64_t dx = 0, dy = 0;
         Map(u, v, &dx, &dy);
         if (dx >= 0 && dy >= 0 && dx < bitmap->width && dy < bitmap->height) {
-            int px = static_cast<int>(dx), py = static_cast<int>(dy);
-            FillBits(bitmap, px, py, px + 1, py + 1, white);
+            SetPixel(bitmap, static_cast<int>(dx), static_cast<int>(dy), white);
         }
     }
 
@@ -325,6 +338,31 @@ struct Frame {
     }
 };
 
+// Puts one row of width ink bits at device (x, y), x >= 0 and x + width within the row: each ink
+// byte lands on at most two bitmap bytes.
+void BlitRow(Bitmap* bitmap, const uint8_t* ink, int width, int x, int y, bool white)
+{
+    uint8_t* row = bitmap->bits.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap->stride);
+    const int shift = x % 8;
+    const int bytes = (width + 7) / 8;
+    for (int i = 0; i < bytes; ++i) {
+        unsigned int bits = ink[i];
+        if (i == bytes - 1 && width % 8 != 0) {
+            bits &= 0xFFu << (8 - width % 8); // no stray bits past the glyph's width
+        }
+        if (bits == 0) {
+            continue;
+        }
+        size_t at = static_cast<size_t>(x / 8 + i);
+        unsigned int high = bits >> shift;
+        unsigned int low = (bits << (8 - shift)) & 0xFFu;
+        row[at] = static_cast<uint8_t>(white ? row[at] | high : row[at] & ~high);
+        if (shift != 0 && low != 0) {
+            row[at + 1] = static_cast<uint8_t>(white ? row[at + 1] | low : row[at + 1] & ~low);
+        }
+    }
+}
+
 int QuarterTurns(LONG escapement)
 {
     long tenths = ((static_cast<long>(escapement) % 3600) + 3600) % 3600;
@@ -345,7 +383,8 @@ void DrawText(Bitmap* bitmap, const DcState* dc, int x, int y, const char* text,
         cache.glyphs.clear(); // before this call takes pointers into it
         cache.bytes = 0;
     }
-    std::vector<const Glyph*> glyphs;
+    thread_local std::vector<const Glyph*> glyphs; // kept, so a label allocates nothing
+    glyphs.clear();
     int width = 0;
     for (int i = 0; i < count; ++i) {
         glyphs.push_back(&CachedGlyph(m, UnicodeFromCp1252(static_cast<uint8_t>(text[i]))));
@@ -371,12 +410,20 @@ void DrawText(Bitmap* bitmap, const DcState* dc, int x, int y, const char* text,
         int64_t left = pen + g->left, top = baseline - g->top;
         int64_t gx0 = std::max<int64_t>(0, uMin - left), gx1 = std::min<int64_t>(g->width, uMax - left);
         int64_t gy0 = std::max<int64_t>(0, vMin - top), gy1 = std::min<int64_t>(g->rows, vMax - top);
-        for (int64_t gy = gy0; gy < gy1; ++gy) {
-            for (int64_t gx = gx0; gx < gx1; ++gx) {
-                if ((static_cast<unsigned int>(g->ink[static_cast<size_t>(gy * g->pitch + gx / 8)]) >>
-                     (7 - gx % 8)) &
-                    1u) {
-                    frame.Plot(bitmap, left + gx, top + gy, white);
+        if (frame.quarter == 0 && gx0 == 0 && gx1 == g->width) {
+            // Upright and wholly inside across: whole glyph rows go in a byte at a time.
+            for (int64_t gy = gy0; gy < gy1; ++gy) {
+                BlitRow(bitmap, &g->ink[static_cast<size_t>(gy * g->pitch)], g->width,
+                        static_cast<int>(frame.x + left), static_cast<int>(frame.y + top + gy), white);
+            }
+        } else {
+            for (int64_t gy = gy0; gy < gy1; ++gy) {
+                for (int64_t gx = gx0; gx < gx1; ++gx) {
+                    if ((static_cast<unsigned int>(g->ink[static_cast<size_t>(gy * g->pitch + gx / 8)]) >>
+                         (7 - gx % 8)) &
+                        1u) {
+                        frame.Plot(bitmap, left + gx, top + gy, white);
+                    }
                 }
             }
         }
