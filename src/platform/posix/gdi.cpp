@@ -168,41 +168,38 @@ Object* Register(std::unique_ptr<Object> object)
 // Bumped whenever an object is destroyed, so a remembered lookup is never trusted after one.
 std::atomic<uint64_t> Destructions{0};
 
-Object* Find(const void* handle, Kind kind)
+// The live object behind a handle, or null. Drawing calls look up the same device context
+// again and again: each thread remembers its last answer while no object has been destroyed.
+Object* FindAny(const void* handle)
 {
-    // Drawing calls look up the same device context again and again: remember the last answer
-    // of this thread while no object has been destroyed since.
     thread_local const void* lastHandle = nullptr;
-    thread_local Kind lastKind = Kind::Brush;
     thread_local uint64_t lastDestructions = ~uint64_t{0};
     uint64_t destructions = Destructions.load(std::memory_order_acquire);
-    if (handle != nullptr && handle == lastHandle && kind == lastKind && destructions == lastDestructions) {
-        return static_cast<Object*>(const_cast<void*>(handle));
-    }
     Object* object = static_cast<Object*>(const_cast<void*>(handle));
+    if (handle != nullptr && handle == lastHandle && destructions == lastDestructions) {
+        return object;
+    }
     Table& table = Handles();
     std::lock_guard<std::mutex> guard(table.lock);
-    if (table.live.count(object) == 0 || object->kind != kind) {
+    if (table.live.count(object) == 0) {
         return nullptr;
     }
     lastHandle = handle;
-    lastKind = kind;
     lastDestructions = destructions;
     return object;
 }
 
-Object* FindAny(const void* handle)
+Object* Find(const void* handle, Kind kind)
 {
-    Object* object = static_cast<Object*>(const_cast<void*>(handle));
-    Table& table = Handles();
-    std::lock_guard<std::mutex> guard(table.lock);
-    return table.live.count(object) != 0 ? object : nullptr;
+    Object* object = FindAny(handle);
+    return object != nullptr && object->kind == kind ? object : nullptr;
 }
 
 Object* FindDc(HDC dc)
 {
-    Object* object = Find(dc, Kind::MemoryDc);
-    return object != nullptr ? object : Find(dc, Kind::MetaDc);
+    Object* object = FindAny(dc);
+    return object != nullptr && (object->kind == Kind::MemoryDc || object->kind == Kind::MetaDc) ? object
+                                                                                                 : nullptr;
 }
 
 void Destroy(Object* object)

@@ -45,6 +45,7 @@ struct Object;
 // What a recording device context has written so far and its object table.
 struct Recorder {
     std::vector<uint8_t> bytes;       // header and records, little-endian, as the file holds them
+    size_t used = 0;                  // bytes of it written so far
     std::vector<const Object*> slots; // object table; null marks a free slot
     size_t mostSlots = 0;             // most slots in use at once
     uint32_t largestRecord = 0;       // in words

@@ -40,16 +40,26 @@ void PutWords(uint8_t* at, uint16_t word)
 void Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_t count)
 {
     auto size = static_cast<uint32_t>(3 + count);
+    // The buffer grows by doubling and is only cut to the used length when the recording ends.
     std::vector<uint8_t>& out = recorder->bytes;
-    size_t at = out.size();
-    out.resize(at + 2 * size);
-    uint8_t* p = out.data() + at;
+    size_t need = recorder->used + 2 * size_t{size};
+    if (need > out.size()) {
+        out.resize(std::max(need, 2 * out.size()));
+    }
+    uint8_t* p = out.data() + recorder->used;
+    recorder->used = need;
     PutWords(p, static_cast<uint16_t>(size & 0xFFFFu));
     PutWords(p + 2, static_cast<uint16_t>(size >> 16));
     PutWords(p + 4, function);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (count != 0) {
+        std::memcpy(p + 6, params, 2 * count); // the words are already in file order
+    }
+#else
     for (size_t i = 0; i < count; ++i) {
         PutWords(p + 6 + 2 * i, params[i]);
     }
+#endif
     recorder->largestRecord = std::max(recorder->largestRecord, size);
 }
 
@@ -64,27 +74,34 @@ void PackBytes(std::vector<uint16_t>* out, const void* data, size_t length)
     }
 }
 
-std::vector<uint16_t> CreateParams(const Object* object)
+// Parameters of a record being built; one buffer per thread, so recording allocates nothing.
+std::vector<uint16_t>& Scratch()
 {
-    std::vector<uint16_t> params;
+    thread_local std::vector<uint16_t> params;
+    params.clear();
+    return params;
+}
+
+void CreateParams(const Object* object, std::vector<uint16_t>* out)
+{
+    std::vector<uint16_t>& params = *out;
     uint16_t colorLow = static_cast<uint16_t>(object->color & 0xFFFFu);
     uint16_t colorHigh = static_cast<uint16_t>(object->color >> 16);
     if (object->kind == Kind::Pen) {
         // style (PS_SOLID 0, PS_NULL 5), width as a point, colour
-        params = {static_cast<uint16_t>(object->hollow ? 5 : 0), 0, 0, colorLow, colorHigh};
+        params.assign({static_cast<uint16_t>(object->hollow ? 5 : 0), 0, 0, colorLow, colorHigh});
     } else if (object->kind == Kind::Brush) {
         // style (BS_SOLID 0, BS_NULL 1), colour, hatch
-        params = {static_cast<uint16_t>(object->hollow ? 1 : 0), colorLow, colorHigh, 0};
+        params.assign({static_cast<uint16_t>(object->hollow ? 1 : 0), colorLow, colorHigh, 0});
     } else {
         const LOGFONTA& f = object->font;
-        params = {Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation),
-                  Word(f.lfWeight)};
+        params.assign({Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation),
+                       Word(f.lfWeight)});
         const BYTE flags[8] = {f.lfItalic,       f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
                                f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
         PackBytes(&params, flags, sizeof flags);
         PackBytes(&params, f.lfFaceName, LF_FACESIZE);
     }
-    return params;
 }
 
 uint16_t CreateFunction(Kind kind)
@@ -105,8 +122,8 @@ size_t SlotsInUse(const Recorder* recorder)
 std::unique_ptr<Recorder> NewRecording()
 {
     auto recorder = std::make_unique<Recorder>();
-    recorder->bytes.reserve(4096); // a symbol's records, without growing on the way
-    recorder->bytes.assign(2 * HeaderWords, 0);
+    recorder->bytes.assign(4096, 0); // a symbol's records fit without growing on the way
+    recorder->used = 2 * HeaderWords;
     std::lock_guard<std::mutex> guard(Open().lock);
     Open().open.insert(recorder.get());
     return recorder;
@@ -119,7 +136,8 @@ void RecordCall(DcState* dc, uint16_t function, std::initializer_list<uint16_t> 
 
 void RecordTextOut(DcState* dc, int x, int y, const char* text, int count)
 {
-    std::vector<uint16_t> params{Word(count)};
+    std::vector<uint16_t>& params = Scratch();
+    params.push_back(Word(count));
     PackBytes(&params, text, static_cast<size_t>(count));
     params.push_back(Word(y));
     params.push_back(Word(x));
@@ -139,7 +157,8 @@ void RecordSelect(DcState* dc, const Object* object)
         }
         *slot = object;
         recorder->mostSlots = std::max(recorder->mostSlots, SlotsInUse(recorder));
-        std::vector<uint16_t> params = CreateParams(object);
+        std::vector<uint16_t>& params = Scratch();
+        CreateParams(object, &params);
         Append(recorder, CreateFunction(object->kind), params.data(), params.size());
     }
     const uint16_t index = static_cast<uint16_t>(slot - recorder->slots.begin());
@@ -167,6 +186,7 @@ std::vector<uint8_t> FinishRecording(Recorder* recorder)
     }
     Append(recorder, MetaEof, nullptr, 0);
     std::vector<uint8_t>& bytes = recorder->bytes;
+    bytes.resize(recorder->used);
     auto total = static_cast<uint32_t>(bytes.size() / 2);
     const uint16_t header[HeaderWords] = {1,
                                           HeaderWords,
