@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,9 +18,10 @@ namespace {
 const std::string& Folder()
 {
     static const std::string folder = [] {
-        char name[] = "/tmp/linora-fuzz-XXXXXX";
-        const char* made = mkdtemp(name);
-        return std::string(made != nullptr ? made : "/tmp");
+        std::string base = std::filesystem::temp_directory_path().string();
+        std::string pattern = base + "/linora-fuzz-XXXXXX";
+        const char* made = mkdtemp(&pattern[0]);
+        return made != nullptr ? std::string(made) : base;
     }();
     return folder;
 }
