@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <unordered_set>
 
 #include "platform/posix/gdi_internal.h"
 #include "platform/posix/layer.h"
@@ -12,9 +11,88 @@
 namespace gdi {
 namespace {
 
+// The live handles: an open-addressing set of pointers, so that making and deleting an object
+// allocates nothing beyond the object itself.
+struct HandleSet {
+    static constexpr uintptr_t Empty = 0;
+    static constexpr uintptr_t Removed = 1; // no object lives at address 1
+    std::vector<uintptr_t> slots = std::vector<uintptr_t>(64, Empty);
+    size_t used = 0;  // slots not empty: live and removed
+    size_t count = 0; // live handles
+
+    size_t Next(size_t i) const
+    {
+        return (i + 1) & (slots.size() - 1);
+    }
+
+    size_t Start(uintptr_t key) const
+    {
+        return static_cast<size_t>((key >> 4) * 0x9E3779B97F4A7C15ull) & (slots.size() - 1);
+    }
+
+    bool Contains(const Object* object) const
+    {
+        auto key = reinterpret_cast<uintptr_t>(object);
+        for (size_t i = Start(key); slots[i] != Empty; i = Next(i)) {
+            if (slots[i] == key) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Insert(const Object* object)
+    {
+        if (2 * (used + 1) > slots.size()) {
+            // Room for four times the live handles: removed slots are dropped, the table never
+            // grows with churn alone.
+            size_t size = 64;
+            while (size < 4 * (count + 1)) {
+                size *= 2;
+            }
+            Rehash(size);
+        }
+        auto key = reinterpret_cast<uintptr_t>(object);
+        size_t i = Start(key);
+        while (slots[i] > Removed) {
+            i = Next(i);
+        }
+        if (slots[i] == Empty) {
+            ++used;
+        }
+        slots[i] = key;
+        ++count;
+    }
+
+    void Erase(const Object* object)
+    {
+        auto key = reinterpret_cast<uintptr_t>(object);
+        for (size_t i = Start(key); slots[i] != Empty; i = Next(i)) {
+            if (slots[i] == key) {
+                slots[i] = Removed;
+                --count;
+                return;
+            }
+        }
+    }
+
+    void Rehash(size_t size)
+    {
+        std::vector<uintptr_t> old(size, Empty);
+        old.swap(slots);
+        used = 0;
+        count = 0;
+        for (uintptr_t key : old) {
+            if (key > Removed) {
+                Insert(reinterpret_cast<const Object*>(key));
+            }
+        }
+    }
+};
+
 struct Table {
     std::mutex lock;
-    std::unordered_set<const Object*> live;
+    HandleSet live;
     int counted = 0; // live objects that are not stock
 };
 
@@ -158,7 +236,7 @@ Object* Register(std::unique_ptr<Object> object)
     Table& table = Handles();
     std::lock_guard<std::mutex> guard(table.lock);
     Object* raw = object.release();
-    table.live.insert(raw);
+    table.live.Insert(raw);
     if (!raw->stock) {
         ++table.counted;
     }
@@ -169,23 +247,28 @@ Object* Register(std::unique_ptr<Object> object)
 std::atomic<uint64_t> Destructions{0};
 
 // The live object behind a handle, or null. Drawing calls look up the same device context
-// again and again: each thread remembers its last answer while no object has been destroyed.
+// again and again: each thread remembers its last answers while no object has been destroyed.
 Object* FindAny(const void* handle)
 {
-    thread_local const void* lastHandle = nullptr;
-    thread_local uint64_t lastDestructions = ~uint64_t{0};
+    // The last two answers: a device context and the object being selected into it alternate.
+    thread_local const void* recent[2] = {nullptr, nullptr};
+    thread_local uint64_t recentDestructions = ~uint64_t{0};
     uint64_t destructions = Destructions.load(std::memory_order_acquire);
     Object* object = static_cast<Object*>(const_cast<void*>(handle));
-    if (handle != nullptr && handle == lastHandle && destructions == lastDestructions) {
+    if (destructions != recentDestructions) {
+        recent[0] = recent[1] = nullptr;
+        recentDestructions = destructions;
+    }
+    if (handle != nullptr && (handle == recent[0] || handle == recent[1])) {
         return object;
     }
     Table& table = Handles();
     std::lock_guard<std::mutex> guard(table.lock);
-    if (table.live.count(object) == 0) {
+    if (!table.live.Contains(object)) {
         return nullptr;
     }
-    lastHandle = handle;
-    lastDestructions = destructions;
+    recent[1] = recent[0];
+    recent[0] = handle;
     return object;
 }
 
@@ -207,7 +290,7 @@ void Destroy(Object* object)
     {
         Table& table = Handles();
         std::lock_guard<std::mutex> guard(table.lock);
-        table.live.erase(object);
+        table.live.Erase(object);
         if (!object->stock) {
             --table.counted;
         }

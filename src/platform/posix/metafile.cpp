@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <unordered_set>
 
 #include "platform/posix/gdi_internal.h"
 
@@ -16,7 +15,7 @@ constexpr int HeaderWords = 9;
 // Recordings that are open, so that deleting an object can free its slot in each of them.
 struct OpenRecordings {
     std::mutex lock;
-    std::unordered_set<Recorder*> open;
+    std::vector<Recorder*> open; // a few at a time: a vector is cheaper than a set
 };
 
 OpenRecordings& Open()
@@ -122,10 +121,11 @@ size_t SlotsInUse(const Recorder* recorder)
 std::unique_ptr<Recorder> NewRecording()
 {
     auto recorder = std::make_unique<Recorder>();
-    recorder->bytes.assign(4096, 0); // a symbol's records fit without growing on the way
+    recorder->bytes.assign(1024, 0); // most symbols' records fit without growing on the way
+    recorder->slots.reserve(8);      // brush, pen, font and what they replace
     recorder->used = 2 * HeaderWords;
     std::lock_guard<std::mutex> guard(Open().lock);
-    Open().open.insert(recorder.get());
+    Open().open.push_back(recorder.get());
     return recorder;
 }
 
@@ -182,7 +182,8 @@ std::vector<uint8_t> FinishRecording(Recorder* recorder)
 {
     {
         std::lock_guard<std::mutex> guard(Open().lock);
-        Open().open.erase(recorder);
+        std::vector<Recorder*>& open = Open().open;
+        open.erase(std::remove(open.begin(), open.end(), recorder), open.end());
     }
     Append(recorder, MetaEof, nullptr, 0);
     std::vector<uint8_t>& bytes = recorder->bytes;
