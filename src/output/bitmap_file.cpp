@@ -14,7 +14,7 @@ namespace {
 constexpr int InfoSize = 48;
 constexpr int FileHeaderSize = 14;
 constexpr int PixelOffset = FileHeaderSize + InfoSize; // 62
-static_assert(sizeof(BITMAPINFOHEADER) == 40, "the Windows field layout");
+static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(RGBQUAD) == 4, "the Windows field layout");
 
 // Pixels per metre for a size in pixels printed at a size in hundredths of a millimetre; 0 when
 // the printed size is not positive, the largest LONG when the quotient would not fit.
@@ -42,13 +42,17 @@ void BuildInfo(int width, int height, DWORD imageSize, int widthHmm, int heightH
     header.biYPelsPerMeter = Resolution(height, heightHmm);
     header.biClrUsed = 2;
     header.biClrImportant = 2;
-    const RGBQUAD palette[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}}; // black, then white
+    const RGBQUAD palette[2] = {
+        {0,   0,   0,   0},
+        {255, 255, 255, 0}
+    }; // black, then white
     std::memcpy(info, &header, sizeof header);
     std::memcpy(info + sizeof header, palette, sizeof palette);
 }
 
 // White background, then the symbol on (0, 0, width, height); the bitmap is selected out again.
-int PaintBitmap(HDC dc, HBITMAP bitmap, const char* text, const LOGFONTA* font, int width, int height, int code)
+int PaintBitmap(HDC dc, HBITMAP bitmap, const char* text, const LOGFONTA* font, int width, int height,
+                int code)
 {
     HGDIOBJ previous = SelectObject(dc, bitmap);
     RECT rect;
@@ -59,24 +63,31 @@ int PaintBitmap(HDC dc, HBITMAP bitmap, const char* text, const LOGFONTA* font, 
     return drawn;
 }
 
-// Copies the bitmap's rows into a new block behind its info header and writes the file.
+// Copies the bitmap's rows into a new block that holds the whole file - file header, info
+// header, palette, rows - and writes it in one piece.
 int SaveBitmap(HDC dc, HBITMAP bitmap, const char* path, int width, int height, DWORD imageSize, int widthHmm,
                int heightHmm)
 {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, imageSize + InfoSize);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, imageSize + PixelOffset);
     auto* bytes = block != nullptr ? static_cast<unsigned char*>(GlobalLock(block)) : nullptr;
     int result = BAR_OUT_NO_RESOURCE;
     if (bytes != nullptr) {
-        BuildInfo(width, height, imageSize, widthHmm, heightHmm, bytes);
-        int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bytes + InfoSize,
-                             reinterpret_cast<BITMAPINFO*>(bytes), DIB_RGB_COLORS);
-        // Some GetDIBits rewrite fields of the header they are given: the file holds ours.
-        BuildInfo(width, height, imageSize, widthHmm, heightHmm, bytes);
+        // GetDIBits fills a header of its own, and may rewrite fields of it: the file holds ours.
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD palette[2];
+        } info;
+
+        BuildInfo(width, height, imageSize, widthHmm, heightHmm, reinterpret_cast<unsigned char*>(&info));
+        int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bytes + PixelOffset,
+                             reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
         if (rows != 0) {
-            unsigned char fileHeader[FileHeaderSize] = {'B', 'M'};
-            PutDword(fileHeader, 2, PixelOffset + imageSize);
-            PutDword(fileHeader, 10, PixelOffset);
-            result = WriteWholeFile(path, fileHeader, FileHeaderSize, bytes, imageSize + InfoSize);
+            bytes[0] = 'B';
+            bytes[1] = 'M';
+            PutDword(bytes, 2, PixelOffset + imageSize);
+            PutDword(bytes, 10, PixelOffset);
+            BuildInfo(width, height, imageSize, widthHmm, heightHmm, bytes + FileHeaderSize);
+            result = WriteWholeFile(path, bytes, imageSize + PixelOffset);
         }
         GlobalUnlock(block);
     }

@@ -45,7 +45,7 @@ void PutDword(unsigned char* bytes, int offset, unsigned int value)
     PutWord(bytes, offset + 2, value >> 16);
 }
 
-int WriteWholeFile(const char* path, const void* head, UINT headSize, const void* body, UINT bodySize)
+int WriteWholeFile(const char* path, const void* bytes, UINT size)
 {
     // A folder or a read-only file at path is never replaced, as the file could not be created over
     // it either; checked first, since not every file system's move refuses it.
@@ -62,8 +62,7 @@ int WriteWholeFile(const char* path, const void* head, UINT headSize, const void
     if (file == HFILE_ERROR) {
         return BAR_OUT_FILE_ERROR;
     }
-    bool complete = _lwrite(file, static_cast<const char*>(head), headSize) == headSize &&
-                    _lwrite(file, static_cast<const char*>(body), bodySize) == bodySize;
+    bool complete = _lwrite(file, static_cast<const char*>(bytes), size) == size;
     complete = _lclose(file) != HFILE_ERROR && complete;
     if (complete && MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING)) {
         return BAR_OUT_OK;

@@ -13,16 +13,16 @@ constexpr unsigned int PlaceableMagic = 0x9AC6CDD7;
 constexpr int PlaceableSize = 22;
 constexpr int UnitsPerInch = 2540; // hundredths of a millimetre
 
-// Copies a metafile's bits into a new zero-filled movable block and deletes the metafile; null
-// when the size query, the allocation, the lock or the copy fails, so that a block is never
-// taken for the picture without holding it.
+// Copies a metafile's bits into a new zero-filled movable block, behind room for the placeable
+// header, and deletes the metafile; null when the size query, the allocation, the lock or the
+// copy fails, so that a block is never taken for the picture without holding it.
 HGLOBAL MoveBitsToBlock(HMETAFILE metafile)
 {
     UINT size = GetMetaFileBitsEx(metafile, 0, nullptr);
-    HGLOBAL block = size != 0 ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size) : nullptr;
-    void* bits = block != nullptr ? GlobalLock(block) : nullptr;
-    bool copied = bits != nullptr && GetMetaFileBitsEx(metafile, size, bits) == size;
-    if (bits != nullptr) {
+    HGLOBAL block = size != 0 ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, PlaceableSize + size) : nullptr;
+    auto* bytes = block != nullptr ? static_cast<unsigned char*>(GlobalLock(block)) : nullptr;
+    bool copied = bytes != nullptr && GetMetaFileBitsEx(metafile, size, bytes + PlaceableSize) == size;
+    if (bytes != nullptr) {
         GlobalUnlock(block);
     }
     if (block != nullptr && !copied) {
@@ -68,17 +68,16 @@ int BAR_CALL BarToWmf(const char* path, const char* text, const LOGFONTA* font, 
     HGLOBAL block = MoveBitsToBlock(CloseMetaFile(dc));
 
     // A picture that cannot be copied gives NO_RESOURCE before validity is looked at.
-    void* bits = block != nullptr ? GlobalLock(block) : nullptr;
-    if (bits == nullptr) {
+    auto* bytes = block != nullptr ? static_cast<unsigned char*>(GlobalLock(block)) : nullptr;
+    if (bytes == nullptr) {
         if (block != nullptr) {
             GlobalFree(block);
         }
         return BAR_OUT_NO_RESOURCE;
     }
-    unsigned char header[PlaceableSize];
-    BuildPlaceableHeader(width, height, header);
-    int result = drawn == 0 ? BAR_OUT_INVALID
-                            : WriteWholeFile(path, header, PlaceableSize, bits, static_cast<UINT>(GlobalSize(block)));
+    BuildPlaceableHeader(width, height, bytes);
+    int result =
+        drawn == 0 ? BAR_OUT_INVALID : WriteWholeFile(path, bytes, static_cast<UINT>(GlobalSize(block)));
     GlobalUnlock(block);
     GlobalFree(block);
     return result;
