@@ -17,11 +17,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-uint32_t Dword(const Bytes& b, size_t at)
-{
-    return static_cast<uint32_t>(uint32_t{b.at(at)} | uint32_t{b.at(at + 1)} << 8 |
-                                 uint32_t{b.at(at + 2)} << 16 | static_cast<uint32_t>(b.at(at + 3)) << 24);
-}
+using probe::Le32;
 
 class Output : public testing::Test {
   protected:
@@ -58,7 +54,7 @@ TEST_F(Output, WmfHeaderAndRecordsOfTheWorkedExample)
     ASSERT_GE(file.size(), 22u + 18u);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 22), header);
     Bytes metafile(file.begin() + 22, file.end());
-    EXPECT_EQ(file.size(), 22 + 2 * static_cast<size_t>(Dword(metafile, 6))) << "22 + the metafile's size";
+    EXPECT_EQ(file.size(), 22 + 2 * static_cast<size_t>(Le32(metafile, 6))) << "22 + the metafile's size";
 
     std::vector<probe::Record> records = probe::ParseRecords(metafile);
     ASSERT_GE(records.size(), 4u);
@@ -117,21 +113,21 @@ TEST_F(Output, BmpHeadersOfTheWorkedExamples)
         ASSERT_EQ(file.size(), c.fileSize);
         EXPECT_EQ(file[0], 'B');
         EXPECT_EQ(file[1], 'M');
-        EXPECT_EQ(Dword(file, 2), c.fileSize);
-        EXPECT_EQ(Dword(file, 6), 0u);
-        EXPECT_EQ(Dword(file, 10), 62u);
-        EXPECT_EQ(Dword(file, 14), 40u);
-        EXPECT_EQ(Dword(file, 18), static_cast<uint32_t>(c.width));
-        EXPECT_EQ(Dword(file, 22), static_cast<uint32_t>(c.height));
-        EXPECT_EQ(Dword(file, 26), 1u | 1u << 16); // planes 1, bits 1
-        EXPECT_EQ(Dword(file, 30), 0u);
-        EXPECT_EQ(Dword(file, 34), c.stride * static_cast<uint32_t>(c.height));
-        EXPECT_EQ(Dword(file, 38), c.xResolution);
-        EXPECT_EQ(Dword(file, 42), c.yResolution);
-        EXPECT_EQ(Dword(file, 46), 2u);
-        EXPECT_EQ(Dword(file, 50), 2u);
-        EXPECT_EQ(Dword(file, 54), 0x00000000u); // black
-        EXPECT_EQ(Dword(file, 58), 0x00FFFFFFu); // then white
+        EXPECT_EQ(Le32(file, 2), c.fileSize);
+        EXPECT_EQ(Le32(file, 6), 0u);
+        EXPECT_EQ(Le32(file, 10), 62u);
+        EXPECT_EQ(Le32(file, 14), 40u);
+        EXPECT_EQ(Le32(file, 18), static_cast<uint32_t>(c.width));
+        EXPECT_EQ(Le32(file, 22), static_cast<uint32_t>(c.height));
+        EXPECT_EQ(Le32(file, 26), 1u | 1u << 16); // planes 1, bits 1
+        EXPECT_EQ(Le32(file, 30), 0u);
+        EXPECT_EQ(Le32(file, 34), c.stride * static_cast<uint32_t>(c.height));
+        EXPECT_EQ(Le32(file, 38), c.xResolution);
+        EXPECT_EQ(Le32(file, 42), c.yResolution);
+        EXPECT_EQ(Le32(file, 46), 2u);
+        EXPECT_EQ(Le32(file, 50), 2u);
+        EXPECT_EQ(Le32(file, 54), 0x00000000u); // black
+        EXPECT_EQ(Le32(file, 58), 0x00FFFFFFu); // then white
     }
 }
 

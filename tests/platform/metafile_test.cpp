@@ -10,20 +10,13 @@
 #include <string>
 
 #include "linora.h"
+#include "support/files.h"
 #include "support/gdi_probe.h"
 
 namespace {
 
-uint32_t Dword(const std::vector<uint8_t>& b, size_t at)
-{
-    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
-           static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-uint16_t Word(const std::vector<uint8_t>& b, size_t at)
-{
-    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
+using probe::Le16;
+using probe::Le32;
 
 std::vector<uint8_t> RecordCode39(const char* text, RECT rect, const LOGFONTA* font)
 {
@@ -43,11 +36,11 @@ TEST(Metafile, HeaderCountsWordsObjectsAndTheLargestRecord)
     }) {
         std::vector<uint8_t> bytes = RecordCode39("CODE 39", rect, nullptr);
         ASSERT_GE(bytes.size(), 18u + 6u);
-        EXPECT_EQ(Word(bytes, 0), 1);      // memory metafile
-        EXPECT_EQ(Word(bytes, 2), 9);      // header words
-        EXPECT_EQ(Word(bytes, 4), 0x0300); // version
-        EXPECT_EQ(Dword(bytes, 6), bytes.size() / 2);
-        EXPECT_EQ(Word(bytes, 16), 0);
+        EXPECT_EQ(Le16(bytes, 0), 1);      // memory metafile
+        EXPECT_EQ(Le16(bytes, 2), 9);      // header words
+        EXPECT_EQ(Le16(bytes, 4), 0x0300); // version
+        EXPECT_EQ(Le32(bytes, 6), bytes.size() / 2);
+        EXPECT_EQ(Le16(bytes, 16), 0);
 
         // Replay the object table: a creation takes the lowest free slot, a deletion frees one.
         std::vector<bool> used;
@@ -76,8 +69,8 @@ TEST(Metafile, HeaderCountsWordsObjectsAndTheLargestRecord)
                 used[r.params[0]] = false;
             }
         }
-        EXPECT_EQ(Word(bytes, 10), most);
-        EXPECT_EQ(Dword(bytes, 12), largest);
+        EXPECT_EQ(Le16(bytes, 10), most);
+        EXPECT_EQ(Le32(bytes, 12), largest);
     }
 }
 

@@ -54,6 +54,16 @@ std::vector<std::string> SiblingsOf(const std::string& path)
     return found;
 }
 
+uint16_t Le16(const std::vector<unsigned char>& bytes, size_t at)
+{
+    return static_cast<uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
+}
+
+uint32_t Le32(const std::vector<unsigned char>& bytes, size_t at)
+{
+    return uint32_t{Le16(bytes, at)} | uint32_t{Le16(bytes, at + 2)} << 16;
+}
+
 std::string Fnv1a(const std::vector<unsigned char>& bytes)
 {
     uint64_t hash = 0xcbf29ce484222325ULL;

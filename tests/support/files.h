@@ -19,6 +19,11 @@ void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
 // Names of the files in the folder of path whose names begin with path's own name.
 std::vector<std::string> SiblingsOf(const std::string& path);
 
+// The little-endian 16- or 32-bit value at bytes[at], as the BMP and WMF formats store them;
+// reading past the end throws.
+uint16_t Le16(const std::vector<unsigned char>& bytes, size_t at);
+uint32_t Le32(const std::vector<unsigned char>& bytes, size_t at);
+
 // FNV-1a, 64 bits, as 16 hex digits.
 std::string Fnv1a(const std::vector<unsigned char>& bytes);
 

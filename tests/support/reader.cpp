@@ -7,6 +7,8 @@
 #include <ZXing/ReadBarcode.h>
 #include <cstdint>
 
+#include "support/files.h"
+
 namespace probe {
 
 Grey Padded(const std::vector<std::string>& pixels)
@@ -61,11 +63,7 @@ std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels)
 
 std::vector<std::string> BmpPixels(const std::vector<unsigned char>& file)
 {
-    auto dword = [&](size_t at) {
-        return static_cast<uint32_t>(uint32_t{file[at]} | uint32_t{file[at + 1]} << 8 |
-                                     uint32_t{file[at + 2]} << 16 |
-                                     static_cast<uint32_t>(file[at + 3]) << 24);
-    };
+    auto dword = [&](size_t at) { return Le32(file, at); };
     if (file.size() < 62 || file[0] != 'B' || file[1] != 'M' || file[28] != 1) {
         return {};
     }

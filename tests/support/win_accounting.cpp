@@ -116,13 +116,13 @@ void Patch(const Hook* hooks, size_t count)
 
 const bool Installed = [] {
     const Hook hooks[] = {
-        {"gdi32.dll", "CreateFontIndirectA", Slot(&RealCreateFontIndirectA), Fn(SeenCreateFontIndirectA)},
-        {"gdi32.dll", "CreateSolidBrush", Slot(&RealCreateSolidBrush), Fn(SeenCreateSolidBrush)},
-        {"gdi32.dll", "CreateCompatibleDC", Slot(&RealCreateCompatibleDC), Fn(SeenCreateCompatibleDC)},
-        {"gdi32.dll", "CreateBitmap", Slot(&RealCreateBitmap), Fn(SeenCreateBitmap)},
-        {"gdi32.dll", "CreateMetaFileA", Slot(&RealCreateMetaFileA), Fn(SeenCreateMetaFileA)},
-        {"gdi32.dll", "CloseMetaFile", Slot(&RealCloseMetaFile), Fn(SeenCloseMetaFile)},
-        {"kernel32.dll", "GlobalAlloc", Slot(&RealGlobalAlloc), Fn(SeenGlobalAlloc)},
+        {"gdi32.dll",    "CreateFontIndirectA", Slot(&RealCreateFontIndirectA), Fn(SeenCreateFontIndirectA)},
+        {"gdi32.dll",    "CreateSolidBrush",    Slot(&RealCreateSolidBrush),    Fn(SeenCreateSolidBrush)   },
+        {"gdi32.dll",    "CreateCompatibleDC",  Slot(&RealCreateCompatibleDC),  Fn(SeenCreateCompatibleDC) },
+        {"gdi32.dll",    "CreateBitmap",        Slot(&RealCreateBitmap),        Fn(SeenCreateBitmap)       },
+        {"gdi32.dll",    "CreateMetaFileA",     Slot(&RealCreateMetaFileA),     Fn(SeenCreateMetaFileA)    },
+        {"gdi32.dll",    "CloseMetaFile",       Slot(&RealCloseMetaFile),       Fn(SeenCloseMetaFile)      },
+        {"kernel32.dll", "GlobalAlloc",         Slot(&RealGlobalAlloc),         Fn(SeenGlobalAlloc)        },
     };
     for (const Hook& hook : hooks) {
         *hook.real = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(hook.module), hook.name));

@@ -171,46 +171,16 @@ void ReleaseSelections(DcState* dc)
     }
 }
 
-uint16_t Word(int value)
-{
-    return static_cast<uint16_t>(static_cast<unsigned int>(value) & 0xFFFFu);
-}
-
-uint16_t LowWord(COLORREF color)
-{
-    return static_cast<uint16_t>(color & 0xFFFFu);
-}
-
-uint16_t HighWord(COLORREF color)
-{
-    return static_cast<uint16_t>(color >> 16);
-}
-
 int64_t Clamp(int64_t value, int64_t low, int64_t high)
 {
     return std::min(std::max(value, low), high);
 }
 
-// Blackens or whitens [left, right) x [top, bottom) after normalising and clipping it.
+// Blackens or whitens [left, right) x [top, bottom) of a device context's bitmap, if it has one.
 void FillArea(Object* bitmapObject, int64_t left, int64_t top, int64_t right, int64_t bottom, bool white)
 {
-    if (bitmapObject == nullptr) {
-        return;
-    }
-    Bitmap* bitmap = &bitmapObject->bitmap;
-    if (left > right) {
-        std::swap(left, right);
-    }
-    if (top > bottom) {
-        std::swap(top, bottom);
-    }
-    left = Clamp(left, 0, bitmap->width);
-    right = Clamp(right, 0, bitmap->width);
-    top = Clamp(top, 0, bitmap->height);
-    bottom = Clamp(bottom, 0, bitmap->height);
-    if (left < right && top < bottom) {
-        FillBits(bitmap, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                 static_cast<int>(bottom), white);
+    if (bitmapObject != nullptr) {
+        FillClipped(&bitmapObject->bitmap, left, top, right, bottom, white);
     }
 }
 
@@ -224,7 +194,7 @@ COLORREF SetColor(HDC dc, COLORREF DcState::*field, MetaFunction function, COLOR
     COLORREF previous = target->dc.*field;
     target->dc.*field = color;
     if (target->dc.recorder) {
-        RecordCall(&target->dc, function, {LowWord(color), HighWord(color)});
+        RecordCall(&target->dc, function, {Word(static_cast<long>(color)), HighWord(color)});
     }
     return previous;
 }
@@ -297,6 +267,24 @@ void Destroy(Object* object)
         Destructions.fetch_add(1, std::memory_order_acq_rel);
     }
     delete object;
+}
+
+void FillClipped(Bitmap* bitmap, int64_t left, int64_t top, int64_t right, int64_t bottom, bool white)
+{
+    if (left > right) {
+        std::swap(left, right);
+    }
+    if (top > bottom) {
+        std::swap(top, bottom);
+    }
+    left = Clamp(left, 0, bitmap->width);
+    right = Clamp(right, 0, bitmap->width);
+    top = Clamp(top, 0, bitmap->height);
+    bottom = Clamp(bottom, 0, bitmap->height);
+    if (left < right && top < bottom) {
+        FillBits(bitmap, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                 static_cast<int>(bottom), white);
+    }
 }
 
 void FillBits(Bitmap* bitmap, int left, int top, int right, int bottom, bool white)

@@ -106,6 +106,20 @@ std::vector<uint8_t> FinishRecording(Recorder* recorder);
 // colours and background mode.
 void DrawText(Bitmap* bitmap, const DcState* dc, int x, int y, const char* text, int count);
 
+// Fills the area between two corners, in any order, clipped to the bitmap, with white or black.
+void FillClipped(Bitmap* bitmap, int64_t left, int64_t top, int64_t right, int64_t bottom, bool white);
+
+// The low 16 bits of a value, as metafile records store coordinates and colour halves.
+inline uint16_t Word(long value)
+{
+    return static_cast<uint16_t>(static_cast<unsigned long>(value) & 0xFFFFu);
+}
+
+inline uint16_t HighWord(uint32_t value)
+{
+    return static_cast<uint16_t>(value >> 16);
+}
+
 // Fills [left, right) x [top, bottom), already clipped, with white (1) or black (0).
 void FillBits(Bitmap* bitmap, int left, int top, int right, int bottom, bool white);
 

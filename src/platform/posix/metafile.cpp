@@ -24,11 +24,6 @@ OpenRecordings& Open()
     return *recordings;
 }
 
-uint16_t Word(long value)
-{
-    return static_cast<uint16_t>(static_cast<unsigned long>(value) & 0xFFFFu);
-}
-
 void PutWords(uint8_t* at, uint16_t word)
 {
     at[0] = static_cast<uint8_t>(word & 0xFFu);
@@ -84,8 +79,8 @@ std::vector<uint16_t>& Scratch()
 void CreateParams(const Object* object, std::vector<uint16_t>* out)
 {
     std::vector<uint16_t>& params = *out;
-    uint16_t colorLow = static_cast<uint16_t>(object->color & 0xFFFFu);
-    uint16_t colorHigh = static_cast<uint16_t>(object->color >> 16);
+    uint16_t colorLow = Word(static_cast<long>(object->color));
+    uint16_t colorHigh = HighWord(object->color);
     if (object->kind == Kind::Pen) {
         // style (PS_SOLID 0, PS_NULL 5), width as a point, colour
         params.assign({static_cast<uint16_t>(object->hollow ? 5 : 0), 0, 0, colorLow, colorHigh});

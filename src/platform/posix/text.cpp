@@ -327,14 +327,8 @@ struct Frame {
         int64_t ax = 0, ay = 0, bx = 0, by = 0;
         Map(u0, v0, &ax, &ay);
         Map(u1 - 1, v1 - 1, &bx, &by);
-        int64_t left = std::max<int64_t>(std::min(ax, bx), 0);
-        int64_t right = std::min<int64_t>(std::max(ax, bx) + 1, bitmap->width);
-        int64_t top = std::max<int64_t>(std::min(ay, by), 0);
-        int64_t bottom = std::min<int64_t>(std::max(ay, by) + 1, bitmap->height);
-        if (left < right && top < bottom) {
-            FillBits(bitmap, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                     static_cast<int>(bottom), white);
-        }
+        FillClipped(bitmap, std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 1, std::max(ay, by) + 1,
+                    white);
     }
 };
 
