@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "linora.h"
 #include "support/files.h"
@@ -72,6 +73,25 @@ TEST(Metafile, HeaderCountsWordsObjectsAndTheLargestRecord)
         EXPECT_EQ(Le16(bytes, 10), most);
         EXPECT_EQ(Le32(bytes, 12), largest);
     }
+}
+
+// A thread's recordings share buffers: one made after a longer recording with a label (more
+// objects, a larger record) holds only its own records, header counts included.
+TEST(Metafile, RecordingAfterALongerOneIsTheSame)
+{
+    auto onNewThread = [](auto work) {
+        std::vector<uint8_t> bytes;
+        std::thread([&] { bytes = work(); }).join();
+        return bytes;
+    };
+    const RECT rect = {0, 0, 480, 100};
+    std::vector<uint8_t> fresh = onNewThread([&] { return RecordCode39("A", rect, BAR_NO_LABEL); });
+    std::vector<uint8_t> after = onNewThread([&] {
+        RecordCode39("LONGER TEXT WITH MANY BARS AND A LABEL 0123456789", rect, nullptr);
+        return RecordCode39("A", rect, BAR_NO_LABEL);
+    });
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_EQ(after, fresh);
 }
 
 #if !defined(_WIN32)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "platform/posix/gdi_internal.h"
@@ -91,7 +92,7 @@ struct HandleSet {
 };
 
 struct Table {
-    std::mutex lock;
+    SpinLock lock;
     HandleSet live;
     int counted = 0; // live objects that are not stock
 };
@@ -102,37 +103,60 @@ Table& Handles()
     return *table;
 }
 
+// The stock objects live in one array, so a handle is known to be stock by its address alone,
+// without the table's lock. They are never destroyed and never enter the table.
 struct StockSet {
+    Object objects[8] = {Object(Kind::Brush), Object(Kind::Brush), Object(Kind::Brush), Object(Kind::Pen),
+                         Object(Kind::Pen),   Object(Kind::Pen),   Object(Kind::Font),  Object(Kind::Bitmap)};
     Object* byIndex[SYSTEM_FONT + 1] = {};
+    Object* defaultBitmap = &objects[7];
+
+    bool Holds(const void* handle) const
+    {
+        auto address = reinterpret_cast<uintptr_t>(handle);
+        return address >= reinterpret_cast<uintptr_t>(&objects[0]) &&
+               address < reinterpret_cast<uintptr_t>(&objects[8]);
+    }
 };
 
-Object* NewStock(Kind kind, COLORREF color, bool hollow)
+StockSet* NewStockSet()
 {
-    auto object = std::make_unique<Object>(kind);
-    object->stock = true;
-    object->color = color;
-    object->hollow = hollow;
-    return Register(std::move(object));
+    auto* s = new StockSet; // never destroyed: handles may be used during exit
+    const struct {
+        int index;
+        COLORREF color;
+        bool hollow;
+    } colours[] = {
+        {WHITE_BRUSH, RGB(255, 255, 255), false},
+        {BLACK_BRUSH, RGB(0, 0, 0),       false},
+        {NULL_BRUSH,  0,                  true },
+        {WHITE_PEN,   RGB(255, 255, 255), false},
+        {BLACK_PEN,   RGB(0, 0, 0),       false},
+        {NULL_PEN,    0,                  true },
+    };
+    for (size_t i = 0; i < std::size(colours); ++i) {
+        Object* object = &s->objects[i];
+        object->color = colours[i].color;
+        object->hollow = colours[i].hollow;
+        s->byIndex[colours[i].index] = object;
+    }
+    Object* font = &s->objects[6];
+    font->font.lfHeight = 16;
+    font->font.lfWeight = 700;
+    std::strcpy(font->font.lfFaceName, "System");
+    s->byIndex[SYSTEM_FONT] = font;
+    // A new memory device context holds a 1 x 1 monochrome bitmap until the caller selects one.
+    s->defaultBitmap->bitmap = Bitmap{1, 1, 4, std::vector<uint8_t>(4, 0)};
+    for (Object& object : s->objects) {
+        object.stock = true;
+    }
+    return s;
 }
 
 const StockSet& Stock()
 {
-    static const StockSet set = [] {
-        StockSet s;
-        s.byIndex[WHITE_BRUSH] = NewStock(Kind::Brush, RGB(255, 255, 255), false);
-        s.byIndex[BLACK_BRUSH] = NewStock(Kind::Brush, RGB(0, 0, 0), false);
-        s.byIndex[NULL_BRUSH] = NewStock(Kind::Brush, 0, true);
-        s.byIndex[WHITE_PEN] = NewStock(Kind::Pen, RGB(255, 255, 255), false);
-        s.byIndex[BLACK_PEN] = NewStock(Kind::Pen, RGB(0, 0, 0), false);
-        s.byIndex[NULL_PEN] = NewStock(Kind::Pen, 0, true);
-        Object* font = NewStock(Kind::Font, 0, false);
-        font->font.lfHeight = 16;
-        font->font.lfWeight = 700;
-        std::strcpy(font->font.lfFaceName, "System");
-        s.byIndex[SYSTEM_FONT] = font;
-        return s;
-    }();
-    return set;
+    static const StockSet* const set = NewStockSet();
+    return *set;
 }
 
 Object* StockObject(int index)
@@ -204,7 +228,7 @@ COLORREF SetColor(HDC dc, COLORREF DcState::*field, MetaFunction function, COLOR
 Object* Register(std::unique_ptr<Object> object)
 {
     Table& table = Handles();
-    std::lock_guard<std::mutex> guard(table.lock);
+    std::lock_guard<SpinLock> guard(table.lock);
     Object* raw = object.release();
     table.live.Insert(raw);
     if (!raw->stock) {
@@ -229,11 +253,11 @@ Object* FindAny(const void* handle)
         recent[0] = recent[1] = nullptr;
         recentDestructions = destructions;
     }
-    if (handle != nullptr && (handle == recent[0] || handle == recent[1])) {
+    if (handle != nullptr && (handle == recent[0] || handle == recent[1] || Stock().Holds(handle))) {
         return object;
     }
     Table& table = Handles();
-    std::lock_guard<std::mutex> guard(table.lock);
+    std::lock_guard<SpinLock> guard(table.lock);
     if (!table.live.Contains(object)) {
         return nullptr;
     }
@@ -259,7 +283,7 @@ void Destroy(Object* object)
 {
     {
         Table& table = Handles();
-        std::lock_guard<std::mutex> guard(table.lock);
+        std::lock_guard<SpinLock> guard(table.lock);
         table.live.Erase(object);
         if (!object->stock) {
             --table.counted;
@@ -357,7 +381,7 @@ int LinoraLiveGdiObjects(void)
 {
     gdi::Stock(); // the stock objects exist from the first call on and never count
     gdi::Table& table = gdi::Handles();
-    std::lock_guard<std::mutex> guard(table.lock);
+    std::lock_guard<gdi::SpinLock> guard(table.lock);
     return table.counted;
 }
 
@@ -593,14 +617,7 @@ HDC WINAPI CreateCompatibleDC(HDC)
         return nullptr;
     }
     Object* dc = gdi::NewDc(Kind::MemoryDc);
-    // A new memory device context holds a 1 x 1 monochrome bitmap until the caller selects one.
-    static Object* const defaultBitmap = [] {
-        auto object = std::make_unique<Object>(Kind::Bitmap);
-        object->stock = true;
-        object->bitmap = gdi::Bitmap{1, 1, 4, std::vector<uint8_t>(4, 0)};
-        return gdi::Register(std::move(object));
-    }();
-    dc->dc.bitmap = defaultBitmap;
+    dc->dc.bitmap = gdi::Stock().defaultBitmap;
     return reinterpret_cast<HDC>(dc);
 }
 
@@ -703,7 +720,7 @@ HMETAFILE WINAPI CloseMetaFile(HDC dc)
         return nullptr;
     }
     auto metafile = std::make_unique<Object>(Kind::Metafile);
-    metafile->metafileBits = gdi::FinishRecording(target->dc.recorder.get());
+    metafile->metafileBits = gdi::FinishRecording(std::move(target->dc.recorder));
     gdi::ReleaseSelections(&target->dc);
     gdi::Destroy(target);
     return reinterpret_cast<HMETAFILE>(gdi::Register(std::move(metafile)));

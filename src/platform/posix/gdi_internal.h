@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace gdi {
@@ -30,6 +31,28 @@ enum MetaFunction : uint16_t {
     MetaCreateBrushIndirect = 0x02FC,
 };
 
+// Guards the layer's short critical sections (a table look-up, a slot or two): taken without
+// contention it costs one atomic exchange, far less than a mutex; a waiter yields its turn.
+class SpinLock {
+public:
+    void lock() noexcept
+    {
+        while (locked_.exchange(true, std::memory_order_acquire)) {
+            while (locked_.load(std::memory_order_relaxed)) {
+                std::this_thread::yield();
+            }
+        }
+    }
+
+    void unlock() noexcept
+    {
+        locked_.store(false, std::memory_order_release);
+    }
+
+private:
+    std::atomic<bool> locked_{false};
+};
+
 enum class Kind { Brush, Pen, Font, Bitmap, MemoryDc, MetaDc, Metafile };
 
 // A 1-bit bitmap: rows top-down, each padded to 32 bits, most significant bit leftmost, 1 = white.
@@ -47,6 +70,7 @@ struct Recorder {
     std::vector<uint8_t> bytes;       // header and records, little-endian, as the file holds them
     size_t used = 0;                  // bytes of it written so far
     std::vector<const Object*> slots; // object table; null marks a free slot
+    size_t slotsInUse = 0;            // slots holding an object
     size_t mostSlots = 0;             // most slots in use at once
     uint32_t largestRecord = 0;       // in words
 };
@@ -100,7 +124,7 @@ void RecordTextOut(DcState* dc, int x, int y, const char* text, int count);
 void RecordSelect(DcState* dc, const Object* object);
 void RecordDeleteEverywhere(const Object* object);
 std::unique_ptr<Recorder> NewRecording();
-std::vector<uint8_t> FinishRecording(Recorder* recorder);
+std::vector<uint8_t> FinishRecording(std::unique_ptr<Recorder> recorder);
 
 // Text: draws count characters into the bitmap with the device context's font, alignment,
 // colours and background mode.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "platform/posix/gdi_internal.h"
@@ -14,7 +15,7 @@ constexpr int HeaderWords = 9;
 
 // Recordings that are open, so that deleting an object can free its slot in each of them.
 struct OpenRecordings {
-    std::mutex lock;
+    SpinLock lock;
     std::vector<Recorder*> open; // a few at a time: a vector is cheaper than a set
 };
 
@@ -30,11 +31,12 @@ void PutWords(uint8_t* at, uint16_t word)
     at[1] = static_cast<uint8_t>(word >> 8);
 }
 
-// Appends one record: size in words (4 bytes), function, parameters.
-void Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_t count)
+// Starts a record of count parameter words: size in words (4 bytes) and function; returns where
+// the parameters go.
+uint8_t* Begin(Recorder* recorder, uint16_t function, size_t count)
 {
     auto size = static_cast<uint32_t>(3 + count);
-    // The buffer grows by doubling and is only cut to the used length when the recording ends.
+    // The buffer grows by doubling and is reused by the thread's next recording.
     std::vector<uint8_t>& out = recorder->bytes;
     size_t need = recorder->used + 2 * size_t{size};
     if (need > out.size()) {
@@ -45,81 +47,83 @@ void Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_
     PutWords(p, static_cast<uint16_t>(size & 0xFFFFu));
     PutWords(p + 2, static_cast<uint16_t>(size >> 16));
     PutWords(p + 4, function);
+    recorder->largestRecord = std::max(recorder->largestRecord, size);
+    return p + 6;
+}
+
+// Appends one record of parameter words.
+void Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_t count)
+{
+    uint8_t* p = Begin(recorder, function, count);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if (count != 0) {
-        std::memcpy(p + 6, params, 2 * count); // the words are already in file order
+        std::memcpy(p, params, 2 * count); // the words are already in file order
     }
 #else
     for (size_t i = 0; i < count; ++i) {
-        PutWords(p + 6 + 2 * i, params[i]);
+        PutWords(p + 2 * i, params[i]);
     }
 #endif
-    recorder->largestRecord = std::max(recorder->largestRecord, size);
 }
 
-// Bytes packed into little-endian words, padded with a zero byte to an even length.
-void PackBytes(std::vector<uint16_t>* out, const void* data, size_t length)
+// Writes bytes padded with a zero byte to whole words; returns the end.
+uint8_t* PutBytes(uint8_t* at, const void* data, size_t length)
 {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < length; i += 2) {
-        uint16_t low = bytes[i];
-        uint16_t high = i + 1 < length ? bytes[i + 1] : 0;
-        out->push_back(static_cast<uint16_t>(low | (high << 8)));
+    if (length != 0) {
+        std::memcpy(at, data, length);
     }
+    if (length % 2 != 0) {
+        at[length++] = 0;
+    }
+    return at + length;
 }
 
-// Parameters of a record being built; one buffer per thread, so recording allocates nothing.
-std::vector<uint16_t>& Scratch()
+void RecordCreate(Recorder* recorder, const Object* object)
 {
-    thread_local std::vector<uint16_t> params;
-    params.clear();
-    return params;
-}
-
-void CreateParams(const Object* object, std::vector<uint16_t>* out)
-{
-    std::vector<uint16_t>& params = *out;
     uint16_t colorLow = Word(static_cast<long>(object->color));
     uint16_t colorHigh = HighWord(object->color);
     if (object->kind == Kind::Pen) {
         // style (PS_SOLID 0, PS_NULL 5), width as a point, colour
-        params.assign({static_cast<uint16_t>(object->hollow ? 5 : 0), 0, 0, colorLow, colorHigh});
+        const uint16_t params[] = {static_cast<uint16_t>(object->hollow ? 5 : 0), 0, 0, colorLow, colorHigh};
+        Append(recorder, MetaCreatePenIndirect, params, std::size(params));
     } else if (object->kind == Kind::Brush) {
         // style (BS_SOLID 0, BS_NULL 1), colour, hatch
-        params.assign({static_cast<uint16_t>(object->hollow ? 1 : 0), colorLow, colorHigh, 0});
+        const uint16_t params[] = {static_cast<uint16_t>(object->hollow ? 1 : 0), colorLow, colorHigh, 0};
+        Append(recorder, MetaCreateBrushIndirect, params, std::size(params));
     } else {
         const LOGFONTA& f = object->font;
-        params.assign({Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation),
-                       Word(f.lfWeight)});
+        const uint16_t sizes[] = {Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation),
+                                  Word(f.lfWeight)};
         const BYTE flags[8] = {f.lfItalic,       f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
                                f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
-        PackBytes(&params, flags, sizeof flags);
-        PackBytes(&params, f.lfFaceName, LF_FACESIZE);
+        uint8_t* p = Begin(recorder, MetaCreateFontIndirect, std::size(sizes) + (sizeof flags + LF_FACESIZE) / 2);
+        for (uint16_t word : sizes) {
+            PutWords(p, word);
+            p += 2;
+        }
+        PutBytes(PutBytes(p, flags, sizeof flags), f.lfFaceName, LF_FACESIZE);
     }
 }
 
-uint16_t CreateFunction(Kind kind)
+// The thread's last finished recorder, kept so that the next recording reuses its buffers.
+std::unique_ptr<Recorder>& Spare()
 {
-    return kind == Kind::Pen     ? MetaCreatePenIndirect
-           : kind == Kind::Brush ? MetaCreateBrushIndirect
-                                 : MetaCreateFontIndirect;
-}
-
-size_t SlotsInUse(const Recorder* recorder)
-{
-    return static_cast<size_t>(std::count_if(recorder->slots.begin(), recorder->slots.end(),
-                                             [](const Object* o) { return o != nullptr; }));
+    thread_local std::unique_ptr<Recorder> spare;
+    return spare;
 }
 
 } // namespace
 
 std::unique_ptr<Recorder> NewRecording()
 {
-    auto recorder = std::make_unique<Recorder>();
-    recorder->bytes.assign(1024, 0); // most symbols' records fit without growing on the way
-    recorder->slots.reserve(8);      // brush, pen, font and what they replace
+    std::unique_ptr<Recorder> recorder = std::move(Spare());
+    if (!recorder) {
+        recorder = std::make_unique<Recorder>();
+        recorder->bytes.resize(1024); // most symbols' records fit without growing on the way
+        recorder->slots.reserve(8);   // brush, pen, font and what they replace
+    }
     recorder->used = 2 * HeaderWords;
-    std::lock_guard<std::mutex> guard(Open().lock);
+    std::lock_guard<SpinLock> guard(Open().lock);
     Open().open.push_back(recorder.get());
     return recorder;
 }
@@ -131,59 +135,57 @@ void RecordCall(DcState* dc, uint16_t function, std::initializer_list<uint16_t> 
 
 void RecordTextOut(DcState* dc, int x, int y, const char* text, int count)
 {
-    std::vector<uint16_t>& params = Scratch();
-    params.push_back(Word(count));
-    PackBytes(&params, text, static_cast<size_t>(count));
-    params.push_back(Word(y));
-    params.push_back(Word(x));
-    Append(dc->recorder.get(), MetaTextOut, params.data(), params.size());
+    const auto length = static_cast<size_t>(count);
+    uint8_t* p = Begin(dc->recorder.get(), MetaTextOut, 1 + (length + 1) / 2 + 2);
+    PutWords(p, Word(count));
+    p = PutBytes(p + 2, text, length);
+    PutWords(p, Word(y));
+    PutWords(p + 2, Word(x));
 }
 
 void RecordSelect(DcState* dc, const Object* object)
 {
     Recorder* recorder = dc->recorder.get();
-    std::lock_guard<std::mutex> guard(Open().lock);
-    auto slot = std::find(recorder->slots.begin(), recorder->slots.end(), object);
-    if (slot == recorder->slots.end()) {
+    std::lock_guard<SpinLock> guard(Open().lock);
+    std::vector<const Object*>& slots = recorder->slots;
+    auto slot = std::find(slots.begin(), slots.end(), object);
+    if (slot == slots.end()) {
         // A new object takes the lowest free slot, as every reader assumes.
-        slot = std::find(recorder->slots.begin(), recorder->slots.end(), nullptr);
-        if (slot == recorder->slots.end()) {
-            slot = recorder->slots.insert(recorder->slots.end(), nullptr);
+        slot = std::find(slots.begin(), slots.end(), nullptr);
+        if (slot == slots.end()) {
+            slot = slots.insert(slots.end(), nullptr);
         }
         *slot = object;
-        recorder->mostSlots = std::max(recorder->mostSlots, SlotsInUse(recorder));
-        std::vector<uint16_t>& params = Scratch();
-        CreateParams(object, &params);
-        Append(recorder, CreateFunction(object->kind), params.data(), params.size());
+        recorder->mostSlots = std::max(recorder->mostSlots, ++recorder->slotsInUse);
+        RecordCreate(recorder, object);
     }
-    const uint16_t index = static_cast<uint16_t>(slot - recorder->slots.begin());
+    const uint16_t index = static_cast<uint16_t>(slot - slots.begin());
     Append(recorder, MetaSelectObject, &index, 1);
 }
 
 void RecordDeleteEverywhere(const Object* object)
 {
-    std::lock_guard<std::mutex> guard(Open().lock);
+    std::lock_guard<SpinLock> guard(Open().lock);
     for (Recorder* recorder : Open().open) {
         auto slot = std::find(recorder->slots.begin(), recorder->slots.end(), object);
         if (slot != recorder->slots.end()) {
             *slot = nullptr;
+            --recorder->slotsInUse;
             const uint16_t index = static_cast<uint16_t>(slot - recorder->slots.begin());
             Append(recorder, MetaDeleteObject, &index, 1);
         }
     }
 }
 
-std::vector<uint8_t> FinishRecording(Recorder* recorder)
+std::vector<uint8_t> FinishRecording(std::unique_ptr<Recorder> recorder)
 {
     {
-        std::lock_guard<std::mutex> guard(Open().lock);
+        std::lock_guard<SpinLock> guard(Open().lock);
         std::vector<Recorder*>& open = Open().open;
-        open.erase(std::remove(open.begin(), open.end(), recorder), open.end());
+        open.erase(std::remove(open.begin(), open.end(), recorder.get()), open.end());
     }
-    Append(recorder, MetaEof, nullptr, 0);
-    std::vector<uint8_t>& bytes = recorder->bytes;
-    bytes.resize(recorder->used);
-    auto total = static_cast<uint32_t>(bytes.size() / 2);
+    Append(recorder.get(), MetaEof, nullptr, 0);
+    auto total = static_cast<uint32_t>(recorder->used / 2);
     const uint16_t header[HeaderWords] = {1,
                                           HeaderWords,
                                           0x0300,
@@ -194,9 +196,19 @@ std::vector<uint8_t> FinishRecording(Recorder* recorder)
                                           static_cast<uint16_t>(recorder->largestRecord >> 16),
                                           0};
     for (int i = 0; i < HeaderWords; ++i) {
-        PutWords(bytes.data() + 2 * i, header[i]);
+        PutWords(recorder->bytes.data() + 2 * i, header[i]);
     }
-    return std::move(bytes);
+    std::vector<uint8_t> file(recorder->bytes.begin(),
+                              recorder->bytes.begin() + static_cast<std::ptrdiff_t>(recorder->used));
+    // Kept for the thread's next recording unless an unusually long one made it large.
+    if (recorder->bytes.size() <= 64 * 1024) {
+        recorder->slots.clear();
+        recorder->slotsInUse = 0;
+        recorder->mostSlots = 0;
+        recorder->largestRecord = 0;
+        Spare() = std::move(recorder);
+    }
+    return file;
 }
 
 } // namespace gdi
