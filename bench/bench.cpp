@@ -43,6 +43,9 @@ const Case Cases[] = {
      "4006381333931"},
     {"Code39_label", "CODE39TEST", BAR_3OF9, true, BARCODE_CODE39, "CODE39TEST", ZXing::BarcodeFormat::Code39,
      "CODE39TEST"},
+    // Twice the text of the case above at the same size: the cost should at most double.
+    {"Code39_label_x2", "CODE39TESTCODE39TEST", BAR_3OF9, true, BARCODE_CODE39, "CODE39TESTCODE39TEST",
+     ZXing::BarcodeFormat::Code39, "CODE39TESTCODE39TEST"},
     {"ITF_label", "12345678901234", BAR_2OF5, true, BARCODE_C25INTER, "12345678901234", ZXing::BarcodeFormat::ITF,
      "12345678901234"},
     {"Codabar_label", "A40156B", BAR_CODABAR, true, BARCODE_CODABAR, "A40156B", ZXing::BarcodeFormat::Codabar,

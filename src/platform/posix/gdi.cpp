@@ -223,6 +223,50 @@ COLORREF SetColor(HDC dc, COLORREF DcState::*field, MetaFunction function, COLOR
     return previous;
 }
 
+// The same span of bytes in a run of rows: a masked first byte, whole bytes between, a masked
+// last byte; lastOffset is the last byte's distance from the first (0: one byte).
+struct Span {
+    size_t stride;
+    uint8_t head;
+    uint8_t tail;
+    int lastOffset;
+};
+
+// One loop per colour and span shape: bars are narrow, most spans are one byte or two with nothing
+// between, and with the colour fixed each masked byte is a single and/or in place.
+template <bool White>
+void FillSpans(uint8_t* row, const uint8_t* end, const Span& span)
+{
+    auto mask = [](uint8_t* byte, uint8_t bits) {
+        *byte = static_cast<uint8_t>(White ? (*byte | bits) : (*byte & ~bits));
+    };
+    const size_t stride = span.stride;
+    if (span.lastOffset == 0) {
+        for (; row != end; row += stride) {
+            mask(row, span.head);
+        }
+    } else if (span.lastOffset == 1) {
+        for (; row != end; row += stride) {
+            mask(row, span.head);
+            mask(row + 1, span.tail);
+        }
+    } else {
+        const auto middle = static_cast<size_t>(span.lastOffset - 1);
+        const uint8_t fill = White ? 0xFF : 0x00;
+        for (; row != end; row += stride) {
+            mask(row, span.head);
+            if (middle <= 8) {
+                for (size_t i = 1; i <= middle; ++i) {
+                    row[i] = fill; // shorter than a call
+                }
+            } else {
+                std::memset(row + 1, fill, middle);
+            }
+            mask(row + middle + 1, span.tail);
+        }
+    }
+}
+
 } // namespace
 
 Object* Register(std::unique_ptr<Object> object)
@@ -316,43 +360,19 @@ void FillBits(Bitmap* bitmap, int left, int top, int right, int bottom, bool whi
     // A row span is a masked first byte, whole bytes set at once, and a masked last byte.
     int firstByte = left / 8;
     int lastByte = (right - 1) / 8;
-    auto headMask = static_cast<uint8_t>(0xFFu >> (left % 8));
-    auto tailMask = static_cast<uint8_t>(0xFFu << (7 - (right - 1) % 8));
+    auto head = static_cast<uint8_t>(0xFFu >> (left % 8));
+    auto tail = static_cast<uint8_t>(0xFFu << (7 - (right - 1) % 8));
+    if (firstByte == lastByte) {
+        head &= tail;
+    }
     const auto stride = static_cast<size_t>(bitmap->stride);
     uint8_t* row = bitmap->bits.data() + static_cast<size_t>(top) * stride + static_cast<size_t>(firstByte);
+    const Span span = {stride, head, tail, lastByte - firstByte};
     uint8_t* const end = row + static_cast<size_t>(bottom - top) * stride;
-    // White ORs the masks in, black ANDs their complement. Bars are narrow: most spans are one
-    // byte, or two with nothing between, so those get loops of their own.
-    const auto middle = static_cast<size_t>(std::max(0, lastByte - firstByte - 1));
-    if (firstByte == lastByte) {
-        headMask &= tailMask;
-    }
-    const uint8_t keepHead = white ? 0xFF : static_cast<uint8_t>(~headMask);
-    const uint8_t setHead = white ? headMask : 0x00;
-    const uint8_t keepTail = white ? 0xFF : static_cast<uint8_t>(~tailMask);
-    const uint8_t setTail = white ? tailMask : 0x00;
-    if (firstByte == lastByte) {
-        for (; row != end; row += stride) {
-            row[0] = static_cast<uint8_t>((row[0] & keepHead) | setHead);
-        }
-    } else if (middle == 0) {
-        for (; row != end; row += stride) {
-            row[0] = static_cast<uint8_t>((row[0] & keepHead) | setHead);
-            row[1] = static_cast<uint8_t>((row[1] & keepTail) | setTail);
-        }
+    if (white) {
+        FillSpans<true>(row, end, span);
     } else {
-        const uint8_t fill = white ? 0xFF : 0x00;
-        for (; row != end; row += stride) {
-            row[0] = static_cast<uint8_t>((row[0] & keepHead) | setHead);
-            if (middle <= 8) {
-                for (size_t i = 1; i <= middle; ++i) {
-                    row[i] = fill; // shorter than a call
-                }
-            } else {
-                std::memset(row + 1, fill, middle);
-            }
-            row[middle + 1] = static_cast<uint8_t>((row[middle + 1] & keepTail) | setTail);
-        }
+        FillSpans<false>(row, end, span);
     }
 }
 
