@@ -111,11 +111,13 @@ struct StockSet {
     Object* byIndex[SYSTEM_FONT + 1] = {};
     Object* defaultBitmap = &objects[7];
 
+    // True only for the address of one of them, not for one inside them.
     bool Holds(const void* handle) const
     {
         auto address = reinterpret_cast<uintptr_t>(handle);
-        return address >= reinterpret_cast<uintptr_t>(&objects[0]) &&
-               address < reinterpret_cast<uintptr_t>(&objects[8]);
+        auto first = reinterpret_cast<uintptr_t>(&objects[0]);
+        return address >= first && address < reinterpret_cast<uintptr_t>(&objects[std::size(objects)]) &&
+               (address - first) % sizeof(Object) == 0;
     }
 };
 
