@@ -32,8 +32,8 @@ void PutWords(uint8_t* at, uint16_t word)
 }
 
 // Starts a record of count parameter words: size in words (4 bytes) and function; returns where
-// the parameters go.
-uint8_t* Begin(Recorder* recorder, uint16_t function, size_t count)
+// the parameters go. Inline: every record starts here, most of them a few words long.
+inline uint8_t* Begin(Recorder* recorder, uint16_t function, size_t count)
 {
     auto size = static_cast<uint32_t>(3 + count);
     // The buffer grows by doubling and is reused by the thread's next recording.
