@@ -93,8 +93,7 @@ struct HandleSet {
 
 struct Table {
     SpinLock lock;
-    HandleSet live;
-    int counted = 0; // live objects that are not stock
+    HandleSet live; // stock objects never enter it
 };
 
 Table& Handles()
@@ -277,9 +276,6 @@ Object* Register(std::unique_ptr<Object> object)
     std::lock_guard<SpinLock> guard(table.lock);
     Object* raw = object.release();
     table.live.Insert(raw);
-    if (!raw->stock) {
-        ++table.counted;
-    }
     return raw;
 }
 
@@ -331,9 +327,6 @@ void Destroy(Object* object)
         Table& table = Handles();
         std::lock_guard<SpinLock> guard(table.lock);
         table.live.Erase(object);
-        if (!object->stock) {
-            --table.counted;
-        }
         Destructions.fetch_add(1, std::memory_order_acq_rel);
     }
     delete object;
@@ -401,10 +394,9 @@ extern "C" {
 
 int LinoraLiveGdiObjects(void)
 {
-    gdi::Stock(); // the stock objects exist from the first call on and never count
     gdi::Table& table = gdi::Handles();
     std::lock_guard<gdi::SpinLock> guard(table.lock);
-    return table.counted;
+    return static_cast<int>(table.live.count);
 }
 
 HGDIOBJ WINAPI GetStockObject(int object)
