@@ -14,11 +14,16 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <valgrind/callgrind.h>
 #include <vector>
 #include <zint.h>
 
 #include "linora.h"
+
+#ifdef LINORA_HAVE_CALLGRIND
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 namespace {
 
