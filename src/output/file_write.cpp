@@ -1,34 +1,144 @@
-// Whole-file writes through a temporary file beside the target.
+// Whole-file writes: an exclusively created temporary file beside the target, moved over it only
+// when complete, so a failed write leaves the target as it was and nothing planted is opened.
 #include "platform/win32.h"
+
+#include <cstring>
 
 #include "interface/interface.h"
 #include "output/output.h"
 
 namespace {
 
-// ".~" + 8 hex digits of the process + "-" + 8 of the thread + ".tmp"
-constexpr int TempSuffixLength = 23;
+// ".~" + 16 random hex digits + ".tmp": short enough for any folder's longest name.
+constexpr int TempNameLength = 22;
+// A name already taken is drawn again; so many collisions mean someone is guessing.
+constexpr int TempTries = 16;
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-void PutHex(char* out, DWORD value)
+// A path made absolute and where its last name starts.
+struct FullPath {
+    char path[MAX_PATH];
+    int folderLength; // bytes of the folder, its separator included
+};
+
+bool MakeFullPath(const char* path, FullPath* full)
 {
-    for (int i = 7; i >= 0; --i, value >>= 4) {
-        out[i] = "0123456789ABCDEF"[value & 0xFu];
+    char* name = nullptr;
+    DWORD length = GetFullPathNameA(path, MAX_PATH, full->path, &name);
+    if (length == 0 || length >= MAX_PATH || name == nullptr) { // a path ending in a separator names no file
+        return false;
     }
+    full->folderLength = static_cast<int>(name - full->path);
+    return true;
 }
 
-// The temporary name beside path, unique to this process and thread; 0 when path is too long.
-int TemporaryName(const char* path, char* out, int outSize)
+// Replaces full by the path of the file the open handle refers to, links resolved. Windows answers
+// in its "\\?\" form: "\\?\C:\x" is "C:\x" and "\\?\UNC\host\x" is "\\host\x".
+bool ResolveLink(HANDLE file, FullPath* full)
 {
-    int length = lstrlenA(path);
-    if (length == 0 || length > MAX_PATH || length + TempSuffixLength + 1 > outSize) {
-        return 0;
+    char final[MAX_PATH + 4];
+    DWORD length =
+        GetFinalPathNameByHandleA(file, final, sizeof final, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= sizeof final) {
+        return false;
     }
-    lstrcpyA(out, path);
-    char* suffix = out + length;
-    lstrcpyA(suffix, ".~00000000-00000000.tmp");
-    PutHex(suffix + 2, GetCurrentProcessId());
-    PutHex(suffix + 11, GetCurrentThreadId());
-    return 1;
+    const char* resolved = final;
+    if (std::strncmp(final, "\\\\?\\UNC\\", 8) == 0) {
+        resolved = final + 6;
+        final[6] = '\\';
+    } else if (std::strncmp(final, "\\\\?\\", 4) == 0) {
+        resolved = final + 4;
+    }
+    return MakeFullPath(resolved, full);
+}
+
+bool WriteAll(HANDLE file, const void* bytes, UINT size)
+{
+    DWORD written = 0;
+    return WriteFile(file, bytes, size, &written, nullptr) && written == size;
+}
+
+// Writes the bytes through a file that is open already, then closes it.
+int WriteThrough(HANDLE file, const void* bytes, UINT size, bool truncate)
+{
+    bool complete = WriteAll(file, bytes, size) && (!truncate || SetEndOfFile(file));
+    complete = CloseHandle(file) && complete;
+    return complete ? BAR_OUT_OK : BAR_OUT_FILE_ERROR;
+}
+
+// A new file with an unpredictable name in target's folder, created only if nothing is there:
+// a link or file planted under that name is never opened. Its name goes to temp.
+HANDLE CreateTemporary(const FullPath& target, DWORD attributes, char* temp)
+{
+    int folder = target.folderLength;
+    if (folder + TempNameLength >= MAX_PATH) {
+        return INVALID_HANDLE_VALUE;
+    }
+    std::memcpy(temp, target.path, static_cast<size_t>(folder));
+    for (int attempt = 0; attempt < TempTries; ++attempt) {
+        unsigned char random[8];
+        if (BCryptGenRandom(nullptr, random, static_cast<unsigned long>(sizeof random),
+                            BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
+            return INVALID_HANDLE_VALUE;
+        }
+        char* out = temp + folder;
+        *out++ = '.';
+        *out++ = '~';
+        for (unsigned char byte : random) {
+            *out++ = "0123456789abcdef"[byte >> 4];
+            *out++ = "0123456789abcdef"[byte & 0xFu];
+        }
+        std::memcpy(out, ".tmp", 5);
+        HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
+            return file;
+        }
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Moves the complete temporary file over the target. ReplaceFileA keeps an existing target's
+// attributes, security, mode and owner; it is given up for a plain move only where the target
+// went away meanwhile or Windows left it half replaced.
+bool MoveOver(const char* temp, const char* target, bool exists)
+{
+    if (exists) {
+        if (ReplaceFileA(target, temp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            return true;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+            error != ERROR_UNABLE_TO_REMOVE_REPLACED) {
+            return false;
+        }
+    }
+    return MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+// Writes a regular file through a temporary one. A new file gets the caller's default mode; a
+// file to be replaced is private until it takes the target's.
+int ReplaceFile(const FullPath& target, bool exists, const void* bytes, UINT size)
+{
+    char temp[MAX_PATH];
+    HANDLE file = CreateTemporary(target, exists ? FILE_ATTRIBUTE_TEMPORARY : FILE_ATTRIBUTE_NORMAL, temp);
+    if (file == INVALID_HANDLE_VALUE) {
+        // A folder that takes no new files may still hold a target this caller may write.
+        if (!exists || GetLastError() != ERROR_ACCESS_DENIED) {
+            return BAR_OUT_FILE_ERROR;
+        }
+        file = CreateFileA(target.path, GENERIC_WRITE, ShareAll, nullptr, TRUNCATE_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file == INVALID_HANDLE_VALUE ? BAR_OUT_FILE_ERROR : WriteThrough(file, bytes, size, true);
+    }
+    bool complete = WriteAll(file, bytes, size);
+    complete = CloseHandle(file) && complete;
+    if (complete && MoveOver(temp, target.path, exists)) {
+        return BAR_OUT_OK;
+    }
+    DWORD error = GetLastError(); // what went wrong, not the clean-up
+    DeleteFileA(temp);
+    SetLastError(error);
+    return BAR_OUT_FILE_ERROR;
 }
 
 } // namespace
@@ -47,26 +157,33 @@ void PutDword(unsigned char* bytes, int offset, unsigned int value)
 
 int WriteWholeFile(const char* path, const void* bytes, UINT size)
 {
-    // A folder or a read-only file at path is never replaced, as the file could not be created over
-    // it either; checked first, since not every file system's move refuses it.
-    DWORD attributes = GetFileAttributesA(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    FullPath target;
+    if (path == nullptr || path[0] == '\0' || !MakeFullPath(path, &target)) {
         return BAR_OUT_FILE_ERROR;
     }
-    char temp[MAX_PATH + TempSuffixLength + 1];
-    if (TemporaryName(path, temp, sizeof temp) == 0) {
-        return BAR_OUT_FILE_ERROR;
+    DWORD attributes = GetFileAttributesA(target.path);
+    bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists) {
+        // A folder or a read-only file is never replaced. Whether this caller may write the
+        // target is the system's answer to opening it; a device or a pipe is written straight.
+        if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return BAR_OUT_FILE_ERROR;
+        }
+        HANDLE existing = CreateFileA(target.path, GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (existing == INVALID_HANDLE_VALUE) {
+            return BAR_OUT_FILE_ERROR; // not this caller's to write, or a link that leads nowhere
+        }
+        if (GetFileType(existing) != FILE_TYPE_DISK) {
+            return WriteThrough(existing, bytes, size, false);
+        }
+        // A link stays a link: the file it leads to is replaced.
+        bool resolved = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 || ResolveLink(existing, &target);
+        CloseHandle(existing);
+        if (!resolved) {
+            return BAR_OUT_FILE_ERROR;
+        }
     }
-    HFILE file = _lcreat(temp, 0);
-    if (file == HFILE_ERROR) {
-        return BAR_OUT_FILE_ERROR;
-    }
-    bool complete = _lwrite(file, static_cast<const char*>(bytes), size) == size;
-    complete = _lclose(file) != HFILE_ERROR && complete;
-    if (complete && MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING)) {
-        return BAR_OUT_OK;
-    }
-    DeleteFileA(temp);
-    return BAR_OUT_FILE_ERROR;
+    return ReplaceFile(target, exists, bytes, size);
 }

@@ -10,6 +10,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <bcrypt.h>
 #include <windows.h>
 // The library's orientation state is called DrawState; it never uses the USER call of that name.
 #undef DrawState
@@ -224,27 +225,80 @@ LINORA_PLATFORM_API int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, c
 #define GMEM_MOVEABLE 0x0002
 #define GMEM_ZEROINIT 0x0040
 #define GMEM_DDESHARE 0x2000
-typedef int HFILE;
-#define HFILE_ERROR ((HFILE)-1)
-#define MAX_PATH 260
+/* The system's path limit (PATH_MAX), not Windows' 260. */
+#define MAX_PATH 4096
 #define MOVEFILE_REPLACE_EXISTING 0x1
+#define REPLACEFILE_IGNORE_MERGE_ERRORS 0x2
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define FILE_ATTRIBUTE_READONLY 0x01
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
 #define FILE_ATTRIBUTE_NORMAL 0x80
+#define FILE_ATTRIBUTE_TEMPORARY 0x100
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x400
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+#define GENERIC_WRITE 0x40000000u
+#define FILE_SHARE_READ 0x1
+#define FILE_SHARE_WRITE 0x2
+#define FILE_SHARE_DELETE 0x4
+#define CREATE_NEW 1
+#define OPEN_EXISTING 3
+#define TRUNCATE_EXISTING 5
+#define FILE_TYPE_UNKNOWN 0
+#define FILE_TYPE_DISK 1
+#define FILE_TYPE_CHAR 2
+#define FILE_TYPE_PIPE 3
+#define FILE_NAME_NORMALIZED 0x0
+#define VOLUME_NAME_DOS 0x0
+#define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_PATH_NOT_FOUND 3
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_GEN_FAILURE 31
+#define ERROR_FILE_EXISTS 80
+#define ERROR_INVALID_PARAMETER 87
+#define ERROR_DISK_FULL 112
+#define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_UNABLE_TO_REMOVE_REPLACED 1175
+#define ERROR_UNABLE_TO_MOVE_REPLACEMENT 1176
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x200
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x1000
+#define BCRYPT_USE_SYSTEM_PREFERRED_RNG 0x2
+typedef long NTSTATUS;
 
 LINORA_PLATFORM_API HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes);
 LINORA_PLATFORM_API LPVOID WINAPI GlobalLock(HGLOBAL block);
 LINORA_PLATFORM_API BOOL WINAPI GlobalUnlock(HGLOBAL block);
 LINORA_PLATFORM_API size_t WINAPI GlobalSize(HGLOBAL block);
 LINORA_PLATFORM_API HGLOBAL WINAPI GlobalFree(HGLOBAL block);
-/* Creates or truncates a file for writing; HFILE_ERROR when it cannot. */
-LINORA_PLATFORM_API HFILE WINAPI _lcreat(LPCSTR path, int attribute);
-LINORA_PLATFORM_API UINT WINAPI _lwrite(HFILE file, LPCSTR bytes, UINT count);
-LINORA_PLATFORM_API HFILE WINAPI _lclose(HFILE file);
+/* Files as the Windows calls open them: CREATE_NEW never opens what is there already (a planted
+   link included), OPEN_EXISTING and TRUNCATE_EXISTING ask the system whether this caller may
+   write. A file created with FILE_ATTRIBUTE_TEMPORARY is private to its owner until it replaces
+   another (ReplaceFileA gives it that file's mode and owner). */
+LINORA_PLATFORM_API HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD share, void* security,
+                                              DWORD disposition, DWORD flags, HANDLE templateFile);
+LINORA_PLATFORM_API BOOL WINAPI WriteFile(HANDLE file, const void* bytes, DWORD count, DWORD* written,
+                                          void* overlapped);
+LINORA_PLATFORM_API BOOL WINAPI SetEndOfFile(HANDLE file);
+LINORA_PLATFORM_API BOOL WINAPI CloseHandle(HANDLE object);
+LINORA_PLATFORM_API DWORD WINAPI GetFileType(HANDLE file);
+/* The path of the file an open handle refers to, links resolved. */
+LINORA_PLATFORM_API DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags);
+/* The absolute form of a path, and where its last name starts (null when it ends in a separator). */
+LINORA_PLATFORM_API DWORD WINAPI GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart);
+/* Attributes of the name itself: a symbolic link is FILE_ATTRIBUTE_REPARSE_POINT. */
 LINORA_PLATFORM_API DWORD WINAPI GetFileAttributesA(LPCSTR path);
 LINORA_PLATFORM_API BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+LINORA_PLATFORM_API BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags,
+                                             void* exclude, void* reserved);
 LINORA_PLATFORM_API BOOL WINAPI DeleteFileA(LPCSTR path);
+LINORA_PLATFORM_API DWORD WINAPI GetLastError(void);
+LINORA_PLATFORM_API void WINAPI SetLastError(DWORD error);
+/* The system's own words for an error code (strerror's text for the errno it came from). */
+LINORA_PLATFORM_API DWORD WINAPI FormatMessageA(DWORD flags, const void* source, DWORD id, DWORD language,
+                                                LPSTR buffer, DWORD size, void* arguments);
+LINORA_PLATFORM_API NTSTATUS WINAPI BCryptGenRandom(void* algorithm, unsigned char* buffer,
+                                                    unsigned long size, unsigned long flags);
 LINORA_PLATFORM_API DWORD WINAPI GetCurrentProcessId(void);
 LINORA_PLATFORM_API DWORD WINAPI GetCurrentThreadId(void);
 

@@ -39,13 +39,24 @@ const char* ResultWords(int result);
 int WritePicture(Format format, const std::string& path, const std::string& text, PictureOptions options,
                  std::string* note);
 
-// A 1-bit BMP file as a 1-bit greyscale PNG with the same pixels and its resolution; false when
-// PNG is not available or the BMP is not one of ours.
-bool PngFromBmp(const Bytes& bmp, Bytes* png);
+// The symbol drawn as BarToBmp draws it: rows of a 1-bit bitmap, bottom-up, 32-bit aligned, 0 black.
+// Returns a BAR_OUT_ code.
+int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int height, int code, Bytes* rows);
 
-// A placeable metafile as SVG: one rect per bar in the metafile's own coordinates, labels as
-// text with their font's face, size, rotation and alignment; false for a file it cannot read.
-bool SvgFromWmf(const Bytes& wmf, std::string* svg);
+// The symbol recorded as BarToWmf records it: the metafile's bits (its 18-byte header, then the
+// records) in a window of width x height units. Returns a BAR_OUT_ code.
+int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int height, int code,
+                 Bytes* records);
+
+// Bitmap rows as a 1-bit greyscale PNG with the same pixels and the resolution in pixels per
+// metre; false when PNG is not available.
+bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetre, unsigned int yPerMetre,
+                 Bytes* png);
+
+// A metafile's bits as SVG of boxWidth x boxHeight hundredths of a millimetre: one rect per bar in
+// the metafile's own coordinates, labels as text with their font's face, size, rotation and
+// alignment, and no control character; false for bits it cannot read.
+bool SvgFromMetafile(const Bytes& records, int boxWidth, int boxHeight, std::string* svg);
 
 // linora batch: one picture per line of the list; returns the exit code.
 int RunBatch(const std::string& listPath, const PictureOptions& defaults);

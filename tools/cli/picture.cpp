@@ -1,10 +1,8 @@
 // One picture into one file or standard output, in any of the tool's formats.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -12,10 +10,9 @@
 #endif
 
 #include "cli.h"
+#include "output/output.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 bool IsBitmap(Format format)
 {
@@ -103,48 +100,56 @@ int CallLibrary(bool bitmap, const std::string& path, const std::string& text, c
                   : BarToWmf(path.c_str(), text.c_str(), font, p.width, p.height, p.code);
 }
 
-Bytes ReadAll(const fs::path& path)
+// Pixels per metre of a size in pixels printed at a size in hundredths of a millimetre, as the
+// library's BMP header states it.
+unsigned int PerMetre(int pixels, int hundredthsMm)
 {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return hundredthsMm > 0 ? static_cast<unsigned int>(std::min<long long>(
+                                  static_cast<long long>(pixels) * 100000 / hundredthsMm, INT_MAX))
+                            : 0;
 }
 
-// Writes bytes to standard output, or to path through a temporary file moved over it.
-bool Deliver(const std::string& path, const Bytes& bytes)
+// The PNG or SVG bytes of one picture; a BAR_OUT_ code.
+int DrawConverted(Format format, const std::string& text, const PictureOptions& p, Bytes* out)
 {
-    if (path == "-") {
-#if defined(_WIN32)
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-        return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
-    }
-    fs::path temp = path + ".~linora";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return false;
+    const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
+    Bytes drawn;
+    if (format == Format::Png) {
+        int result = DrawBitmap(text, font, p.width, p.height, p.code, &drawn);
+        if (result == BAR_OUT_OK && !PngFromRows(drawn, p.width, p.height, PerMetre(p.width, p.printWidth),
+                                                 PerMetre(p.height, p.printHeight), out)) {
+            result = BAR_OUT_NO_RESOURCE;
         }
+        return result;
     }
-    std::error_code error;
-    fs::rename(temp, path, error);
-    if (error) {
-        fs::remove(temp, error);
-        return false;
+    int result = DrawMetafile(text, font, p.width, p.height, p.code, &drawn);
+    std::string svg;
+    if (result == BAR_OUT_OK && !SvgFromMetafile(drawn, p.width, p.height, &svg)) {
+        result = BAR_OUT_NO_RESOURCE;
     }
-    return true;
+    out->assign(svg.begin(), svg.end());
+    return result;
 }
 
-// A file name for the library's own output, in the temporary folder.
-fs::path TemporaryFile(bool bitmap)
+bool WriteStandardOutput(const Bytes& bytes)
 {
-    static unsigned int counter = 0;
-    std::error_code error;
-    fs::path folder = fs::temp_directory_path(error);
-    return folder / ("linora-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) +
-                     (bitmap ? ".bmp" : ".wmf"));
+#if defined(_WIN32)
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+}
+
+// The system's words for the last error, for a file that could not be written.
+std::string LastErrorWords()
+{
+    char words[256] = "";
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  GetLastError(), 0, words, sizeof words, nullptr);
+    std::string text(words, std::min<size_t>(length, sizeof words - 1));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+        text.pop_back();
+    }
+    return text;
 }
 
 } // namespace
@@ -153,32 +158,27 @@ int WritePicture(Format format, const std::string& path, const std::string& text
                  std::string* note)
 {
     ResolveSizes(format, text, &options, note);
-    bool bitmap = IsBitmap(format);
-    bool direct = path != "-" && (format == Format::Bmp || format == Format::Wmf);
-    if (direct) {
-        return CallLibrary(bitmap, path, text, options);
-    }
-    fs::path temp = TemporaryFile(bitmap);
-    int result = CallLibrary(bitmap, temp.string(), text, options);
-    if (result == BAR_OUT_OK) {
-        Bytes drawn = ReadAll(temp);
-        Bytes converted = drawn;
-        bool ok = true;
-        if (format == Format::Png) {
-            ok = PngFromBmp(drawn, &converted);
-        } else if (format == Format::Svg) {
-            std::string svg;
-            ok = SvgFromWmf(drawn, &svg);
-            converted.assign(svg.begin(), svg.end());
+    int result = BAR_OUT_OK;
+    if (format == Format::Bmp || format == Format::Wmf) {
+        // The library writes these itself; standard output is a device it writes straight to.
+#if defined(_WIN32)
+        if (path == "-") {
+            *note = "standard output takes PNG and SVG here";
+            return BAR_OUT_FILE_ERROR;
         }
-        if (!ok) {
-            *note = format == Format::Png ? "this build writes no PNG" : "the picture could not be converted";
-            result = BAR_OUT_FILE_ERROR;
-        } else if (!Deliver(path, converted)) {
-            result = BAR_OUT_FILE_ERROR;
+#endif
+        result = CallLibrary(format == Format::Bmp, path == "-" ? "/dev/stdout" : path, text, options);
+    } else {
+        Bytes bytes;
+        result = DrawConverted(format, text, options, &bytes);
+        if (result == BAR_OUT_OK) {
+            result = path == "-"
+                         ? (WriteStandardOutput(bytes) ? BAR_OUT_OK : BAR_OUT_FILE_ERROR)
+                         : WriteWholeFile(path.c_str(), bytes.data(), static_cast<UINT>(bytes.size()));
         }
     }
-    std::error_code ignored;
-    fs::remove(temp, ignored);
+    if (result == BAR_OUT_FILE_ERROR && note->empty()) {
+        *note = LastErrorWords();
+    }
     return result;
 }

@@ -1,4 +1,5 @@
-// PNG output: the library's 1-bit BMP rewritten with libpng, same pixels, resolution in pHYs.
+// PNG output: the rows of the library's 1-bit bitmap written with libpng, same pixels, resolution
+// in pHYs.
 #include "cli.h"
 
 #if defined(LINORA_HAVE_PNG)
@@ -6,12 +7,6 @@
 #include <png.h>
 
 namespace {
-
-uint32_t Dword(const Bytes& b, size_t at)
-{
-    return static_cast<uint32_t>(uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
-                                 static_cast<uint32_t>(b[at + 3]) << 24);
-}
 
 void AppendToBytes(png_structp png, png_bytep data, png_size_t length)
 {
@@ -23,16 +18,11 @@ void NoFlush(png_structp) {}
 
 } // namespace
 
-bool PngFromBmp(const Bytes& bmp, Bytes* out)
+bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetre, unsigned int yPerMetre,
+                 Bytes* out)
 {
-    if (bmp.size() < 62 || bmp[0] != 'B' || bmp[1] != 'M' || bmp[28] != 1) {
-        return false;
-    }
-    auto width = static_cast<int32_t>(Dword(bmp, 18));
-    auto height = static_cast<int32_t>(Dword(bmp, 22));
-    size_t offset = Dword(bmp, 10);
-    size_t stride = static_cast<size_t>((width + 31) / 32 * 4);
-    if (width <= 0 || height <= 0 || bmp.size() < offset + stride * static_cast<size_t>(height)) {
+    size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
+    if (width <= 0 || height <= 0 || rows.size() < stride * static_cast<size_t>(height)) {
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -43,14 +33,14 @@ bool PngFromBmp(const Bytes& bmp, Bytes* out)
     }
     out->clear();
     png_set_write_fn(png, out, AppendToBytes, NoFlush);
-    // Grey 1-bit: 0 black, 1 white, as the BMP's palette; the BMP stores rows bottom-up.
+    // Grey 1-bit: 0 black, 1 white, as the bitmap's palette; its rows come bottom-up.
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
                  PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    png_set_pHYs(png, info, Dword(bmp, 38), Dword(bmp, 42), PNG_RESOLUTION_METER);
+    png_set_pHYs(png, info, xPerMetre, yPerMetre, PNG_RESOLUTION_METER);
     png_write_info(png, info);
-    for (int32_t y = 0; y < height; ++y) {
-        png_write_row(png, bmp.data() + offset + stride * static_cast<size_t>(height - 1 - y));
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, rows.data() + stride * static_cast<size_t>(height - 1 - y));
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -59,7 +49,7 @@ bool PngFromBmp(const Bytes& bmp, Bytes* out)
 
 #else
 
-bool PngFromBmp(const Bytes&, Bytes*)
+bool PngFromRows(const Bytes&, int, int, unsigned int, unsigned int, Bytes*)
 {
     return false;
 }

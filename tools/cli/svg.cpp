@@ -1,4 +1,4 @@
-// SVG output: the records of the library's placeable metafile redrawn as SVG elements.
+// SVG output: the records of the library's metafile redrawn as SVG elements.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +60,19 @@ std::string Bytes16(const std::vector<uint16_t>& p, size_t first, size_t count)
 std::string Escaped(const std::string& cp1252)
 {
     std::string out;
-    for (char c : Utf8FromCp1252(cp1252.c_str())) {
+    std::string utf8 = Utf8FromCp1252(cp1252.c_str());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        char c = utf8[i];
+        auto byte = static_cast<unsigned char>(c);
+        // XML takes no C0 controls, and C1 controls (U+0080-U+009F) only as references: both
+        // are left out.
+        if (byte < 0x20 || byte == 0x7F) {
+            continue;
+        }
+        if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+            ++i;
+            continue;
+        }
         switch (c) {
         case '&':
             out += "&amp;";
@@ -160,14 +172,14 @@ void Play(Player* player, uint16_t function, const std::vector<uint16_t>& p)
 
 } // namespace
 
-bool SvgFromWmf(const Bytes& wmf, std::string* svg)
+bool SvgFromMetafile(const Bytes& wmf, int boxWidth, int boxHeight, std::string* svg)
 {
-    constexpr size_t Placeable = 22, Header = 18;
-    if (wmf.size() < Placeable + Header || wmf[0] != 0xD7 || wmf[1] != 0xCD) {
+    constexpr size_t Header = 18;
+    if (wmf.size() < Header) {
         return false;
     }
     Player player;
-    for (size_t at = Placeable + Header; at + 6 <= wmf.size();) {
+    for (size_t at = Header; at + 6 <= wmf.size();) {
         size_t words = static_cast<size_t>(uint32_t{wmf[at]} | uint32_t{wmf[at + 1]} << 8 |
                                            uint32_t{wmf[at + 2]} << 16 | uint32_t{wmf[at + 3]} << 24);
         if (words < 3 || at + words * 2 > wmf.size()) {
@@ -184,9 +196,7 @@ bool SvgFromWmf(const Bytes& wmf, std::string* svg)
         Play(&player, function, params);
         at += words * 2;
     }
-    // The picture's physical size: the placeable header's box at 2540 units to the inch.
-    int boxWidth = wmf[10] | wmf[11] << 8;
-    int boxHeight = wmf[12] | wmf[13] << 8;
+    // The picture's physical size: the box in hundredths of a millimetre.
     char head[400];
     std::snprintf(head, sizeof head,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -16,7 +16,7 @@ LINORA_PLATFORM_API int LinoraLiveGdiObjects(void);
 LINORA_PLATFORM_API int LinoraLiveMemoryBlocks(void);
 
 /* Faults on demand: the next call of the named kind on this thread fails as the Windows call
-   would (a null handle, 0, HFILE_ERROR, or a write that stores half of what it was asked). */
+   would (a null or invalid handle, 0, or a write that stores half of what it was asked). */
 enum LinoraFault {
     LINORA_FAULT_MEMORY_DC,      /* CreateCompatibleDC */
     LINORA_FAULT_METAFILE_DC,    /* CreateMetaFileA */
@@ -25,9 +25,9 @@ enum LinoraFault {
     LINORA_FAULT_DIB_BITS,       /* GetDIBits */
     LINORA_FAULT_ALLOC,          /* GlobalAlloc */
     LINORA_FAULT_LOCK,           /* GlobalLock */
-    LINORA_FAULT_FILE_CREATE,    /* _lcreat */
-    LINORA_FAULT_SHORT_WRITE,    /* _lwrite */
-    LINORA_FAULT_MOVE,           /* MoveFileExA */
+    LINORA_FAULT_FILE_CREATE,    /* CreateFileA */
+    LINORA_FAULT_SHORT_WRITE,    /* WriteFile */
+    LINORA_FAULT_MOVE,           /* MoveFileExA, ReplaceFileA */
     LINORA_FAULT_CLIPBOARD_OPEN, /* OpenClipboard */
     LINORA_FAULT_CLIPBOARD_SET,  /* SetClipboardData */
     LINORA_FAULT_KINDS

@@ -1,4 +1,4 @@
-// Kernel and USER parts of our Win32 subset: movable memory, files, the process, the clipboard and
+// Kernel and USER parts of our Win32 subset: movable memory, the process, the clipboard and
 // faults on demand for the tests.
 #include "platform/win32.h"
 
@@ -165,74 +165,6 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL handle)
     std::free(block->bytes);
     delete block;
     return nullptr;
-}
-
-HFILE WINAPI _lcreat(LPCSTR path, int)
-{
-    if (path == nullptr || gdi::Faulted(LINORA_FAULT_FILE_CREATE)) {
-        return HFILE_ERROR;
-    }
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return fd < 0 ? HFILE_ERROR : fd;
-}
-
-UINT WINAPI _lwrite(HFILE file, LPCSTR bytes, UINT count)
-{
-    if (gdi::Faulted(LINORA_FAULT_SHORT_WRITE)) {
-        count /= 2; // a full disk: part of the bytes reach the file
-    }
-    UINT written = 0;
-    while (written < count) {
-        ssize_t n = ::write(file, bytes + written, count - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        written += static_cast<UINT>(n);
-    }
-    return written;
-}
-
-HFILE WINAPI _lclose(HFILE file)
-{
-    return ::close(file) == 0 ? 0 : HFILE_ERROR;
-}
-
-DWORD WINAPI GetFileAttributesA(LPCSTR path)
-{
-    struct stat info;
-    if (path == nullptr || ::stat(path, &info) != 0) {
-        return INVALID_FILE_ATTRIBUTES;
-    }
-    // FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_READONLY for a file no one may write, or _NORMAL.
-    if (S_ISDIR(info.st_mode)) {
-        return FILE_ATTRIBUTE_DIRECTORY;
-    }
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? FILE_ATTRIBUTE_READONLY
-                                                               : FILE_ATTRIBUTE_NORMAL;
-}
-
-BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
-{
-    if (from == nullptr || to == nullptr || gdi::Faulted(LINORA_FAULT_MOVE)) {
-        return FALSE;
-    }
-    struct stat target;
-    bool exists = ::stat(to, &target) == 0;
-    // Windows replaces only a file, only when asked to, and never one marked read-only (here: with
-    // no write permission for anyone, which root's rename would otherwise ignore).
-    if (exists && ((flags & MOVEFILE_REPLACE_EXISTING) == 0 || S_ISDIR(target.st_mode) ||
-                   (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
-        return FALSE;
-    }
-    return ::rename(from, to) == 0 ? TRUE : FALSE;
-}
-
-BOOL WINAPI DeleteFileA(LPCSTR path)
-{
-    return path != nullptr && ::unlink(path) == 0 ? TRUE : FALSE;
 }
 
 DWORD WINAPI GetCurrentProcessId(void)
