@@ -9,8 +9,10 @@
 
 namespace {
 
-// ".~" + 16 random hex digits + ".tmp": short enough for any folder's longest name.
-constexpr int TempNameLength = 22;
+// The target's name (its first MaxNameKept bytes), ".~", 16 random hex digits and ".tmp": beside
+// the target, recognisably its own, and within the 255 bytes a folder entry may have.
+constexpr int TempSuffixLength = 22;
+constexpr int MaxNameKept = 255 - TempSuffixLength;
 // A name already taken is drawn again; so many collisions mean someone is guessing.
 constexpr int TempTries = 16;
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -70,18 +72,19 @@ int WriteThrough(HANDLE file, const void* bytes, UINT size, bool truncate)
 // a link or file planted under that name is never opened. Its name goes to temp.
 HANDLE CreateTemporary(const FullPath& target, DWORD attributes, char* temp)
 {
-    int folder = target.folderLength;
-    if (folder + TempNameLength >= MAX_PATH) {
+    int name = lstrlenA(target.path + target.folderLength);
+    int kept = target.folderLength + (name < MaxNameKept ? name : MaxNameKept);
+    if (kept + TempSuffixLength >= MAX_PATH) {
         return INVALID_HANDLE_VALUE;
     }
-    std::memcpy(temp, target.path, static_cast<size_t>(folder));
+    std::memcpy(temp, target.path, static_cast<size_t>(kept));
     for (int attempt = 0; attempt < TempTries; ++attempt) {
         unsigned char random[8];
         if (BCryptGenRandom(nullptr, random, static_cast<unsigned long>(sizeof random),
                             BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
             return INVALID_HANDLE_VALUE;
         }
-        char* out = temp + folder;
+        char* out = temp + kept;
         *out++ = '.';
         *out++ = '~';
         for (unsigned char byte : random) {
