@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <fcntl.h>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -60,7 +60,7 @@ int AsNobody(const std::function<int()>& body)
 
 // A folder of the test's own, removed afterwards.
 class Folder : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         folder = probe::TempPath("folder");
@@ -95,7 +95,8 @@ TEST_F(Replace, PlantedLinksAreNeverFollowed)
     const std::string target = In("out.bmp");
     char name[64];
     for (unsigned int thread = 0; thread < 64; ++thread) {
-        std::snprintf(name, sizeof name, "out.bmp.~%08X-%08X.tmp", static_cast<unsigned int>(getpid()), thread);
+        std::snprintf(name, sizeof name, "out.bmp.~%08X-%08X.tmp", static_cast<unsigned int>(getpid()),
+                      thread);
         fs::create_symlink(victim, In(name));
     }
     // The layer's exclusive create refuses a planted link whatever its name.

@@ -12,6 +12,9 @@ extern "C" {
    yet deleted; stock objects do not count. */
 LINORA_PLATFORM_API int LinoraLiveGdiObjects(void);
 
+/* Number of FreeType faces open: the few the face cache keeps, and any a drawing call still uses. */
+LINORA_PLATFORM_API int LinoraOpenFaces(void);
+
 /* Number of movable memory blocks allocated and not yet freed. */
 LINORA_PLATFORM_API int LinoraLiveMemoryBlocks(void);
 

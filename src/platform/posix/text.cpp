@@ -2,18 +2,25 @@
 #include "platform/win32.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/posix/gdi_internal.h"
+#include "platform/posix/layer.h"
 
 namespace gdi {
 namespace {
@@ -25,17 +32,31 @@ constexpr int LargestEm = 4096;
 
 struct Face {
     FT_Face face = nullptr;
+    uint64_t id = 0;    // never reused, so a glyph cached for a closed face is never taken for another
     int winAscent = 0;  // cell above the baseline, font units, as GDI measures it
     int winDescent = 0; // cell below the baseline
     int unitsPerEm = 0;
 };
 
-// Faces are opened once per process and shared; FreeType needs them used by one thread at a time.
+using FaceRef = std::shared_ptr<Face>;
+using FontFile = std::pair<std::string, int>; // path and face index, as fontconfig names them
+
+// Faces are shared by every thread; FreeType needs them used by one thread at a time. A face
+// name leads to the file fontconfig matched and a file to its open face, so any number of
+// names share the few faces they resolve to. Both maps are bounded: the names are forgotten when
+// too many, the least recently used face is closed once its last user lets go.
 struct FaceTable {
     std::mutex lock;
     FT_Library library = nullptr;
-    std::map<std::tuple<std::string, bool, bool>, Face*> faces; // name, bold, italic
+    std::map<std::tuple<std::string, bool, bool>, FontFile> files; // name, bold, italic
+    std::list<std::pair<FontFile, FaceRef>> open;                  // most recently used first
+    uint64_t nextId = 1;
 };
+
+std::atomic<int> LiveFaces{0};
+
+constexpr size_t MaxFaceNames = 4096;
+constexpr size_t MaxOpenFaces = 16;
 
 FaceTable& Faces()
 {
@@ -78,40 +99,89 @@ bool MatchFont(const LOGFONTA& font, std::string* file, int* index)
     return found;
 }
 
-// The shared face for a font, opened on first use; null when none can be opened. Hold Faces().lock.
-Face* FaceFor(const LOGFONTA& font)
+// Closes a face that no drawing call and no table holds any more.
+void CloseFace(Face* face)
+{
+    std::lock_guard<std::mutex> guard(Faces().lock);
+    FT_Done_Face(face->face);
+    delete face;
+    --LiveFaces;
+}
+
+// The open face of a font file, opened now if need be; null when FreeType cannot open it. Faces
+// pushed out of the table go to closed, to be let go once the lock is released. Hold the lock.
+FaceRef OpenFace(const FontFile& file, std::vector<FaceRef>* closed)
+{
+    FaceTable& table = Faces();
+    for (auto entry = table.open.begin(); entry != table.open.end(); ++entry) {
+        if (entry->first == file) {
+            table.open.splice(table.open.begin(), table.open, entry);
+            return entry->second;
+        }
+    }
+    FT_Face ftFace = nullptr;
+    if (table.library == nullptr ||
+        FT_New_Face(table.library, file.first.c_str(), file.second, &ftFace) != 0) {
+        return nullptr;
+    }
+    FaceRef face(new Face, CloseFace);
+    ++LiveFaces;
+    face->face = ftFace;
+    face->id = table.nextId++;
+    face->unitsPerEm = ftFace->units_per_EM > 0 ? ftFace->units_per_EM : 2048;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ftFace, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
+        face->winAscent = os2->usWinAscent;
+        face->winDescent = os2->usWinDescent;
+    } else {
+        face->winAscent = ftFace->ascender;
+        face->winDescent = -ftFace->descender;
+    }
+    table.open.emplace_front(file, face);
+    if (table.open.size() > MaxOpenFaces) {
+        closed->push_back(std::move(table.open.back().second));
+        table.open.pop_back();
+    }
+    return face;
+}
+
+// The file fontconfig matches for a font, remembered by name, weight and slant.
+bool FileFor(const LOGFONTA& font, FontFile* file)
 {
     FaceTable& table = Faces();
     auto key = std::make_tuple(std::string(font.lfFaceName), font.lfWeight >= 600, font.lfItalic != 0);
-    auto found = table.faces.find(key);
-    if (found != table.faces.end()) {
-        return found->second;
+    auto found = table.files.find(key);
+    if (found != table.files.end()) {
+        *file = found->second;
+        return true;
     }
-    Face* face = nullptr;
-    std::string file;
-    int index = 0;
-    FT_Face ftFace = nullptr;
-    if (table.library != nullptr && MatchFont(font, &file, &index) &&
-        FT_New_Face(table.library, file.c_str(), index, &ftFace) == 0) {
-        face = new Face;
-        face->face = ftFace;
-        face->unitsPerEm = ftFace->units_per_EM > 0 ? ftFace->units_per_EM : 2048;
-        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ftFace, FT_SFNT_OS2));
-        if (os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
-            face->winAscent = os2->usWinAscent;
-            face->winDescent = os2->usWinDescent;
-        } else {
-            face->winAscent = ftFace->ascender;
-            face->winDescent = -ftFace->descender;
-        }
+    if (!MatchFont(font, &file->first, &file->second)) {
+        return false;
     }
-    table.faces[key] = face; // a face that failed is not tried again
+    if (table.files.size() >= MaxFaceNames) {
+        table.files.clear();
+    }
+    table.files.emplace(key, *file);
+    return true;
+}
+
+// The shared face for a font; a file that cannot be opened gives the monospace fallback's face.
+// Null only when no face can be opened at all. Hold Faces().lock.
+FaceRef FaceFor(const LOGFONTA& font, std::vector<FaceRef>* closed)
+{
+    FontFile file;
+    FaceRef face = FileFor(font, &file) ? OpenFace(file, closed) : nullptr;
+    if (face == nullptr) {
+        LOGFONTA fallback = font;
+        std::snprintf(fallback.lfFaceName, sizeof fallback.lfFaceName, "monospace");
+        face = FileFor(fallback, &file) ? OpenFace(file, closed) : nullptr;
+    }
     return face;
 }
 
 // Sizes of one font in pixels.
 struct Metrics {
-    Face* face = nullptr;
+    FaceRef face;
     long size26_6 = 0; // em height, 26.6 fixed point
     int ascent = 0;
     int descent = 0;
@@ -122,8 +192,9 @@ Metrics ComputeMetrics(const LOGFONTA& font)
 {
     Metrics m;
     {
+        std::vector<FaceRef> closed; // let go after the lock, which closing takes
         std::lock_guard<std::mutex> guard(Faces().lock);
-        m.face = FaceFor(font);
+        m.face = FaceFor(font, &closed);
     }
     if (m.face == nullptr) {
         return m;
@@ -171,7 +242,7 @@ struct Glyph {
 };
 
 struct GlyphKey {
-    const Face* face;
+    uint64_t face;
     long size26_6;
     uint16_t character;
 
@@ -184,7 +255,7 @@ struct GlyphKey {
 struct GlyphKeyHash {
     size_t operator()(const GlyphKey& k) const
     {
-        return std::hash<const void*>()(k.face) ^ (static_cast<size_t>(k.size26_6) << 16) ^ k.character;
+        return std::hash<uint64_t>()(k.face) ^ (static_cast<size_t>(k.size26_6) << 16) ^ k.character;
     }
 };
 
@@ -240,7 +311,7 @@ GlyphCache& ThreadGlyphs()
 const Glyph& CachedGlyph(const Metrics& m, uint16_t character)
 {
     GlyphCache& cache = ThreadGlyphs();
-    GlyphKey key{m.face, m.size26_6, character};
+    GlyphKey key{m.face->id, m.size26_6, character};
     auto found = cache.glyphs.find(key);
     if (found == cache.glyphs.end()) {
         found = cache.glyphs.emplace(key, Render(m, character)).first;
@@ -426,3 +497,8 @@ void DrawText(Bitmap* bitmap, const DcState* dc, int x, int y, const char* text,
 }
 
 } // namespace gdi
+
+int LinoraOpenFaces(void)
+{
+    return gdi::LiveFaces.load();
+}
