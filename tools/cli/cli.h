@@ -25,8 +25,17 @@ struct PictureOptions {
 bool ParseFormat(const std::string& word, Format* format);
 bool ParseCode(const std::string& word, int* code);
 
-// Reads the options args[first...] into options; returns "" or what is wrong.
-std::string ParseOptions(const std::vector<std::string>& args, size_t first, PictureOptions* options);
+// Reads the options among args[first...] into options, wherever they stand, and the other words
+// into positional; returns "" or what is wrong. Numbers are whole decimal numbers in range.
+std::string ParseOptions(const std::vector<std::string>& args, size_t first, PictureOptions* options,
+                         std::vector<std::string>* positional);
+
+// What a format cannot take of the sizes asked for; "" when it takes them.
+std::string CheckSizes(Format format, const PictureOptions& options);
+
+// UTF-8 as code page 1252, the library's texts; false for bad UTF-8 or a character the code
+// page does not have.
+bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252);
 
 // The library's code page 1252 text as UTF-8.
 std::string Utf8FromCp1252(const char* text);

@@ -1,6 +1,7 @@
 // linora: command-line tool over the library's public interface.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,16 +18,17 @@ const char PictureHelp[] =
     "                      (default 5000x2500)\n"
     "  --dpi N             bmp, png: printer resolution (default 300); sets the printed size\n"
     "  --module MM         bmp, png: narrow bar or module width; the width becomes a whole number of\n"
-    "                      printer dots per module\n"
+    "                      printer dots per module (instead of the width of --size)\n"
     "  --print WxH         bmp, png: printed size in hundredths of a millimetre\n"
     "  --no-label          no human-readable text\n"
     "  --font FACE         label face (default Courier New)\n"
     "  --font-height N     label height in 64ths of the symbol height (default 8)\n";
 
-const char BatchHelp[] = "usage: linora batch LIST [options]\n"
+const char BatchHelp[] = "usage: linora batch LIST [options]     LIST - reads standard input\n"
                          "  LIST holds one picture a line, FORMAT;CODE;TEXT;FILE, or is a CSV file whose\n"
                          "  header is format,code,text,file. The options of bmp apply to every line.\n"
-                         "  Bad lines are reported with their number; the exit code is 1 if any failed.\n";
+                         "  Bad lines are reported with their number; the exit code is 1 if any failed,\n"
+                         "  130 when interrupted (the files written so far stay whole).\n";
 
 const char TypeHelp[] = "usage: linora type TEXT [CODE]   the first symbology of CODE (default all) that\n"
                         "                                  accepts TEXT; exit 1 when none does\n";
@@ -43,13 +45,22 @@ int UsageError(const char* help)
 int Picture(Format format, const std::vector<std::string>& args)
 {
     PictureOptions options;
-    std::string problem = args.size() < 4 ? "FILE and TEXT are needed" : ParseOptions(args, 4, &options);
+    std::vector<std::string> words;
+    std::string problem = ParseOptions(args, 2, &options, &words);
+    std::string text;
+    if (problem.empty() && words.size() != 2) {
+        problem = "FILE and TEXT are needed, and nothing else";
+    } else if (problem.empty() && !Cp1252FromUtf8(words[1], &text)) {
+        problem = "TEXT has a character that code page 1252 does not have";
+    }
+    if (problem.empty()) {
+        problem = CheckSizes(format, options);
+    }
     if (!problem.empty()) {
         std::fprintf(stderr, "linora: %s\n", problem.c_str());
         return UsageError(PictureHelp);
     }
-    const std::string& path = args[2];
-    const std::string& text = args[3];
+    const std::string& path = words[0];
     std::string note;
     int result = WritePicture(format, path, text, options, &note);
     // With the picture on standard output, the report goes to standard error.
@@ -63,12 +74,16 @@ int Picture(Format format, const std::vector<std::string>& args)
 int Batch(const std::vector<std::string>& args)
 {
     PictureOptions options;
-    std::string problem = args.size() < 3 ? "LIST is needed" : ParseOptions(args, 3, &options);
+    std::vector<std::string> words;
+    std::string problem = ParseOptions(args, 2, &options, &words);
+    if (problem.empty() && words.size() != 1) {
+        problem = "one LIST is needed";
+    }
     if (!problem.empty()) {
         std::fprintf(stderr, "linora: %s\n", problem.c_str());
         return UsageError(BatchHelp);
     }
-    return RunBatch(args[2], options);
+    return RunBatch(words[0], options);
 }
 
 int Type(const std::vector<std::string>& args)
@@ -141,7 +156,7 @@ void AllHelp(std::FILE* out)
 
 } // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     std::vector<std::string> args(argv, argv + argc);
     if (args.size() < 2) {
@@ -185,4 +200,14 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "linora: unknown command %s\n", command.c_str());
     AllHelp(stderr);
     return 2;
+}
+
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("linora: out of memory\n", stderr);
+        return 1;
+    }
 }

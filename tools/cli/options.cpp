@@ -1,5 +1,7 @@
 // Option parsing of the command-line tool.
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,23 +38,70 @@ constexpr Word FormatWords[] = {
     {"svg", static_cast<int>(Format::Svg)},
 };
 
-bool ParseSize(const std::string& arg, int* width, int* height)
+// A whole decimal number from min to max: digits only (a leading '-' where min < 0), no blanks,
+// no octal or hex reading, nothing after it.
+bool ParseDecimal(const std::string& text, long long min, long long max, long long* value)
 {
-    char x = 0, rest = 0;
-    return std::sscanf(arg.c_str(), "%d%c%d%c", width, &x, height, &rest) == 3 && (x == 'x' || x == 'X') &&
-           *width > 0 && *height > 0;
+    size_t at = text.size() > 1 && text[0] == '-' && min < 0 ? 1 : 0;
+    if (at == text.size() || text.size() - at > 12) {
+        return false;
+    }
+    long long magnitude = 0;
+    for (size_t i = at; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        magnitude = magnitude * 10 + (text[i] - '0');
+    }
+    *value = at == 1 ? -magnitude : magnitude;
+    return *value >= min && *value <= max;
 }
 
-bool ParsePositive(const std::string& arg, int* value)
+bool ParseInt(const std::string& text, int min, int max, int* value)
 {
-    char rest = 0;
-    return std::sscanf(arg.c_str(), "%d%c", value, &rest) == 1 && *value > 0;
+    long long parsed = 0;
+    if (!ParseDecimal(text, min, max, &parsed)) {
+        return false;
+    }
+    *value = static_cast<int>(parsed);
+    return true;
+}
+
+// WxH, each side a whole number from 1 to INT_MAX; what a format takes is checked with it.
+bool ParseSize(const std::string& arg, int* width, int* height)
+{
+    size_t x = arg.find_first_of("xX");
+    return x != std::string::npos && ParseInt(arg.substr(0, x), 1, INT_MAX, width) &&
+           ParseInt(arg.substr(x + 1), 1, INT_MAX, height);
 }
 
 bool ParseMillimetres(const std::string& arg, double* value)
 {
-    char rest = 0;
-    return std::sscanf(arg.c_str(), "%lf%c", value, &rest) == 1 && *value > 0 && *value < 1000;
+    char* end = nullptr;
+    errno = 0;
+    *value = std::strtod(arg.c_str(), &end);
+    return errno == 0 && end != arg.c_str() && *end == '\0' &&
+           arg.find_first_of("xXpPnN") == std::string::npos && *value > 0 && *value < 1000;
+}
+
+// Bytes of code page 1252 for each Unicode character the code page has, from the platform's own
+// table of the code page.
+bool Cp1252Byte(uint32_t character, char* byte)
+{
+    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) {
+        *byte = static_cast<char>(character);
+        return true;
+    }
+    for (int value = 0x80; value < 0xA0; ++value) {
+        char in = static_cast<char>(value);
+        WCHAR wide = 0;
+        if (MultiByteToWideChar(1252, 0, &in, 1, &wide, 1) == 1 && wide == character && wide != 0xFFFD &&
+            wide >= 0x100) {
+            *byte = in;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -76,20 +125,66 @@ bool ParseCode(const std::string& word, int* code)
             return true;
         }
     }
-    char* end = nullptr;
-    errno = 0;
-    long long value = std::strtoll(word.c_str(), &end, 0);
-    if (errno != 0 || end == word.c_str() || *end != '\0' || value < -2147483648LL || value > 4294967295LL) {
+    // Decimal, or hexadecimal after 0x; 0xFFFFFFFF and 4294967295 read as -1.
+    long long value = 0;
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+        if (word.size() > 10 || word.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos) {
+            return false;
+        }
+        value = std::strtoll(word.c_str() + 2, nullptr, 16);
+    } else if (!ParseDecimal(word, INT_MIN, UINT_MAX, &value)) {
         return false;
     }
-    *code = static_cast<int>(static_cast<unsigned int>(value)); // 0xFFFFFFFF reads as -1
+    *code = static_cast<int>(static_cast<unsigned int>(value));
     return true;
 }
 
-std::string ParseOptions(const std::vector<std::string>& args, size_t first, PictureOptions* p)
+bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252)
 {
+    cp1252->clear();
+    for (size_t i = 0; i < utf8.size();) {
+        auto lead = static_cast<unsigned char>(utf8[i]);
+        size_t length = lead < 0x80           ? 1
+                        : (lead >> 5) == 0x6  ? 2
+                        : (lead >> 4) == 0xE  ? 3
+                        : (lead >> 3) == 0x1E ? 4
+                                              : 0;
+        if (length == 0 || i + length > utf8.size()) {
+            return false;
+        }
+        uint32_t character = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (size_t k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            character = character << 6 | (next & 0x3Fu);
+        }
+        char byte = 0;
+        if (!Cp1252Byte(character, &byte)) {
+            return false;
+        }
+        *cp1252 += byte;
+        i += length;
+    }
+    return true;
+}
+
+std::string ParseOptions(const std::vector<std::string>& args, size_t first, PictureOptions* p,
+                         std::vector<std::string>* positional)
+{
+    bool sized = false, options = true;
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& option = args[i];
+        // Options stand anywhere; "-" alone (standard output) and everything after "--" are words.
+        if (!options || option.size() < 2 || option.compare(0, 2, "--") != 0) {
+            positional->push_back(option);
+            continue;
+        }
+        if (option == "--") {
+            options = false;
+            continue;
+        }
         if (option == "--no-label") {
             p->label = false;
             continue;
@@ -99,22 +194,24 @@ std::string ParseOptions(const std::vector<std::string>& args, size_t first, Pic
         }
         const std::string& value = args[++i];
         bool ok = true;
-        int height = 0;
+        std::string face;
         if (option == "--code") {
             ok = ParseCode(value, &p->code);
         } else if (option == "--size") {
             ok = ParseSize(value, &p->width, &p->height);
+            sized = true;
         } else if (option == "--print") {
             ok = ParseSize(value, &p->printWidth, &p->printHeight);
         } else if (option == "--dpi") {
-            ok = ParsePositive(value, &p->dpi);
+            ok = ParseInt(value, 1, 100000, &p->dpi);
         } else if (option == "--module") {
             ok = ParseMillimetres(value, &p->moduleMm);
         } else if (option == "--font") {
-            ok = value.size() < LF_FACESIZE;
-            std::snprintf(p->font.lfFaceName, LF_FACESIZE, "%s", value.c_str());
+            ok = Cp1252FromUtf8(value, &face) && !face.empty() && face.size() < LF_FACESIZE;
+            std::snprintf(p->font.lfFaceName, LF_FACESIZE, "%s", face.c_str());
         } else if (option == "--font-height") {
-            ok = ParsePositive(value, &height) && height <= 64;
+            int height = 0;
+            ok = ParseInt(value, 1, 64, &height);
             p->font.lfHeight = height;
         } else {
             return "unknown option " + option;
@@ -122,6 +219,21 @@ std::string ParseOptions(const std::vector<std::string>& args, size_t first, Pic
         if (!ok) {
             return "bad value '" + value + "' for " + option;
         }
+    }
+    if (sized && p->moduleMm > 0) {
+        return "--module sets the width itself: give --module or --size, not both";
+    }
+    return "";
+}
+
+std::string CheckSizes(Format format, const PictureOptions& p)
+{
+    // Metafile coordinates are 16-bit; libpng writes at most a million pixels a side.
+    if ((format == Format::Wmf || format == Format::Svg) && (p.width > 32767 || p.height > 32767)) {
+        return "--size: a metafile or SVG side is at most 32767 hundredths of a millimetre";
+    }
+    if (format == Format::Png && (p.width > 1000000 || p.height > 1000000)) {
+        return "--size: a PNG side is at most 1000000 pixels";
     }
     return "";
 }
