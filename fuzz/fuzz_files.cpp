@@ -15,15 +15,32 @@
 
 namespace {
 
-const std::string& Folder()
-{
-    static const std::string folder = [] {
+// The folder lives as long as the process: a run that ends by time or by count leaves through
+// exit(), which runs this remover.
+struct ScratchFolder {
+    std::string path;
+
+    ScratchFolder()
+    {
         std::string base = std::filesystem::temp_directory_path().string();
         std::string pattern = base + "/linora-fuzz-XXXXXX";
         const char* made = mkdtemp(&pattern[0]);
-        return made != nullptr ? std::string(made) : base;
-    }();
-    return folder;
+        path = made != nullptr ? std::string(made) : base;
+    }
+
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (path != std::filesystem::temp_directory_path(ignored).string()) {
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+
+const std::string& Folder()
+{
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 bool Exists(const std::string& path)
