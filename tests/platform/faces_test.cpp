@@ -70,7 +70,11 @@ TEST(Faces, ManyUnknownNamesShareBoundedFaces)
             ASSERT_LE(LinoraOpenFaces(), 17) << name;
         }
     }
+#if !defined(__SANITIZE_ADDRESS__) // AddressSanitizer keeps freed memory in quarantine
     EXPECT_LT(ResidentKilobytes() - before, 64 * 1024) << "kB grown after the first thousand names";
+#else
+    (void)before;
+#endif
     SelectObject(dc, previous);
     DeleteObject(bitmap);
     DeleteDC(dc);
