@@ -75,6 +75,7 @@ HANDLE CreateTemporary(const FullPath& target, DWORD attributes, char* temp)
     int name = lstrlenA(target.path + target.folderLength);
     int kept = target.folderLength + (name < MaxNameKept ? name : MaxNameKept);
     if (kept + TempSuffixLength >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return INVALID_HANDLE_VALUE;
     }
     std::memcpy(temp, target.path, static_cast<size_t>(kept));
@@ -82,6 +83,7 @@ HANDLE CreateTemporary(const FullPath& target, DWORD attributes, char* temp)
         unsigned char random[8];
         if (BCryptGenRandom(nullptr, random, static_cast<unsigned long>(sizeof random),
                             BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
+            SetLastError(ERROR_GEN_FAILURE);
             return INVALID_HANDLE_VALUE;
         }
         char* out = temp + kept;
@@ -120,7 +122,7 @@ bool MoveOver(const char* temp, const char* target, bool exists)
 
 // Writes a regular file through a temporary one. A new file gets the caller's default mode; a
 // file to be replaced is private until it takes the target's.
-int ReplaceFile(const FullPath& target, bool exists, const void* bytes, UINT size)
+int ReplaceThroughTemporary(const FullPath& target, bool exists, const void* bytes, UINT size)
 {
     char temp[MAX_PATH];
     HANDLE file = CreateTemporary(target, exists ? FILE_ATTRIBUTE_TEMPORARY : FILE_ATTRIBUTE_NORMAL, temp);
@@ -167,12 +169,8 @@ int WriteWholeFile(const char* path, const void* bytes, UINT size)
     DWORD attributes = GetFileAttributesA(target.path);
     bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists) {
-        // A folder or a read-only file is never replaced. Whether this caller may write the
-        // target is the system's answer to opening it; a device or a pipe is written straight.
-        if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return BAR_OUT_FILE_ERROR;
-        }
+        // Whether this caller may write the target is the system's answer to opening it, which
+        // refuses a folder and a read-only file too; a device or a pipe is written straight.
         HANDLE existing = CreateFileA(target.path, GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
         if (existing == INVALID_HANDLE_VALUE) {
@@ -188,5 +186,5 @@ int WriteWholeFile(const char* path, const void* bytes, UINT size)
             return BAR_OUT_FILE_ERROR;
         }
     }
-    return ReplaceFile(target, exists, bytes, size);
+    return ReplaceThroughTemporary(target, exists, bytes, size);
 }
