@@ -2,43 +2,36 @@
 // remembers) share a bounded set of open faces, and every label is drawn.
 #include "platform/win32.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 #include "linora.h"
 #include "platform/posix/layer.h"
+#include "support/gdi_probe.h"
 
 namespace {
 
-// Dark pixels in the label band (the bottom eighth) of a symbol drawn with the given face.
-int LabelInk(HDC dc, HBITMAP bitmap, const char* face)
+// Draws a symbol with the given label face on the canvas, cleared first.
+void DrawWithFace(const probe::Canvas& canvas, const char* face)
 {
-    constexpr int Width = 200, Height = 80;
-    RECT rect = {0, 0, Width, Height};
-    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT rect = {0, 0, canvas.width, canvas.height};
+    FillRect(canvas.dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     LOGFONTA font = {8, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, ""};
     std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", face);
-    Bar2Hdc(dc, "A", &rect, &font, BAR_3OF9);
+    Bar2Hdc(canvas.dc, "A", &rect, &font, BAR_3OF9);
+}
 
-    struct {
-        BITMAPINFOHEADER header;
-        RGBQUAD palette[2];
-    } info = {};
-
-    info.header.biSize = sizeof info.header;
-    info.header.biWidth = Width;
-    info.header.biHeight = Height;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 1;
-    unsigned char rows[32 * Height] = {};
-    GetDIBits(dc, bitmap, 0, Height, rows, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+// Dark pixels in the label band (the bottom eighth) of the canvas.
+int LabelInk(const probe::Canvas& canvas)
+{
+    std::vector<std::string> pixels = probe::ReadPixels(canvas);
     int ink = 0;
-    for (int row = 0; row < Height / 8; ++row) { // bottom-up: the first rows are the label's
-        for (int byte = 0; byte < 28; ++byte) {
-            ink += __builtin_popcount(~rows[row * 28 + byte] & 0xFFu);
-        }
+    for (size_t row = pixels.size() - pixels.size() / 8; row < pixels.size(); ++row) {
+        ink += static_cast<int>(std::count(pixels[row].begin(), pixels[row].end(), '#'));
     }
     return ink;
 }
@@ -52,21 +45,19 @@ long ResidentKilobytes()
 
 TEST(Faces, ManyUnknownNamesShareBoundedFaces)
 {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(200, 80, 1, 1, nullptr);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    const int reference = LabelInk(dc, bitmap, "Courier New");
-    ASSERT_GT(reference, 0);
+    probe::Canvas canvas = probe::NewCanvas(200, 80);
+    DrawWithFace(canvas, "Courier New");
+    ASSERT_GT(LabelInk(canvas), 0);
     long before = 0;
     char name[32];
     for (int i = 0; i < 20000; ++i) {
         std::snprintf(name, sizeof name, "No Such Face %d", i);
-        int ink = LabelInk(dc, bitmap, name);
+        DrawWithFace(canvas, name);
         if (i == 1000) {
             before = ResidentKilobytes();
         }
         if (i % 5000 == 0 || i == 19999) {
-            ASSERT_GT(ink, 0) << name;
+            ASSERT_GT(LabelInk(canvas), 0) << name;
             ASSERT_LE(LinoraOpenFaces(), 17) << name;
         }
     }
@@ -75,9 +66,7 @@ TEST(Faces, ManyUnknownNamesShareBoundedFaces)
 #else
     (void)before;
 #endif
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    probe::FreeCanvas(&canvas);
 }
 
 } // namespace
