@@ -1,8 +1,10 @@
 // One picture into one file or standard output, in any of the tool's formats.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -109,8 +111,10 @@ unsigned int PerMetre(int pixels, int hundredthsMm)
                             : 0;
 }
 
-// The PNG or SVG bytes of one picture; a BAR_OUT_ code.
-int DrawConverted(Format format, const std::string& text, const PictureOptions& p, Bytes* out)
+// The PNG or SVG bytes of one picture; a BAR_OUT_ code, with note saying why a drawn picture
+// could not be converted.
+int DrawConverted(Format format, const std::string& text, const PictureOptions& p, Bytes* out,
+                  std::string* note)
 {
     const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
     Bytes drawn;
@@ -118,6 +122,11 @@ int DrawConverted(Format format, const std::string& text, const PictureOptions& 
         int result = DrawBitmap(text, font, p.width, p.height, p.code, &drawn);
         if (result == BAR_OUT_OK && !PngFromRows(drawn, p.width, p.height, PerMetre(p.width, p.printWidth),
                                                  PerMetre(p.height, p.printHeight), out)) {
+#if defined(LINORA_HAVE_PNG)
+            *note = "libpng could not write the picture";
+#else
+            *note = "this build writes no PNG";
+#endif
             result = BAR_OUT_NO_RESOURCE;
         }
         return result;
@@ -125,6 +134,7 @@ int DrawConverted(Format format, const std::string& text, const PictureOptions& 
     int result = DrawMetafile(text, font, p.width, p.height, p.code, &drawn);
     std::string svg;
     if (result == BAR_OUT_OK && !SvgFromMetafile(drawn, p.width, p.height, &svg)) {
+        *note = "the picture could not be converted";
         result = BAR_OUT_NO_RESOURCE;
     }
     out->assign(svg.begin(), svg.end());
@@ -170,15 +180,16 @@ int WritePicture(Format format, const std::string& path, const std::string& text
         result = CallLibrary(format == Format::Bmp, path == "-" ? "/dev/stdout" : path, text, options);
     } else {
         Bytes bytes;
-        result = DrawConverted(format, text, options, &bytes);
+        result = DrawConverted(format, text, options, &bytes, note);
         if (result == BAR_OUT_OK) {
             result = path == "-"
                          ? (WriteStandardOutput(bytes) ? BAR_OUT_OK : BAR_OUT_FILE_ERROR)
                          : WriteWholeFile(path.c_str(), bytes.data(), static_cast<UINT>(bytes.size()));
         }
     }
-    if (result == BAR_OUT_FILE_ERROR && note->empty()) {
-        *note = LastErrorWords();
+    if (result == BAR_OUT_FILE_ERROR) { // the file writer's reason, or that of standard output
+        std::string why = path == "-" ? std::strerror(errno) : LastErrorWords();
+        *note += (note->empty() ? "" : ", ") + why;
     }
     return result;
 }
