@@ -1,15 +1,5 @@
-# Cross toolchain: mingw-w64 for 32-bit Windows, posix thread model.
-include(${CMAKE_CURRENT_LIST_DIR}/require.cmake)
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-linora_require_program(LINORA_MINGW_CXX i686-w64-mingw32-g++-posix g++-mingw-w64-i686-posix)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_DLLTOOL i686-w64-mingw32-dlltool)
-# The tests run under Wine's 32-bit loader.
+# 32-bit Windows: linora32.dll; the tests run under Wine's 32-bit loader.
+set(LINORA_MINGW_ARCH i686)
 set(LINORA_WINE_LOADER wine)
 set(LINORA_WINE_PACKAGE wine32:i386)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)

@@ -81,7 +81,7 @@ HANDLE CreateTemporary(const FullPath& target, DWORD attributes, char* temp)
     std::memcpy(temp, target.path, static_cast<size_t>(kept));
     for (int attempt = 0; attempt < TempTries; ++attempt) {
         unsigned char random[8];
-        if (BCryptGenRandom(nullptr, random, static_cast<unsigned long>(sizeof random),
+        if (BCryptGenRandom(nullptr, random, static_cast<ULONG>(sizeof random),
                             BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
             SetLastError(ERROR_GEN_FAILURE);
             return INVALID_HANDLE_VALUE;

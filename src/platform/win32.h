@@ -36,6 +36,7 @@ typedef unsigned char BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
+typedef uint32_t ULONG;
 typedef char CHAR;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
@@ -265,7 +266,7 @@ LINORA_PLATFORM_API int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, c
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x200
 #define FORMAT_MESSAGE_FROM_SYSTEM 0x1000
 #define BCRYPT_USE_SYSTEM_PREFERRED_RNG 0x2
-typedef long NTSTATUS;
+typedef LONG NTSTATUS;
 
 LINORA_PLATFORM_API HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes);
 LINORA_PLATFORM_API LPVOID WINAPI GlobalLock(HGLOBAL block);
@@ -298,8 +299,8 @@ LINORA_PLATFORM_API void WINAPI SetLastError(DWORD error);
 /* The system's own words for an error code (strerror's text for the errno it came from). */
 LINORA_PLATFORM_API DWORD WINAPI FormatMessageA(DWORD flags, const void* source, DWORD id, DWORD language,
                                                 LPSTR buffer, DWORD size, void* arguments);
-LINORA_PLATFORM_API NTSTATUS WINAPI BCryptGenRandom(void* algorithm, unsigned char* buffer,
-                                                    unsigned long size, unsigned long flags);
+LINORA_PLATFORM_API NTSTATUS WINAPI BCryptGenRandom(void* algorithm, unsigned char* buffer, ULONG size,
+                                                    ULONG flags);
 LINORA_PLATFORM_API DWORD WINAPI GetCurrentProcessId(void);
 LINORA_PLATFORM_API DWORD WINAPI GetCurrentThreadId(void);
 

@@ -1,8 +1,12 @@
-// A Windows application's view of linora32.dll: load it, resolve every export by ordinal, call it.
-#include "platform/win32.h"
-
+// A Windows application's view of the DLL (linora32.dll or linora64.dll, as built): load it,
+// resolve every export by ordinal, call it, read its version.
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+
+#include "linora.h"
+#include "support/files.h"
 
 namespace {
 
@@ -10,13 +14,14 @@ using BarCodeTypFn = int(__stdcall*)(const char*, int);
 using BarCodeNameFn = const char*(__stdcall*)(int);
 using ConvertFn = int(__stdcall*)(char*, const char*);
 using Bar2HdcFn = int(__stdcall*)(HDC, const char*, const RECT*, const LOGFONTA*, int);
+using BarToBmpFn = int(__stdcall*)(const char*, const char*, const LOGFONTA*, int, int, int, int, int);
 
 class Dll : public testing::Test {
   protected:
     void SetUp() override
     {
-        module = LoadLibraryA("linora32.dll");
-        ASSERT_NE(module, nullptr) << "linora32.dll not found beside the test";
+        module = LoadLibraryA(LINORA_DLL_FILE);
+        ASSERT_NE(module, nullptr) << LINORA_DLL_FILE " not found beside the test";
     }
 
     void TearDown() override
@@ -94,6 +99,62 @@ TEST_F(Dll, Bar2HdcAtOrdinal16)
     EXPECT_EQ(draw(dc, "A", &rect, nullptr, 256), 1);
     EXPECT_EQ(draw(dc, "a", &rect, nullptr, 256), 0);
     DeleteMetaFile(CloseMetaFile(dc));
+}
+
+// The golden table of the library's BMP files holds for the DLL through its ordinal, on either
+// word size. Its texts are each accepted first by the symbology the table was made with.
+TEST_F(Dll, BarToBmpAtOrdinal2DrawsTheGoldenFiles)
+{
+    auto toBmp = Resolve<BarToBmpFn>(2);
+    ASSERT_NE(toBmp, nullptr);
+    std::ifstream golden(LINORA_TEST_DATA "/bmp_no_label_hashes.txt");
+    std::string line;
+    int rows = 0;
+    while (std::getline(golden, line)) { // TEXT WIDTHxHEIGHT HASH; the text may hold spaces
+        size_t hashAt = line.rfind(' '), sizeAt = line.rfind(' ', hashAt - 1);
+        ASSERT_TRUE(hashAt != std::string::npos && sizeAt != std::string::npos) << line;
+        std::string text = line.substr(0, sizeAt), size = line.substr(sizeAt + 1, hashAt - sizeAt - 1);
+        std::string hash = line.substr(hashAt + 1);
+        int width = std::stoi(size), height = std::stoi(size.substr(size.find('x') + 1));
+        std::string path = probe::TempPath("golden.bmp");
+        ASSERT_EQ(toBmp(path.c_str(), text.c_str(), BAR_NO_LABEL, width, height, 2540, 2540, -1), BAR_OUT_OK);
+        EXPECT_EQ(probe::Fnv1a(probe::ReadBytes(path)), hash) << text << " " << size;
+        std::remove(path.c_str());
+        ++rows;
+    }
+    EXPECT_GT(rows, 0) << "no rows read from the golden table";
+}
+
+// The version resource as installers read it, in the DLL and in the tool.
+TEST(VersionResource, ReadsTheProjectsVersion)
+{
+    for (const char* file : {LINORA_DLL_FILE, "linora.exe"}) {
+        DWORD ignored = 0;
+        DWORD size = GetFileVersionInfoSizeA(file, &ignored);
+        ASSERT_NE(size, 0u) << file << ": no version resource";
+        std::string info(size, '\0');
+        ASSERT_TRUE(GetFileVersionInfoA(file, 0, size, info.data())) << file;
+
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length)) << file;
+        std::ostringstream numbers;
+        numbers << HIWORD(fixed->dwFileVersionMS) << "." << LOWORD(fixed->dwFileVersionMS) << "."
+                << HIWORD(fixed->dwFileVersionLS);
+        EXPECT_EQ(numbers.str(), LINORA_VERSION) << file;
+        EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS) << file;
+
+        for (const char* field : {"FileVersion", "ProductVersion", "ProductName", "OriginalFilename"}) {
+            char* value = nullptr;
+            std::string query = std::string("\\StringFileInfo\\040904E4\\") + field;
+            ASSERT_TRUE(VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
+                << file << " " << field;
+            std::string expected = std::string(field) == "ProductName"        ? "linora"
+                                   : std::string(field) == "OriginalFilename" ? file
+                                                                              : LINORA_VERSION;
+            EXPECT_EQ(std::string(value), expected) << file << " " << field;
+        }
+    }
 }
 
 } // namespace

@@ -321,7 +321,7 @@ DWORD WINAPI FormatMessageA(DWORD flags, const void*, DWORD id, DWORD, LPSTR buf
     return length < 0 ? 0u : std::min(static_cast<DWORD>(length), size - 1);
 }
 
-NTSTATUS WINAPI BCryptGenRandom(void*, unsigned char* buffer, unsigned long size, unsigned long)
+NTSTATUS WINAPI BCryptGenRandom(void*, unsigned char* buffer, ULONG size, ULONG)
 {
     size_t done = 0;
     while (buffer != nullptr && done < size) {
