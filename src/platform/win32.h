@@ -28,6 +28,12 @@ extern "C" {
 #define WINAPI
 #define WINAPIV
 #define LINORA_PLATFORM_API __attribute__((visibility("default")))
+/* No call of the subset throws: a failure is its Windows result. */
+#ifdef __cplusplus
+#define LINORA_NOEXCEPT noexcept
+#else
+#define LINORA_NOEXCEPT
+#endif
 
 typedef int BOOL;
 typedef int INT;
@@ -182,45 +188,45 @@ typedef struct tagMETAFILEPICT {
 typedef uint16_t WCHAR;
 
 /* GDI */
-LINORA_PLATFORM_API HGDIOBJ WINAPI GetStockObject(int object);
-LINORA_PLATFORM_API HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
-LINORA_PLATFORM_API BOOL WINAPI DeleteObject(HGDIOBJ object);
-LINORA_PLATFORM_API HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
-LINORA_PLATFORM_API DWORD WINAPI GetObjectType(HGDIOBJ object);
-LINORA_PLATFORM_API HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
-LINORA_PLATFORM_API HBRUSH WINAPI CreateSolidBrush(COLORREF color);
-LINORA_PLATFORM_API UINT WINAPI SetTextAlign(HDC dc, UINT align);
-LINORA_PLATFORM_API UINT WINAPI GetTextAlign(HDC dc);
-LINORA_PLATFORM_API int WINAPI SetBkMode(HDC dc, int mode);
-LINORA_PLATFORM_API int WINAPI GetBkMode(HDC dc);
-LINORA_PLATFORM_API COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);
-LINORA_PLATFORM_API COLORREF WINAPI SetBkColor(HDC dc, COLORREF color);
-LINORA_PLATFORM_API BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom);
-LINORA_PLATFORM_API BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
-LINORA_PLATFORM_API HDC WINAPI CreateCompatibleDC(HDC dc);
-LINORA_PLATFORM_API BOOL WINAPI DeleteDC(HDC dc);
+LINORA_PLATFORM_API HGDIOBJ WINAPI GetStockObject(int object) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI DeleteObject(HGDIOBJ object) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API DWORD WINAPI GetObjectType(HGDIOBJ object) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API HBRUSH WINAPI CreateSolidBrush(COLORREF color) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API UINT WINAPI SetTextAlign(HDC dc, UINT align) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API UINT WINAPI GetTextAlign(HDC dc) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API int WINAPI SetBkMode(HDC dc, int mode) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API int WINAPI GetBkMode(HDC dc) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API COLORREF WINAPI SetTextColor(HDC dc, COLORREF color) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API COLORREF WINAPI SetBkColor(HDC dc, COLORREF color) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API HDC WINAPI CreateCompatibleDC(HDC dc) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI DeleteDC(HDC dc) LINORA_NOEXCEPT;
 LINORA_PLATFORM_API HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel,
-                                                const void* bits);
+                                                const void* bits) LINORA_NOEXCEPT;
 LINORA_PLATFORM_API int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits,
-                                         LPBITMAPINFO info, UINT usage);
-LINORA_PLATFORM_API HDC WINAPI CreateMetaFileA(LPCSTR file);
-LINORA_PLATFORM_API HMETAFILE WINAPI CloseMetaFile(HDC dc);
-LINORA_PLATFORM_API UINT WINAPI GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID data);
-LINORA_PLATFORM_API BOOL WINAPI DeleteMetaFile(HMETAFILE metafile);
-LINORA_PLATFORM_API int WINAPI SetMapMode(HDC dc, int mode);
-LINORA_PLATFORM_API BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous);
-LINORA_PLATFORM_API BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous);
+                                         LPBITMAPINFO info, UINT usage) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API HDC WINAPI CreateMetaFileA(LPCSTR file) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API HMETAFILE WINAPI CloseMetaFile(HDC dc) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API UINT WINAPI GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID data) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI DeleteMetaFile(HMETAFILE metafile) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API int WINAPI SetMapMode(HDC dc, int mode) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous) LINORA_NOEXCEPT;
 
 /* USER */
-LINORA_PLATFORM_API BOOL WINAPI SetRect(RECT* rect, int left, int top, int right, int bottom);
-LINORA_PLATFORM_API int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+LINORA_PLATFORM_API BOOL WINAPI SetRect(RECT* rect, int left, int top, int right, int bottom) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) LINORA_NOEXCEPT;
 
 /* Code pages: 1252 (CP_ACP here) to UTF-16 and UTF-16 to UTF-8, as the Windows calls do. */
 LINORA_PLATFORM_API int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length,
-                                                   WCHAR* wide, int wideLength);
+                                                   WCHAR* wide, int wideLength) LINORA_NOEXCEPT;
 LINORA_PLATFORM_API int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide,
                                                    int wideLength, LPSTR text, int length, LPCSTR defaultChar,
-                                                   BOOL* usedDefault);
+                                                   BOOL* usedDefault) LINORA_NOEXCEPT;
 
 /* Kernel: movable memory, the simple file calls and the process. */
 #define GMEM_FIXED 0x0000
@@ -268,58 +274,61 @@ LINORA_PLATFORM_API int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, c
 #define BCRYPT_USE_SYSTEM_PREFERRED_RNG 0x2
 typedef LONG NTSTATUS;
 
-LINORA_PLATFORM_API HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes);
-LINORA_PLATFORM_API LPVOID WINAPI GlobalLock(HGLOBAL block);
-LINORA_PLATFORM_API BOOL WINAPI GlobalUnlock(HGLOBAL block);
-LINORA_PLATFORM_API size_t WINAPI GlobalSize(HGLOBAL block);
-LINORA_PLATFORM_API HGLOBAL WINAPI GlobalFree(HGLOBAL block);
+LINORA_PLATFORM_API HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API LPVOID WINAPI GlobalLock(HGLOBAL block) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI GlobalUnlock(HGLOBAL block) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API size_t WINAPI GlobalSize(HGLOBAL block) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API HGLOBAL WINAPI GlobalFree(HGLOBAL block) LINORA_NOEXCEPT;
 /* Files as the Windows calls open them: CREATE_NEW never opens what is there already (a planted
    link included), OPEN_EXISTING and TRUNCATE_EXISTING ask the system whether this caller may
    write. A file created with FILE_ATTRIBUTE_TEMPORARY is private to its owner until it replaces
    another (ReplaceFileA gives it that file's mode and owner). */
 LINORA_PLATFORM_API HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD share, void* security,
-                                              DWORD disposition, DWORD flags, HANDLE templateFile);
+                                              DWORD disposition, DWORD flags,
+                                              HANDLE templateFile) LINORA_NOEXCEPT;
 LINORA_PLATFORM_API BOOL WINAPI WriteFile(HANDLE file, const void* bytes, DWORD count, DWORD* written,
-                                          void* overlapped);
-LINORA_PLATFORM_API BOOL WINAPI SetEndOfFile(HANDLE file);
-LINORA_PLATFORM_API BOOL WINAPI CloseHandle(HANDLE object);
-LINORA_PLATFORM_API DWORD WINAPI GetFileType(HANDLE file);
+                                          void* overlapped) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI SetEndOfFile(HANDLE file) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI CloseHandle(HANDLE object) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API DWORD WINAPI GetFileType(HANDLE file) LINORA_NOEXCEPT;
 /* The path of the file an open handle refers to, links resolved. */
-LINORA_PLATFORM_API DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags);
+LINORA_PLATFORM_API DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size,
+                                                           DWORD flags) LINORA_NOEXCEPT;
 /* The absolute form of a path, and where its last name starts (null when it ends in a separator). */
-LINORA_PLATFORM_API DWORD WINAPI GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart);
+LINORA_PLATFORM_API DWORD WINAPI GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer,
+                                                  LPSTR* filePart) LINORA_NOEXCEPT;
 /* Attributes of the name itself: a symbolic link is FILE_ATTRIBUTE_REPARSE_POINT. */
-LINORA_PLATFORM_API DWORD WINAPI GetFileAttributesA(LPCSTR path);
-LINORA_PLATFORM_API BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+LINORA_PLATFORM_API DWORD WINAPI GetFileAttributesA(LPCSTR path) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) LINORA_NOEXCEPT;
 LINORA_PLATFORM_API BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags,
-                                             void* exclude, void* reserved);
-LINORA_PLATFORM_API BOOL WINAPI DeleteFileA(LPCSTR path);
-LINORA_PLATFORM_API DWORD WINAPI GetLastError(void);
-LINORA_PLATFORM_API void WINAPI SetLastError(DWORD error);
+                                             void* exclude, void* reserved) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI DeleteFileA(LPCSTR path) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API DWORD WINAPI GetLastError(void) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API void WINAPI SetLastError(DWORD error) LINORA_NOEXCEPT;
 /* The system's own words for an error code (strerror's text for the errno it came from). */
 LINORA_PLATFORM_API DWORD WINAPI FormatMessageA(DWORD flags, const void* source, DWORD id, DWORD language,
-                                                LPSTR buffer, DWORD size, void* arguments);
+                                                LPSTR buffer, DWORD size, void* arguments) LINORA_NOEXCEPT;
 LINORA_PLATFORM_API NTSTATUS WINAPI BCryptGenRandom(void* algorithm, unsigned char* buffer, ULONG size,
-                                                    ULONG flags);
-LINORA_PLATFORM_API DWORD WINAPI GetCurrentProcessId(void);
-LINORA_PLATFORM_API DWORD WINAPI GetCurrentThreadId(void);
+                                                    ULONG flags) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API DWORD WINAPI GetCurrentProcessId(void) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API DWORD WINAPI GetCurrentThreadId(void) LINORA_NOEXCEPT;
 
 /* USER: the clipboard of this process. */
 #define CF_METAFILEPICT 3
-LINORA_PLATFORM_API HWND WINAPI GetFocus(void);
-LINORA_PLATFORM_API BOOL WINAPI OpenClipboard(HWND owner);
-LINORA_PLATFORM_API BOOL WINAPI EmptyClipboard(void);
-LINORA_PLATFORM_API HANDLE WINAPI SetClipboardData(UINT format, HANDLE data);
-LINORA_PLATFORM_API HANDLE WINAPI GetClipboardData(UINT format);
-LINORA_PLATFORM_API BOOL WINAPI CloseClipboard(void);
+LINORA_PLATFORM_API HWND WINAPI GetFocus(void) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI OpenClipboard(HWND owner) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI EmptyClipboard(void) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API HANDLE WINAPI SetClipboardData(UINT format, HANDLE data) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API HANDLE WINAPI GetClipboardData(UINT format) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API BOOL WINAPI CloseClipboard(void) LINORA_NOEXCEPT;
 
 /* Kernel: integer and string helpers. */
-LINORA_PLATFORM_API int WINAPI MulDiv(int number, int numerator, int denominator);
-LINORA_PLATFORM_API int WINAPI lstrlenA(LPCSTR text);
-LINORA_PLATFORM_API LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source);
-LINORA_PLATFORM_API LPSTR WINAPI lstrcpynA(LPSTR destination, LPCSTR source, int count);
+LINORA_PLATFORM_API int WINAPI MulDiv(int number, int numerator, int denominator) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API int WINAPI lstrlenA(LPCSTR text) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source) LINORA_NOEXCEPT;
+LINORA_PLATFORM_API LPSTR WINAPI lstrcpynA(LPSTR destination, LPCSTR source, int count) LINORA_NOEXCEPT;
 /* Formats %c, %s, %N.Ms and %% into at most 1024 bytes, as the Windows call does. */
-LINORA_PLATFORM_API int WINAPIV wsprintfA(LPSTR output, LPCSTR format, ...);
+LINORA_PLATFORM_API int WINAPIV wsprintfA(LPSTR output, LPCSTR format, ...) LINORA_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -1,9 +1,7 @@
 // Code page conversions of our Win32 subset: 1252 to UTF-16 and UTF-16 to UTF-8.
+#include "platform/posix/codepage.h"
+
 #include "platform/win32.h"
-
-#include <string>
-
-#include "platform/posix/gdi_internal.h"
 
 namespace {
 
@@ -27,9 +25,30 @@ template <typename T> int Length(const T* text, int length)
     return n + 1;
 }
 
+// The UTF-8 form of a UTF-16 unit (surrogates are passed through as they stand).
+int Utf8Length(unsigned int u) noexcept
+{
+    return u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+}
+
+int PutUtf8(unsigned int u, char* out) noexcept
+{
+    if (u < 0x80) {
+        out[0] = static_cast<char>(u);
+    } else if (u < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (u >> 6));
+        out[1] = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out[0] = static_cast<char>(0xE0 | (u >> 12));
+        out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return Utf8Length(u);
+}
+
 } // namespace
 
-uint16_t gdi::UnicodeFromCp1252(uint8_t byte)
+uint16_t gdi::UnicodeFromCp1252(uint8_t byte) noexcept
 {
     if (byte < 0x80 || byte >= 0xA0) {
         return byte;
@@ -39,7 +58,7 @@ uint16_t gdi::UnicodeFromCp1252(uint8_t byte)
 
 extern "C" {
 
-int WINAPI MultiByteToWideChar(UINT, DWORD, LPCSTR text, int length, WCHAR* wide, int wideLength)
+int WINAPI MultiByteToWideChar(UINT, DWORD, LPCSTR text, int length, WCHAR* wide, int wideLength) noexcept
 {
     int n = Length(text, length);
     if (wideLength == 0) {
@@ -55,31 +74,22 @@ int WINAPI MultiByteToWideChar(UINT, DWORD, LPCSTR text, int length, WCHAR* wide
 }
 
 int WINAPI WideCharToMultiByte(UINT, DWORD, const WCHAR* wide, int wideLength, LPSTR text, int length, LPCSTR,
-                               BOOL*)
+                               BOOL*) noexcept
 {
-    std::string utf8;
     int n = Length(wide, wideLength);
+    int needed = 0;
     for (int i = 0; i < n; ++i) {
-        unsigned int u = wide[i];
-        if (u < 0x80) {
-            utf8 += static_cast<char>(u);
-        } else if (u < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (u >> 6));
-            utf8 += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | (u >> 12));
-            utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (u & 0x3F));
-        }
+        needed += Utf8Length(wide[i]);
     }
-    auto needed = static_cast<int>(utf8.size());
     if (length == 0) {
         return needed;
     }
     if (length < needed) {
         return 0;
     }
-    utf8.copy(text, utf8.size());
+    for (int i = 0; i < n; ++i) {
+        text += PutUtf8(wide[i], text);
+    }
     return needed;
 }
 

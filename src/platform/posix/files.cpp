@@ -12,8 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/posix/gdi_internal.h"
-#include "platform/posix/layer.h"
+#include "platform/posix/faults.h"
 
 namespace {
 
@@ -95,13 +94,14 @@ int OpenFlags(DWORD disposition)
 
 extern "C" {
 
-HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD, void*, DWORD disposition, DWORD flags, HANDLE)
+HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD, void*, DWORD disposition, DWORD flags,
+                          HANDLE) noexcept
 {
     int openFlags = OpenFlags(disposition);
     if (path == nullptr || (access & GENERIC_WRITE) == 0 || openFlags < 0) {
         return Fail(INVALID_HANDLE_VALUE, EINVAL);
     }
-    if (gdi::Faulted(LINORA_FAULT_FILE_CREATE)) {
+    if (faults::Faulted(LINORA_FAULT_FILE_CREATE)) {
         return Fail(INVALID_HANDLE_VALUE, EACCES);
     }
     if (disposition != CREATE_NEW) {
@@ -121,7 +121,7 @@ HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD, void*, DWORD disposi
     return HandleOf(fd);
 }
 
-BOOL WINAPI WriteFile(HANDLE file, const void* bytes, DWORD count, DWORD* written, void*)
+BOOL WINAPI WriteFile(HANDLE file, const void* bytes, DWORD count, DWORD* written, void*) noexcept
 {
     int fd = DescriptorOf(file);
     DWORD done = 0;
@@ -131,7 +131,7 @@ BOOL WINAPI WriteFile(HANDLE file, const void* bytes, DWORD count, DWORD* writte
     if (fd < 0 || (bytes == nullptr && count > 0)) {
         return Fail(FALSE, EBADF);
     }
-    if (gdi::Faulted(LINORA_FAULT_SHORT_WRITE)) {
+    if (faults::Faulted(LINORA_FAULT_SHORT_WRITE)) {
         count /= 2; // a full disk: part of the bytes reach the file
     }
     while (done < count) {
@@ -150,20 +150,20 @@ BOOL WINAPI WriteFile(HANDLE file, const void* bytes, DWORD count, DWORD* writte
     return done == count ? TRUE : Fail(FALSE, done > 0 || errno == 0 ? ENOSPC : errno);
 }
 
-BOOL WINAPI SetEndOfFile(HANDLE file)
+BOOL WINAPI SetEndOfFile(HANDLE file) noexcept
 {
     int fd = DescriptorOf(file);
     off_t here = fd < 0 ? -1 : ::lseek(fd, 0, SEEK_CUR);
     return here >= 0 && ::ftruncate(fd, here) == 0 ? TRUE : Fail(FALSE);
 }
 
-BOOL WINAPI CloseHandle(HANDLE object)
+BOOL WINAPI CloseHandle(HANDLE object) noexcept
 {
     int fd = DescriptorOf(object);
     return fd >= 0 && ::close(fd) == 0 ? TRUE : Fail(FALSE, fd < 0 ? EBADF : errno);
 }
 
-DWORD WINAPI GetFileType(HANDLE file)
+DWORD WINAPI GetFileType(HANDLE file) noexcept
 {
     struct stat info;
     int fd = DescriptorOf(file);
@@ -179,7 +179,7 @@ DWORD WINAPI GetFileType(HANDLE file)
     return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? FILE_TYPE_PIPE : FILE_TYPE_UNKNOWN;
 }
 
-DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD)
+DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD) noexcept
 {
     int fd = DescriptorOf(file);
     char link[32];
@@ -199,7 +199,7 @@ DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWOR
     return needed;
 }
 
-DWORD WINAPI GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart)
+DWORD WINAPI GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart) noexcept
 {
     if (path == nullptr || path[0] == '\0') {
         return Fail(0u, EINVAL);
@@ -226,7 +226,7 @@ DWORD WINAPI GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* file
     return static_cast<DWORD>(length);
 }
 
-DWORD WINAPI GetFileAttributesA(LPCSTR path)
+DWORD WINAPI GetFileAttributesA(LPCSTR path) noexcept
 {
     struct stat info;
     if (path == nullptr || ::lstat(path, &info) != 0) {
@@ -241,12 +241,12 @@ DWORD WINAPI GetFileAttributesA(LPCSTR path)
     return ReadOnlyMode(info.st_mode) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
 }
 
-BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
+BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) noexcept
 {
     if (from == nullptr || to == nullptr) {
         return Fail(FALSE, EINVAL);
     }
-    if (gdi::Faulted(LINORA_FAULT_MOVE)) {
+    if (faults::Faulted(LINORA_FAULT_MOVE)) {
         return Fail(FALSE, EACCES);
     }
     // Windows replaces only a file, only when asked to, and never one marked read-only.
@@ -258,12 +258,12 @@ BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
     return ::rename(from, to) == 0 ? TRUE : Fail(FALSE);
 }
 
-BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD, void*, void*)
+BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD, void*, void*) noexcept
 {
     if (replaced == nullptr || replacement == nullptr || backup != nullptr) {
         return Fail(FALSE, EINVAL);
     }
-    if (gdi::Faulted(LINORA_FAULT_MOVE)) {
+    if (faults::Faulted(LINORA_FAULT_MOVE)) {
         return Fail(FALSE, EACCES);
     }
     // The replaced file must be a file this caller may write; the replacement takes its mode and,
@@ -287,17 +287,17 @@ BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWO
     return TRUE;
 }
 
-BOOL WINAPI DeleteFileA(LPCSTR path)
+BOOL WINAPI DeleteFileA(LPCSTR path) noexcept
 {
     return path != nullptr && ::unlink(path) == 0 ? TRUE : Fail(FALSE, path == nullptr ? EINVAL : errno);
 }
 
-DWORD WINAPI GetLastError(void)
+DWORD WINAPI GetLastError(void) noexcept
 {
     return LastError;
 }
 
-void WINAPI SetLastError(DWORD error)
+void WINAPI SetLastError(DWORD error) noexcept
 {
     if (error != LastError) {
         LastErrno = 0;
@@ -305,7 +305,8 @@ void WINAPI SetLastError(DWORD error)
     LastError = error;
 }
 
-DWORD WINAPI FormatMessageA(DWORD flags, const void*, DWORD id, DWORD, LPSTR buffer, DWORD size, void*)
+DWORD WINAPI FormatMessageA(DWORD flags, const void*, DWORD id, DWORD, LPSTR buffer, DWORD size,
+                            void*) noexcept
 {
     if ((flags & FORMAT_MESSAGE_FROM_SYSTEM) == 0 || buffer == nullptr || size == 0) {
         return Fail(0u, EINVAL);
@@ -321,7 +322,7 @@ DWORD WINAPI FormatMessageA(DWORD flags, const void*, DWORD id, DWORD, LPSTR buf
     return length < 0 ? 0u : std::min(static_cast<DWORD>(length), size - 1);
 }
 
-NTSTATUS WINAPI BCryptGenRandom(void*, unsigned char* buffer, ULONG size, ULONG)
+NTSTATUS WINAPI BCryptGenRandom(void*, unsigned char* buffer, ULONG size, ULONG) noexcept
 {
     size_t done = 0;
     while (buffer != nullptr && done < size) {

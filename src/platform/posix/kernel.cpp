@@ -1,159 +1,143 @@
-// Kernel part of our Win32 subset: MulDiv and the lstr and wsprintf string calls.
+// Kernel part of our Win32 subset: movable memory blocks and the process's identity.
+#include "platform/posix/kernel.h"
+
 #include "platform/win32.h"
 
-#include <climits>
-#include <cstdarg>
-#include <cstdint>
-#include <cstring>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <unistd.h>
+#include <unordered_set>
 
+#include "platform/posix/faults.h"
+
+namespace kernel {
 namespace {
 
-// Windows caps wsprintfA output at 1024 bytes, terminator included.
-constexpr int WsprintfLimit = 1024;
-
-struct Sink {
-    char* out;
-    int used;
+// A movable block: its bytes and how often it is locked.
+struct Block {
+    size_t size;
+    int locks;
+    unsigned char* bytes;
 };
 
-void Put(Sink* sink, char c)
+struct Blocks {
+    std::mutex lock;
+    std::unordered_set<Block*> live;
+};
+
+Blocks& AllBlocks() noexcept
 {
-    if (sink->used < WsprintfLimit - 1) {
-        sink->out[sink->used++] = c;
-    }
+    static Blocks* blocks = new Blocks; // never destroyed: blocks may be freed during exit
+    return *blocks;
 }
 
-void PutPadded(Sink* sink, const char* text, int length, int width, bool leftAlign)
+Block* FindBlock(HGLOBAL handle) noexcept
 {
-    int pad = width > length ? width - length : 0;
-    if (!leftAlign) {
-        for (int i = 0; i < pad; ++i) {
-            Put(sink, ' ');
-        }
-    }
-    for (int i = 0; i < length; ++i) {
-        Put(sink, text[i]);
-    }
-    if (leftAlign) {
-        for (int i = 0; i < pad; ++i) {
-            Put(sink, ' ');
-        }
-    }
-}
-
-int ReadNumber(const char** cursor)
-{
-    int value = 0;
-    while (**cursor >= '0' && **cursor <= '9') {
-        if (value < 100000) {
-            value = value * 10 + (**cursor - '0');
-        }
-        ++*cursor;
-    }
-    return value;
-}
-
-// Length of s, stopping at precision when one is given.
-int BoundedLength(const char* s, int precision)
-{
-    int length = 0;
-    while ((precision < 0 || length < precision) && s[length] != '\0') {
-        ++length;
-    }
-    return length;
+    Block* block = static_cast<Block*>(handle);
+    std::lock_guard<std::mutex> guard(AllBlocks().lock);
+    return AllBlocks().live.count(block) != 0 ? block : nullptr;
 }
 
 } // namespace
 
+bool IsBlock(HGLOBAL handle) noexcept
+{
+    return FindBlock(handle) != nullptr;
+}
+
+unsigned char* BlockBytes(HGLOBAL handle, size_t* size) noexcept
+{
+    Block* block = FindBlock(handle);
+    *size = block != nullptr ? block->size : 0;
+    return block != nullptr ? block->bytes : nullptr;
+}
+
+int LiveBlocks() noexcept
+{
+    std::lock_guard<std::mutex> guard(AllBlocks().lock);
+    return static_cast<int>(AllBlocks().live.size());
+}
+
+} // namespace kernel
+
 extern "C" {
 
-int WINAPI MulDiv(int number, int numerator, int denominator)
+HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes) noexcept
 {
-    if (denominator == 0) {
-        return -1;
+    if (faults::Faulted(LINORA_FAULT_ALLOC)) {
+        return nullptr;
     }
-    int64_t product = static_cast<int64_t>(number) * numerator;
-    int64_t divisor = denominator;
-    if (divisor < 0) {
-        product = -product;
-        divisor = -divisor;
-    }
-    // Round halves away from zero: move the product half a divisor outward, then truncate.
-    int64_t half = divisor / 2;
-    int64_t result = (product >= 0 ? product + half : product - half) / divisor;
-    // Windows reports -1 for any result that does not fit, and INT_MIN counts as not fitting.
-    if (result > INT_MAX || result < -static_cast<int64_t>(INT_MAX)) {
-        return -1;
-    }
-    return static_cast<int>(result);
-}
-
-int WINAPI lstrlenA(LPCSTR text)
-{
-    if (text == nullptr) {
-        return 0;
-    }
-    size_t length = std::strlen(text);
-    return length > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
-}
-
-LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source)
-{
-    return std::strcpy(destination, source);
-}
-
-LPSTR WINAPI lstrcpynA(LPSTR destination, LPCSTR source, int count)
-{
-    if (count <= 0) {
-        return destination;
-    }
-    int i = 0;
-    for (; i < count - 1 && source[i] != '\0'; ++i) {
-        destination[i] = source[i];
-    }
-    destination[i] = '\0';
-    return destination;
-}
-
-int WINAPIV wsprintfA(LPSTR output, LPCSTR format, ...)
-{
-    Sink sink{output, 0};
-    va_list args;
-    va_start(args, format);
-    for (const char* f = format; *f != '\0'; ++f) {
-        if (*f != '%') {
-            Put(&sink, *f);
-            continue;
-        }
-        ++f;
-        bool leftAlign = *f == '-';
-        if (leftAlign) {
-            ++f;
-        }
-        int width = ReadNumber(&f);
-        int precision = -1;
-        if (*f == '.') {
-            ++f;
-            precision = ReadNumber(&f);
-        }
-        if (*f == 'c') {
-            char c = static_cast<char>(va_arg(args, int));
-            PutPadded(&sink, &c, 1, width, leftAlign);
-        } else if (*f == 's') {
-            const char* s = va_arg(args, const char*);
-            if (s == nullptr) {
-                s = "(null)";
-            }
-            PutPadded(&sink, s, BoundedLength(s, precision), width, leftAlign);
-        } else if (*f == '\0') {
-            break;
-        } else {
-            Put(&sink, *f); // "%%" and unknown conversions print the character itself
+    // Every block is zero-filled; GMEM_ZEROINIT only says so.
+    (void)flags;
+    auto* data = static_cast<unsigned char*>(std::calloc(bytes > 0 ? bytes : 1, 1));
+    auto* block = data != nullptr ? new (std::nothrow) kernel::Block{bytes, 0, data} : nullptr;
+    if (block != nullptr) {
+        try {
+            std::lock_guard<std::mutex> guard(kernel::AllBlocks().lock);
+            kernel::AllBlocks().live.insert(block);
+            return block;
+        } catch (const std::bad_alloc&) {
         }
     }
-    va_end(args);
-    output[sink.used] = '\0';
-    return sink.used;
+    std::free(data);
+    delete block;
+    return nullptr;
+}
+
+LPVOID WINAPI GlobalLock(HGLOBAL handle) noexcept
+{
+    kernel::Block* block = kernel::FindBlock(handle);
+    if (block == nullptr || faults::Faulted(LINORA_FAULT_LOCK)) {
+        return nullptr;
+    }
+    ++block->locks;
+    return block->bytes;
+}
+
+BOOL WINAPI GlobalUnlock(HGLOBAL handle) noexcept
+{
+    kernel::Block* block = kernel::FindBlock(handle);
+    if (block == nullptr || block->locks == 0) {
+        return FALSE;
+    }
+    return --block->locks > 0 ? TRUE : FALSE;
+}
+
+size_t WINAPI GlobalSize(HGLOBAL handle) noexcept
+{
+    kernel::Block* block = kernel::FindBlock(handle);
+    return block == nullptr ? 0 : block->size;
+}
+
+HGLOBAL WINAPI GlobalFree(HGLOBAL handle) noexcept
+{
+    kernel::Block* block = kernel::FindBlock(handle);
+    if (block == nullptr) {
+        return handle; // as Windows: the handle back means it was not freed
+    }
+    {
+        std::lock_guard<std::mutex> guard(kernel::AllBlocks().lock);
+        kernel::AllBlocks().live.erase(block);
+    }
+    std::free(block->bytes);
+    delete block;
+    return nullptr;
+}
+
+DWORD WINAPI GetCurrentProcessId(void) noexcept
+{
+    return static_cast<DWORD>(::getpid());
+}
+
+DWORD WINAPI GetCurrentThreadId(void) noexcept
+{
+    thread_local const DWORD id = [] {
+        static std::atomic<DWORD> next{1};
+        return next++;
+    }();
+    return id;
 }
 
 } // extern "C"

@@ -10,13 +10,13 @@ extern "C" {
 
 /* Number of GDI objects (brushes, pens, fonts, bitmaps, device contexts, metafiles) made and not
    yet deleted; stock objects do not count. */
-LINORA_PLATFORM_API int LinoraLiveGdiObjects(void);
+LINORA_PLATFORM_API int LinoraLiveGdiObjects(void) LINORA_NOEXCEPT;
 
 /* Number of FreeType faces open: the few the face cache keeps, and any a drawing call still uses. */
-LINORA_PLATFORM_API int LinoraOpenFaces(void);
+LINORA_PLATFORM_API int LinoraOpenFaces(void) LINORA_NOEXCEPT;
 
 /* Number of movable memory blocks allocated and not yet freed. */
-LINORA_PLATFORM_API int LinoraLiveMemoryBlocks(void);
+LINORA_PLATFORM_API int LinoraLiveMemoryBlocks(void) LINORA_NOEXCEPT;
 
 /* Faults on demand: the next call of the named kind on this thread fails as the Windows call
    would (a null or invalid handle, 0, or a write that stores half of what it was asked). */
@@ -36,10 +36,10 @@ enum LinoraFault {
     LINORA_FAULT_KINDS
 };
 
-LINORA_PLATFORM_API void LinoraFailNext(enum LinoraFault fault);
+LINORA_PLATFORM_API void LinoraFailNext(enum LinoraFault fault) LINORA_NOEXCEPT;
 
 /* Clears every armed fault of this thread. */
-LINORA_PLATFORM_API void LinoraClearFaults(void);
+LINORA_PLATFORM_API void LinoraClearFaults(void) LINORA_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -1,4 +1,5 @@
-// Metafile recorder of our GDI subset: records of the Windows Metafile Format, object table included.
+// Metafiles of our GDI subset: the recording device of metafile device contexts, which writes
+// each call as a Windows Metafile Format record with GDI's object table, and the metafile handles.
 #include "platform/win32.h"
 
 #include <algorithm>
@@ -6,12 +7,31 @@
 #include <iterator>
 #include <mutex>
 
-#include "platform/posix/gdi_internal.h"
+#include "platform/metafile_records.h"
+#include "platform/posix/device.h"
+#include "platform/posix/faults.h"
 
 namespace gdi {
 namespace {
 
-constexpr int HeaderWords = 9;
+constexpr int HeaderWords = wmf::HeaderBytes / 2;
+
+// The low 16 bits of a value, as records store coordinates and colour halves.
+uint16_t Word(int64_t value) noexcept
+{
+    return static_cast<uint16_t>(static_cast<uint64_t>(value) & 0xFFFFu);
+}
+
+// What a recording has written so far and its object table.
+struct Recorder {
+    std::vector<uint8_t> bytes;       // header and records, little-endian, as the file holds them
+    size_t used = 0;                  // bytes of it written so far
+    std::vector<const Object*> slots; // object table; null marks a free slot
+    size_t slotsInUse = 0;            // slots holding an object
+    size_t mostSlots = 0;             // most slots in use at once
+    uint32_t largestRecord = 0;       // in words
+    bool failed = false;              // a record found no memory: the recording is incomplete
+};
 
 // Recordings that are open, so that deleting an object can free its slot in each of them.
 struct OpenRecordings {
@@ -19,55 +39,64 @@ struct OpenRecordings {
     std::vector<Recorder*> open; // a few at a time: a vector is cheaper than a set
 };
 
-OpenRecordings& Open()
+OpenRecordings& Open() noexcept
 {
-    static OpenRecordings* recordings = new OpenRecordings;
+    static OpenRecordings* recordings = new OpenRecordings; // never destroyed, as the handles
     return *recordings;
 }
 
-void PutWords(uint8_t* at, uint16_t word)
-{
-    at[0] = static_cast<uint8_t>(word & 0xFFu);
-    at[1] = static_cast<uint8_t>(word >> 8);
-}
-
-// Starts a record of count parameter words: size in words (4 bytes) and function; returns where
-// the parameters go. Inline: every record starts here, most of them a few words long.
-inline uint8_t* Begin(Recorder* recorder, uint16_t function, size_t count)
+// Starts a record of count parameter words: size in words and function; returns where the
+// parameters go, or null when the buffer cannot grow. Inline: every record starts here, most of
+// them a few words long.
+inline uint8_t* Begin(Recorder* recorder, uint16_t function, size_t count) noexcept
 {
     auto size = static_cast<uint32_t>(3 + count);
     // The buffer grows by doubling and is reused by the thread's next recording.
     std::vector<uint8_t>& out = recorder->bytes;
     size_t need = recorder->used + 2 * size_t{size};
     if (need > out.size()) {
-        out.resize(std::max(need, 2 * out.size()));
+        try {
+            out.resize(std::max(need, 2 * out.size()));
+        } catch (const std::bad_alloc&) {
+            recorder->failed = true;
+            return nullptr;
+        }
     }
     uint8_t* p = out.data() + recorder->used;
     recorder->used = need;
-    PutWords(p, static_cast<uint16_t>(size & 0xFFFFu));
-    PutWords(p + 2, static_cast<uint16_t>(size >> 16));
-    PutWords(p + 4, function);
+    wmf::PutLe16(p, static_cast<uint16_t>(size & 0xFFFFu));
+    wmf::PutLe16(p + 2, static_cast<uint16_t>(size >> 16));
+    wmf::PutLe16(p + 4, function);
     recorder->largestRecord = std::max(recorder->largestRecord, size);
     return p + 6;
 }
 
 // Appends one record of parameter words.
-void Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_t count)
+bool Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_t count) noexcept
 {
     uint8_t* p = Begin(recorder, function, count);
+    if (p == nullptr) {
+        return false;
+    }
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if (count != 0) {
         std::memcpy(p, params, 2 * count); // the words are already in file order
     }
 #else
     for (size_t i = 0; i < count; ++i) {
-        PutWords(p + 2 * i, params[i]);
+        wmf::PutLe16(p + 2 * i, params[i]);
     }
 #endif
+    return true;
+}
+
+bool Append(Recorder* recorder, uint16_t function, std::initializer_list<uint16_t> params) noexcept
+{
+    return Append(recorder, function, params.begin(), params.size());
 }
 
 // Writes bytes padded with a zero byte to whole words; returns the end.
-uint8_t* PutBytes(uint8_t* at, const void* data, size_t length)
+uint8_t* PutBytes(uint8_t* at, const void* data, size_t length) noexcept
 {
     if (length != 0) {
         std::memcpy(at, data, length);
@@ -78,137 +107,301 @@ uint8_t* PutBytes(uint8_t* at, const void* data, size_t length)
     return at + length;
 }
 
-void RecordCreate(Recorder* recorder, const Object* object)
+bool RecordCreate(Recorder* recorder, const Object& object) noexcept
 {
-    uint16_t colorLow = Word(static_cast<long>(object->color));
-    uint16_t colorHigh = HighWord(object->color);
-    if (object->kind == Kind::Pen) {
-        // style (PS_SOLID 0, PS_NULL 5), width as a point, colour
-        const uint16_t params[] = {static_cast<uint16_t>(object->hollow ? 5 : 0), 0, 0, colorLow, colorHigh};
-        Append(recorder, MetaCreatePenIndirect, params, std::size(params));
-    } else if (object->kind == Kind::Brush) {
-        // style (BS_SOLID 0, BS_NULL 1), colour, hatch
-        const uint16_t params[] = {static_cast<uint16_t>(object->hollow ? 1 : 0), colorLow, colorHigh, 0};
-        Append(recorder, MetaCreateBrushIndirect, params, std::size(params));
-    } else {
-        const LOGFONTA& f = object->font;
-        const uint16_t sizes[] = {Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation),
-                                  Word(f.lfWeight)};
-        const BYTE flags[8] = {f.lfItalic,       f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
-                               f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
-        uint8_t* p = Begin(recorder, MetaCreateFontIndirect, std::size(sizes) + (sizeof flags + LF_FACESIZE) / 2);
-        for (uint16_t word : sizes) {
-            PutWords(p, word);
-            p += 2;
+    if (object.kind != Kind::Font) {
+        const auto& paint = static_cast<const Paint&>(object);
+        uint16_t low = Word(paint.color), high = static_cast<uint16_t>(paint.color >> 16);
+        if (object.kind == Kind::Pen) {
+            // style (PS_SOLID 0, PS_NULL 5), width as a point, colour
+            return Append(recorder, wmf::CreatePenIndirect,
+                          {static_cast<uint16_t>(paint.hollow ? 5 : 0), 0, 0, low, high});
         }
-        PutBytes(PutBytes(p, flags, sizeof flags), f.lfFaceName, LF_FACESIZE);
+        // style (BS_SOLID 0, BS_NULL 1), colour, hatch
+        return Append(recorder, wmf::CreateBrushIndirect,
+                      {static_cast<uint16_t>(paint.hollow ? 1 : 0), low, high, 0});
     }
+    const LOGFONTA& f = static_cast<const Font&>(object).logFont;
+    const uint16_t sizes[] = {Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation),
+                              Word(f.lfWeight)};
+    const BYTE flags[8] = {f.lfItalic,       f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
+                           f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
+    uint8_t* p =
+        Begin(recorder, wmf::CreateFontIndirect, std::size(sizes) + (sizeof flags + LF_FACESIZE) / 2);
+    if (p == nullptr) {
+        return false;
+    }
+    for (uint16_t word : sizes) {
+        wmf::PutLe16(p, word);
+        p += 2;
+    }
+    PutBytes(PutBytes(p, flags, sizeof flags), f.lfFaceName, LF_FACESIZE);
+    return true;
 }
 
 // The thread's last finished recorder, kept so that the next recording reuses its buffers.
-std::unique_ptr<Recorder>& Spare()
+std::unique_ptr<Recorder>& Spare() noexcept
 {
     thread_local std::unique_ptr<Recorder> spare;
     return spare;
 }
 
-} // namespace
-
-std::unique_ptr<Recorder> NewRecording()
+std::unique_ptr<Recorder> NewRecorder() noexcept
 {
     std::unique_ptr<Recorder> recorder = std::move(Spare());
-    if (!recorder) {
-        recorder = std::make_unique<Recorder>();
-        recorder->bytes.resize(1024); // most symbols' records fit without growing on the way
-        recorder->slots.reserve(8);   // brush, pen, font and what they replace
+    try {
+        if (!recorder) {
+            recorder = std::make_unique<Recorder>();
+            recorder->bytes.resize(1024); // most symbols' records fit without growing on the way
+            recorder->slots.reserve(8);   // brush, pen, font and what they replace
+        }
+        recorder->used = 2 * HeaderWords;
+        std::lock_guard<SpinLock> guard(Open().lock);
+        Open().open.push_back(recorder.get());
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    recorder->used = 2 * HeaderWords;
-    std::lock_guard<SpinLock> guard(Open().lock);
-    Open().open.push_back(recorder.get());
     return recorder;
 }
 
-void RecordCall(DcState* dc, uint16_t function, std::initializer_list<uint16_t> params)
+void Close(Recorder* recorder) noexcept
 {
-    Append(dc->recorder.get(), function, params.begin(), params.size());
-}
-
-void RecordTextOut(DcState* dc, int x, int y, const char* text, int count)
-{
-    const auto length = static_cast<size_t>(count);
-    uint8_t* p = Begin(dc->recorder.get(), MetaTextOut, 1 + (length + 1) / 2 + 2);
-    PutWords(p, Word(count));
-    p = PutBytes(p + 2, text, length);
-    PutWords(p, Word(y));
-    PutWords(p + 2, Word(x));
-}
-
-void RecordSelect(DcState* dc, const Object* object)
-{
-    Recorder* recorder = dc->recorder.get();
     std::lock_guard<SpinLock> guard(Open().lock);
-    std::vector<const Object*>& slots = recorder->slots;
-    auto slot = std::find(slots.begin(), slots.end(), object);
-    if (slot == slots.end()) {
-        // A new object takes the lowest free slot, as every reader assumes.
-        slot = std::find(slots.begin(), slots.end(), nullptr);
-        if (slot == slots.end()) {
-            slot = slots.insert(slots.end(), nullptr);
-        }
-        *slot = object;
-        recorder->mostSlots = std::max(recorder->mostSlots, ++recorder->slotsInUse);
-        RecordCreate(recorder, object);
-    }
-    const uint16_t index = static_cast<uint16_t>(slot - slots.begin());
-    Append(recorder, MetaSelectObject, &index, 1);
+    std::vector<Recorder*>& open = Open().open;
+    open.erase(std::remove(open.begin(), open.end(), recorder), open.end());
 }
 
-void RecordDeleteEverywhere(const Object* object)
+// A metafile device context's device: every call becomes a record.
+class RecordingDevice final : public Device {
+  public:
+    explicit RecordingDevice(std::unique_ptr<Recorder> recorder) noexcept : recorder_(std::move(recorder)) {}
+
+    ~RecordingDevice() override
+    {
+        if (recorder_ != nullptr) {
+            Close(recorder_.get());
+        }
+    }
+
+    bool Set(Setting setting, const DcState& state) noexcept override
+    {
+        switch (setting) {
+        case Setting::TextAlign:
+            return Append(recorder_.get(), wmf::SetTextAlign, {Word(state.textAlign)});
+        case Setting::BkMode:
+            return Append(recorder_.get(), wmf::SetBkMode, {Word(state.bkMode)});
+        case Setting::TextColor:
+            return Color(wmf::SetTextColor, state.textColor);
+        case Setting::BkColor:
+            return Color(wmf::SetBkColor, state.bkColor);
+        case Setting::MapMode:
+            return Append(recorder_.get(), wmf::SetMapMode, {Word(state.mapMode)});
+        }
+        return false;
+    }
+
+    bool Selecting(const Object& object) noexcept override
+    {
+        Recorder* recorder = recorder_.get();
+        std::lock_guard<SpinLock> guard(Open().lock);
+        std::vector<const Object*>& slots = recorder->slots;
+        auto slot = std::find(slots.begin(), slots.end(), &object);
+        if (slot == slots.end()) {
+            // A new object takes the lowest free slot, as every reader assumes.
+            slot = std::find(slots.begin(), slots.end(), nullptr);
+            if (slot == slots.end()) {
+                try {
+                    slot = slots.insert(slots.end(), nullptr);
+                } catch (const std::bad_alloc&) {
+                    recorder->failed = true;
+                    return false;
+                }
+            }
+            if (!RecordCreate(recorder, object)) {
+                return false;
+            }
+            *slot = &object;
+            recorder->mostSlots = std::max(recorder->mostSlots, ++recorder->slotsInUse);
+        }
+        const uint16_t index = static_cast<uint16_t>(slot - slots.begin());
+        return Append(recorder, wmf::SelectObject, &index, 1);
+    }
+
+    Bitmap* SelectBitmap(Bitmap*) noexcept override
+    {
+        return nullptr; // a metafile takes no bitmap
+    }
+
+    Bitmap* CurrentBitmap() const noexcept override
+    {
+        return nullptr;
+    }
+
+    bool SetWindowOrg(int x, int y) noexcept override
+    {
+        return Append(recorder_.get(), wmf::SetWindowOrg, {Word(y), Word(x)});
+    }
+
+    bool SetWindowExt(int x, int y) noexcept override
+    {
+        return Append(recorder_.get(), wmf::SetWindowExt, {Word(y), Word(x)});
+    }
+
+    bool Rectangle(const DcState&, int left, int top, int right, int bottom) noexcept override
+    {
+        return Append(recorder_.get(), wmf::Rectangle, {Word(bottom), Word(right), Word(top), Word(left)});
+    }
+
+    bool Text(const DcState&, int x, int y, const char* text, int count) noexcept override
+    {
+        const auto length = static_cast<size_t>(count);
+        uint8_t* p = Begin(recorder_.get(), wmf::TextOut, 1 + (length + 1) / 2 + 2);
+        if (p == nullptr) {
+            return false;
+        }
+        wmf::PutLe16(p, Word(count));
+        p = PutBytes(p + 2, text, length);
+        wmf::PutLe16(p, Word(y));
+        wmf::PutLe16(p + 2, Word(x));
+        return true;
+    }
+
+    bool Fill(const RECT&, const Paint&) noexcept override
+    {
+        return false; // not recorded: the output targets fill only memory bitmaps
+    }
+
+    // Ends the recording: the header written, the bits copied out.
+    bool Finish(std::vector<uint8_t>* bits) noexcept
+    {
+        std::unique_ptr<Recorder> recorder = std::move(recorder_);
+        Close(recorder.get());
+        if (!Append(recorder.get(), wmf::Eof, nullptr, 0) || recorder->failed) {
+            return false;
+        }
+        auto total = static_cast<uint32_t>(recorder->used / 2);
+        const uint16_t header[HeaderWords] = {1,
+                                              HeaderWords,
+                                              0x0300,
+                                              static_cast<uint16_t>(total & 0xFFFFu),
+                                              static_cast<uint16_t>(total >> 16),
+                                              static_cast<uint16_t>(recorder->mostSlots),
+                                              static_cast<uint16_t>(recorder->largestRecord & 0xFFFFu),
+                                              static_cast<uint16_t>(recorder->largestRecord >> 16),
+                                              0};
+        for (int i = 0; i < HeaderWords; ++i) {
+            wmf::PutLe16(recorder->bytes.data() + 2 * i, header[i]);
+        }
+        try {
+            bits->assign(recorder->bytes.begin(),
+                         recorder->bytes.begin() + static_cast<std::ptrdiff_t>(recorder->used));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        // Kept for the thread's next recording unless an unusually long one made it large.
+        if (recorder->bytes.size() <= 64 * 1024) {
+            recorder->slots.clear();
+            recorder->slotsInUse = 0;
+            recorder->mostSlots = 0;
+            recorder->largestRecord = 0;
+            Spare() = std::move(recorder);
+        }
+        return true;
+    }
+
+  private:
+    bool Color(uint16_t function, COLORREF color) noexcept
+    {
+        return Append(recorder_.get(), function, {Word(color), static_cast<uint16_t>(color >> 16)});
+    }
+
+    std::unique_ptr<Recorder> recorder_;
+};
+
+} // namespace
+
+std::unique_ptr<Device> NewRecordingDevice() noexcept
+{
+    std::unique_ptr<Recorder> recorder = NewRecorder();
+    if (recorder == nullptr) {
+        return nullptr;
+    }
+    return std::unique_ptr<Device>(new (std::nothrow) RecordingDevice(std::move(recorder)));
+}
+
+bool FinishRecording(Device* recording, std::vector<uint8_t>* bits) noexcept
+{
+    return static_cast<RecordingDevice*>(recording)->Finish(bits);
+}
+
+void RecordDeleteEverywhere(const Object& object) noexcept
 {
     std::lock_guard<SpinLock> guard(Open().lock);
     for (Recorder* recorder : Open().open) {
-        auto slot = std::find(recorder->slots.begin(), recorder->slots.end(), object);
+        auto slot = std::find(recorder->slots.begin(), recorder->slots.end(), &object);
         if (slot != recorder->slots.end()) {
             *slot = nullptr;
             --recorder->slotsInUse;
             const uint16_t index = static_cast<uint16_t>(slot - recorder->slots.begin());
-            Append(recorder, MetaDeleteObject, &index, 1);
+            Append(recorder, wmf::DeleteObject, &index, 1);
         }
     }
 }
 
-std::vector<uint8_t> FinishRecording(std::unique_ptr<Recorder> recorder)
+} // namespace gdi
+
+using gdi::Kind;
+
+extern "C" {
+
+HDC WINAPI CreateMetaFileA(LPCSTR file) noexcept
 {
-    {
-        std::lock_guard<SpinLock> guard(Open().lock);
-        std::vector<Recorder*>& open = Open().open;
-        open.erase(std::remove(open.begin(), open.end(), recorder.get()), open.end());
+    if (file != nullptr || faults::Faulted(LINORA_FAULT_METAFILE_DC)) {
+        return nullptr; // only memory metafiles
     }
-    Append(recorder.get(), MetaEof, nullptr, 0);
-    auto total = static_cast<uint32_t>(recorder->used / 2);
-    const uint16_t header[HeaderWords] = {1,
-                                          HeaderWords,
-                                          0x0300,
-                                          static_cast<uint16_t>(total & 0xFFFFu),
-                                          static_cast<uint16_t>(total >> 16),
-                                          static_cast<uint16_t>(recorder->mostSlots),
-                                          static_cast<uint16_t>(recorder->largestRecord & 0xFFFFu),
-                                          static_cast<uint16_t>(recorder->largestRecord >> 16),
-                                          0};
-    for (int i = 0; i < HeaderWords; ++i) {
-        PutWords(recorder->bytes.data() + 2 * i, header[i]);
-    }
-    std::vector<uint8_t> file(recorder->bytes.begin(),
-                              recorder->bytes.begin() + static_cast<std::ptrdiff_t>(recorder->used));
-    // Kept for the thread's next recording unless an unusually long one made it large.
-    if (recorder->bytes.size() <= 64 * 1024) {
-        recorder->slots.clear();
-        recorder->slotsInUse = 0;
-        recorder->mostSlots = 0;
-        recorder->largestRecord = 0;
-        Spare() = std::move(recorder);
-    }
-    return file;
+    return reinterpret_cast<HDC>(gdi::NewDc(Kind::MetaDc, gdi::NewRecordingDevice()));
 }
 
-} // namespace gdi
+HMETAFILE WINAPI CloseMetaFile(HDC dc) noexcept
+{
+    auto* target = gdi::Find<gdi::DeviceContext>(dc, Kind::MetaDc);
+    if (target == nullptr) {
+        return nullptr;
+    }
+    std::vector<uint8_t> bits;
+    bool finished = gdi::FinishRecording(target->device.get(), &bits);
+    gdi::Destroy(target);
+    if (!finished) {
+        return nullptr;
+    }
+    return reinterpret_cast<HMETAFILE>(gdi::Adopt(new (std::nothrow) gdi::Metafile(std::move(bits))));
+}
+
+UINT WINAPI GetMetaFileBitsEx(HMETAFILE handle, UINT size, LPVOID data) noexcept
+{
+    const gdi::Metafile* metafile = gdi::Find<gdi::Metafile>(handle);
+    if (metafile == nullptr || faults::Faulted(LINORA_FAULT_METAFILE_BITS)) {
+        return 0;
+    }
+    auto length = static_cast<UINT>(metafile->bits.size());
+    if (data == nullptr) {
+        return length;
+    }
+    if (size < length) {
+        return 0;
+    }
+    std::memcpy(data, metafile->bits.data(), length);
+    return length;
+}
+
+BOOL WINAPI DeleteMetaFile(HMETAFILE handle) noexcept
+{
+    gdi::Metafile* metafile = gdi::Find<gdi::Metafile>(handle);
+    if (metafile == nullptr) {
+        return FALSE;
+    }
+    gdi::Destroy(metafile);
+    return TRUE;
+}
+
+} // extern "C"

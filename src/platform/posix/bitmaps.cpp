@@ -1,0 +1,308 @@
+// Bitmaps of our GDI subset: monochrome memory bitmaps, GetDIBits, the span fills, and the raster
+// device that memory device contexts draw through.
+#include "platform/win32.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/posix/device.h"
+#include "platform/posix/faults.h"
+#include "platform/posix/raster.h"
+
+namespace gdi {
+namespace {
+
+int64_t Clamp(int64_t value, int64_t low, int64_t high) noexcept
+{
+    return std::min(std::max(value, low), high);
+}
+
+// The same span of bytes in a run of rows: a masked first byte, whole bytes between, a masked
+// last byte; lastOffset is the last byte's distance from the first (0: one byte).
+struct Span {
+    size_t stride;
+    uint8_t head;
+    uint8_t tail;
+    int lastOffset;
+};
+
+// One loop per colour and span shape: bars are narrow, most spans are one byte or two with nothing
+// between, and with the colour fixed each masked byte is a single and/or in place.
+template <bool White> void FillSpans(uint8_t* row, const uint8_t* end, const Span& span) noexcept
+{
+    auto mask = [](uint8_t* byte, uint8_t bits) {
+        *byte = static_cast<uint8_t>(White ? (*byte | bits) : (*byte & ~bits));
+    };
+    const size_t stride = span.stride;
+    if (span.lastOffset == 0) {
+        for (; row != end; row += stride) {
+            mask(row, span.head);
+        }
+    } else if (span.lastOffset == 1) {
+        for (; row != end; row += stride) {
+            mask(row, span.head);
+            mask(row + 1, span.tail);
+        }
+    } else {
+        const auto middle = static_cast<size_t>(span.lastOffset - 1);
+        const uint8_t fill = White ? 0xFF : 0x00;
+        for (; row != end; row += stride) {
+            mask(row, span.head);
+            if (middle <= 8) {
+                for (size_t i = 1; i <= middle; ++i) {
+                    row[i] = fill; // shorter than a call
+                }
+            } else {
+                std::memset(row + 1, fill, middle);
+            }
+            mask(row + middle + 1, span.tail);
+        }
+    }
+}
+
+// Fills [left, right) x [top, bottom), already clipped, with white (1) or black (0).
+void FillBits(Pixels* pixels, int left, int top, int right, int bottom, bool white) noexcept
+{
+    // A row span is a masked first byte, whole bytes set at once, and a masked last byte.
+    int firstByte = left / 8;
+    int lastByte = (right - 1) / 8;
+    auto head = static_cast<uint8_t>(0xFFu >> (left % 8));
+    auto tail = static_cast<uint8_t>(0xFFu << (7 - (right - 1) % 8));
+    if (firstByte == lastByte) {
+        head &= tail;
+    }
+    const auto stride = static_cast<size_t>(pixels->stride);
+    uint8_t* row = pixels->bits.data() + static_cast<size_t>(top) * stride + static_cast<size_t>(firstByte);
+    const Span span = {stride, head, tail, lastByte - firstByte};
+    uint8_t* const end = row + static_cast<size_t>(bottom - top) * stride;
+    if (white) {
+        FillSpans<true>(row, end, span);
+    } else {
+        FillSpans<false>(row, end, span);
+    }
+}
+
+// A memory device context's device: its selected bitmap's pixels.
+class RasterDevice final : public Device {
+  public:
+    RasterDevice() noexcept
+    {
+        gdi::Select(&bitmap_, DefaultBitmap());
+    }
+
+    ~RasterDevice() override
+    {
+        gdi::Select(&bitmap_, static_cast<Bitmap*>(nullptr));
+    }
+
+    bool Set(Setting, const DcState&) noexcept override
+    {
+        return true; // the state is read when drawing
+    }
+
+    bool Selecting(const Object&) noexcept override
+    {
+        return true;
+    }
+
+    Bitmap* SelectBitmap(Bitmap* bitmap) noexcept override
+    {
+        // A bitmap lives in at most one device context at a time.
+        if (bitmap->selections > 0 && bitmap_ != bitmap) {
+            return nullptr;
+        }
+        Bitmap* previous = bitmap_;
+        gdi::Select(&bitmap_, bitmap);
+        return previous;
+    }
+
+    Bitmap* CurrentBitmap() const noexcept override
+    {
+        return bitmap_;
+    }
+
+    bool SetWindowOrg(int, int) noexcept override
+    {
+        return false; // memory device contexts here stay in MM_TEXT
+    }
+
+    bool SetWindowExt(int, int) noexcept override
+    {
+        return false;
+    }
+
+    bool Rectangle(const DcState& state, int left, int top, int right, int bottom) noexcept override
+    {
+        // The pen outlines the area's edge pixels and the brush fills the inside; a pen and brush
+        // of one colour, as every bar is drawn, make one filled area.
+        int64_t l = std::min(left, right), r = std::max(left, right);
+        int64_t t = std::min(top, bottom), b = std::max(top, bottom);
+        if (r - l < 1 || b - t < 1) {
+            return true;
+        }
+        const Paint& pen = *state.pen;
+        const Paint& brush = *state.brush;
+        Pixels* pixels = &bitmap_->pixels;
+        if (!pen.hollow && !brush.hollow && IsWhite(pen.color) == IsWhite(brush.color)) {
+            FillClipped(pixels, l, t, r, b, IsWhite(brush.color));
+            return true;
+        }
+        if (!brush.hollow && r - l > 2 && b - t > 2) {
+            FillClipped(pixels, l + 1, t + 1, r - 1, b - 1, IsWhite(brush.color));
+        }
+        if (!pen.hollow) {
+            bool white = IsWhite(pen.color);
+            FillClipped(pixels, l, t, r, t + 1, white);
+            FillClipped(pixels, l, b - 1, r, b, white);
+            FillClipped(pixels, l, t, l + 1, b, white);
+            FillClipped(pixels, r - 1, t, r, b, white);
+        }
+        return true;
+    }
+
+    bool Text(const DcState& state, int x, int y, const char* text, int count) noexcept override
+    {
+        if (count == 0 || DrawText(&bitmap_->pixels, state, x, y, text, count)) {
+            return true;
+        }
+        if (!bitmap_->stock) {
+            bitmap_->pixels.damaged = true; // half a label must not pass for a picture
+        }
+        return false;
+    }
+
+    bool Fill(const RECT& rect, const Paint& brush) noexcept override
+    {
+        // FillRect takes [left, right) x [top, bottom) as given: an inverted rectangle fills nothing.
+        if (!brush.hollow && rect.left < rect.right && rect.top < rect.bottom) {
+            FillClipped(&bitmap_->pixels, rect.left, rect.top, rect.right, rect.bottom, IsWhite(brush.color));
+        }
+        return true;
+    }
+
+  private:
+    Bitmap* bitmap_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<Device> NewRasterDevice() noexcept
+{
+    return std::unique_ptr<Device>(new (std::nothrow) RasterDevice);
+}
+
+void FillClipped(Pixels* pixels, int64_t left, int64_t top, int64_t right, int64_t bottom,
+                 bool white) noexcept
+{
+    if (left > right) {
+        std::swap(left, right);
+    }
+    if (top > bottom) {
+        std::swap(top, bottom);
+    }
+    left = Clamp(left, 0, pixels->width);
+    right = Clamp(right, 0, pixels->width);
+    top = Clamp(top, 0, pixels->height);
+    bottom = Clamp(bottom, 0, pixels->height);
+    if (left < right && top < bottom) {
+        FillBits(pixels, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                 static_cast<int>(bottom), white);
+    }
+}
+
+void SetPixel(Pixels* pixels, int x, int y, bool white) noexcept
+{
+    uint8_t* byte = &pixels->bits[static_cast<size_t>(y) * static_cast<size_t>(pixels->stride) +
+                                  static_cast<size_t>(x / 8)];
+    auto mask = static_cast<uint8_t>(0x80u >> (x % 8));
+    *byte = static_cast<uint8_t>(white ? (*byte | mask) : (*byte & ~mask));
+}
+
+bool IsWhite(COLORREF color) noexcept
+{
+    unsigned int sum = (color & 0xFFu) + ((color >> 8) & 0xFFu) + ((color >> 16) & 0xFFu);
+    return sum >= 384;
+}
+
+} // namespace gdi
+
+extern "C" {
+
+HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) noexcept
+{
+    // Only the monochrome form: one plane of one bit; rows of the caller's bits are 16-bit aligned.
+    if (width <= 0 || height <= 0 || planes != 1 || bitsPerPixel != 1 || width > 0x7FFFFFE0 ||
+        faults::Faulted(LINORA_FAULT_BITMAP)) {
+        return nullptr;
+    }
+    int stride = (width + 31) / 32 * 4;
+    if (static_cast<size_t>(height) > SIZE_MAX / static_cast<size_t>(stride)) {
+        return nullptr;
+    }
+    std::unique_ptr<gdi::Bitmap> object(new (std::nothrow) gdi::Bitmap);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    gdi::Pixels& pixels = object->pixels;
+    pixels.width = width;
+    pixels.height = height;
+    pixels.stride = stride;
+    try {
+        pixels.bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (bits != nullptr) {
+        size_t sourceStride = static_cast<size_t>((width + 15) / 16 * 2);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(&pixels.bits[static_cast<size_t>(y) * static_cast<size_t>(stride)],
+                        static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * sourceStride,
+                        sourceStride);
+        }
+    }
+    return reinterpret_cast<HBITMAP>(gdi::Adopt(object.release()));
+}
+
+int WINAPI GetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
+                     UINT) noexcept
+{
+    const gdi::Bitmap* object = gdi::Find<gdi::Bitmap>(handle);
+    if (object == nullptr || info == nullptr || object->pixels.damaged ||
+        faults::Faulted(LINORA_FAULT_DIB_BITS)) {
+        return 0;
+    }
+    const gdi::Pixels& pixels = object->pixels;
+    BITMAPINFOHEADER* header = &info->bmiHeader;
+    if (bits == nullptr && header->biBitCount == 0) {
+        header->biWidth = pixels.width;
+        header->biHeight = pixels.height;
+        header->biPlanes = 1;
+        header->biBitCount = 1;
+        header->biCompression = BI_RGB;
+        header->biSizeImage = static_cast<DWORD>(pixels.stride) * static_cast<DWORD>(pixels.height);
+        return pixels.height;
+    }
+    if (header->biBitCount != 1 || header->biWidth != pixels.width) {
+        return 0;
+    }
+    info->bmiColors[0] = RGBQUAD{0, 0, 0, 0};
+    (&info->bmiColors[0])[1] = RGBQUAD{255, 255, 255, 0};
+    if (bits == nullptr) {
+        return pixels.height;
+    }
+    // Scan line n counts from the bottom for a bottom-up request, from the top otherwise.
+    bool bottomUp = header->biHeight > 0;
+    UINT total = static_cast<UINT>(pixels.height);
+    UINT end = std::min(total, start + std::min(lines, total));
+    UINT copied = 0;
+    for (UINT line = start; line < end; ++line, ++copied) {
+        UINT row = bottomUp ? total - 1 - line : line;
+        std::memcpy(static_cast<uint8_t*>(bits) +
+                        static_cast<size_t>(copied) * static_cast<size_t>(pixels.stride),
+                    &pixels.bits[static_cast<size_t>(row) * static_cast<size_t>(pixels.stride)],
+                    static_cast<size_t>(pixels.stride));
+    }
+    return static_cast<int>(copied);
+}
+
+} // extern "C"

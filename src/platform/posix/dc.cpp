@@ -1,0 +1,209 @@
+// Device contexts of our GDI subset: their state, what is selected into them, and the drawing
+// calls, which each hand the work to the context's device.
+#include "platform/win32.h"
+
+#include "platform/posix/device.h"
+#include "platform/posix/faults.h"
+#include "platform/posix/objects.h"
+
+namespace gdi {
+
+DeviceContext::DeviceContext(Kind k, std::unique_ptr<Device> d) noexcept : Object(k), device(std::move(d))
+{
+    Select(&state.brush, static_cast<Paint*>(StockObject(WHITE_BRUSH)));
+    Select(&state.pen, static_cast<Paint*>(StockObject(BLACK_PEN)));
+    Select(&state.font, static_cast<Font*>(StockObject(SYSTEM_FONT)));
+}
+
+DeviceContext::~DeviceContext()
+{
+    Select(&state.brush, static_cast<Paint*>(nullptr));
+    Select(&state.pen, static_cast<Paint*>(nullptr));
+    Select(&state.font, static_cast<Font*>(nullptr));
+}
+
+DeviceContext* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept
+{
+    if (device == nullptr) {
+        return nullptr;
+    }
+    return Adopt(new (std::nothrow) DeviceContext(kind, std::move(device)));
+}
+
+namespace {
+
+// Changes one field of a device context's state and tells its device; the previous value, or
+// failure when the handle is no device context or the device could not take the change.
+template <typename T> T Change(HDC dc, T DcState::*field, Setting setting, T value, T failure) noexcept
+{
+    DeviceContext* target = Find<DeviceContext>(dc);
+    if (target == nullptr) {
+        return failure;
+    }
+    T previous = target->state.*field;
+    target->state.*field = value;
+    if (!target->device->Set(setting, target->state)) {
+        target->state.*field = previous;
+        return failure;
+    }
+    return previous;
+}
+
+} // namespace
+} // namespace gdi
+
+using gdi::DeviceContext;
+using gdi::Find;
+using gdi::Kind;
+using gdi::Object;
+
+extern "C" {
+
+HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ handle) noexcept
+{
+    DeviceContext* target = Find<DeviceContext>(dc);
+    Object* object = gdi::FindAny(handle);
+    if (target == nullptr || object == nullptr) {
+        return nullptr;
+    }
+    gdi::DcState& state = target->state;
+    if (object->kind == Kind::Bitmap) {
+        return target->device->SelectBitmap(static_cast<gdi::Bitmap*>(object));
+    }
+    if (object->kind != Kind::Brush && object->kind != Kind::Pen && object->kind != Kind::Font) {
+        return nullptr;
+    }
+    if (!target->device->Selecting(*object)) {
+        return nullptr;
+    }
+    Object* previous = nullptr;
+    if (object->kind == Kind::Font) {
+        previous = state.font;
+        gdi::Select(&state.font, static_cast<gdi::Font*>(object));
+    } else {
+        gdi::Paint** slot = object->kind == Kind::Brush ? &state.brush : &state.pen;
+        previous = *slot;
+        gdi::Select(slot, static_cast<gdi::Paint*>(object));
+    }
+    return previous;
+}
+
+HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type) noexcept
+{
+    const DeviceContext* target = Find<DeviceContext>(dc);
+    if (target == nullptr) {
+        return nullptr;
+    }
+    switch (type) {
+    case OBJ_BRUSH:
+        return target->state.brush;
+    case OBJ_PEN:
+        return target->state.pen;
+    case OBJ_FONT:
+        return target->state.font;
+    case OBJ_BITMAP:
+        return target->device->CurrentBitmap();
+    default:
+        return nullptr;
+    }
+}
+
+UINT WINAPI SetTextAlign(HDC dc, UINT align) noexcept
+{
+    return gdi::Change<UINT>(dc, &gdi::DcState::textAlign, gdi::Setting::TextAlign, align, GDI_ERROR);
+}
+
+UINT WINAPI GetTextAlign(HDC dc) noexcept
+{
+    const DeviceContext* target = Find<DeviceContext>(dc);
+    return target == nullptr ? GDI_ERROR : target->state.textAlign;
+}
+
+int WINAPI SetBkMode(HDC dc, int mode) noexcept
+{
+    if (mode != TRANSPARENT && mode != OPAQUE) {
+        return 0;
+    }
+    return gdi::Change<int>(dc, &gdi::DcState::bkMode, gdi::Setting::BkMode, mode, 0);
+}
+
+int WINAPI GetBkMode(HDC dc) noexcept
+{
+    const DeviceContext* target = Find<DeviceContext>(dc);
+    return target == nullptr ? 0 : target->state.bkMode;
+}
+
+COLORREF WINAPI SetTextColor(HDC dc, COLORREF color) noexcept
+{
+    return gdi::Change<COLORREF>(dc, &gdi::DcState::textColor, gdi::Setting::TextColor, color, CLR_INVALID);
+}
+
+COLORREF WINAPI SetBkColor(HDC dc, COLORREF color) noexcept
+{
+    return gdi::Change<COLORREF>(dc, &gdi::DcState::bkColor, gdi::Setting::BkColor, color, CLR_INVALID);
+}
+
+int WINAPI SetMapMode(HDC dc, int mode) noexcept
+{
+    return gdi::Change<int>(dc, &gdi::DcState::mapMode, gdi::Setting::MapMode, mode, 0);
+}
+
+BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous) noexcept
+{
+    DeviceContext* target = Find<DeviceContext>(dc);
+    if (target == nullptr || !target->device->SetWindowExt(x, y)) {
+        return FALSE;
+    }
+    if (previous != nullptr) {
+        *previous = SIZE{1, 1};
+    }
+    return TRUE;
+}
+
+BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous) noexcept
+{
+    DeviceContext* target = Find<DeviceContext>(dc);
+    if (target == nullptr || !target->device->SetWindowOrg(x, y)) {
+        return FALSE;
+    }
+    if (previous != nullptr) {
+        *previous = POINT{0, 0};
+    }
+    return TRUE;
+}
+
+BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) noexcept
+{
+    DeviceContext* target = Find<DeviceContext>(dc);
+    return target != nullptr && target->device->Rectangle(target->state, left, top, right, bottom) ? TRUE
+                                                                                                   : FALSE;
+}
+
+BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count) noexcept
+{
+    DeviceContext* target = Find<DeviceContext>(dc);
+    if (target == nullptr || count < 0 || (count > 0 && text == nullptr)) {
+        return FALSE;
+    }
+    return target->device->Text(target->state, x, y, text, count) ? TRUE : FALSE;
+}
+
+HDC WINAPI CreateCompatibleDC(HDC) noexcept
+{
+    if (faults::Faulted(LINORA_FAULT_MEMORY_DC)) {
+        return nullptr;
+    }
+    return reinterpret_cast<HDC>(gdi::NewDc(Kind::MemoryDc, gdi::NewRasterDevice()));
+}
+
+BOOL WINAPI DeleteDC(HDC dc) noexcept
+{
+    DeviceContext* target = Find<DeviceContext>(dc, Kind::MemoryDc);
+    if (target == nullptr) {
+        return FALSE;
+    }
+    gdi::Destroy(target);
+    return TRUE;
+}
+
+} // extern "C"

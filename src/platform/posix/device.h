@@ -1,0 +1,50 @@
+// What a device context draws on. A memory device context draws into its bitmap's pixels (the
+// raster device), a metafile device context records each call (the recording device); the GDI
+// calls keep the state and hand the drawing to the device, never asking which one it is.
+#ifndef LINORA_POSIX_DEVICE_H
+#define LINORA_POSIX_DEVICE_H
+
+#include "platform/posix/objects.h"
+
+namespace gdi {
+
+// The state a call has just changed.
+enum class Setting { TextAlign, BkMode, TextColor, BkColor, MapMode };
+
+// Each returns what the GDI call returns for it (true: TRUE).
+class Device {
+  public:
+    virtual ~Device() = default;
+
+    virtual bool Set(Setting setting, const DcState& state) noexcept = 0;
+    // A brush, pen or font about to go into the state.
+    virtual bool Selecting(const Object& object) noexcept = 0;
+    // Takes a bitmap; returns the one it replaces, or null when this device takes none.
+    virtual Bitmap* SelectBitmap(Bitmap* bitmap) noexcept = 0;
+    virtual Bitmap* CurrentBitmap() const noexcept = 0;
+    virtual bool SetWindowOrg(int x, int y) noexcept = 0;
+    virtual bool SetWindowExt(int x, int y) noexcept = 0;
+    virtual bool Rectangle(const DcState& state, int left, int top, int right, int bottom) noexcept = 0;
+    virtual bool Text(const DcState& state, int x, int y, const char* text, int count) noexcept = 0;
+    // FillRect's [left, right) x [top, bottom) in one brush.
+    virtual bool Fill(const RECT& rect, const Paint& brush) noexcept = 0;
+};
+
+// A new device context on device with GDI's defaults selected, registered; null when device is
+// null or there is no memory.
+DeviceContext* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept;
+
+// Null when there is no memory for one.
+std::unique_ptr<Device> NewRasterDevice() noexcept;
+std::unique_ptr<Device> NewRecordingDevice() noexcept;
+
+// The bits of a recording device's metafile, its recording ended; false when the recording
+// could not be completed (no memory for a record), so that no partial picture is handed out.
+bool FinishRecording(Device* recording, std::vector<uint8_t>* bits) noexcept;
+
+// Every open recording that holds the object records its deletion.
+void RecordDeleteEverywhere(const Object& object) noexcept;
+
+} // namespace gdi
+
+#endif

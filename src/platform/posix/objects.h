@@ -1,0 +1,185 @@
+// The GDI objects of our layer, one payload for each kind, and the handle table that knows which
+// are alive. Nothing above the layer sees them: callers hold only their addresses as handles.
+#ifndef LINORA_POSIX_OBJECTS_H
+#define LINORA_POSIX_OBJECTS_H
+
+#include "platform/win32.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace gdi {
+
+// Guards the layer's short critical sections (a table look-up, a slot or two): taken without
+// contention it costs one atomic exchange, far less than a mutex; a waiter yields its turn.
+class SpinLock {
+  public:
+    void lock() noexcept
+    {
+        while (locked_.exchange(true, std::memory_order_acquire)) {
+            while (locked_.load(std::memory_order_relaxed)) {
+                std::this_thread::yield();
+            }
+        }
+    }
+
+    void unlock() noexcept
+    {
+        locked_.store(false, std::memory_order_release);
+    }
+
+  private:
+    std::atomic<bool> locked_{false};
+};
+
+enum class Kind { Brush, Pen, Font, Bitmap, MemoryDc, MetaDc, Metafile };
+
+struct Object {
+    const Kind kind;
+    bool stock = false;
+    std::atomic<int> selections{0}; // device contexts this object is selected into
+
+    explicit Object(Kind k) noexcept : kind(k) {}
+
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() = default;
+};
+
+// A brush or a pen: one colour, or nothing at all (NULL_BRUSH, NULL_PEN).
+struct Paint : Object {
+    COLORREF color;
+    bool hollow;
+
+    Paint(Kind k, COLORREF c, bool h) noexcept : Object(k), color(c), hollow(h) {}
+
+    static bool Holds(Kind k) noexcept
+    {
+        return k == Kind::Brush || k == Kind::Pen;
+    }
+};
+
+struct Font : Object {
+    LOGFONTA logFont;
+
+    explicit Font(const LOGFONTA& f) noexcept : Object(Kind::Font), logFont(f) {}
+
+    static bool Holds(Kind k) noexcept
+    {
+        return k == Kind::Font;
+    }
+};
+
+// A 1-bit bitmap: rows top-down, each padded to 32 bits, most significant bit leftmost, 1 = white.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::vector<uint8_t> bits;
+    bool damaged = false; // a drawing call could not finish on it: reading it back fails
+};
+
+struct Bitmap : Object {
+    Pixels pixels;
+
+    Bitmap() noexcept : Object(Kind::Bitmap) {}
+
+    static bool Holds(Kind k) noexcept
+    {
+        return k == Kind::Bitmap;
+    }
+};
+
+struct Metafile : Object {
+    std::vector<uint8_t> bits; // as GetMetaFileBitsEx hands them out: header and records
+
+    explicit Metafile(std::vector<uint8_t> b) noexcept : Object(Kind::Metafile), bits(std::move(b)) {}
+
+    static bool Holds(Kind k) noexcept
+    {
+        return k == Kind::Metafile;
+    }
+};
+
+// Drawing state of a device context, whatever it draws on.
+struct DcState {
+    Paint* brush = nullptr;
+    Paint* pen = nullptr;
+    Font* font = nullptr;
+    UINT textAlign = TA_LEFT | TA_TOP;
+    int bkMode = OPAQUE;
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int mapMode = MM_TEXT;
+};
+
+class Device;
+
+struct DeviceContext : Object {
+    DcState state;
+    std::unique_ptr<Device> device; // a memory bitmap's raster or a metafile's recording
+
+    DeviceContext(Kind k, std::unique_ptr<Device> d) noexcept;
+    ~DeviceContext() override;
+
+    static bool Holds(Kind k) noexcept
+    {
+        return k == Kind::MemoryDc || k == Kind::MetaDc;
+    }
+};
+
+// Puts a new object into the handle table and returns it, its address being its handle; null,
+// with the object freed, when it is null or the table cannot grow.
+Object* Register(Object* object) noexcept;
+
+template <typename T> T* Adopt(T* object) noexcept
+{
+    return static_cast<T*>(Register(object));
+}
+
+// The live object behind a handle, stock objects included, or null.
+Object* FindAny(const void* handle) noexcept;
+
+// The live object of type T behind a handle, or null; with a kind, only of that kind.
+template <typename T> T* Find(const void* handle) noexcept
+{
+    Object* object = FindAny(handle);
+    return object != nullptr && T::Holds(object->kind) ? static_cast<T*>(object) : nullptr;
+}
+
+template <typename T> T* Find(const void* handle, Kind kind) noexcept
+{
+    Object* object = FindAny(handle);
+    return object != nullptr && object->kind == kind ? static_cast<T*>(object) : nullptr;
+}
+
+// Takes an object out of the handle table and frees it.
+void Destroy(Object* object) noexcept;
+
+// Objects made and not yet deleted, stock objects left out.
+int LiveObjects() noexcept;
+
+// A stock object by its GetStockObject index, or null; the 1 x 1 bitmap every new memory
+// device context starts with.
+Object* StockObject(int index) noexcept;
+Bitmap* DefaultBitmap() noexcept;
+
+// Selects object into a device context's slot, keeping each object's count of selections.
+template <typename T> void Select(T** slot, T* object) noexcept
+{
+    if (*slot != nullptr && !(*slot)->stock) {
+        --(*slot)->selections;
+    }
+    if (object != nullptr && !object->stock) {
+        ++object->selections;
+    }
+    *slot = object;
+}
+
+} // namespace gdi
+
+#endif
