@@ -10,6 +10,14 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 libdir=$(dirname "$(find "$work/prefix" -name 'liblinora.so' | head -n 1)")
 
+# The library exports what its headers declare and nothing else: no test hook, no C++ code.
+nm -D --defined-only "$libdir/liblinora.so" | awk '{ print $3 }' | grep -v '^_' | sort >"$work/exported"
+{
+    grep -ho 'BAR_CALL [A-Za-z0-9]*(' "$work/prefix/include/linora/linora.h"
+    grep -ho 'WINAPIV\? [A-Za-z0-9]*(' "$work/prefix/include/linora/platform/win32.h"
+} | sed 's/.* \(.*\)(/\1/' | sort >"$work/declared"
+diff "$work/declared" "$work/exported" || { echo "liblinora.so exports differ from its headers" >&2; exit 1; }
+
 PKG_CONFIG_PATH="$libdir/pkgconfig" cc -std=c99 -Wall -Wextra -Werror -o "$work/by-pkg-config" \
     "$here/use_linora.c" $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs linora)
 LD_LIBRARY_PATH="$libdir" "$work/by-pkg-config" "$work/a.bmp"

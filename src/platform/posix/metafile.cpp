@@ -326,7 +326,11 @@ std::unique_ptr<Device> NewRecordingDevice() noexcept
     if (recorder == nullptr) {
         return nullptr;
     }
-    return std::unique_ptr<Device>(new (std::nothrow) RecordingDevice(std::move(recorder)));
+    auto* device = new (std::nothrow) RecordingDevice(std::move(recorder));
+    if (device == nullptr) {
+        Close(recorder.get()); // still ours: the device was never made
+    }
+    return std::unique_ptr<Device>(device);
 }
 
 bool FinishRecording(Device* recording, std::vector<uint8_t>* bits) noexcept
