@@ -1,4 +1,5 @@
-// Text checks and check characters: digit test, EAN and ISBN check digits, symbology text rules.
+// Text checks and check characters: digit test, EAN, UPC, add-on and ISBN check digits, symbology
+// text rules.
 #include "checks/checks.h"
 
 #include "platform/win32.h"
@@ -63,6 +64,21 @@ int Ean13CheckDigit(const char* text)
 int Ean8CheckDigit(const char* text)
 {
     return ModTenComplement(AlternatingSum(text, 7, 3, 1));
+}
+
+int UpcCheckValue(const char* text)
+{
+    return 10 - AlternatingSum(text, 11, 3, 1) % 10;
+}
+
+int Ean5Checksum(const char* text)
+{
+    return AlternatingSum(text, 5, 3, 9) % 10;
+}
+
+int Ean2Checksum(const char* text)
+{
+    return (10 * DigitValue(text[0]) + DigitValue(text[1])) % 4;
 }
 
 int EanTextValid(const char* text)

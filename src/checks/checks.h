@@ -25,6 +25,14 @@ int Ean13CheckDigit(const char* text);
 // EAN-8 check digit of characters 0 to 6.
 int Ean8CheckDigit(const char* text);
 
+// UPC-A check value of characters 0 to 10: 10 - (sum mod 10), 1 to 10 for digits (10 stands for
+// the digit 0), with sum weighing the odd positions (from 1) three times.
+int UpcCheckValue(const char* text);
+
+// Checksum of a five-digit add-on (0 to 9) and of a two-digit one (0 to 3).
+int Ean5Checksum(const char* text);
+int Ean2Checksum(const char* text);
+
 // 1 for 7 or 12 digits, or 8 or 13 digits ending in their check digit.
 int EanTextValid(const char* text);
 

@@ -12,29 +12,32 @@ namespace {
 
 using SymbolPainter = int (*)(HDC dc, const char* text, const RECT* layout, int labelHeight);
 
-// A painter and the whole-text check its drawn copy must pass: the copy holds up to 69
-// characters, of which BarCodeTyp has judged only the first 18. Null where BarCodeTyp's rule
-// already covers the whole text (the EAN/UPC family has at most 13 characters).
+// A painter, the whole-text check its drawn copy must pass and the units its layout is divided
+// into. The copy holds up to 69 characters, of which BarCodeTyp has judged only the first 18; the
+// check is null where BarCodeTyp's rule already covers the whole text (the EAN/UPC family has at
+// most 13 characters). The units are a fixed grid of modules, or narrow units counted from the
+// copy where grid is 0.
 struct PainterEntry {
     int code;
     SymbolPainter paint;
     int (*copyValid)(const char* copy);
+    int grid;
+    int (*units)(const char* copy);
 };
 
+// clang-format off
 constexpr PainterEntry Painters[] = {
-    {BAR_ISBN,    PaintIsbn,    IsbnSymbolTextValid},
-    {BAR_EAN13,   PaintEan13,   nullptr            },
-    {BAR_EAN8,    PaintEan8,    nullptr            },
-    {BAR_UPC12,   PaintUpcA,    nullptr            },
-    {BAR_EAN5,    PaintEan5,    nullptr            },
-    {BAR_EAN2,    PaintEan2,    nullptr            },
-    {BAR_2OF5,    Paint2of5,    TwoOfFiveTextValid },
-    {BAR_CODABAR, PaintCodabar, CodabarTextValid   },
-    {BAR_3OF9,    PaintCode39,  Code39TextValid    },
+    {BAR_ISBN,    PaintIsbn,    IsbnSymbolTextValid, Ean13Grid, nullptr       },
+    {BAR_EAN13,   PaintEan13,   nullptr,             Ean13Grid, nullptr       },
+    {BAR_EAN8,    PaintEan8,    nullptr,             Ean8Grid,  nullptr       },
+    {BAR_UPC12,   PaintUpcA,    nullptr,             UpcGrid,   nullptr       },
+    {BAR_EAN5,    PaintEan5,    nullptr,             Ean5Grid,  nullptr       },
+    {BAR_EAN2,    PaintEan2,    nullptr,             Ean2Grid,  nullptr       },
+    {BAR_2OF5,    Paint2of5,    TwoOfFiveTextValid,  0,         TwoOfFiveUnits},
+    {BAR_CODABAR, PaintCodabar, CodabarTextValid,    0,         CodabarModules},
+    {BAR_3OF9,    PaintCode39,  Code39TextValid,     0,         Code39Units   },
 };
-
-// The label font record when the caller passes none: lfHeight is 64ths of the layout height.
-constexpr LOGFONTA DefaultLabelFont = {8, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
+// clang-format on
 
 // The painter for kind whose copy passes its check; null draws the invalid marker instead.
 const PainterEntry* FindPainter(int kind, const char* copy)
@@ -82,6 +85,18 @@ HFONT CreateLabelFont(const LOGFONTA* font, const RECT* layout, int* labelHeight
 }
 
 } // namespace
+
+int SymbolUnits(int code, const char* text)
+{
+    char copy[70];
+    lstrcpynA(copy, text, 70);
+    for (const PainterEntry& entry : Painters) {
+        if (entry.code == code) {
+            return entry.units != nullptr ? entry.units(copy) : entry.grid;
+        }
+    }
+    return 0;
+}
 
 int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code) noexcept
 {

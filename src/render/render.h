@@ -14,6 +14,14 @@ struct OrientationState {
     int span;       // layout right - layout left
 };
 
+// The label font record when the caller passes none: lfHeight is 64ths of the layout height.
+constexpr LOGFONTA DefaultLabelFont = {8, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
+
+// Units across the symbol Bar2Hdc draws for text as the single symbology code: modules of the
+// EAN/UPC family's grids, narrow units of the width-coded symbologies (a wide element is a whole
+// number of them); 0 for any other code.
+int SymbolUnits(int code, const char* text);
+
 // Per thread, so that calls on different threads never disturb each other.
 extern thread_local OrientationState DrawState;
 

@@ -125,8 +125,7 @@ TEST(ToolFormats, ModuleWidthsAreWholePrinterDots)
         std::string bmp = probe::TempPath("m.bmp");
         ASSERT_EQ(RunTool("bmp '" + bmp + "' " + c.arguments), 0) << c.arguments;
         std::vector<unsigned char> file = probe::ReadBytes(bmp);
-        ASSERT_GE(file.size(), 26u);
-        EXPECT_EQ(static_cast<uint32_t>(file[18] | file[19] << 8 | file[20] << 16), c.width) << c.arguments;
+        EXPECT_EQ(probe::Le32(file, 18), c.width) << c.arguments;
         std::remove(bmp.c_str());
     }
 }

@@ -1,6 +1,8 @@
 // File helpers of the output tests, over the standard library so they work the same everywhere.
 #include "support/files.h"
 
+#include "platform/metafile_records.h"
+
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
@@ -56,12 +58,14 @@ std::vector<std::string> SiblingsOf(const std::string& path)
 
 uint16_t Le16(const std::vector<unsigned char>& bytes, size_t at)
 {
-    return static_cast<uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
+    bytes.at(at + 1); // throws past the end
+    return wmf::Le16(&bytes[at]);
 }
 
 uint32_t Le32(const std::vector<unsigned char>& bytes, size_t at)
 {
-    return uint32_t{Le16(bytes, at)} | uint32_t{Le16(bytes, at + 2)} << 16;
+    bytes.at(at + 3);
+    return wmf::Le32(&bytes[at]);
 }
 
 std::string Fnv1a(const std::vector<unsigned char>& bytes)

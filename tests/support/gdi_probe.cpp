@@ -12,45 +12,31 @@
 namespace probe {
 namespace {
 
-int Signed(uint16_t word)
-{
-    return static_cast<int16_t>(word);
-}
-
-// count bytes packed little-endian into words, starting at word index first.
-std::string Unpack(const std::vector<uint16_t>& params, size_t first, size_t count)
-{
-    std::string text;
-    for (size_t i = 0; i < count && first + i / 2 < params.size(); ++i) {
-        uint16_t word = params[first + i / 2];
-        text += static_cast<char>(i % 2 == 0 ? word & 0xFF : word >> 8);
-    }
-    return text;
-}
+using wmf::Signed;
 
 std::string Describe(const Record& r)
 {
     const std::vector<uint16_t>& p = r.params;
-    if (r.function == MetaRectangle && p.size() >= 4) {
+    if (r.function == wmf::Rectangle && p.size() >= 4) {
         return "RECT " + std::to_string(Signed(p[3])) + " " + std::to_string(Signed(p[2])) + " " +
                std::to_string(Signed(p[1])) + " " + std::to_string(Signed(p[0]));
     }
-    if (r.function == MetaTextOut && !p.empty()) {
+    if (r.function == wmf::TextOut && !p.empty()) {
         size_t count = p[0];
         size_t at = 1 + (count + 1) / 2;
         if (p.size() >= at + 2) {
             return "TEXT " + std::to_string(Signed(p[at + 1])) + " " + std::to_string(Signed(p[at])) + " " +
-                   Unpack(p, 1, count);
+                   wmf::UnpackBytes(p, 1, count);
         }
     }
-    if (r.function == MetaExtTextOut && p.size() >= 4) {
+    if (r.function == wmf::ExtTextOut && p.size() >= 4) {
         size_t count = p[2];
         size_t at = (p[3] & 0x0006) != 0 ? 8 : 4; // clip or opaque rectangle before the string
         return "TEXT " + std::to_string(Signed(p[1])) + " " + std::to_string(Signed(p[0])) + " " +
-               Unpack(p, at, count);
+               wmf::UnpackBytes(p, at, count);
     }
-    if (r.function == MetaCreateFontIndirect && p.size() >= 25) {
-        std::string face = Unpack(p, 9, 32);
+    if (r.function == wmf::CreateFontIndirect && p.size() >= 25) {
+        std::string face = wmf::UnpackBytes(p, 9, 32);
         return "FONT " + std::to_string(Signed(p[0])) + " " + std::to_string(Signed(p[2])) + " " +
                std::to_string(Signed(p[4])) + " " + face.c_str();
     }
@@ -76,27 +62,7 @@ std::vector<uint8_t> RecordMetafile(const std::function<void(HDC)>& draw)
 
 std::vector<Record> ParseRecords(const std::vector<uint8_t>& bytes)
 {
-    std::vector<Record> records;
-    size_t at = 18;
-    while (at + 6 <= bytes.size()) {
-        uint32_t words =
-            static_cast<uint32_t>(uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 |
-                                  uint32_t{bytes[at + 2]} << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24);
-        if (words < 3 || at + size_t{words} * 2 > bytes.size()) {
-            break;
-        }
-        Record record;
-        record.function = static_cast<uint16_t>(bytes[at + 4] | bytes[at + 5] << 8);
-        for (size_t i = 3; i < words; ++i) {
-            record.params.push_back(static_cast<uint16_t>(bytes[at + 2 * i] | bytes[at + 2 * i + 1] << 8));
-        }
-        records.push_back(record);
-        at += size_t{words} * 2;
-        if (record.function == 0) {
-            break;
-        }
-    }
-    return records;
+    return wmf::ReadRecords(bytes.data(), bytes.size());
 }
 
 std::vector<std::string> Describe(const std::vector<Record>& records)

@@ -3,6 +3,7 @@
 #ifndef LINORA_TESTS_GDI_PROBE_H
 #define LINORA_TESTS_GDI_PROBE_H
 
+#include "platform/metafile_records.h"
 #include "platform/win32.h"
 
 #include <cstdint>
@@ -12,23 +13,8 @@
 
 namespace probe {
 
-// Function numbers of the metafile records the tests look at.
-enum : uint16_t {
-    MetaEof = 0x0000,
-    MetaSelectObject = 0x012D,
-    MetaDeleteObject = 0x01F0,
-    MetaCreatePenIndirect = 0x02FA,
-    MetaCreateFontIndirect = 0x02FB,
-    MetaCreateBrushIndirect = 0x02FC,
-    MetaRectangle = 0x041B,
-    MetaTextOut = 0x0521,
-    MetaExtTextOut = 0x0A32,
-};
-
-struct Record {
-    uint16_t function;
-    std::vector<uint16_t> params;
-};
+// The metafile records the tests look at, as the one record reader gives them.
+using Record = wmf::Record;
 
 // Records draw(dc) into a memory metafile and returns its bytes.
 std::vector<uint8_t> RecordMetafile(const std::function<void(HDC)>& draw);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "linora.h"
+#include "render/render.h"
 
 using Bytes = std::vector<unsigned char>;
 
@@ -19,7 +20,7 @@ struct PictureOptions {
     int dpi = 0;                         // bitmap formats: printer dots per inch
     double moduleMm = 0;                 // bitmap formats: narrow bar or module width in millimetres
     bool label = true;
-    LOGFONTA font = {8, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
+    LOGFONTA font = DefaultLabelFont;
 };
 
 bool ParseFormat(const std::string& word, Format* format);

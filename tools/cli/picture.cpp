@@ -13,50 +13,13 @@
 
 #include "cli.h"
 #include "output/output.h"
+#include "render/render.h"
 
 namespace {
 
 bool IsBitmap(Format format)
 {
     return format == Format::Bmp || format == Format::Png;
-}
-
-bool IsDigitLike(char c)
-{
-    return (c >= '0' && c <= '9') || c == '-' || c == '$';
-}
-
-// Units across the symbol of a text: modules of the EAN/UPC family, narrow units of the
-// width-coded symbologies (a wide element is a whole number of them). 0 for no symbol.
-int SymbolUnits(int kind, const std::string& text)
-{
-    int n = static_cast<int>(std::min<size_t>(text.size(), 69)); // the renderer draws at most 69
-    switch (kind) {
-    case BAR_ISBN:
-    case BAR_EAN13:
-        return 107;
-    case BAR_EAN8:
-        return 67;
-    case BAR_UPC12:
-        return 99;
-    case BAR_EAN5:
-        return 49;
-    case BAR_EAN2:
-        return 22;
-    case BAR_2OF5:
-        return 18 * (n / 2) + 14;
-    case BAR_CODABAR: {
-        int units = 0;
-        for (int i = 0; i < n; ++i) {
-            units += IsDigitLike(text[static_cast<size_t>(i)]) ? 10 : 11;
-        }
-        return units;
-    }
-    case BAR_3OF9:
-        return (n + 2) * 16;
-    default:
-        return 0;
-    }
 }
 
 // Fills in the sizes the user left open. With --module the width becomes a whole number of
@@ -73,7 +36,7 @@ void ResolveSizes(Format format, const std::string& text, PictureOptions* p, std
     if (p->dpi == 0) {
         p->dpi = 300;
     }
-    int units = p->moduleMm > 0 ? SymbolUnits(BarCodeTyp(text.c_str(), p->code), text) : 0;
+    int units = p->moduleMm > 0 ? SymbolUnits(BarCodeTyp(text.c_str(), p->code), text.c_str()) : 0;
     if (units > 0) {
         long dots = std::max(1L, std::lround(p->moduleMm * p->dpi / 25.4));
         int height = p->height;

@@ -5,24 +5,9 @@
 #include <string>
 
 #include "cli.h"
+#include "platform/metafile_records.h"
 
 namespace {
-
-// Function numbers of the records the library writes.
-enum : uint16_t {
-    MetaEof = 0x0000,
-    MetaSetTextAlign = 0x012E,
-    MetaSetWindowOrg = 0x020B,
-    MetaSetWindowExt = 0x020C,
-    MetaSelectObject = 0x012D,
-    MetaDeleteObject = 0x01F0,
-    MetaCreatePenIndirect = 0x02FA,
-    MetaCreateFontIndirect = 0x02FB,
-    MetaCreateBrushIndirect = 0x02FC,
-    MetaRectangle = 0x041B,
-    MetaTextOut = 0x0521,
-    MetaExtTextOut = 0x0A32,
-};
 
 struct Font {
     int height = 16; // logical units: above 0 the cell height, below 0 the character height
@@ -42,20 +27,7 @@ struct Player {
     std::string body;
 };
 
-int Signed(uint16_t word)
-{
-    return static_cast<int16_t>(word);
-}
-
-std::string Bytes16(const std::vector<uint16_t>& p, size_t first, size_t count)
-{
-    std::string text;
-    for (size_t i = 0; i < count && first + i / 2 < p.size(); ++i) {
-        uint16_t w = p[first + i / 2];
-        text += static_cast<char>(i % 2 == 0 ? w & 0xFF : w >> 8);
-    }
-    return text;
-}
+using wmf::Signed;
 
 std::string Escaped(const std::string& cp1252)
 {
@@ -131,70 +103,59 @@ void Text(Player* player, int x, int y, const std::string& chars)
 
 void Play(Player* player, uint16_t function, const std::vector<uint16_t>& p)
 {
-    if (function == MetaSetWindowOrg && p.size() >= 2) {
+    if (function == wmf::SetWindowOrg && p.size() >= 2) {
         player->orgY = Signed(p[0]);
         player->orgX = Signed(p[1]);
-    } else if (function == MetaSetWindowExt && p.size() >= 2) {
+    } else if (function == wmf::SetWindowExt && p.size() >= 2) {
         player->extY = p[0]; // extents are sizes: read unsigned, so up to 65535
         player->extX = p[1];
-    } else if (function == MetaSetTextAlign && !p.empty()) {
+    } else if (function == wmf::SetTextAlign && !p.empty()) {
         player->align = p[0];
-    } else if (function == MetaCreatePenIndirect || function == MetaCreateBrushIndirect) {
+    } else if (function == wmf::CreatePenIndirect || function == wmf::CreateBrushIndirect) {
         Create(player, -1);
-    } else if (function == MetaCreateFontIndirect && p.size() >= 25) {
+    } else if (function == wmf::CreateFontIndirect && p.size() >= 25) {
         Font f;
         f.height = Signed(p[0]);
         f.escapement = Signed(p[2]);
         f.weight = Signed(p[4]);
-        f.face = Bytes16(p, 9, 32).c_str();
+        f.face = wmf::UnpackBytes(p, 9, 32).c_str();
         player->fonts.push_back(f);
         Create(player, static_cast<int>(player->fonts.size()) - 1);
-    } else if (function == MetaSelectObject && !p.empty() && p[0] < player->slots.size() &&
+    } else if (function == wmf::SelectObject && !p.empty() && p[0] < player->slots.size() &&
                player->slots[p[0]] >= 0) {
         player->font = player->fonts[static_cast<size_t>(player->slots[p[0]])];
-    } else if (function == MetaDeleteObject && !p.empty() && p[0] < player->used.size()) {
+    } else if (function == wmf::DeleteObject && !p.empty() && p[0] < player->used.size()) {
         player->used[p[0]] = false;
-    } else if (function == MetaRectangle && p.size() >= 4) {
+    } else if (function == wmf::Rectangle && p.size() >= 4) {
         int left = Signed(p[3]), top = Signed(p[2]), right = Signed(p[1]), bottom = Signed(p[0]);
         player->body += "<rect x=\"" + std::to_string(std::min(left, right)) + "\" y=\"" +
                         std::to_string(std::min(top, bottom)) + "\" width=\"" +
                         std::to_string(std::abs(right - left)) + "\" height=\"" +
                         std::to_string(std::abs(bottom - top)) + "\"/>\n";
-    } else if (function == MetaTextOut && !p.empty()) {
+    } else if (function == wmf::TextOut && !p.empty()) {
         size_t count = p[0], at = 1 + (count + 1) / 2;
         if (p.size() >= at + 2) {
-            Text(player, Signed(p[at + 1]), Signed(p[at]), Bytes16(p, 1, count));
+            Text(player, Signed(p[at + 1]), Signed(p[at]), wmf::UnpackBytes(p, 1, count));
         }
-    } else if (function == MetaExtTextOut && p.size() >= 4) {
-        Text(player, Signed(p[1]), Signed(p[0]), Bytes16(p, (p[3] & 6) != 0 ? 8 : 4, p[2]));
+    } else if (function == wmf::ExtTextOut && p.size() >= 4) {
+        Text(player, Signed(p[1]), Signed(p[0]), wmf::UnpackBytes(p, (p[3] & 6) != 0 ? 8 : 4, p[2]));
     }
 }
 
 } // namespace
 
-bool SvgFromMetafile(const Bytes& wmf, int boxWidth, int boxHeight, std::string* svg)
+bool SvgFromMetafile(const Bytes& metafile, int boxWidth, int boxHeight, std::string* svg)
 {
-    constexpr size_t Header = 18;
-    if (wmf.size() < Header) {
+    bool malformed = false;
+    std::vector<wmf::Record> records = wmf::ReadRecords(metafile.data(), metafile.size(), &malformed);
+    if (metafile.size() < wmf::HeaderBytes || malformed) {
         return false;
     }
     Player player;
-    for (size_t at = Header; at + 6 <= wmf.size();) {
-        size_t words = static_cast<size_t>(uint32_t{wmf[at]} | uint32_t{wmf[at + 1]} << 8 |
-                                           uint32_t{wmf[at + 2]} << 16 | uint32_t{wmf[at + 3]} << 24);
-        if (words < 3 || at + words * 2 > wmf.size()) {
-            return false;
+    for (const wmf::Record& record : records) {
+        if (record.function != wmf::Eof) {
+            Play(&player, record.function, record.params);
         }
-        auto function = static_cast<uint16_t>(wmf[at + 4] | wmf[at + 5] << 8);
-        std::vector<uint16_t> params;
-        for (size_t i = 3; i < words; ++i) {
-            params.push_back(static_cast<uint16_t>(wmf[at + 2 * i] | wmf[at + 2 * i + 1] << 8));
-        }
-        if (function == MetaEof) {
-            break;
-        }
-        Play(&player, function, params);
-        at += words * 2;
     }
     // The picture's physical size: the box in hundredths of a millimetre.
     char head[400];

@@ -38,10 +38,6 @@ constexpr uint16_t AddOnSeparator = 0x4000;
 
 constexpr UINT CenterTop = TA_CENTER | TA_TOP;
 
-// 4 start + 5 x 7 + 4 x 2 separators + 2 blank = 49; 4 + 2 x 7 + 2 + 2 blank = 22.
-constexpr int Ean5Grid = 49;
-constexpr int Ean2Grid = 22;
-
 // Digits above, bars below: the bars leave one label height at the top and a fortieth of the
 // height at the bottom.
 int PaintAddOn(HDC dc, const char* text, const RECT* rect, int labelHeight, int digits, int grid,
@@ -76,18 +72,6 @@ int Remainder(int value, int modulus)
 }
 
 } // namespace
-
-int Ean5Checksum(const char* text)
-{
-    int odd = DigitValue(text[0]) + DigitValue(text[2]) + DigitValue(text[4]);
-    int even = DigitValue(text[1]) + DigitValue(text[3]);
-    return (3 * odd + 9 * even) % 10;
-}
-
-int Ean2Checksum(const char* text)
-{
-    return (10 * DigitValue(text[0]) + DigitValue(text[1])) % 4;
-}
 
 int PaintEan5(HDC dc, const char* text, const RECT* rect, int labelHeight)
 {

@@ -33,6 +33,17 @@ constexpr EanDigitRecord EanDigitTable[10] = {
 };
 // clang-format on
 
+// Modules across each symbol's grid, the layout divided evenly among them:
+// 8 margin + 3 guard + 6 x 7 + 5 centre + 6 x 7 + 3 guard + 4 margin = 107 (EAN-13, ISBN);
+// 3 guard + 4 x 7 + 5 centre + 4 x 7 + 3 guard = 67 (EAN-8);
+// 2 margin + 3 guard + 6 x 7 + 5 centre + 6 x 7 + 3 guard + 2 margin = 99 (UPC-A);
+// 4 start + 5 x 7 + 4 x 2 separators + 2 blank = 49 (EAN-5); 4 + 2 x 7 + 2 + 2 blank = 22 (EAN-2).
+constexpr int Ean13Grid = 107;
+constexpr int Ean8Grid = 67;
+constexpr int UpcGrid = 99;
+constexpr int Ean5Grid = 49;
+constexpr int Ean2Grid = 22;
+
 // Start and end guard (dark, light, dark) and centre guard (light, dark, light, dark, light).
 constexpr uint16_t EAN_GUARD = 0xA000;
 constexpr uint16_t EAN_CENTRE = 0x5000;
@@ -58,21 +69,9 @@ int PaintEan13(HDC dc, const char* text, const RECT* rect, int labelHeight);
 // it found it.
 int PaintEan8(HDC dc, const char* text, const RECT* rect, int labelHeight);
 
-// Draws grid module m of the 99 of a UPC-A symbol as one bar from rect's top to its bottom plus
-// bottomOffset, even when the module width is 0.
-void PaintUpcModule(HDC dc, const RECT* rect, int module, int bottomOffset);
-
-// Draws the dark modules of an n-module right-aligned pattern, its first module on grid module
-// start + 2. Returns n.
-int PaintUpcPattern(HDC dc, unsigned int pattern, const RECT* rect, int start, int n, int bottomOffset);
-
 // Symbol painter for BAR_UPC12 (99 modules): 11 digits and the computed check digit. With a label it
 // leaves the text alignment at 0 (TA_LEFT | TA_TOP); without one it does not touch it.
 int PaintUpcA(HDC dc, const char* text, const RECT* rect, int labelHeight);
-
-// Checksum of a five-digit add-on (0 to 9) and of a two-digit one (0 to 3).
-int Ean5Checksum(const char* text);
-int Ean2Checksum(const char* text);
 
 // Symbol painters for BAR_EAN5 (49 modules) and BAR_EAN2 (22 modules), digits above the bars.
 // Leave the text alignment as they found it.

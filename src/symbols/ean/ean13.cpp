@@ -9,11 +9,6 @@ namespace {
 
 constexpr UINT CenterBottom = TA_CENTER | TA_BOTTOM;
 
-// 8 margin + 3 guard + 6 x 7 + 5 centre + 6 x 7 + 3 guard + 4 margin = 107 modules.
-constexpr int Ean13Grid = 107;
-// 3 guard + 4 x 7 + 5 centre + 4 x 7 + 3 guard = 67 modules.
-constexpr int Ean8Grid = 67;
-
 // Where one symbol's digits go: its rectangle, grid, the lower end of its digit bars and labels.
 struct DigitRow {
     HDC dc;

@@ -110,6 +110,11 @@ uint32_t Code39Pattern(char c)
 
 thread_local int narrowWidth = 3;
 
+int Code39Units(const char* text)
+{
+    return (lstrlenA(text) + 2) * Code39CharUnits;
+}
+
 int PaintElement(HDC dc, int wide, int bar, const RECT* layout, int labelHeight, int x)
 {
     int width = wide != 0 ? WrapMul(3, narrowWidth) : narrowWidth;
@@ -119,6 +124,10 @@ int PaintElement(HDC dc, int wide, int bar, const RECT* layout, int labelHeight,
     return width;
 }
 
+namespace {
+
+// Draws one Code 39 character from its 9-bit pattern (bit 8 the first element) and the narrow gap
+// after it at layout x; returns the width drawn, 16 x narrowWidth.
 int PaintCode39Char(HDC dc, unsigned int pattern, const RECT* layout, int labelHeight, int x)
 {
     int sum = 0;
@@ -131,10 +140,11 @@ int PaintCode39Char(HDC dc, unsigned int pattern, const RECT* layout, int labelH
     return WrapAdd(sum, PaintElement(dc, 0, 0, layout, labelHeight, WrapAdd(x, sum)));
 }
 
+} // namespace
+
 int PaintCode39(HDC dc, const char* text, const RECT* layout, int labelHeight)
 {
-    int n = lstrlenA(text);
-    narrowWidth = WrapAbs(WrapSub(layout->right, layout->left)) / ((n + 2) * Code39CharUnits);
+    narrowWidth = WrapAbs(WrapSub(layout->right, layout->left)) / Code39Units(text);
     int x = layout->left; // no quiet zone: the start character begins at the left edge
     x = WrapAdd(x, PaintCode39Char(dc, CODE39_START_STOP, layout, labelHeight, x));
     for (const char* c = text; *c != '\0'; ++c) {

@@ -53,8 +53,8 @@ uint8_t DigitPattern(char c)
     return value >= 0 && value <= 9 ? TwoOfFiveTable[value] : 0;
 }
 
-} // namespace
-
+// Paints count bar/space couples from layout x, for bit count - 1 down to 0: a bar, wide when that
+// bit of barMask is set, then a space, wide when that bit of spaceMask is set. Returns the width.
 int PaintInterleaved(HDC dc, int count, unsigned int barMask, unsigned int spaceMask, const RECT* layout,
                      int labelHeight, int x)
 {
@@ -68,10 +68,17 @@ int PaintInterleaved(HDC dc, int count, unsigned int barMask, unsigned int space
     return width;
 }
 
+} // namespace
+
+int TwoOfFiveUnits(const char* text)
+{
+    return PairUnits * (lstrlenA(text) / 2) + FrameUnits;
+}
+
 int Paint2of5(HDC dc, const char* text, const RECT* layout, int labelHeight)
 {
     int pairs = lstrlenA(text) / 2;
-    narrowWidth = WrapAbs(WrapSub(layout->right, layout->left)) / (PairUnits * pairs + FrameUnits);
+    narrowWidth = WrapAbs(WrapSub(layout->right, layout->left)) / TwoOfFiveUnits(text);
     int x = layout->left;
     x = WrapAdd(x, PaintInterleaved(dc, 2, 0, 0, layout, labelHeight, x)); // start: n bar n space x 2
     for (int i = 0; i < pairs; ++i) {

@@ -12,18 +12,16 @@ extern thread_local int narrowWidth;
 // bottom, or nothing for a space. Returns its width, 3 x narrowWidth when wide, else narrowWidth.
 int PaintElement(HDC dc, int wide, int bar, const RECT* layout, int labelHeight, int x);
 
-// Draws one Code 39 character from its 9-bit pattern (bit 8 the first element) and the narrow gap
-// after it at layout x; returns the width drawn, 16 x narrowWidth.
-int PaintCode39Char(HDC dc, unsigned int pattern, const RECT* layout, int labelHeight, int x);
+// Width of a Code 39 text's symbol in narrow units: start, each character and stop, 16 each.
+int Code39Units(const char* text);
 
 // Symbol painter for BAR_3OF9: start, each character with its label above nothing but its own first
 // bar, stop, from the layout's left edge. Sets no text alignment.
 int PaintCode39(HDC dc, const char* text, const RECT* layout, int labelHeight);
 
-// Paints count bar/space couples from layout x, for bit count - 1 down to 0: a bar, wide when that
-// bit of barMask is set, then a space, wide when that bit of spaceMask is set. Returns the width.
-int PaintInterleaved(HDC dc, int count, unsigned int barMask, unsigned int spaceMask, const RECT* layout,
-                     int labelHeight, int x);
+// Width of an interleaved 2 of 5 text's symbol in narrow units: start 4, 18 a digit pair, stop 6
+// and 4 blank at the right; a last digit without a partner counts nothing.
+int TwoOfFiveUnits(const char* text);
 
 // Symbol painter for BAR_2OF5: start, each digit pair (bars from the first digit, spaces from the
 // second) with its two-digit label, stop. A last digit without a partner is not drawn. Sets no

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/checks.h"
 #include "linora.h"
 #include "support/gdi_probe.h"
 #include "support/painter.h"
