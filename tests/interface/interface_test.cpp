@@ -14,31 +14,21 @@ struct NameCase {
 };
 
 constexpr NameCase NAME_CASES[] = {
-  /* 0*/ {256, "3 aus 9"             },
- /* 1*/
-   {64,  "2 aus 5"             },
- /* 2*/
-   {4,   "EAN 8"               },
- /* 3*/
-   {2,   "EAN 13"              },
- /* 4*/
-   {8,   "UPC 12"              },
- /* 5*/
-   {1,   "ISBN"                },
- /* 6*/
-   {16,  "EAN5 Zusatz zu EAN13"},
- /* 7*/
-   {32,  "EAN2 Zusatz zu EAN13"},
- /* 8*/
-   {128, "Codabar"             },
- /* 9*/
-   {0,   "Ung\xFCltig"         },
- /*10*/
-   {3,   "Ung\xFCltig"         },
- /*11*/
-   {512, "Ung\xFCltig"         },
- /*12*/
-   {-1,  "Ung\xFCltig"         },
+  // clang-format off
+    /* 0*/ {256, "3 aus 9"             },
+    /* 1*/ {64,  "2 aus 5"             },
+    /* 2*/ {4,   "EAN 8"               },
+    /* 3*/ {2,   "EAN 13"              },
+    /* 4*/ {8,   "UPC 12"              },
+    /* 5*/ {1,   "ISBN"                },
+    /* 6*/ {16,  "EAN5 Zusatz zu EAN13"},
+    /* 7*/ {32,  "EAN2 Zusatz zu EAN13"},
+    /* 8*/ {128, "Codabar"             },
+    /* 9*/ {0,   "Ung\xFCltig"         },
+    /*10*/ {3,   "Ung\xFCltig"         },
+    /*11*/ {512, "Ung\xFCltig"         },
+    /*12*/ {-1,  "Ung\xFCltig"         },
+  // clang-format on
 };
 
 TEST(BarCodeName, NamesTheNineCodesAndNothingElse)
@@ -56,8 +46,8 @@ struct TypCase {
     int expected;
 };
 
-// clang-format off
 const TypCase TYP_CASES[] = {
+  // clang-format off
     /* 0*/ {"", 256, 256},                  // the empty text is Code 39 only
     /* 1*/ {"", -1, 256},
     /* 2*/ {"", 64, 0},
@@ -91,9 +81,8 @@ const TypCase TYP_CASES[] = {
     /*30*/ {"123456789", 4, 0},
     /*31*/ {"12", 0x7FFFFFFF, 32},
     /*32*/ {"12", INT32_MIN, 0},            // a set with no symbology bit
+  // clang-format on
 };
-
-// clang-format on
 
 TEST(BarCodeTyp, FindsTheFirstAcceptingCode)
 {

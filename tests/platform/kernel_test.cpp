@@ -12,8 +12,8 @@ struct MulDivCase {
     int number, numerator, denominator, expected;
 };
 
-// clang-format off
 constexpr MulDivCase MULDIV_CASES[] = {
+  // clang-format off
     /* 0*/ {8, 1850, 64, 231},                  // 231.25
     /* 1*/ {8, 100, 64, 13},                    // 12.5 rounds up
     /* 2*/ {8, 3, 64, 0},                       // 0.375
@@ -35,9 +35,8 @@ constexpr MulDivCase MULDIV_CASES[] = {
     /*18*/ {-INT_MAX, 2, 1, -1},
     /*19*/ {-INT_MAX, 1, 1, -INT_MAX},
     /*20*/ {INT_MIN, 1, -1, -1},
+  // clang-format on
 };
-
-// clang-format on
 
 TEST(MulDiv, RoundsHalvesAwayFromZeroWithA64BitProduct)
 {
@@ -54,15 +53,13 @@ struct CopynCase {
 };
 
 constexpr CopynCase COPYN_CASES[] = {
-  /* 0*/ {"abc",    70, "abc"},
- /* 1*/
-    {"abc",    4,  "abc"}, // exactly room for the terminator
-  /* 2*/
-    {"abc",    3,  "ab" }, // cut, still terminated
-  /* 3*/
-    {"abcdef", 1,  ""   },
- /* 4*/
-    {"",       5,  ""   },
+  // clang-format off
+    /* 0*/ {"abc",    70, "abc"},
+    /* 1*/ {"abc",    4,  "abc"}, // exactly room for the terminator
+    /* 2*/ {"abc",    3,  "ab" }, // cut, still terminated
+    /* 3*/ {"abcdef", 1,  ""   },
+    /* 4*/ {"",       5,  ""   },
+  // clang-format on
 };
 
 TEST(Lstrcpyn, CopiesAtMostCountMinusOneAndTerminates)
@@ -100,22 +97,16 @@ struct FormatCase {
 };
 
 const FormatCase FORMAT_CASES[] = {
-  /* 0*/ {[](char* out) { return wsprintfA(out, "%c-%6.6s-%2.2s-%c", '3', "161484100", "10", 'X'); },
-          "3-161484-10-X"                                                                                                 },
- /* 1*/
-    {[](char* out) { return wsprintfA(out, "978%9.9s ", "316148410X"); },                        "978316148410 "     },
- /* 2*/
-    {[](char* out) { return wsprintfA(out, "978%9.9s ", "0123"); },                              "978     0123 "     }, // right-aligned
-  /* 3*/
-    {[](char* out) { return wsprintfA(out, "%6.6s|%2.2s", "", "7"); },                           "      | 7"         },
- /* 4*/
-    {[](char* out) { return wsprintfA(out, "ISBN %s", "3-16-148410-X"); },                       "ISBN 3-16-148410-X"},
- /* 5*/
-    {[](char* out) { return wsprintfA(out, "%s", "Ung\xFCltig"); },                              "Ung\xFCltig"       },
- /* 6*/
-    {[](char* out) { return wsprintfA(out, "%c", 0xFC); },                                       "\xFC"              },
- /* 7*/
-    {[](char* out) { return wsprintfA(out, "100%%"); },                                          "100%"              },
+  // clang-format off
+    /* 0*/ {[](char* out) { return wsprintfA(out, "%c-%6.6s-%2.2s-%c", '3', "161484100", "10", 'X'); }, "3-161484-10-X"},
+    /* 1*/ {[](char* out) { return wsprintfA(out, "978%9.9s ", "316148410X"); },      "978316148410 "     },
+    /* 2*/ {[](char* out) { return wsprintfA(out, "978%9.9s ", "0123"); },            "978     0123 "     }, // right-aligned
+    /* 3*/ {[](char* out) { return wsprintfA(out, "%6.6s|%2.2s", "", "7"); },         "      | 7"         },
+    /* 4*/ {[](char* out) { return wsprintfA(out, "ISBN %s", "3-16-148410-X"); },     "ISBN 3-16-148410-X"},
+    /* 5*/ {[](char* out) { return wsprintfA(out, "%s", "Ung\xFCltig"); },            "Ung\xFCltig"       },
+    /* 6*/ {[](char* out) { return wsprintfA(out, "%c", 0xFC); },                     "\xFC"              },
+    /* 7*/ {[](char* out) { return wsprintfA(out, "100%%"); },                        "100%"              },
+  // clang-format on
 };
 
 TEST(Wsprintf, FormatsTheConversionsTheLibraryUses)

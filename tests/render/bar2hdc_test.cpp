@@ -102,16 +102,15 @@ struct LabelCase {
     size_t labels;
 };
 
-// clang-format off
 const LabelCase LABEL_CASES[] = {
+  // clang-format off
     /* 0*/ {{0, 0, 480, 3}, {}, false, "FONT 0 0 500 Courier New", 0},  // 24/64 rounds to 0: no label
     /* 1*/ {{0, 0, 480, 4}, {}, false, "FONT 1 0 500 Courier New", 1},  // 32/64 = 0.5 rounds up
     /* 2*/ {{0, 0, 480, 200}, {-16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"}, true,
             "FONT 50 0 400 Arial", 1},                                   // |-16 x 200 / 64|
     /* 3*/ {{0, 200, 480, 0}, {}, false, "FONT 25 0 500 Courier New", 1}, // inverted: |top - bottom|
+  // clang-format on
 };
-
-// clang-format on
 
 TEST_F(Bar2HdcTest, LabelHeightIsSixtyFourthsOfTheLayoutHeight)
 {
@@ -150,24 +149,18 @@ const std::string Code39WithBadTail = std::string(18, 'A') + "a";
 const std::string Code39Of100 = std::string(18, 'A') + std::string(82, '#');
 
 const MarkerCase MARKER_CASES[] = {
-  /* 0*/ {"code39",                  {0, 0, 400, 100},   nullptr,      BAR_3OF9, "TEXT 0 50 UNGUELTIG"  },
- /* 1*/
-   {"A",                       {0, 0, 400, 100},   nullptr,      0,        "TEXT 0 50 UNGUELTIG"  }, // code 0
-  /* 2*/
-   {"A",                       {0, 0, 400, 100},   nullptr,      512,      "TEXT 0 50 UNGUELTIG"  }, // no symbology bit
-  /* 3*/
-   {"code39",                  {10, 20, 110, 500}, nullptr,      BAR_3OF9, "TEXT 60 500 UNGUELTIG"}, // left + W/2, bottom
-  /* 4*/
-   {"code39",                  {10, 20, 110, 500}, BAR_NO_LABEL, BAR_3OF9, "TEXT 60 500 UNGUELTIG"},
+  // clang-format off
+    /* 0*/ {"code39",                  {0, 0, 400, 100},   nullptr,      BAR_3OF9, "TEXT 0 50 UNGUELTIG"  },
+    /* 1*/ {"A",                       {0, 0, 400, 100},   nullptr,      0,        "TEXT 0 50 UNGUELTIG"  }, // code 0
+    /* 2*/ {"A",                       {0, 0, 400, 100},   nullptr,      512,      "TEXT 0 50 UNGUELTIG"  }, // no symbology bit
+    /* 3*/ {"code39",                  {10, 20, 110, 500}, nullptr,      BAR_3OF9, "TEXT 60 500 UNGUELTIG"}, // left + W/2, bottom
+    /* 4*/ {"code39",                  {10, 20, 110, 500}, BAR_NO_LABEL, BAR_3OF9, "TEXT 60 500 UNGUELTIG"},
  // accepted by its first 18 characters, but the drawn copy holds characters never checked
-  /* 5*/
-   {Code39WithBadTail.c_str(), {0, 0, 400, 100},   nullptr,      BAR_3OF9, "TEXT 0 50 UNGUELTIG"  },
- /* 6*/
-   {Code39Of100.c_str(),       {0, 0, 400, 100},   nullptr,      -1,       "TEXT 0 50 UNGUELTIG"  },
- /* 7*/
-   {"A",                       {0, 0, 400, 101},   nullptr,      0,        "TEXT 0 50 UNGUELTIG"  }, // (0 + 101) / 2 truncates
-  /* 8*/
-   {"A",                       {0, -101, 400, 0},  nullptr,      0,        "TEXT 0 -50 UNGUELTIG" }, // toward zero
+    /* 5*/ {Code39WithBadTail.c_str(), {0, 0, 400, 100},   nullptr,      BAR_3OF9, "TEXT 0 50 UNGUELTIG"  },
+    /* 6*/ {Code39Of100.c_str(),       {0, 0, 400, 100},   nullptr,      -1,       "TEXT 0 50 UNGUELTIG"  },
+    /* 7*/ {"A",                       {0, 0, 400, 101},   nullptr,      0,        "TEXT 0 50 UNGUELTIG"  }, // (0 + 101) / 2 truncates
+    /* 8*/ {"A",                       {0, -101, 400, 0},  nullptr,      0,        "TEXT 0 -50 UNGUELTIG" }, // toward zero
+  // clang-format on
 };
 
 TEST_F(Bar2HdcTest, InvalidTextDrawsTheMarkerAndNoBars)

@@ -18,15 +18,13 @@ struct ReaderCase {
 };
 
 const ReaderCase READER_CASES[] = {
-  /* 0*/ {"CODE 39",           BAR_3OF9,    "Code39",  "CODE 39"          },
- /* 1*/
-    {"-. $/+%0123456789", BAR_3OF9,    "Code39",  "-. $/+%0123456789"},
- /* 2*/
-    {"12345678901234",    BAR_2OF5,    "ITF",     "12345678901234"   },
- /* 3*/
-    {"A40156B",           BAR_CODABAR, "Codabar", "A40156B"          },
- /* 4*/
-    {"C-$:/.+D",          BAR_CODABAR, "Codabar", "C-$:/.+D"         },
+  // clang-format off
+    /* 0*/ {"CODE 39",           BAR_3OF9,    "Code39",  "CODE 39"          },
+    /* 1*/ {"-. $/+%0123456789", BAR_3OF9,    "Code39",  "-. $/+%0123456789"},
+    /* 2*/ {"12345678901234",    BAR_2OF5,    "ITF",     "12345678901234"   },
+    /* 3*/ {"A40156B",           BAR_CODABAR, "Codabar", "A40156B"          },
+    /* 4*/ {"C-$:/.+D",          BAR_CODABAR, "Codabar", "C-$:/.+D"         },
+  // clang-format on
 };
 
 TEST(WidthReaders, ZxingReadsWhatWeDraw)
