@@ -37,6 +37,7 @@ constexpr PainterEntry Painters[] = {
     {BAR_CODABAR, PaintCodabar, CodabarTextValid,    0,         CodabarModules},
     {BAR_3OF9,    PaintCode39,  Code39TextValid,     0,         Code39Units   },
 };
+
 // clang-format on
 
 // The painter for kind whose copy passes its check; null draws the invalid marker instead.

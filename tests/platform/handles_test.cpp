@@ -11,6 +11,7 @@ TEST(Handles, AnAddressInsideAnObjectIsNoHandle)
     HDC dc = CreateCompatibleDC(nullptr);
     ASSERT_NE(dc, nullptr);
     HBRUSH made = CreateSolidBrush(RGB(0, 0, 0));
+
     const struct {
         HGDIOBJ object;
         DWORD type;
@@ -20,6 +21,7 @@ TEST(Handles, AnAddressInsideAnObjectIsNoHandle)
         {GetStockObject(SYSTEM_FONT), OBJ_FONT },
         {made,                        OBJ_BRUSH},
     };
+
     for (const auto& c : cases) {
         EXPECT_EQ(GetObjectType(c.object), c.type);
         for (int offset : {-1, 1, 8}) {

@@ -52,8 +52,7 @@ TEST(Metafile, HeaderCountsWordsObjectsAndTheLargestRecord)
         EXPECT_EQ(records.back().function, wmf::Eof) << "ends with the end record";
         for (const probe::Record& r : records) {
             largest = std::max(largest, static_cast<uint32_t>(3 + r.params.size()));
-            bool creates = r.function == wmf::CreatePenIndirect ||
-                           r.function == wmf::CreateFontIndirect ||
+            bool creates = r.function == wmf::CreatePenIndirect || r.function == wmf::CreateFontIndirect ||
                            r.function == wmf::CreateBrushIndirect;
             if (creates) {
                 auto free = std::find(used.begin(), used.end(), false);

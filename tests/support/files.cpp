@@ -1,14 +1,14 @@
 // File helpers of the output tests, over the standard library so they work the same everywhere.
 #include "support/files.h"
 
-#include "platform/metafile_records.h"
-
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
+
+#include "platform/metafile_records.h"
 
 namespace probe {
 

@@ -75,7 +75,8 @@ int PaintUpcA(HDC dc, const char* text, const RECT* rect, int labelHeight)
     }
     // A check value of 10 prints as the digit 0; no other value outside 1 to 10 has bars.
     int check = UpcCheckValue(text);
-    PaintUpcPattern(dc, check >= 1 && check <= 10 ? UpcRightPattern(check % 10) : 0, rect, 85, 7, -labelHeight);
+    PaintUpcPattern(dc, check >= 1 && check <= 10 ? UpcRightPattern(check % 10) : 0, rect, 85, 7,
+                    -labelHeight);
     PaintUpcPattern(dc, UpcGuard, rect, 92, 3, 0);
     if (labelHeight != 0) {
         PaintUpcLabels(dc, text, rect, check);
