@@ -110,7 +110,10 @@ TEST_F(Dll, BarToBmpAtOrdinal2DrawsTheGoldenFiles)
     std::ifstream golden(LINORA_TEST_DATA "/bmp_no_label_hashes.txt");
     std::string line;
     int rows = 0;
-    while (std::getline(golden, line)) { // TEXT WIDTHxHEIGHT HASH; the text may hold spaces
+    while (std::getline(golden, line)) { // TEXT WIDTHxHEIGHT HASH, then the rows' runs indented
+        if (line.empty() || line[0] == ' ') {
+            continue;
+        }
         size_t hashAt = line.rfind(' '), sizeAt = line.rfind(' ', hashAt - 1);
         ASSERT_TRUE(hashAt != std::string::npos && sizeAt != std::string::npos) << line;
         std::string text = line.substr(0, sizeAt), size = line.substr(sizeAt + 1, hashAt - sizeAt - 1);

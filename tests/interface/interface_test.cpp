@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "linora.h"
 
@@ -33,10 +34,16 @@ constexpr NameCase NAME_CASES[] = {
 
 TEST(BarCodeName, NamesTheNineCodesAndNothingElse)
 {
+    std::vector<const char*> names;
     for (const NameCase& c : NAME_CASES) {
         SCOPED_TRACE(&c - NAME_CASES);
-        EXPECT_EQ(std::string(BarCodeName(c.code)), c.expected);
-        EXPECT_EQ(BarCodeName(c.code), BarCodeName(c.code)) << "same pointer every call";
+        names.push_back(BarCodeName(c.code));
+        EXPECT_EQ(std::string(names.back()), c.expected);
+    }
+    // Every pointer stays valid and keeps its text after the other calls: no buffer is shared
+    // or reused between them.
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(std::string(names[i]), NAME_CASES[i].expected) << "row " << i << " after all calls";
     }
 }
 

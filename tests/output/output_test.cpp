@@ -17,6 +17,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
+using probe::Le16;
 using probe::Le32;
 
 class Output : public testing::Test {
@@ -76,13 +77,11 @@ TEST_F(Output, WmfBoundingBoxKeepsTheLow16Bits)
     ASSERT_EQ(BarToWmf(path.c_str(), "CODE 39", BAR_NO_LABEL, 40000, 3000, BAR_3OF9), BAR_OUT_OK);
     Bytes file = probe::ReadBytes(path);
     ASSERT_GE(file.size(), 22u);
-    EXPECT_EQ(file[10], 0x40);
-    EXPECT_EQ(file[11], 0x9C);
-    unsigned int checksum = 0;
-    for (size_t i = 0; i < 20; i += 2) {
-        checksum ^= static_cast<unsigned int>(file[i] | file[i + 1] << 8);
-    }
-    EXPECT_EQ(file[20] | file[21] << 8, static_cast<int>(checksum));
+    EXPECT_EQ(Le16(file, 10), 0x9C40u) << "right edge 40000, 16 bits";
+    EXPECT_EQ(Le16(file, 12), 3000u) << "bottom edge";
+    // The XOR of the words before it, worked out by hand: CDD7 ^ 9AC6 (key) ^ 9C40 (right) ^ 0BB8
+    // (bottom) ^ 09EC (2540 units per inch); handle, left, top and the reserved words are 0.
+    EXPECT_EQ(Le16(file, 20), 0xC905u);
 }
 
 struct BmpCase {
@@ -293,9 +292,37 @@ TEST_F(Output, ClipboardHoldsThePictureWithTheCallersExtents)
     EmptyTheClipboard();
 }
 
+// The dark runs of a 1-bit BMP file's rows, top row first, equal rows in one line:
+// "  rows 0-99: 16-18 22-24 ...", so a table of them shows where two pictures differ.
+std::string BmpRowRuns(const Bytes& file)
+{
+    const auto width = static_cast<int>(Le32(file, 18)), height = static_cast<int>(Le32(file, 22));
+    const size_t offset = Le32(file, 10), stride = static_cast<size_t>((width + 31) / 32 * 4);
+    const bool zeroIsDark = file.at(54) == 0; // blue of palette entry 0
+    std::vector<std::string> pixels(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '.'));
+    for (int y = 0; y < height; ++y) {
+        const size_t row = offset + stride * static_cast<size_t>(height - 1 - y); // bottom-up
+        for (int x = 0; x < width; ++x) {
+            bool bit = ((file.at(row + static_cast<size_t>(x / 8)) >> (7 - x % 8)) & 1) != 0;
+            if (bit != zeroIsDark) {
+                pixels[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+            }
+        }
+    }
+    std::ostringstream lines;
+    for (int first = 0, y = 0; y < height; first = y) {
+        while (y < height && pixels[static_cast<size_t>(y)] == pixels[static_cast<size_t>(first)]) {
+            ++y;
+        }
+        lines << "  rows " << first << "-" << y << ": " << probe::RowRuns(pixels, first) << "\n";
+    }
+    return lines.str();
+}
+
 // Real GDI's pixels are the reference: the BMP files of every symbology without labels, in both
-// orientations, hash the same from our layer as from linora32.dll under Wine. The table was made
-// under Wine (BAR_REGENERATE=1 rewrites it) and is checked by both builds.
+// orientations, hash the same from our layer as from linora32.dll under Wine, and their rows show
+// as runs below each hash. The table was made under Wine (BAR_REGENERATE=1 rewrites it) and is
+// checked by both builds.
 TEST_F(Output, BmpBytesEqualRealGdis)
 {
     const struct {
@@ -329,8 +356,9 @@ TEST_F(Output, BmpBytesEqualRealGdis)
             ASSERT_EQ(
                 BarToBmp(path.c_str(), s.text, BAR_NO_LABEL, size.width, size.height, 2540, 2540, s.code),
                 BAR_OUT_OK);
-            table << s.text << " " << size.width << "x" << size.height << " "
-                  << probe::Fnv1a(probe::ReadBytes(path)) << "\n";
+            Bytes file = probe::ReadBytes(path);
+            table << s.text << " " << size.width << "x" << size.height << " " << probe::Fnv1a(file) << "\n"
+                  << BmpRowRuns(file);
         }
     }
     const std::string golden = LINORA_TEST_DATA "/bmp_no_label_hashes.txt";

@@ -2,6 +2,7 @@
 // through recorded metafiles and memory bitmaps.
 #include "platform/win32.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -175,11 +176,32 @@ TEST_F(Bar2HdcTest, InvalidTextDrawsTheMarkerAndNoBars)
     }
 }
 
+// Without a label font the marker is written in the device context's own font, which is not
+// turned: in a portrait rectangle its ink still runs across, wider than tall.
 TEST_F(Bar2HdcTest, NoLabelMarkerIsUnrotatedInPortrait)
 {
     int result = -1;
     auto metafile = Record("code39", RECT{10, 20, 110, 500}, BAR_NO_LABEL, BAR_3OF9, &result);
-    EXPECT_TRUE(Lines(metafile, "FONT").empty()); // the device context's own font, escapement 0
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Lines(metafile, "FONT").empty()) << "no font of its own, so none turned";
+
+    probe::Canvas canvas(300, 560);
+    RECT rect = {10, 20, 110, 500};
+    EXPECT_EQ(Bar2Hdc(canvas.dc, "code39", &rect, BAR_NO_LABEL, BAR_3OF9), 0);
+    Strings pixels = probe::ReadPixels(canvas);
+    int left = canvas.width, right = -1, top = canvas.height, bottom = -1;
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            if (pixels[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#') {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(right, left) << "no marker drawn";
+    EXPECT_GT(right - left, 2 * (bottom - top)) << "the marker's nine letters run across";
+    EXPECT_GE(left, 60) << "written from the marker's point, (left + right) / 2 = 60";
+    EXPECT_GE(top, 500) << "below the point: the device context's alignment is top-left";
 }
 
 TEST_F(Bar2HdcTest, LongCode39TextReachesThePainterAsIts69FirstCharacters)

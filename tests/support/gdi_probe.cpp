@@ -88,26 +88,46 @@ std::vector<std::string> Lines(const std::vector<uint8_t>& metafile, const std::
     return selected;
 }
 
-Canvas NewCanvas(int width, int height)
+Canvas::Canvas(int w, int h) : width(w), height(h)
 {
-    Canvas canvas;
-    canvas.width = width;
-    canvas.height = height;
-    canvas.dc = CreateCompatibleDC(nullptr);
-    canvas.bitmap = CreateBitmap(width, height, 1, 1, nullptr);
-    canvas.oldBitmap = SelectObject(canvas.dc, canvas.bitmap);
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateBitmap(width, height, 1, 1, nullptr);
+    oldBitmap = SelectObject(dc, bitmap);
     RECT all;
     SetRect(&all, 0, 0, width, height);
-    FillRect(canvas.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    return canvas;
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+}
+
+Canvas::Canvas(Canvas&& other) noexcept
+    : dc(other.dc), bitmap(other.bitmap), oldBitmap(other.oldBitmap), width(other.width), height(other.height)
+{
+    other.dc = nullptr;
+    other.bitmap = nullptr;
+    other.oldBitmap = nullptr;
+}
+
+Canvas::~Canvas()
+{
+    FreeCanvas(this);
+}
+
+Canvas NewCanvas(int width, int height)
+{
+    return Canvas(width, height);
 }
 
 void FreeCanvas(Canvas* canvas)
 {
-    SelectObject(canvas->dc, canvas->oldBitmap);
-    DeleteObject(canvas->bitmap);
-    DeleteDC(canvas->dc);
-    *canvas = Canvas{};
+    if (canvas->dc != nullptr) {
+        SelectObject(canvas->dc, canvas->oldBitmap);
+        DeleteDC(canvas->dc);
+    }
+    if (canvas->bitmap != nullptr) {
+        DeleteObject(canvas->bitmap);
+    }
+    canvas->dc = nullptr;
+    canvas->bitmap = nullptr;
+    canvas->oldBitmap = nullptr;
 }
 
 std::vector<std::string> ReadPixels(const Canvas& canvas)

@@ -30,16 +30,25 @@ std::vector<std::string> Describe(const std::vector<Record>& records);
 // Only the lines of Describe that start with prefix ("RECT", "TEXT", "FONT").
 std::vector<std::string> Lines(const std::vector<uint8_t>& metafile, const std::string& prefix);
 
-// A white 1-bit memory bitmap selected into a memory device context.
+// A white 1-bit memory bitmap selected into a memory device context, released when the canvas
+// goes, however the test ends.
 struct Canvas {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ oldBitmap = nullptr;
     int width = 0;
     int height = 0;
+
+    Canvas(int w, int h);
+    Canvas(Canvas&& other) noexcept;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    ~Canvas();
 };
 
 Canvas NewCanvas(int width, int height);
+
+// Releases the canvas's objects now, so that a test can count what is left; the canvas is empty.
 void FreeCanvas(Canvas* canvas);
 
 // The canvas read back with GetDIBits, top row first, one char per pixel: '#' dark, '.' light.

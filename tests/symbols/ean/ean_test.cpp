@@ -299,9 +299,12 @@ TEST(EanFamily, AnySetPicksTheAddOnForFiveDigits)
 {
     RECT rect = {0, 0, 490, 200};
     int result = -1;
-    auto metafile = probe::RecordMetafile([&](HDC dc) { result = Bar2Hdc(dc, "12345", &rect, nullptr, -1); });
+    auto anySet = probe::RecordMetafile([&](HDC dc) { result = Bar2Hdc(dc, "12345", &rect, nullptr, -1); });
+    auto addOn = probe::RecordMetafile([&](HDC dc) { Bar2Hdc(dc, "12345", &rect, nullptr, BAR_EAN5); });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(probe::Lines(metafile, "TEXT").size(), 5u); // five digits above the bars
+    EXPECT_EQ(probe::Describe(probe::ParseRecords(anySet)), probe::Describe(probe::ParseRecords(addOn)))
+        << "drawn exactly as the EAN-5 add-on";
+    EXPECT_EQ(probe::Lines(anySet, "TEXT").size(), 5u); // its five digits above the bars
 }
 
 } // namespace
