@@ -10,23 +10,24 @@
 
 namespace wmf {
 
+// Record function numbers; named Meta..., as the Windows headers take the plain names for macros.
 enum Function : uint16_t {
-    Eof = 0x0000,
-    SetBkColor = 0x0201,
-    SetBkMode = 0x0102,
-    SetMapMode = 0x0103,
-    SetTextAlign = 0x012E,
-    SetTextColor = 0x0209,
-    SetWindowOrg = 0x020B,
-    SetWindowExt = 0x020C,
-    Rectangle = 0x041B,
-    TextOut = 0x0521,
-    ExtTextOut = 0x0A32,
-    SelectObject = 0x012D,
-    DeleteObject = 0x01F0,
-    CreatePenIndirect = 0x02FA,
-    CreateFontIndirect = 0x02FB,
-    CreateBrushIndirect = 0x02FC,
+    MetaEof = 0x0000,
+    MetaSetBkColor = 0x0201,
+    MetaSetBkMode = 0x0102,
+    MetaSetMapMode = 0x0103,
+    MetaSetTextAlign = 0x012E,
+    MetaSetTextColor = 0x0209,
+    MetaSetWindowOrg = 0x020B,
+    MetaSetWindowExt = 0x020C,
+    MetaRectangle = 0x041B,
+    MetaTextOut = 0x0521,
+    MetaExtTextOut = 0x0A32,
+    MetaSelectObject = 0x012D,
+    MetaDeleteObject = 0x01F0,
+    MetaCreatePenIndirect = 0x02FA,
+    MetaCreateFontIndirect = 0x02FB,
+    MetaCreateBrushIndirect = 0x02FC,
 };
 
 // The metafile header ahead of the records: 9 words.
@@ -76,7 +77,7 @@ inline std::vector<Record> ReadRecords(const uint8_t* bytes, size_t size, bool* 
         for (size_t i = 3; i < words; ++i) {
             record.params.push_back(Le16(bytes + at + 2 * i));
         }
-        ended = record.function == Eof;
+        ended = record.function == MetaEof;
         records.push_back(std::move(record));
         at += size_t{words} * 2;
     }

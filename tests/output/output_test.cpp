@@ -65,7 +65,7 @@ TEST_F(Output, WmfHeaderAndRecordsOfTheWorkedExample)
     EXPECT_EQ(records[1].params, (std::vector<uint16_t>{2000, 5000}));
     EXPECT_EQ(records[2].function, 0x020B); // SETWINDOWORG
     EXPECT_EQ(records[2].params, (std::vector<uint16_t>{0, 0}));
-    EXPECT_EQ(records.back().function, wmf::Eof);
+    EXPECT_EQ(records.back().function, wmf::MetaEof);
     // The drawing rectangle (50, 50, 4900, 1900): 4850 / 107 = 45 units a module.
     EXPECT_EQ(probe::Lines(metafile, "RECT").front(),
               "RECT 410 50 455 1777"); // 50 + 8 x 45; 1900 - 1850 / 15

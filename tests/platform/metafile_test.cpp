@@ -49,11 +49,11 @@ TEST(Metafile, HeaderCountsWordsObjectsAndTheLargestRecord)
         uint32_t largest = 0;
         std::vector<probe::Record> records = probe::ParseRecords(bytes);
         ASSERT_FALSE(records.empty());
-        EXPECT_EQ(records.back().function, wmf::Eof) << "ends with the end record";
+        EXPECT_EQ(records.back().function, wmf::MetaEof) << "ends with the end record";
         for (const probe::Record& r : records) {
             largest = std::max(largest, static_cast<uint32_t>(3 + r.params.size()));
-            bool creates = r.function == wmf::CreatePenIndirect || r.function == wmf::CreateFontIndirect ||
-                           r.function == wmf::CreateBrushIndirect;
+            bool creates = r.function == wmf::MetaCreatePenIndirect || r.function == wmf::MetaCreateFontIndirect ||
+                           r.function == wmf::MetaCreateBrushIndirect;
             if (creates) {
                 auto free = std::find(used.begin(), used.end(), false);
                 if (free == used.end()) {
@@ -61,10 +61,10 @@ TEST(Metafile, HeaderCountsWordsObjectsAndTheLargestRecord)
                 }
                 *free = true;
                 most = std::max(most, static_cast<size_t>(std::count(used.begin(), used.end(), true)));
-            } else if (r.function == wmf::SelectObject) {
+            } else if (r.function == wmf::MetaSelectObject) {
                 ASSERT_LT(r.params.at(0), used.size());
                 EXPECT_TRUE(used[r.params[0]]) << "selects an empty slot";
-            } else if (r.function == wmf::DeleteObject) {
+            } else if (r.function == wmf::MetaDeleteObject) {
                 ASSERT_LT(r.params.at(0), used.size());
                 used[r.params[0]] = false;
             }

@@ -17,11 +17,11 @@ using wmf::Signed;
 std::string Describe(const Record& r)
 {
     const std::vector<uint16_t>& p = r.params;
-    if (r.function == wmf::Rectangle && p.size() >= 4) {
+    if (r.function == wmf::MetaRectangle && p.size() >= 4) {
         return "RECT " + std::to_string(Signed(p[3])) + " " + std::to_string(Signed(p[2])) + " " +
                std::to_string(Signed(p[1])) + " " + std::to_string(Signed(p[0]));
     }
-    if (r.function == wmf::TextOut && !p.empty()) {
+    if (r.function == wmf::MetaTextOut && !p.empty()) {
         size_t count = p[0];
         size_t at = 1 + (count + 1) / 2;
         if (p.size() >= at + 2) {
@@ -29,13 +29,13 @@ std::string Describe(const Record& r)
                    wmf::UnpackBytes(p, 1, count);
         }
     }
-    if (r.function == wmf::ExtTextOut && p.size() >= 4) {
+    if (r.function == wmf::MetaExtTextOut && p.size() >= 4) {
         size_t count = p[2];
         size_t at = (p[3] & 0x0006) != 0 ? 8 : 4; // clip or opaque rectangle before the string
         return "TEXT " + std::to_string(Signed(p[1])) + " " + std::to_string(Signed(p[0])) + " " +
                wmf::UnpackBytes(p, at, count);
     }
-    if (r.function == wmf::CreateFontIndirect && p.size() >= 25) {
+    if (r.function == wmf::MetaCreateFontIndirect && p.size() >= 25) {
         std::string face = wmf::UnpackBytes(p, 9, 32);
         return "FONT " + std::to_string(Signed(p[0])) + " " + std::to_string(Signed(p[2])) + " " +
                std::to_string(Signed(p[4])) + " " + face.c_str();

@@ -103,17 +103,17 @@ void Text(Player* player, int x, int y, const std::string& chars)
 
 void Play(Player* player, uint16_t function, const std::vector<uint16_t>& p)
 {
-    if (function == wmf::SetWindowOrg && p.size() >= 2) {
+    if (function == wmf::MetaSetWindowOrg && p.size() >= 2) {
         player->orgY = Signed(p[0]);
         player->orgX = Signed(p[1]);
-    } else if (function == wmf::SetWindowExt && p.size() >= 2) {
+    } else if (function == wmf::MetaSetWindowExt && p.size() >= 2) {
         player->extY = p[0]; // extents are sizes: read unsigned, so up to 65535
         player->extX = p[1];
-    } else if (function == wmf::SetTextAlign && !p.empty()) {
+    } else if (function == wmf::MetaSetTextAlign && !p.empty()) {
         player->align = p[0];
-    } else if (function == wmf::CreatePenIndirect || function == wmf::CreateBrushIndirect) {
+    } else if (function == wmf::MetaCreatePenIndirect || function == wmf::MetaCreateBrushIndirect) {
         Create(player, -1);
-    } else if (function == wmf::CreateFontIndirect && p.size() >= 25) {
+    } else if (function == wmf::MetaCreateFontIndirect && p.size() >= 25) {
         Font f;
         f.height = Signed(p[0]);
         f.escapement = Signed(p[2]);
@@ -121,23 +121,23 @@ void Play(Player* player, uint16_t function, const std::vector<uint16_t>& p)
         f.face = wmf::UnpackBytes(p, 9, 32).c_str();
         player->fonts.push_back(f);
         Create(player, static_cast<int>(player->fonts.size()) - 1);
-    } else if (function == wmf::SelectObject && !p.empty() && p[0] < player->slots.size() &&
+    } else if (function == wmf::MetaSelectObject && !p.empty() && p[0] < player->slots.size() &&
                player->slots[p[0]] >= 0) {
         player->font = player->fonts[static_cast<size_t>(player->slots[p[0]])];
-    } else if (function == wmf::DeleteObject && !p.empty() && p[0] < player->used.size()) {
+    } else if (function == wmf::MetaDeleteObject && !p.empty() && p[0] < player->used.size()) {
         player->used[p[0]] = false;
-    } else if (function == wmf::Rectangle && p.size() >= 4) {
+    } else if (function == wmf::MetaRectangle && p.size() >= 4) {
         int left = Signed(p[3]), top = Signed(p[2]), right = Signed(p[1]), bottom = Signed(p[0]);
         player->body += "<rect x=\"" + std::to_string(std::min(left, right)) + "\" y=\"" +
                         std::to_string(std::min(top, bottom)) + "\" width=\"" +
                         std::to_string(std::abs(right - left)) + "\" height=\"" +
                         std::to_string(std::abs(bottom - top)) + "\"/>\n";
-    } else if (function == wmf::TextOut && !p.empty()) {
+    } else if (function == wmf::MetaTextOut && !p.empty()) {
         size_t count = p[0], at = 1 + (count + 1) / 2;
         if (p.size() >= at + 2) {
             Text(player, Signed(p[at + 1]), Signed(p[at]), wmf::UnpackBytes(p, 1, count));
         }
-    } else if (function == wmf::ExtTextOut && p.size() >= 4) {
+    } else if (function == wmf::MetaExtTextOut && p.size() >= 4) {
         Text(player, Signed(p[1]), Signed(p[0]), wmf::UnpackBytes(p, (p[3] & 6) != 0 ? 8 : 4, p[2]));
     }
 }
@@ -153,7 +153,7 @@ bool SvgFromMetafile(const Bytes& metafile, int boxWidth, int boxHeight, std::st
     }
     Player player;
     for (const wmf::Record& record : records) {
-        if (record.function != wmf::Eof) {
+        if (record.function != wmf::MetaEof) {
             Play(&player, record.function, record.params);
         }
     }

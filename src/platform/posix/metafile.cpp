@@ -114,11 +114,11 @@ bool RecordCreate(Recorder* recorder, const Object& object) noexcept
         uint16_t low = Word(paint.color), high = static_cast<uint16_t>(paint.color >> 16);
         if (object.kind == Kind::Pen) {
             // style (PS_SOLID 0, PS_NULL 5), width as a point, colour
-            return Append(recorder, wmf::CreatePenIndirect,
+            return Append(recorder, wmf::MetaCreatePenIndirect,
                           {static_cast<uint16_t>(paint.hollow ? 5 : 0), 0, 0, low, high});
         }
         // style (BS_SOLID 0, BS_NULL 1), colour, hatch
-        return Append(recorder, wmf::CreateBrushIndirect,
+        return Append(recorder, wmf::MetaCreateBrushIndirect,
                       {static_cast<uint16_t>(paint.hollow ? 1 : 0), low, high, 0});
     }
     const LOGFONTA& f = static_cast<const Font&>(object).logFont;
@@ -127,7 +127,7 @@ bool RecordCreate(Recorder* recorder, const Object& object) noexcept
     const BYTE flags[8] = {f.lfItalic,       f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
                            f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
     uint8_t* p =
-        Begin(recorder, wmf::CreateFontIndirect, std::size(sizes) + (sizeof flags + LF_FACESIZE) / 2);
+        Begin(recorder, wmf::MetaCreateFontIndirect, std::size(sizes) + (sizeof flags + LF_FACESIZE) / 2);
     if (p == nullptr) {
         return false;
     }
@@ -187,15 +187,15 @@ class RecordingDevice final : public Device {
     {
         switch (setting) {
         case Setting::TextAlign:
-            return Append(recorder_.get(), wmf::SetTextAlign, {Word(state.textAlign)});
+            return Append(recorder_.get(), wmf::MetaSetTextAlign, {Word(state.textAlign)});
         case Setting::BkMode:
-            return Append(recorder_.get(), wmf::SetBkMode, {Word(state.bkMode)});
+            return Append(recorder_.get(), wmf::MetaSetBkMode, {Word(state.bkMode)});
         case Setting::TextColor:
-            return Color(wmf::SetTextColor, state.textColor);
+            return Color(wmf::MetaSetTextColor, state.textColor);
         case Setting::BkColor:
-            return Color(wmf::SetBkColor, state.bkColor);
+            return Color(wmf::MetaSetBkColor, state.bkColor);
         case Setting::MapMode:
-            return Append(recorder_.get(), wmf::SetMapMode, {Word(state.mapMode)});
+            return Append(recorder_.get(), wmf::MetaSetMapMode, {Word(state.mapMode)});
         }
         return false;
     }
@@ -224,7 +224,7 @@ class RecordingDevice final : public Device {
             recorder->mostSlots = std::max(recorder->mostSlots, ++recorder->slotsInUse);
         }
         const uint16_t index = static_cast<uint16_t>(slot - slots.begin());
-        return Append(recorder, wmf::SelectObject, &index, 1);
+        return Append(recorder, wmf::MetaSelectObject, &index, 1);
     }
 
     Bitmap* SelectBitmap(Bitmap*) noexcept override
@@ -239,23 +239,23 @@ class RecordingDevice final : public Device {
 
     bool SetWindowOrg(int x, int y) noexcept override
     {
-        return Append(recorder_.get(), wmf::SetWindowOrg, {Word(y), Word(x)});
+        return Append(recorder_.get(), wmf::MetaSetWindowOrg, {Word(y), Word(x)});
     }
 
     bool SetWindowExt(int x, int y) noexcept override
     {
-        return Append(recorder_.get(), wmf::SetWindowExt, {Word(y), Word(x)});
+        return Append(recorder_.get(), wmf::MetaSetWindowExt, {Word(y), Word(x)});
     }
 
     bool Rectangle(const DcState&, int left, int top, int right, int bottom) noexcept override
     {
-        return Append(recorder_.get(), wmf::Rectangle, {Word(bottom), Word(right), Word(top), Word(left)});
+        return Append(recorder_.get(), wmf::MetaRectangle, {Word(bottom), Word(right), Word(top), Word(left)});
     }
 
     bool Text(const DcState&, int x, int y, const char* text, int count) noexcept override
     {
         const auto length = static_cast<size_t>(count);
-        uint8_t* p = Begin(recorder_.get(), wmf::TextOut, 1 + (length + 1) / 2 + 2);
+        uint8_t* p = Begin(recorder_.get(), wmf::MetaTextOut, 1 + (length + 1) / 2 + 2);
         if (p == nullptr) {
             return false;
         }
@@ -276,7 +276,7 @@ class RecordingDevice final : public Device {
     {
         std::unique_ptr<Recorder> recorder = std::move(recorder_);
         Close(recorder.get());
-        if (!Append(recorder.get(), wmf::Eof, nullptr, 0) || recorder->failed) {
+        if (!Append(recorder.get(), wmf::MetaEof, nullptr, 0) || recorder->failed) {
             return false;
         }
         auto total = static_cast<uint32_t>(recorder->used / 2);
@@ -347,7 +347,7 @@ void RecordDeleteEverywhere(const Object& object) noexcept
             *slot = nullptr;
             --recorder->slotsInUse;
             const uint16_t index = static_cast<uint16_t>(slot - recorder->slots.begin());
-            Append(recorder, wmf::DeleteObject, &index, 1);
+            Append(recorder, wmf::MetaDeleteObject, &index, 1);
         }
     }
 }
