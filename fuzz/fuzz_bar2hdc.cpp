@@ -2,23 +2,37 @@
 // small memory bitmap; afterwards every object made is released.
 #include "platform/win32.h"
 
-#include "fuzz_input.h"
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include "linora.h"
 #include "platform/posix/layer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzInput in{data, size};
-    int code = in.Int();
+    FuzzedDataProvider in(data, size);
+    int code = in.ConsumeIntegral<int32_t>();
     RECT rect;
-    rect.left = in.Int();
-    rect.top = in.Int();
-    rect.right = in.Int();
-    rect.bottom = in.Int();
-    uint8_t choice = in.Byte();
-    LOGFONTA record = {in.Int(), 0, in.Int(), 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
+    rect.left = in.ConsumeIntegral<int32_t>();
+    rect.top = in.ConsumeIntegral<int32_t>();
+    rect.right = in.ConsumeIntegral<int32_t>();
+    rect.bottom = in.ConsumeIntegral<int32_t>();
+    uint8_t choice = in.ConsumeIntegral<uint8_t>();
+    LOGFONTA record = {in.ConsumeIntegral<int32_t>(),
+                       0,
+                       in.ConsumeIntegral<int32_t>(),
+                       0,
+                       500,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       "Courier New"};
     const LOGFONTA* font = choice % 3 == 0 ? nullptr : choice % 3 == 1 ? BAR_NO_LABEL : &record;
-    std::string text = in.Text();
+    std::string text = in.ConsumeRemainingBytesAsString();
 
     int before = LinoraLiveGdiObjects();
     HDC recording = CreateMetaFileA(nullptr);

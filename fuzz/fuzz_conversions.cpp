@@ -1,14 +1,14 @@
 // Both conversions into heap buffers of exactly the documented room, so one byte too many is a
 // reported overflow.
 #include <cstring>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <memory>
 
-#include "fuzz_input.h"
 #include "linora.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string text = FuzzInput{data, size}.Text();
+    std::string text = FuzzedDataProvider(data, size).ConsumeRemainingBytesAsString();
     std::unique_ptr<char[]> ean(new char[19]);
     std::unique_ptr<char[]> isbn(new char[15]);
     int toEan = BarEanFromIsbn(ean.get(), text.c_str());

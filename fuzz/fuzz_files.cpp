@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fuzz_input.h"
 #include "linora.h"
 #include "platform/posix/layer.h"
 
@@ -53,11 +53,12 @@ bool Exists(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzInput in{data, size};
-    int code = in.Int();
-    int width = in.Int(), height = in.Int(), widthHmm = in.Int(), heightHmm = in.Int();
-    bool label = in.Byte() % 2 == 0;
-    std::string text = in.Text();
+    FuzzedDataProvider in(data, size);
+    int code = in.ConsumeIntegral<int32_t>();
+    int width = in.ConsumeIntegral<int32_t>(), height = in.ConsumeIntegral<int32_t>(),
+        widthHmm = in.ConsumeIntegral<int32_t>(), heightHmm = in.ConsumeIntegral<int32_t>();
+    bool label = in.ConsumeIntegral<uint8_t>() % 2 == 0;
+    std::string text = in.ConsumeRemainingBytesAsString();
     // Bitmaps beyond four million pixels are real allocations the fuzzer need not make.
     if (static_cast<long long>(width) * height > 4000000LL) {
         width = width % 2048;

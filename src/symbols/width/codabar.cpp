@@ -91,7 +91,7 @@ int PaintCodabar(HDC dc, const char* text, const RECT* layout, int labelHeight)
 {
     int total = CodabarModules(text);
     int module = total > 0 ? WrapAbs(WrapSub(layout->right, layout->left)) / total : 0;
-    int position = 0; // from the layout's left edge; 32 bits, so layouts beyond 65535 units never wrap
+    int position = 0; // from the layout's left edge, in 32 bits like every layout coordinate
     UINT previous = SetTextAlign(dc, CenterBottom);
     for (const char* c = text; *c != '\0'; ++c) {
         uint16_t pattern = CodabarPattern(*c);

@@ -93,9 +93,9 @@ TEST(Codabar, PortraitPutsTheRunsDownAColumn)
     EXPECT_EQ(probe::ColumnRuns(pixels, 150), probe::PortraitRuns(RUNS_A1B, 1000));
 }
 
-TEST(Codabar, LayoutsWiderThan65535UnitsKeepTheirBarsInPlace)
+TEST(Codabar, BarsOfAThreeMillionUnitLayoutAreAtTheirMultiplesOfTheModule)
 {
-    // Module 3 200 000 / 32 = 100 000: positions pass 65535 after the first bar.
+    // Module 3 200 000 / 32 = 100 000: the runs of the worked example (module 31) at that module.
     probe::Canvas canvas = probe::NewCanvas(3200000, 1);
     RECT rect = {0, 0, 3200000, 1};
     EXPECT_EQ(Bar2Hdc(canvas.dc, "A1B", &rect, BAR_NO_LABEL, BAR_CODABAR), 1);
