@@ -1,5 +1,6 @@
-// The drawing frame every painter uses: orientation state, the two drawing primitives and the
-// wrap-around arithmetic of layout coordinates.
+// The drawing frame every painter uses: orientation state, the two drawing primitives, the
+// wrap-around arithmetic of layout coordinates, and what Bar2Hdc tells of its symbols (the default
+// label font, each symbology's units).
 #ifndef LINORA_RENDER_H
 #define LINORA_RENDER_H
 
