@@ -36,4 +36,22 @@ cmp "$work/00001.wmf" "$work/first.wmf"
 "$tool" bmp "$work/single.bmp" N00004 --code code39 --size 120x40 >/dev/null
 cmp "$work/00004.bmp" "$work/single.bmp"
 [ -z "$(find "$work" -name '*.tmp' -o -name '*~linora*')" ] || { echo "temporary files left"; exit 1; }
-echo "batch of 10000 lines: 9997 written, 3 failures reported"
+# One thread or sixteen: the same report, line by line in order, and byte-identical files. The
+# list names its files relatively, so each run writes into a folder of its own.
+for i in $(seq 1 400); do
+    case $((i % 37)) in
+    5) echo "bmp;ean13;4006381333932;bad$i.bmp" ;; # a wrong check digit
+    11) echo "tif;code39;X;bad$i.tif" ;;
+    *) printf '%s;auto;400638%06d;%03d.%s\n' "${formats[i % 4]}" "$i" "$i" "${formats[i % 4]}" ;;
+    esac
+done >"$work/mixed.txt"
+for jobs in 1 16; do
+    mkdir "$work/jobs$jobs"
+    (cd "$work/jobs$jobs" && "$tool" batch "$work/mixed.txt" --jobs $jobs --size 200x100 >../out$jobs.txt 2>../err$jobs.txt) || true
+done
+diff "$work/out1.txt" "$work/out16.txt"
+diff "$work/err1.txt" "$work/err16.txt"
+[ "$(wc -l <"$work/err1.txt")" -eq 22 ] || { echo "expected 22 bad lines"; cat "$work/err1.txt"; exit 1; }
+[ "$(find "$work/jobs16" -type f | wc -l)" -eq 378 ] || { echo "expected 378 files"; exit 1; }
+diff -r "$work/jobs1" "$work/jobs16"
+echo "batch of 10000 lines: 9997 written, 3 failures reported; --jobs 1 and 16 agree"

@@ -1,11 +1,15 @@
 // linora batch: many pictures from a list, going on past bad lines.
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -166,9 +170,91 @@ void ShowProgress(size_t done, size_t total, std::chrono::steady_clock::time_poi
                  left % 60);
 }
 
+
+// What one line of the list comes to: "" when its picture was written or it holds nothing to
+// draw, else the reason it failed.
+std::string RunLine(const std::string& line, bool csv, const PictureOptions& defaults)
+{
+    Job job;
+    std::vector<std::string> fields;
+    std::string problem, text;
+    Format format = Format::Bmp;
+    PictureOptions options = defaults;
+    if (line.find('\0') != std::string::npos) {
+        return "a NUL byte in the line";
+    }
+    if (csv ? !(SplitCsv(line, &fields) && fields.size() == 4) : !SplitSemicolons(line, &job)) {
+        return csv ? "expected format,code,text,file" : "expected FORMAT;CODE;TEXT;FILE";
+    }
+    if (csv) {
+        job = Job{fields[0], fields[1], fields[2], fields[3]};
+    }
+    problem = CheckJob(job, &format, &options, &text);
+    if (!problem.empty()) {
+        return problem;
+    }
+    std::string note;
+    int result = WritePicture(format, job.file, text, options, &note);
+    return result == BAR_OUT_OK
+               ? ""
+               : job.file + ": " + ResultWords(result) + (note.empty() ? "" : " (" + note + ")");
+}
+
+bool Drawable(const std::string& line)
+{
+    return !line.empty() && line[0] != '#';
+}
+
+// The lines' outcomes, worked out by any number of threads and reported in line order.
+class Outcomes {
+  public:
+    explicit Outcomes(size_t count) : problems_(count), done_(count, false) {}
+
+    void Set(size_t line, std::string problem)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        problems_[line] = std::move(problem);
+        done_[line] = true;
+        ++finished_;
+        changed_.notify_one();
+    }
+
+    // Waits until line is done or the wait runs out; true when it is done.
+    bool WaitFor(size_t line, std::chrono::milliseconds wait)
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        return changed_.wait_for(guard, wait, [&] { return done_[line]; });
+    }
+
+    bool Done(size_t line)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return done_[line];
+    }
+
+    std::string Take(size_t line)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return std::move(problems_[line]);
+    }
+
+    size_t Finished()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return finished_;
+    }
+
+  private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::string> problems_;
+    std::vector<bool> done_;
+    size_t finished_ = 0;
+};
+
 } // namespace
 
-int RunBatch(const std::string& listPath, const PictureOptions& defaults)
+int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs)
 {
     std::vector<std::string> lines;
     std::string unreadable;
@@ -177,52 +263,62 @@ int RunBatch(const std::string& listPath, const PictureOptions& defaults)
         return 1;
     }
     CatchInterrupts();
-    bool csv = !lines.empty() && IsCsvHeader(lines[0]);
-    bool terminal = isatty(fileno(stderr)) != 0;
-    auto start = std::chrono::steady_clock::now();
-    auto shown = start;
+    const bool csv = !lines.empty() && IsCsvHeader(lines[0]);
+    const size_t first = csv ? 1 : 0;
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    const auto start = std::chrono::steady_clock::now();
+
+    // The threads take lines in order, one at a time, until the list ends or the batch is
+    // interrupted; each picture in hand is finished.
+    Outcomes outcomes(lines.size());
+    std::atomic<size_t> next{first};
+    auto work = [&] {
+        for (size_t i; Interrupted == 0 && (i = next++) < lines.size();) {
+            outcomes.Set(i, Drawable(lines[i]) ? RunLine(lines[i], csv, defaults) : "");
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < jobs; ++t) {
+        threads.emplace_back(work);
+    }
+    bool joined = false;
+    auto join = [&] {
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        joined = true;
+    };
+
+    // This thread reports, in line order, as the outcomes come in.
     size_t written = 0, failed = 0;
-    for (size_t i = csv ? 1 : 0; i < lines.size() && Interrupted == 0; ++i) {
-        const std::string& line = lines[i];
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        Job job;
-        std::vector<std::string> fields;
-        std::string problem, text;
-        Format format = Format::Bmp;
-        PictureOptions options = defaults;
-        if (line.find('\0') != std::string::npos) {
-            problem = "a NUL byte in the line";
-        } else if (csv ? !(SplitCsv(line, &fields) && fields.size() == 4) : !SplitSemicolons(line, &job)) {
-            problem = csv ? "expected format,code,text,file" : "expected FORMAT;CODE;TEXT;FILE";
-        } else {
-            if (csv) {
-                job = Job{fields[0], fields[1], fields[2], fields[3]};
+    for (size_t i = first; i < lines.size(); ++i) {
+        while (!outcomes.WaitFor(i, std::chrono::milliseconds(100))) {
+            if (terminal) {
+                ShowProgress(outcomes.Finished(), lines.size() - first, start);
             }
-            problem = CheckJob(job, &format, &options, &text);
-        }
-        if (problem.empty()) {
-            std::string note;
-            int result = WritePicture(format, job.file, text, options, &note);
-            if (result != BAR_OUT_OK) {
-                problem = job.file + ": " + ResultWords(result) + (note.empty() ? "" : " (" + note + ")");
+            if (Interrupted != 0 && !joined) {
+                join(); // every line taken is done now; the first one not done was never taken
+            }
+            if (joined && !outcomes.Done(i)) {
+                break;
             }
         }
+        if (!outcomes.Done(i)) {
+            break;
+        }
+        std::string problem = outcomes.Take(i);
         if (problem.empty()) {
-            ++written;
+            written += Drawable(lines[i]) ? 1u : 0u;
         } else {
             ++failed;
             std::fprintf(stderr, "%sline %zu: %s\n", terminal ? "\r" : "", i + 1, problem.c_str());
         }
-        auto now = std::chrono::steady_clock::now();
-        if (terminal && now - shown > std::chrono::milliseconds(100)) {
-            ShowProgress(i + 1, lines.size(), start);
-            shown = now;
-        }
+    }
+    if (!joined) {
+        join();
     }
     if (terminal) {
-        ShowProgress(lines.size(), lines.size(), start);
+        ShowProgress(outcomes.Finished(), lines.size() - first, start);
         std::fputc('\n', stderr);
     }
     std::printf("batch: %zu written, %zu failed%s\n", written, failed,

@@ -20,6 +20,7 @@ struct PictureOptions {
     int dpi = 0;                         // bitmap formats: printer dots per inch
     double moduleMm = 0;                 // bitmap formats: narrow bar or module width in millimetres
     bool label = true;
+    int jobs = 0; // batch: threads drawing; 0 for one a core
     LOGFONTA font = DefaultLabelFont;
 };
 
@@ -68,7 +69,7 @@ bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetr
 // alignment, and no control character; false for bits it cannot read.
 bool SvgFromMetafile(const Bytes& records, int boxWidth, int boxHeight, std::string* svg);
 
-// linora batch: one picture per line of the list; returns the exit code.
-int RunBatch(const std::string& listPath, const PictureOptions& defaults);
+// linora batch: one picture per line of the list, drawn on jobs threads; returns the exit code.
+int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs);
 
 #endif

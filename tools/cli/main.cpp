@@ -1,8 +1,10 @@
 // linora: command-line tool over the library's public interface.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli.h"
@@ -27,6 +29,8 @@ const char PictureHelp[] =
 const char BatchHelp[] = "usage: linora batch LIST [options]     LIST - reads standard input\n"
                          "  LIST holds one picture a line, FORMAT;CODE;TEXT;FILE, or is a CSV file whose\n"
                          "  header is format,code,text,file. The options of bmp apply to every line.\n"
+                         "  --jobs N    threads drawing at once (default: one a core); the report and\n"
+                         "              the files are the same for any N\n"
                          "  Bad lines are reported with their number; the exit code is 1 if any failed,\n"
                          "  130 when interrupted (the files written so far stay whole).\n";
 
@@ -48,7 +52,9 @@ int Picture(Format format, const std::vector<std::string>& args)
     std::vector<std::string> words;
     std::string problem = ParseOptions(args, 2, &options, &words);
     std::string text;
-    if (problem.empty() && words.size() != 2) {
+    if (problem.empty() && options.jobs != 0) {
+        problem = "--jobs is an option of batch";
+    } else if (problem.empty() && words.size() != 2) {
         problem = "FILE and TEXT are needed, and nothing else";
     } else if (problem.empty() && !Cp1252FromUtf8(words[1], &text)) {
         problem = "TEXT has a character that code page 1252 does not have";
@@ -83,7 +89,11 @@ int Batch(const std::vector<std::string>& args)
         std::fprintf(stderr, "linora: %s\n", problem.c_str());
         return UsageError(BatchHelp);
     }
-    return RunBatch(words[0], options);
+    int jobs = options.jobs;
+    if (jobs == 0) {
+        jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    }
+    return RunBatch(words[0], options, jobs);
 }
 
 int Type(const std::vector<std::string>& args)

@@ -209,6 +209,8 @@ std::string ParseOptions(const std::vector<std::string>& args, size_t first, Pic
         } else if (option == "--font") {
             ok = Cp1252FromUtf8(value, &face) && !face.empty() && face.size() < LF_FACESIZE;
             std::snprintf(p->font.lfFaceName, LF_FACESIZE, "%s", face.c_str());
+        } else if (option == "--jobs") {
+            ok = ParseInt(value, 1, 1024, &p->jobs);
         } else if (option == "--font-height") {
             int height = 0;
             ok = ParseInt(value, 1, 64, &height);
