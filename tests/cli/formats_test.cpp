@@ -20,6 +20,21 @@ int RunTool(const std::string& arguments)
     return std::system(command.c_str());
 }
 
+// What the tool prints on standard output for arguments.
+std::string ToolOutput(const std::string& arguments)
+{
+    std::string command = std::string(LINORA_TOOL) + " " + arguments + " 2>/dev/null";
+    std::string out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            out.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
 // A PNG file as '#'/'.' rows (dark below half grey) and its pHYs resolution in pixels per metre.
 Pixels PngPixels(const std::string& path, png_uint_32* xPerMetre = nullptr)
 {
@@ -140,6 +155,30 @@ TEST(ToolFormats, DashWritesToStandardOutput)
     ASSERT_EQ(file.size(), 62u + 56u * 200u);
     EXPECT_EQ(probe::ReadBarcode(probe::BmpPixels(file), "EAN-13"), "4006381333931");
     std::remove(out.c_str());
+}
+
+// Each command's help is made from its declared options: every option it takes is named there.
+TEST(ToolHelp, ListsEveryOptionOfTheCommand)
+{
+    const struct {
+        const char* command;
+        std::vector<const char*> names;
+    } cases[] = {
+        {"bmp --help",
+         {"FILE", "TEXT", "--code", "--size", "--dpi", "--module", "--print", "--no-label", "--font",
+          "--font-height"}                                                                   },
+        {"batch --help", {"LIST", "--code", "--size", "--jobs", "FORMAT;CODE;TEXT;FILE"}     },
+        {"type --help",  {"TEXT", "CODE"}                                                    },
+        {"--help",       {"bmp", "png", "wmf", "svg", "batch", "type", "name", "isbn", "ean"}},
+    };
+
+    for (const auto& c : cases) {
+        std::string help = ToolOutput(c.command);
+        for (const char* name : c.names) {
+            EXPECT_NE(help.find(name), std::string::npos) << c.command << " does not name " << name;
+        }
+    }
+    EXPECT_EQ(ToolOutput("bmp --help").find("--jobs"), std::string::npos) << "--jobs is batch's alone";
 }
 
 } // namespace

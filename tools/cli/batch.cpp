@@ -170,7 +170,6 @@ void ShowProgress(size_t done, size_t total, std::chrono::steady_clock::time_poi
                  left % 60);
 }
 
-
 // What one line of the list comes to: "" when its picture was written or it holds nothing to
 // draw, else the reason it failed.
 std::string RunLine(const std::string& line, bool csv, const PictureOptions& defaults)

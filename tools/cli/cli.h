@@ -8,6 +8,11 @@
 #include "linora.h"
 #include "render/render.h"
 
+namespace CLI {
+class App;
+class Validator;
+} // namespace CLI
+
 using Bytes = std::vector<unsigned char>;
 
 enum class Format { Bmp, Wmf, Png, Svg };
@@ -27,8 +32,15 @@ struct PictureOptions {
 bool ParseFormat(const std::string& word, Format* format);
 bool ParseCode(const std::string& word, int* code);
 
-// Reads the options among args[first...] into options, wherever they stand, and the other words
-// into positional; returns "" or what is wrong. Numbers are whole decimal numbers in range.
+// The picture options on a command of the command line (batch adds --jobs): each value checked
+// whole, numbers whole decimal numbers in their range, stored into options once parsed.
+void AddPictureOptions(CLI::App* command, PictureOptions* options, bool batch);
+
+// A symbology word or code number, for CODE arguments.
+CLI::Validator CodeValidator();
+
+// The picture options among args[first...], wherever they stand, into options and the other words
+// into positional; returns "" or what is wrong. The tool's own reading, for the option fuzzer.
 std::string ParseOptions(const std::vector<std::string>& args, size_t first, PictureOptions* options,
                          std::vector<std::string>* positional);
 

@@ -1,7 +1,8 @@
-// linora: command-line tool over the library's public interface.
+// linora: command-line tool over the library's public interface. The commands and their options
+// are declared once, on CLI11; the help each command prints is made from those declarations.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
 #include <thread>
@@ -11,98 +12,46 @@
 
 namespace {
 
-const char PictureHelp[] =
-    "usage: linora bmp|png|wmf|svg FILE TEXT [options]     FILE - writes to standard output\n"
-    "  --code CODE         symbology: isbn ean13 ean8 upca ean5 ean2 2of5 codabar code39, a number\n"
-    "                      (a code or a set of codes, -1 for all) or auto (the default: the first\n"
-    "                      symbology that accepts the text)\n"
-    "  --size WxH          bmp, png: pixels (default 600x300); wmf, svg: hundredths of a millimetre\n"
-    "                      (default 5000x2500)\n"
-    "  --dpi N             bmp, png: printer resolution (default 300); sets the printed size\n"
-    "  --module MM         bmp, png: narrow bar or module width; the width becomes a whole number of\n"
-    "                      printer dots per module (instead of the width of --size)\n"
-    "  --print WxH         bmp, png: printed size in hundredths of a millimetre\n"
-    "  --no-label          no human-readable text\n"
-    "  --font FACE         label face (default Courier New)\n"
-    "  --font-height N     label height in 64ths of the symbol height (default 8)\n";
+const char BatchFooter[] =
+    "LIST holds one picture a line, FORMAT;CODE;TEXT;FILE, or is a CSV file whose header is\n"
+    "format,code,text,file. The picture options apply to every line. Bad lines are reported with\n"
+    "their number; the exit code is 1 if any failed, 130 when interrupted (the files written so far\n"
+    "stay whole).";
 
-const char BatchHelp[] = "usage: linora batch LIST [options]     LIST - reads standard input\n"
-                         "  LIST holds one picture a line, FORMAT;CODE;TEXT;FILE, or is a CSV file whose\n"
-                         "  header is format,code,text,file. The options of bmp apply to every line.\n"
-                         "  --jobs N    threads drawing at once (default: one a core); the report and\n"
-                         "              the files are the same for any N\n"
-                         "  Bad lines are reported with their number; the exit code is 1 if any failed,\n"
-                         "  130 when interrupted (the files written so far stay whole).\n";
-
-const char TypeHelp[] = "usage: linora type TEXT [CODE]   the first symbology of CODE (default all) that\n"
-                        "                                  accepts TEXT; exit 1 when none does\n";
-const char NameHelp[] = "usage: linora name CODE          the display name of a symbology code\n";
-const char IsbnHelp[] = "usage: linora isbn EAN           the ISBN of a 978 EAN-13 number\n";
-const char EanHelp[] = "usage: linora ean ISBN           the EAN-13 number of an ISBN\n";
-
-int UsageError(const char* help)
-{
-    std::fputs(help, stderr);
-    return 2;
-}
-
-int Picture(Format format, const std::vector<std::string>& args)
-{
+// What the user asked for once the command line is read.
+struct Request {
     PictureOptions options;
-    std::vector<std::string> words;
-    std::string problem = ParseOptions(args, 2, &options, &words);
+    std::string file, text, list, code = "-1";
+};
+
+int PictureCommand(Format format, Request& request, const CLI::App& command)
+{
     std::string text;
-    if (problem.empty() && options.jobs != 0) {
-        problem = "--jobs is an option of batch";
-    } else if (problem.empty() && words.size() != 2) {
-        problem = "FILE and TEXT are needed, and nothing else";
-    } else if (problem.empty() && !Cp1252FromUtf8(words[1], &text)) {
+    std::string problem;
+    if (!Cp1252FromUtf8(request.text, &text)) {
         problem = "TEXT has a character that code page 1252 does not have";
-    }
-    if (problem.empty()) {
-        problem = CheckSizes(format, options);
+    } else {
+        problem = CheckSizes(format, request.options);
     }
     if (!problem.empty()) {
-        std::fprintf(stderr, "linora: %s\n", problem.c_str());
-        return UsageError(PictureHelp);
+        std::fprintf(stderr, "linora: %s\n%s", problem.c_str(), command.help("linora").c_str());
+        return 2;
     }
-    const std::string& path = words[0];
     std::string note;
-    int result = WritePicture(format, path, text, options, &note);
+    int result = WritePicture(format, request.file, text, request.options, &note);
     // With the picture on standard output, the report goes to standard error.
-    std::FILE* report = path == "-" ? stderr : stdout;
-    std::fprintf(report, "%s: %s (%s)%s%s\n", path.c_str(), ResultWords(result),
-                 Utf8FromCp1252(BarCodeName(BarCodeTyp(text.c_str(), options.code))).c_str(),
+    std::FILE* report = request.file == "-" ? stderr : stdout;
+    std::fprintf(report, "%s: %s (%s)%s%s\n", request.file.c_str(), ResultWords(result),
+                 Utf8FromCp1252(BarCodeName(BarCodeTyp(text.c_str(), request.options.code))).c_str(),
                  note.empty() ? "" : ", ", note.c_str());
     return result == BAR_OUT_OK ? 0 : 1;
 }
 
-int Batch(const std::vector<std::string>& args)
-{
-    PictureOptions options;
-    std::vector<std::string> words;
-    std::string problem = ParseOptions(args, 2, &options, &words);
-    if (problem.empty() && words.size() != 1) {
-        problem = "one LIST is needed";
-    }
-    if (!problem.empty()) {
-        std::fprintf(stderr, "linora: %s\n", problem.c_str());
-        return UsageError(BatchHelp);
-    }
-    int jobs = options.jobs;
-    if (jobs == 0) {
-        jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    }
-    return RunBatch(words[0], options, jobs);
-}
-
-int Type(const std::vector<std::string>& args)
+int TypeCommand(const Request& request)
 {
     int code = -1;
-    if (args.size() < 3 || args.size() > 4 || (args.size() == 4 && !ParseCode(args[3], &code))) {
-        return UsageError(TypeHelp);
-    }
-    int kind = BarCodeTyp(args[2].c_str(), code);
+    ParseCode(request.code, &code);
+    int kind = BarCodeTyp(request.text.c_str(), code);
     if (kind == BAR_INVALID) {
         std::printf("0 %s: no requested symbology accepts the text\n",
                     Utf8FromCp1252(BarCodeName(0)).c_str());
@@ -112,104 +61,107 @@ int Type(const std::vector<std::string>& args)
     return 0;
 }
 
-int Name(const std::vector<std::string>& args)
-{
-    int code = 0;
-    if (args.size() != 3 || !ParseCode(args[2], &code)) {
-        return UsageError(NameHelp);
-    }
-    std::printf("%s\n", Utf8FromCp1252(BarCodeName(code)).c_str());
-    return 0;
-}
-
 // isbn and ean: a conversion whose output is the result or the library's message.
-int Convert(const std::vector<std::string>& args, int(BAR_CALL* convert)(char*, const char*) noexcept,
-            const char* help)
+int ConvertCommand(const std::string& text, int(BAR_CALL* convert)(char*, const char*) noexcept)
 {
-    if (args.size() != 3) {
-        return UsageError(help);
-    }
     char output[32] = {};
-    int converted = convert(output, args[2].c_str());
+    int converted = convert(output, text.c_str());
     std::printf("%s\n", Utf8FromCp1252(output).c_str());
     return converted == 1 ? 0 : 1;
 }
 
-struct Command {
+struct FormatCommand {
     const char* name;
-    const char* help;
+    Format format;
+    const char* description;
 };
 
-constexpr Command Commands[] = {
-    {"bmp",   PictureHelp},
-    {"png",   PictureHelp},
-    {"wmf",   PictureHelp},
-    {"svg",   PictureHelp},
-    {"batch", BatchHelp  },
-    {"type",  TypeHelp   },
-    {"name",  NameHelp   },
-    {"isbn",  IsbnHelp   },
-    {"ean",   EanHelp    },
+constexpr FormatCommand FormatCommands[] = {
+    {"bmp", Format::Bmp, "Draw TEXT as a 1-bit BMP file"    },
+    {"png", Format::Png, "Draw TEXT as a 1-bit PNG file"    },
+    {"wmf", Format::Wmf, "Draw TEXT as a placeable WMF file"},
+    {"svg", Format::Svg, "Draw TEXT as an SVG file"         },
 };
-
-void AllHelp(std::FILE* out)
-{
-    std::fputs("linora: barcodes as BMP, PNG, WMF and SVG files\n", out);
-    for (const Command& c : Commands) {
-        if (std::strcmp(c.name, "png") != 0 && std::strcmp(c.name, "wmf") != 0 &&
-            std::strcmp(c.name, "svg") != 0) {
-            std::fputs(c.help, out);
-        }
-    }
-    std::fputs("linora COMMAND --help shows one command; linora --version the version.\n", out);
-}
 
 } // namespace
 
 int Run(int argc, char** argv)
 {
-    std::vector<std::string> args(argv, argv + argc);
-    if (args.size() < 2) {
-        AllHelp(stderr);
+    CLI::App app{"Barcodes as BMP, PNG, WMF and SVG files.", "linora"};
+    app.set_version_flag("--version", "linora " LINORA_VERSION, "print the version and exit");
+    app.require_subcommand(1);
+    app.footer("linora COMMAND --help shows one command's options.");
+    Request request;
+
+    // Positionals show by their names alone.
+    auto positional = [](CLI::App* command, const char* name, std::string& value, const char* description) {
+        return command->add_option(name, value, description)->type_name("");
+    };
+    for (const FormatCommand& f : FormatCommands) {
+        CLI::App* command = app.add_subcommand(f.name, f.description);
+        positional(command, "FILE", request.file, "the file to write; - writes to standard output")
+            ->required();
+        positional(command, "TEXT", request.text, "the text to encode (UTF-8)")->required();
+        AddPictureOptions(command, &request.options, false);
+    }
+    CLI::App* batch = app.add_subcommand("batch", "Draw one picture a line of a list");
+    batch->footer(BatchFooter);
+    positional(batch, "LIST", request.list, "the list of pictures; - reads standard input")->required();
+    AddPictureOptions(batch, &request.options, true);
+
+    CLI::App* type = app.add_subcommand("type", "Print the first symbology of CODE that accepts TEXT; exit 1 "
+                                                "when none does");
+    positional(type, "TEXT", request.text, "the text")->required();
+    positional(type, "CODE", request.code, "a symbology word or code (default -1: all of them)")
+        ->check(CodeValidator());
+    CLI::App* name = app.add_subcommand("name", "Print the display name of a symbology code");
+    positional(name, "CODE", request.code, "a symbology word or code")->required()->check(CodeValidator());
+    CLI::App* isbn = app.add_subcommand("isbn", "Print the ISBN of a 978 EAN-13 number");
+    positional(isbn, "EAN", request.text, "12 or 13 digits")->required();
+    CLI::App* ean = app.add_subcommand("ean", "Print the EAN-13 number of an ISBN");
+    positional(ean, "ISBN", request.text, "ten characters, hyphens allowed")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // A usage error: what is wrong, then the help of the command it concerns.
+        const CLI::App* command = &app;
+        for (const CLI::App* sub : app.get_subcommands()) {
+            command = sub;
+        }
+        std::fprintf(stderr, "linora: %s\n%s", e.what(),
+                     command->help(command == &app ? "" : "linora").c_str());
         return 2;
     }
-    const std::string& command = args[1];
-    if (command == "--help" || command == "-h") {
-        AllHelp(stdout);
-        return 0;
-    }
-    if (command == "--version") {
-        std::printf("linora %s\n", LINORA_VERSION);
-        return 0;
-    }
-    for (const Command& c : Commands) {
-        if (command == c.name && args.size() > 2 && (args[2] == "--help" || args[2] == "-h")) {
-            std::fputs(c.help, stdout);
-            return 0;
+
+    for (const FormatCommand& f : FormatCommands) {
+        if (app.got_subcommand(f.name)) {
+            return PictureCommand(f.format, request, *app.get_subcommand(f.name));
         }
     }
-    Format format = Format::Bmp;
-    if (ParseFormat(command, &format)) {
-        return Picture(format, args);
+    if (batch->parsed()) {
+        int jobs = request.options.jobs;
+        if (jobs == 0) {
+            jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        }
+        return RunBatch(request.list, request.options, jobs);
     }
-    if (command == "batch") {
-        return Batch(args);
+    if (type->parsed()) {
+        return TypeCommand(request);
     }
-    if (command == "type") {
-        return Type(args);
+    if (name->parsed()) {
+        int code = 0;
+        ParseCode(request.code, &code);
+        std::printf("%s\n", Utf8FromCp1252(BarCodeName(code)).c_str());
+        return 0;
     }
-    if (command == "name") {
-        return Name(args);
-    }
-    if (command == "isbn") {
-        return Convert(args, BarIsbnFromEan, IsbnHelp);
-    }
-    if (command == "ean") {
-        return Convert(args, BarEanFromIsbn, EanHelp);
-    }
-    std::fprintf(stderr, "linora: unknown command %s\n", command.c_str());
-    AllHelp(stderr);
-    return 2;
+    return ConvertCommand(request.text, isbn->parsed() ? BarIsbnFromEan : BarEanFromIsbn);
 }
 
 int main(int argc, char** argv)

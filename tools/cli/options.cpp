@@ -1,4 +1,5 @@
 // Option parsing of the command-line tool.
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -170,60 +171,127 @@ bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252)
     return true;
 }
 
+CLI::Validator CodeValidator()
+{
+    return CLI::Validator(
+        [](std::string& word) {
+            int code = 0;
+            return ParseCode(word, &code) ? std::string() : "not a symbology word or a code: " + word;
+        },
+        "");
+}
+
+void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
+{
+    // Each value is checked whole by the same strict reading that then stores it.
+    auto checked = [](const char* name, bool (*valid)(const std::string&)) {
+        return CLI::Validator(
+            [valid, name](std::string& value) {
+                return valid(value) ? std::string() : "bad value '" + value + "', expected " + name;
+            },
+            "");
+    };
+    command
+        ->add_option_function<std::string>(
+            "--code", [p](const std::string& v) { ParseCode(v, &p->code); },
+            "symbology: isbn ean13 ean8 upca ean5 ean2 2of5 codabar code39, a number (one code or a set, "
+            "-1 for all; 0x for hexadecimal), or auto (the default: the first symbology that accepts the "
+            "text)")
+        ->check(CodeValidator())
+        ->type_name("CODE");
+    auto* size = command->add_option_function<std::string>(
+        "--size", [p](const std::string& v) { ParseSize(v, &p->width, &p->height); },
+        "bmp, png: pixels (default 600x300); wmf, svg: hundredths of a millimetre (default 5000x2500)");
+    size->type_name("WxH")->check(checked("WxH, whole numbers from 1", [](const std::string& v) {
+        int w = 0, h = 0;
+        return ParseSize(v, &w, &h);
+    }));
+    command
+        ->add_option_function<std::string>(
+            "--dpi", [p](const std::string& v) { ParseInt(v, 1, 100000, &p->dpi); },
+            "bmp, png: printer resolution (default 300); sets the printed size")
+        ->type_name("N")
+        ->check(checked("a whole number from 1 to 100000", [](const std::string& v) {
+            int dpi = 0;
+            return ParseInt(v, 1, 100000, &dpi);
+        }));
+    command
+        ->add_option_function<std::string>(
+            "--module", [p](const std::string& v) { ParseMillimetres(v, &p->moduleMm); },
+            "bmp, png: narrow bar or module width in millimetres; the width becomes a whole number of "
+            "printer dots a module (instead of the width of --size)")
+        ->type_name("MM")
+        ->check(checked("millimetres above 0 and below 1000",
+                        [](const std::string& v) {
+                            double mm = 0;
+                            return ParseMillimetres(v, &mm);
+                        }))
+        ->excludes(size);
+    command
+        ->add_option_function<std::string>(
+            "--print", [p](const std::string& v) { ParseSize(v, &p->printWidth, &p->printHeight); },
+            "bmp, png: printed size in hundredths of a millimetre")
+        ->type_name("WxH")
+        ->check(checked("WxH, whole numbers from 1", [](const std::string& v) {
+            int w = 0, h = 0;
+            return ParseSize(v, &w, &h);
+        }));
+    command->add_flag_callback(
+        "--no-label", [p] { p->label = false; }, "no human-readable text");
+    command
+        ->add_option_function<std::string>(
+            "--font",
+            [p](const std::string& v) {
+                std::string face;
+                Cp1252FromUtf8(v, &face);
+                std::snprintf(p->font.lfFaceName, LF_FACESIZE, "%s", face.c_str());
+            },
+            "label face (default Courier New)")
+        ->type_name("FACE")
+        ->check(checked("a face name of 1 to 31 code page 1252 characters", [](const std::string& v) {
+            std::string face;
+            return Cp1252FromUtf8(v, &face) && !face.empty() && face.size() < LF_FACESIZE;
+        }));
+    command
+        ->add_option_function<std::string>(
+            "--font-height",
+            [p](const std::string& v) {
+                int height = 0;
+                ParseInt(v, 1, 64, &height);
+                p->font.lfHeight = height;
+            },
+            "label height in 64ths of the symbol height (default 8)")
+        ->type_name("N")
+        ->check(checked("a whole number from 1 to 64", [](const std::string& v) {
+            int height = 0;
+            return ParseInt(v, 1, 64, &height);
+        }));
+    if (batch) {
+        command
+            ->add_option_function<std::string>(
+                "--jobs", [p](const std::string& v) { ParseInt(v, 1, 1024, &p->jobs); },
+                "threads drawing at once (default: one a core); the report and the files are the same "
+                "for any number")
+            ->type_name("N")
+            ->check(checked("a whole number from 1 to 1024", [](const std::string& v) {
+                int jobs = 0;
+                return ParseInt(v, 1, 1024, &jobs);
+            }));
+    }
+}
+
 std::string ParseOptions(const std::vector<std::string>& args, size_t first, PictureOptions* p,
                          std::vector<std::string>* positional)
 {
-    bool sized = false, options = true;
-    for (size_t i = first; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        // Options stand anywhere; "-" alone (standard output) and everything after "--" are words.
-        if (!options || option.size() < 2 || option.compare(0, 2, "--") != 0) {
-            positional->push_back(option);
-            continue;
-        }
-        if (option == "--") {
-            options = false;
-            continue;
-        }
-        if (option == "--no-label") {
-            p->label = false;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            return "missing value or unknown option " + option;
-        }
-        const std::string& value = args[++i];
-        bool ok = true;
-        std::string face;
-        if (option == "--code") {
-            ok = ParseCode(value, &p->code);
-        } else if (option == "--size") {
-            ok = ParseSize(value, &p->width, &p->height);
-            sized = true;
-        } else if (option == "--print") {
-            ok = ParseSize(value, &p->printWidth, &p->printHeight);
-        } else if (option == "--dpi") {
-            ok = ParseInt(value, 1, 100000, &p->dpi);
-        } else if (option == "--module") {
-            ok = ParseMillimetres(value, &p->moduleMm);
-        } else if (option == "--font") {
-            ok = Cp1252FromUtf8(value, &face) && !face.empty() && face.size() < LF_FACESIZE;
-            std::snprintf(p->font.lfFaceName, LF_FACESIZE, "%s", face.c_str());
-        } else if (option == "--jobs") {
-            ok = ParseInt(value, 1, 1024, &p->jobs);
-        } else if (option == "--font-height") {
-            int height = 0;
-            ok = ParseInt(value, 1, 64, &height);
-            p->font.lfHeight = height;
-        } else {
-            return "unknown option " + option;
-        }
-        if (!ok) {
-            return "bad value '" + value + "' for " + option;
-        }
-    }
-    if (sized && p->moduleMm > 0) {
-        return "--module sets the width itself: give --module or --size, not both";
+    CLI::App command;
+    AddPictureOptions(&command, p, false);
+    command.add_option("words", *positional);
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend() - static_cast<std::ptrdiff_t>(first));
+    try {
+        command.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        return e.what();
     }
     return "";
 }
