@@ -7,6 +7,10 @@
 #include "interface/interface.h"
 #include "output/output.h"
 
+#if !defined(_WIN32)
+#include "platform/posix/files.h"
+#endif
+
 namespace {
 
 // The target's name (its first MaxNameKept bytes), ".~", 16 random hex digits and ".tmp": beside
@@ -146,6 +150,28 @@ int ReplaceThroughTemporary(const FullPath& target, bool exists, const void* byt
     return BAR_OUT_FILE_ERROR;
 }
 
+#if !defined(_WIN32)
+// A new file on our layer is written without a name and named once complete: one change to its
+// folder, where a named temporary and its rename make two, and nothing left behind when it fails.
+// fallBack tells where the named temporary must do it instead: a file system without nameless
+// files, or a name taken meanwhile.
+int WriteUnnamed(const FullPath& target, const void* bytes, UINT size, bool* fallBack)
+{
+    HANDLE file = files::CreateUnnamedFile(target.path);
+    if (file == INVALID_HANDLE_VALUE) {
+        *fallBack = GetLastError() == ERROR_NOT_SUPPORTED;
+        return BAR_OUT_FILE_ERROR;
+    }
+    bool complete = WriteAll(file, bytes, size);
+    bool named = complete && files::NameFile(file, target.path);
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    *fallBack = complete && !named && (error == ERROR_FILE_EXISTS || error == ERROR_NOT_SUPPORTED);
+    return named ? BAR_OUT_OK : BAR_OUT_FILE_ERROR;
+}
+#endif
+
 } // namespace
 
 void PutWord(unsigned char* bytes, int offset, unsigned int value)
@@ -186,5 +212,14 @@ int WriteWholeFile(const char* path, const void* bytes, UINT size)
             return BAR_OUT_FILE_ERROR;
         }
     }
+#if !defined(_WIN32)
+    if (!exists) {
+        bool fallBack = false;
+        int result = WriteUnnamed(target, bytes, size, &fallBack);
+        if (!fallBack) {
+            return result;
+        }
+    }
+#endif
     return ReplaceThroughTemporary(target, exists, bytes, size);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "linora.h"
+#include "platform/posix/layer.h"
 #include "support/files.h"
 
 namespace {
@@ -128,6 +129,28 @@ TEST_F(Replace, TargetModeIsKept)
     const std::string fresh = In("new.bmp");
     EXPECT_EQ(WriteBmp(fresh), BAR_OUT_OK);
     EXPECT_EQ(ModeOf(fresh) & 07777, 0666u & ~mask);
+}
+
+// A new file is written without a name and named once complete; where the file system makes no
+// nameless files, or another process takes the name meanwhile, a named temporary does it. Either
+// way the same bytes arrive with the caller's default mode and nothing else is left.
+TEST_F(Replace, NewFilesArriveWholeWhicheverWayTheyAreMade)
+{
+    mode_t mask = umask(022);
+    umask(mask);
+    const std::string reference = In("reference.bmp");
+    ASSERT_EQ(WriteBmp(reference), BAR_OUT_OK);
+    for (LinoraFault fault : {LINORA_FAULT_KINDS, LINORA_FAULT_NO_UNNAMED, LINORA_FAULT_NAME_TAKEN}) {
+        SCOPED_TRACE(fault);
+        const std::string target = In("new.bmp");
+        LinoraFailNext(fault);
+        EXPECT_EQ(WriteBmp(target), BAR_OUT_OK);
+        LinoraClearFaults();
+        EXPECT_EQ(probe::ReadBytes(target), probe::ReadBytes(reference));
+        EXPECT_EQ(ModeOf(target) & 07777, 0666u & ~mask);
+        EXPECT_EQ(probe::SiblingsOf(target).size(), 1u) << "no temporary left";
+        fs::remove(target);
+    }
 }
 
 // A link stays a link and the file it leads to is replaced, wherever that is; a link that

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -204,51 +205,69 @@ bool Drawable(const std::string& line)
     return !line.empty() && line[0] != '#';
 }
 
-// The lines' outcomes, worked out by any number of threads and reported in line order.
+// The lines' outcomes, set by the drawing threads, read in line order by the reporting one. The
+// reporter looks now and then rather than being woken for every line: a wake-up a line would cost
+// the drawing threads more than the drawing.
 class Outcomes {
   public:
-    explicit Outcomes(size_t count) : problems_(count), done_(count, false) {}
+    explicit Outcomes(size_t count) : problems_(count), done_(new std::atomic<bool>[count])
+    {
+        for (size_t i = 0; i < count; ++i) {
+            done_[i].store(false, std::memory_order_relaxed);
+        }
+    }
 
     void Set(size_t line, std::string problem)
     {
-        std::lock_guard<std::mutex> guard(lock_);
         problems_[line] = std::move(problem);
-        done_[line] = true;
-        ++finished_;
-        changed_.notify_one();
+        done_[line].store(true, std::memory_order_release);
+        finished_.fetch_add(1, std::memory_order_relaxed);
     }
 
-    // Waits until line is done or the wait runs out; true when it is done.
-    bool WaitFor(size_t line, std::chrono::milliseconds wait)
+    bool Done(size_t line) const
     {
-        std::unique_lock<std::mutex> guard(lock_);
-        return changed_.wait_for(guard, wait, [&] { return done_[line]; });
+        return done_[line].load(std::memory_order_acquire);
     }
 
-    bool Done(size_t line)
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        return done_[line];
-    }
-
+    // The outcome of a line that is done.
     std::string Take(size_t line)
     {
-        std::lock_guard<std::mutex> guard(lock_);
         return std::move(problems_[line]);
     }
 
-    size_t Finished()
+    size_t Finished() const
+    {
+        return finished_.load(std::memory_order_relaxed);
+    }
+
+    // A drawing thread has taken its last line.
+    void Leave()
     {
         std::lock_guard<std::mutex> guard(lock_);
-        return finished_;
+        --working_;
+        left_.notify_one();
+    }
+
+    void Enter()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        ++working_;
+    }
+
+    // Waits a while, or less when the last drawing thread leaves; true when none is left.
+    bool Rest(std::chrono::milliseconds most)
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        return left_.wait_for(guard, most, [&] { return working_ == 0; });
     }
 
   private:
-    std::mutex lock_;
-    std::condition_variable changed_;
     std::vector<std::string> problems_;
-    std::vector<bool> done_;
-    size_t finished_ = 0;
+    std::unique_ptr<std::atomic<bool>[]> done_;
+    std::atomic<size_t> finished_{0};
+    std::mutex lock_;
+    std::condition_variable left_;
+    int working_ = 0;
 };
 
 } // namespace
@@ -271,50 +290,42 @@ int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jo
     // interrupted; each picture in hand is finished.
     Outcomes outcomes(lines.size());
     std::atomic<size_t> next{first};
-    auto work = [&] {
-        for (size_t i; Interrupted == 0 && (i = next++) < lines.size();) {
-            outcomes.Set(i, Drawable(lines[i]) ? RunLine(lines[i], csv, defaults) : "");
-        }
-    };
     std::vector<std::thread> threads;
     for (int t = 0; t < jobs; ++t) {
-        threads.emplace_back(work);
+        outcomes.Enter();
+        threads.emplace_back([&] {
+            for (size_t i; Interrupted == 0 && (i = next++) < lines.size();) {
+                outcomes.Set(i, Drawable(lines[i]) ? RunLine(lines[i], csv, defaults) : "");
+            }
+            outcomes.Leave();
+        });
     }
-    bool joined = false;
-    auto join = [&] {
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
-        joined = true;
-    };
 
-    // This thread reports, in line order, as the outcomes come in.
+    // This thread reports, in line order, what is done so far, then rests a little.
     size_t written = 0, failed = 0;
-    for (size_t i = first; i < lines.size(); ++i) {
-        while (!outcomes.WaitFor(i, std::chrono::milliseconds(100))) {
-            if (terminal) {
-                ShowProgress(outcomes.Finished(), lines.size() - first, start);
-            }
-            if (Interrupted != 0 && !joined) {
-                join(); // every line taken is done now; the first one not done was never taken
-            }
-            if (joined && !outcomes.Done(i)) {
-                break;
+    for (size_t i = first;;) {
+        for (; i < lines.size() && outcomes.Done(i); ++i) {
+            std::string problem = outcomes.Take(i);
+            if (problem.empty()) {
+                written += Drawable(lines[i]) ? 1u : 0u;
+            } else {
+                ++failed;
+                std::fprintf(stderr, "%sline %zu: %s\n", terminal ? "\r" : "", i + 1, problem.c_str());
             }
         }
-        if (!outcomes.Done(i)) {
+        if (i == lines.size()) {
             break;
         }
-        std::string problem = outcomes.Take(i);
-        if (problem.empty()) {
-            written += Drawable(lines[i]) ? 1u : 0u;
-        } else {
-            ++failed;
-            std::fprintf(stderr, "%sline %zu: %s\n", terminal ? "\r" : "", i + 1, problem.c_str());
+        bool idle = outcomes.Rest(std::chrono::milliseconds(50));
+        if (idle && !outcomes.Done(i)) {
+            break; // every line taken is done: the rest were never taken
+        }
+        if (terminal) {
+            ShowProgress(outcomes.Finished(), lines.size() - first, start);
         }
     }
-    if (!joined) {
-        join();
+    for (std::thread& thread : threads) {
+        thread.join();
     }
     if (terminal) {
         ShowProgress(outcomes.Finished(), lines.size() - first, start);

@@ -1,5 +1,7 @@
 // Kernel files of our Win32 subset: open, write, replace and remove files, the thread's last
 // error and its words, and the system's random bytes for unpredictable names.
+#include "platform/posix/files.h"
+
 #include "platform/win32.h"
 
 #include <algorithm>
@@ -39,6 +41,7 @@ constexpr ErrnoCode ErrnoCodes[] = {
     {EDQUOT,       ERROR_DISK_FULL           },
     {ENOMEM,       ERROR_NOT_ENOUGH_MEMORY   },
     {EINVAL,       ERROR_INVALID_PARAMETER   },
+    {EOPNOTSUPP,   ERROR_NOT_SUPPORTED       },
 };
 
 // Records errno as the thread's last error; returns the failure value given.
@@ -336,3 +339,53 @@ NTSTATUS WINAPI BCryptGenRandom(void*, unsigned char* buffer, ULONG size, ULONG)
 }
 
 } // extern "C"
+
+namespace files {
+
+HANDLE CreateUnnamedFile(LPCSTR path) noexcept
+{
+    if (faults::Faulted(LINORA_FAULT_FILE_CREATE)) {
+        return Fail(INVALID_HANDLE_VALUE, EACCES);
+    }
+    const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
+    char folder[MAX_PATH];
+    if (slash == nullptr || static_cast<size_t>(slash - path) >= sizeof folder) {
+        return Fail(INVALID_HANDLE_VALUE, EINVAL);
+    }
+    size_t length = slash == path ? 1 : static_cast<size_t>(slash - path); // "/" for a file at the root
+    std::memcpy(folder, path, length);
+    folder[length] = '\0';
+    if (faults::Faulted(LINORA_FAULT_NO_UNNAMED)) {
+        return Fail(INVALID_HANDLE_VALUE, EOPNOTSUPP);
+    }
+    int fd = ::open(folder, O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666); // less the umask, as a new file
+    if (fd < 0) {
+        // A file system or kernel without nameless files says so in one of these ways.
+        return Fail(INVALID_HANDLE_VALUE, errno == EISDIR || errno == EINVAL ? EOPNOTSUPP : errno);
+    }
+    return HandleOf(fd);
+}
+
+BOOL NameFile(HANDLE file, LPCSTR path) noexcept
+{
+    int fd = DescriptorOf(file);
+    if (fd < 0 || path == nullptr) {
+        return Fail(FALSE, EBADF);
+    }
+    if (faults::Faulted(LINORA_FAULT_MOVE)) {
+        return Fail(FALSE, EACCES);
+    }
+    if (faults::Faulted(LINORA_FAULT_NAME_TAKEN)) {
+        return Fail(FALSE, EEXIST);
+    }
+    // Through /proc the open file can be linked without the privilege AT_EMPTY_PATH asks for;
+    // linkat never replaces a name that is there.
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) {
+        return TRUE;
+    }
+    return Fail(FALSE, errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0 ? EOPNOTSUPP : errno);
+}
+
+} // namespace files

@@ -33,6 +33,8 @@ enum LinoraFault {
     LINORA_FAULT_MOVE,           /* MoveFileExA, ReplaceFileA */
     LINORA_FAULT_CLIPBOARD_OPEN, /* OpenClipboard */
     LINORA_FAULT_CLIPBOARD_SET,  /* SetClipboardData */
+    LINORA_FAULT_NO_UNNAMED,     /* files::CreateUnnamedFile: a file system without nameless files */
+    LINORA_FAULT_NAME_TAKEN,     /* files::NameFile: another process took the name meanwhile */
     LINORA_FAULT_KINDS
 };
 

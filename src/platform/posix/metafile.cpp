@@ -249,7 +249,8 @@ class RecordingDevice final : public Device {
 
     bool Rectangle(const DcState&, int left, int top, int right, int bottom) noexcept override
     {
-        return Append(recorder_.get(), wmf::MetaRectangle, {Word(bottom), Word(right), Word(top), Word(left)});
+        return Append(recorder_.get(), wmf::MetaRectangle,
+                      {Word(bottom), Word(right), Word(top), Word(left)});
     }
 
     bool Text(const DcState&, int x, int y, const char* text, int count) noexcept override
