@@ -1,4 +1,5 @@
 // linora batch: many pictures from a list, going on past bad lines.
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -6,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,46 +53,61 @@ void CatchInterrupts()
 #endif
 }
 
-// The lines of a list file ("-": standard input), without line ends; false with the reason in
-// problem when it is not a file that can be read.
-bool ReadLines(const std::string& path, std::vector<std::string>* lines, std::string* problem)
-{
-    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    struct stat info = {};
-    if (in == nullptr || (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode))) {
-        *problem = in == nullptr ? std::strerror(errno) : "it is a folder";
-        if (in != nullptr && in != stdin) {
+// The lines of a list, kept as the file's bytes and where each line starts: a few bytes a line
+// beyond the text itself, however long the list.
+class List {
+  public:
+    size_t Size() const
+    {
+        return starts_.size();
+    }
+
+    // Line i without its line end ("\n" or "\r\n").
+    std::string Line(size_t i) const
+    {
+        size_t start = starts_[i];
+        size_t end = std::min(bytes_.find('\n', start), bytes_.size());
+        if (end > start && bytes_[end - 1] == '\r') {
+            --end;
+        }
+        return bytes_.substr(start, end - start);
+    }
+
+    // Reads a list file ("-": standard input); false with the reason in problem when it is not a
+    // file that can be read.
+    bool Read(const std::string& path, std::string* problem)
+    {
+        std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+        struct stat info = {};
+        if (in == nullptr || (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode))) {
+            *problem = in == nullptr ? std::strerror(errno) : "it is a folder";
+            if (in != nullptr && in != stdin) {
+                std::fclose(in);
+            }
+            return false;
+        }
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+            bytes_.append(buffer, n);
+        }
+        bool failed = std::ferror(in) != 0;
+        if (in != stdin) {
             std::fclose(in);
         }
-        return false;
-    }
-    std::string line;
-    for (int c; (c = std::getc(in)) != EOF;) {
-        if (c == '\n') {
-            lines->push_back(line);
-            line.clear();
-        } else {
-            line += static_cast<char>(c);
+        size_t first = bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; // a UTF-8 byte-order mark
+        for (size_t at = first; at < bytes_.size();) {
+            starts_.push_back(at);
+            size_t end = bytes_.find('\n', at);
+            at = end == std::string::npos ? bytes_.size() : end + 1;
         }
+        *problem = failed ? "it cannot be read to its end" : "";
+        return !failed;
     }
-    bool failed = std::ferror(in) != 0;
-    if (!line.empty()) {
-        lines->push_back(line);
-    }
-    if (in != stdin) {
-        std::fclose(in);
-    }
-    for (std::string& each : *lines) {
-        if (!each.empty() && each.back() == '\r') {
-            each.pop_back();
-        }
-    }
-    if (!lines->empty() && lines->front().compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        lines->front().erase(0, 3); // a UTF-8 byte-order mark
-    }
-    *problem = failed ? "it cannot be read to its end" : "";
-    return !failed;
-}
+
+  private:
+    std::string bytes_;
+    std::vector<size_t> starts_;
+};
 
 bool IsCsvHeader(const std::string& line)
 {
@@ -210,16 +227,20 @@ bool Drawable(const std::string& line)
 // the drawing threads more than the drawing.
 class Outcomes {
   public:
-    explicit Outcomes(size_t count) : problems_(count), done_(new std::atomic<bool>[count])
+    explicit Outcomes(size_t count) : done_(new std::atomic<bool>[count])
     {
         for (size_t i = 0; i < count; ++i) {
             done_[i].store(false, std::memory_order_relaxed);
         }
     }
 
+    // Only failures have something to say, so only they are kept.
     void Set(size_t line, std::string problem)
     {
-        problems_[line] = std::move(problem);
+        if (!problem.empty()) {
+            std::lock_guard<std::mutex> guard(lock_);
+            problems_.emplace(line, std::move(problem));
+        }
         done_[line].store(true, std::memory_order_release);
         finished_.fetch_add(1, std::memory_order_relaxed);
     }
@@ -229,10 +250,17 @@ class Outcomes {
         return done_[line].load(std::memory_order_acquire);
     }
 
-    // The outcome of a line that is done.
+    // The outcome of a line that is done: "" when it has nothing to report.
     std::string Take(size_t line)
     {
-        return std::move(problems_[line]);
+        std::lock_guard<std::mutex> guard(lock_);
+        auto found = problems_.find(line);
+        if (found == problems_.end()) {
+            return "";
+        }
+        std::string problem = std::move(found->second);
+        problems_.erase(found);
+        return problem;
     }
 
     size_t Finished() const
@@ -262,7 +290,7 @@ class Outcomes {
     }
 
   private:
-    std::vector<std::string> problems_;
+    std::map<size_t, std::string> problems_;
     std::unique_ptr<std::atomic<bool>[]> done_;
     std::atomic<size_t> finished_{0};
     std::mutex lock_;
@@ -274,28 +302,29 @@ class Outcomes {
 
 int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs)
 {
-    std::vector<std::string> lines;
+    List lines;
     std::string unreadable;
-    if (!ReadLines(listPath, &lines, &unreadable)) {
+    if (!lines.Read(listPath, &unreadable)) {
         std::fprintf(stderr, "batch: cannot read %s: %s\n", listPath.c_str(), unreadable.c_str());
         return 1;
     }
     CatchInterrupts();
-    const bool csv = !lines.empty() && IsCsvHeader(lines[0]);
+    const bool csv = lines.Size() > 0 && IsCsvHeader(lines.Line(0));
     const size_t first = csv ? 1 : 0;
     const bool terminal = isatty(fileno(stderr)) != 0;
     const auto start = std::chrono::steady_clock::now();
 
     // The threads take lines in order, one at a time, until the list ends or the batch is
     // interrupted; each picture in hand is finished.
-    Outcomes outcomes(lines.size());
+    Outcomes outcomes(lines.Size());
     std::atomic<size_t> next{first};
     std::vector<std::thread> threads;
     for (int t = 0; t < jobs; ++t) {
         outcomes.Enter();
         threads.emplace_back([&] {
-            for (size_t i; Interrupted == 0 && (i = next++) < lines.size();) {
-                outcomes.Set(i, Drawable(lines[i]) ? RunLine(lines[i], csv, defaults) : "");
+            for (size_t i; Interrupted == 0 && (i = next++) < lines.Size();) {
+                std::string line = lines.Line(i);
+                outcomes.Set(i, Drawable(line) ? RunLine(line, csv, defaults) : "");
             }
             outcomes.Leave();
         });
@@ -304,16 +333,16 @@ int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jo
     // This thread reports, in line order, what is done so far, then rests a little.
     size_t written = 0, failed = 0;
     for (size_t i = first;;) {
-        for (; i < lines.size() && outcomes.Done(i); ++i) {
+        for (; i < lines.Size() && outcomes.Done(i); ++i) {
             std::string problem = outcomes.Take(i);
             if (problem.empty()) {
-                written += Drawable(lines[i]) ? 1u : 0u;
+                written += Drawable(lines.Line(i)) ? 1u : 0u;
             } else {
                 ++failed;
                 std::fprintf(stderr, "%sline %zu: %s\n", terminal ? "\r" : "", i + 1, problem.c_str());
             }
         }
-        if (i == lines.size()) {
+        if (i == lines.Size()) {
             break;
         }
         bool idle = outcomes.Rest(std::chrono::milliseconds(50));
@@ -321,14 +350,14 @@ int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jo
             break; // every line taken is done: the rest were never taken
         }
         if (terminal) {
-            ShowProgress(outcomes.Finished(), lines.size() - first, start);
+            ShowProgress(outcomes.Finished(), lines.Size() - first, start);
         }
     }
     for (std::thread& thread : threads) {
         thread.join();
     }
     if (terminal) {
-        ShowProgress(outcomes.Finished(), lines.size() - first, start);
+        ShowProgress(outcomes.Finished(), lines.Size() - first, start);
         std::fputc('\n', stderr);
     }
     std::printf("batch: %zu written, %zu failed%s\n", written, failed,

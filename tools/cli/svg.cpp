@@ -128,10 +128,11 @@ void Play(Player* player, uint16_t function, const std::vector<uint16_t>& p)
         player->used[p[0]] = false;
     } else if (function == wmf::MetaRectangle && p.size() >= 4) {
         int left = Signed(p[3]), top = Signed(p[2]), right = Signed(p[1]), bottom = Signed(p[0]);
-        player->body += "<rect x=\"" + std::to_string(std::min(left, right)) + "\" y=\"" +
-                        std::to_string(std::min(top, bottom)) + "\" width=\"" +
-                        std::to_string(std::abs(right - left)) + "\" height=\"" +
-                        std::to_string(std::abs(bottom - top)) + "\"/>\n";
+        char rect[96]; // one element a bar: formatted in place, with no string made on the way
+        int length = std::snprintf(
+            rect, sizeof rect, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n",
+            std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top));
+        player->body.append(rect, static_cast<size_t>(length));
     } else if (function == wmf::MetaTextOut && !p.empty()) {
         size_t count = p[0], at = 1 + (count + 1) / 2;
         if (p.size() >= at + 2) {
