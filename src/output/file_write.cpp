@@ -155,15 +155,15 @@ int ReplaceThroughTemporary(const FullPath& target, bool exists, const void* byt
 // folder, where a named temporary and its rename make two, and nothing left behind when it fails.
 // fallBack tells where the named temporary must do it instead: a file system without nameless
 // files, or a name taken meanwhile.
-int WriteUnnamed(const FullPath& target, const void* bytes, UINT size, bool* fallBack)
+int WriteUnnamed(const char* path, const void* bytes, UINT size, bool* fallBack)
 {
-    HANDLE file = files::CreateUnnamedFile(target.path);
+    HANDLE file = files::CreateUnnamedFile(path);
     if (file == INVALID_HANDLE_VALUE) {
         *fallBack = GetLastError() == ERROR_NOT_SUPPORTED;
         return BAR_OUT_FILE_ERROR;
     }
     bool complete = WriteAll(file, bytes, size);
-    bool named = complete && files::NameFile(file, target.path);
+    bool named = complete && files::NameFile(file, path);
     DWORD error = GetLastError();
     CloseHandle(file);
     SetLastError(error);
@@ -188,8 +188,21 @@ void PutDword(unsigned char* bytes, int offset, unsigned int value)
 
 int WriteWholeFile(const char* path, const void* bytes, UINT size)
 {
+    if (path == nullptr || path[0] == '\0') {
+        return BAR_OUT_FILE_ERROR;
+    }
+#if !defined(_WIN32)
+    // A name that leads to nothing is a new file: it needs neither a full path nor a temporary.
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        bool fallBack = false;
+        int result = WriteUnnamed(path, bytes, size, &fallBack);
+        if (!fallBack) {
+            return result;
+        }
+    }
+#endif
     FullPath target;
-    if (path == nullptr || path[0] == '\0' || !MakeFullPath(path, &target)) {
+    if (!MakeFullPath(path, &target)) {
         return BAR_OUT_FILE_ERROR;
     }
     DWORD attributes = GetFileAttributesA(target.path);
@@ -212,14 +225,5 @@ int WriteWholeFile(const char* path, const void* bytes, UINT size)
             return BAR_OUT_FILE_ERROR;
         }
     }
-#if !defined(_WIN32)
-    if (!exists) {
-        bool fallBack = false;
-        int result = WriteUnnamed(target, bytes, size, &fallBack);
-        if (!fallBack) {
-            return result;
-        }
-    }
-#endif
     return ReplaceThroughTemporary(target, exists, bytes, size);
 }

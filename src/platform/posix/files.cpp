@@ -348,13 +348,15 @@ HANDLE CreateUnnamedFile(LPCSTR path) noexcept
         return Fail(INVALID_HANDLE_VALUE, EACCES);
     }
     const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
-    char folder[MAX_PATH];
-    if (slash == nullptr || static_cast<size_t>(slash - path) >= sizeof folder) {
+    char folder[MAX_PATH] = "."; // a name alone: here
+    if (path == nullptr || (slash != nullptr && static_cast<size_t>(slash - path) >= sizeof folder)) {
         return Fail(INVALID_HANDLE_VALUE, EINVAL);
     }
-    size_t length = slash == path ? 1 : static_cast<size_t>(slash - path); // "/" for a file at the root
-    std::memcpy(folder, path, length);
-    folder[length] = '\0';
+    if (slash != nullptr) {
+        size_t length = slash == path ? 1 : static_cast<size_t>(slash - path); // "/" for a file at the root
+        std::memcpy(folder, path, length);
+        folder[length] = '\0';
+    }
     if (faults::Faulted(LINORA_FAULT_NO_UNNAMED)) {
         return Fail(INVALID_HANDLE_VALUE, EOPNOTSUPP);
     }
