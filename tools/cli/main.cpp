@@ -148,7 +148,10 @@ int Run(int argc, char** argv)
     if (batch->parsed()) {
         int jobs = request.options.jobs;
         if (jobs == 0) {
-            jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+            // The files of a batch go into one folder, and naming them takes the folder's lock: two
+            // threads keep it busy, one drawing while the other's file goes in, and more only queue
+            // for it (measured on ext4 and tmpfs: BMP, WMF and SVG fastest with 2, PNG near it).
+            jobs = static_cast<int>(std::min(2u, std::max(1u, std::thread::hardware_concurrency())));
         }
         return RunBatch(request.list, request.options, jobs);
     }

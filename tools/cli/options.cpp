@@ -270,8 +270,8 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
         command
             ->add_option_function<std::string>(
                 "--jobs", [p](const std::string& v) { ParseInt(v, 1, 1024, &p->jobs); },
-                "threads drawing at once (default: one a core); the report and the files are the same "
-                "for any number")
+                "threads drawing at once (default 2, or 1 on one core); the report and the files "
+                "are the same for any number")
             ->type_name("N")
             ->check(checked("a whole number from 1 to 1024", [](const std::string& v) {
                 int jobs = 0;
