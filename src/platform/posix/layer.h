@@ -1,4 +1,4 @@
-// Test hooks of our Win32 subset for Linux: resource accounting.
+// Test hooks of our Win32 subset for Linux: resource counts and faults on demand.
 #ifndef LINORA_POSIX_LAYER_H
 #define LINORA_POSIX_LAYER_H
 
