@@ -8,6 +8,12 @@ install(TARGETS linora EXPORT linoraTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS linora_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(NOT WIN32)
+    configure_file(tools/cli/linora.1.in ${CMAKE_CURRENT_BINARY_DIR}/linora.1 @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/linora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES tools/cli/linora.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME linora)
+endif()
 install(FILES include/linora.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linora)
 install(FILES src/platform/win32.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linora/platform)
 

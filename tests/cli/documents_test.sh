@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The manual page and the bash completion against the tool itself: every option a command's help
+# names is in both, and the completion offers the commands, options and words it should.
+# documents_test.sh TOOL SOURCE_DIR
+set -euo pipefail
+tool=$1
+page=$2/tools/cli/linora.1.in
+completion=$2/tools/cli/linora.bash
+fail() { echo "documents_test: $*" >&2; exit 1; }
+
+for command in bmp batch; do
+    for option in $("$tool" "$command" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+        [ "$option" = --help ] && continue
+        grep -q -- "$(sed 's/-/\\\\-/g' <<<"$option")" "$page" || fail "$option of $command is not in the manual page"
+        grep -q -- "$option" "$completion" || fail "$option of $command is not in the completion"
+    done
+done
+
+# complete WORDS...: what the completion offers for the last word.
+complete_words() {
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _linora; echo "${COMPREPLY[*]}"' \
+        _ "$completion" "$@"
+}
+check() {
+    local expected=$1
+    shift
+    [ "$(complete_words "$@")" = "$expected" ] || fail "'$*' completes to '$(complete_words "$@")', expected '$expected'"
+}
+check "bmp batch" linora b
+check "--code" linora bmp out.bmp --co
+check "ean13 ean8 ean5 ean2" linora png out.png 4006381333931 --code ean
+check "--jobs" linora batch list.txt --j
+check "" linora bmp out.bmp --j
+check "codabar code39" linora type A40156B co
+echo "manual page and completion name every option; completion offers commands, options and codes"

@@ -1,0 +1,39 @@
+# bash completion for linora: its commands, the picture options and their words.
+_linora()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    local commands="bmp png wmf svg batch type name isbn ean"
+    local codes="isbn ean13 ean8 upca ean5 ean2 2of5 codabar code39 auto"
+    local options="--code --size --dpi --module --print --no-label --font --font-height --help"
+    if [ "$COMP_CWORD" -eq 1 ]; then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+    case $prev in
+    --code)
+        COMPREPLY=($(compgen -W "$codes" -- "$cur"))
+        return ;;
+    --size | --dpi | --module | --print | --font | --font-height | --jobs)
+        COMPREPLY=()
+        return ;;
+    esac
+    case ${COMP_WORDS[1]} in
+    bmp | png | wmf | svg)
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -f -- "$cur"))
+        fi ;;
+    batch)
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "$options --jobs" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -f -- "$cur"))
+        fi ;;
+    type)
+        [ "$COMP_CWORD" -eq 3 ] && COMPREPLY=($(compgen -W "$codes" -- "$cur")) ;;
+    name)
+        [ "$COMP_CWORD" -eq 2 ] && COMPREPLY=($(compgen -W "$codes" -- "$cur")) ;;
+    esac
+}
+complete -F _linora linora
