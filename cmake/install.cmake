@@ -1,32 +1,35 @@
 # Installing the library: the shared library, its public header (with the Win32 subset it rests
-# on outside Windows), a pkg-config file and a CMake package giving linora::linora.
+# on outside Windows), a pkg-config file and a CMake package giving linora::linora; the tool with
+# its manual page and completion. Components runtime, development and tool are the Debian
+# packages liblinora0, liblinora-dev and linora.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 install(TARGETS linora EXPORT linoraTargets
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS linora_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+install(TARGETS linora_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
 if(NOT WIN32)
     configure_file(tools/cli/linora.1.in ${CMAKE_CURRENT_BINARY_DIR}/linora.1 @ONLY)
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/linora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/linora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT tool)
     install(FILES tools/cli/linora.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-        RENAME linora)
+        RENAME linora COMPONENT tool)
 endif()
-install(FILES include/linora.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linora)
-install(FILES src/platform/win32.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linora/platform)
+install(FILES include/linora.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linora COMPONENT development)
+install(FILES src/platform/win32.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linora/platform COMPONENT development)
 
 set(LINORA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/linora)
-install(EXPORT linoraTargets NAMESPACE linora:: DESTINATION ${LINORA_CMAKE_DIR})
+install(EXPORT linoraTargets NAMESPACE linora:: DESTINATION ${LINORA_CMAKE_DIR} COMPONENT development)
 configure_package_config_file(cmake/linoraConfig.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/linoraConfig.cmake
     INSTALL_DESTINATION ${LINORA_CMAKE_DIR})
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/linoraConfigVersion.cmake
     COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/linoraConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/linoraConfigVersion.cmake
-    DESTINATION ${LINORA_CMAKE_DIR})
+    DESTINATION ${LINORA_CMAKE_DIR} COMPONENT development)
 
 # The .pc file finds its prefix from where it lies, so the package can be installed anywhere.
 file(RELATIVE_PATH LINORA_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 configure_file(cmake/linora.pc.in ${CMAKE_CURRENT_BINARY_DIR}/linora.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/linora.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/linora.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)

@@ -30,6 +30,6 @@ cmp "$work/a.bmp" "$work/b.bmp"
 [ "$(head -c 2 "$work/a.bmp")" = "BM" ]
 "$work/prefix/bin/linora" type 4006381333931 | grep -qx '2 EAN 13'
 # The manual page (with the project's version) and the completion go where man and bash look.
-grep -q '^\.TH LINORA 1 .*linora [0-9]' "$work/prefix/share/man/man1/linora.1"
+zcat "$work/prefix/share/man/man1/linora.1.gz" | grep -q '^\.TH LINORA 1 .*linora [0-9]'
 [ -f "$work/prefix/share/bash-completion/completions/linora" ]
 echo "installed package used through pkg-config and find_package"
