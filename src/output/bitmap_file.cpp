@@ -13,7 +13,8 @@ namespace {
 // BITMAPINFOHEADER (40) and two palette entries (8); the file header adds 14.
 constexpr int InfoSize = 48;
 constexpr int FileHeaderSize = 14;
-constexpr int PixelOffset = FileHeaderSize + InfoSize; // 62
+constexpr int PixelOffset = FileHeaderSize + InfoSize;
+static_assert(PixelOffset == BmpHeaderSize, "the header BuildBmpHeader writes");
 static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(RGBQUAD) == 4, "the Windows field layout");
 
 // Pixels per metre for a size in pixels printed at a size in hundredths of a millimetre; 0 when
@@ -82,11 +83,7 @@ int SaveBitmap(HDC dc, HBITMAP bitmap, const char* path, int width, int height, 
         int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bytes + PixelOffset,
                              reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
         if (rows != 0) {
-            bytes[0] = 'B';
-            bytes[1] = 'M';
-            PutDword(bytes, 2, PixelOffset + imageSize);
-            PutDword(bytes, 10, PixelOffset);
-            BuildInfo(width, height, imageSize, widthHmm, heightHmm, bytes + FileHeaderSize);
+            BuildBmpHeader(width, height, imageSize, widthHmm, heightHmm, bytes);
             result = WriteWholeFile(path, bytes, imageSize + PixelOffset);
         }
         GlobalUnlock(block);
@@ -98,6 +95,17 @@ int SaveBitmap(HDC dc, HBITMAP bitmap, const char* path, int width, int height, 
 }
 
 } // namespace
+
+void BuildBmpHeader(int width, int height, DWORD imageSize, int widthHmm, int heightHmm,
+                    unsigned char* header)
+{
+    std::memset(header, 0, FileHeaderSize);
+    header[0] = 'B';
+    header[1] = 'M';
+    PutDword(header, 2, PixelOffset + imageSize);
+    PutDword(header, 10, PixelOffset);
+    BuildInfo(width, height, imageSize, widthHmm, heightHmm, header + FileHeaderSize);
+}
 
 int BAR_CALL BarToBmp(const char* path, const char* text, const LOGFONTA* font, int width, int height,
                       int widthHmm, int heightHmm, int code) noexcept

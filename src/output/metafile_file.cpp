@@ -10,7 +10,7 @@
 namespace {
 
 constexpr unsigned int PlaceableMagic = 0x9AC6CDD7;
-constexpr int PlaceableSize = 22;
+constexpr int PlaceableSize = PlaceableHeaderSize;
 constexpr int UnitsPerInch = 2540; // hundredths of a millimetre
 
 // Copies a metafile's bits into a new zero-filled movable block, behind room for the placeable
@@ -33,6 +33,8 @@ HGLOBAL MoveBitsToBlock(HMETAFILE metafile)
     return block;
 }
 
+} // namespace
+
 // The placeable header: magic, bounding box (0, 0, width, height) in 16 bits, units per inch,
 // and the XOR of the ten words before the checksum.
 void BuildPlaceableHeader(int width, int height, unsigned char* header)
@@ -48,8 +50,6 @@ void BuildPlaceableHeader(int width, int height, unsigned char* header)
     }
     PutWord(header, 20, checksum);
 }
-
-} // namespace
 
 int BAR_CALL BarToWmf(const char* path, const char* text, const LOGFONTA* font, int width, int height,
                       int code) noexcept

@@ -16,26 +16,31 @@ using SymbolPainter = int (*)(HDC dc, const char* text, const RECT* layout, int 
 // into. The copy holds up to 69 characters, of which BarCodeTyp has judged only the first 18; the
 // check is null where BarCodeTyp's rule already covers the whole text (the EAN/UPC family has at
 // most 13 characters). The units are a fixed grid of modules, or narrow units counted from the
-// copy where grid is 0.
+// copy where grid is 0. quietLeft and quietRight are the units of light margin the symbology's
+// standard asks for beside the symbol beyond what the grid already leaves blank: GS1 asks 11
+// modules left and 7 right of an EAN-13 (the grid leaves 8 and 4), 7 and 7 of an EAN-8 (none), 9
+// and 9 of a UPC-A (2 and 2), 7 before an add-on and 5 after it (none and 2); interleaved 2 of 5,
+// Codabar and Code 39 at least 10 narrow elements each side (2 of 5's grid leaves 4 at the right).
 struct PainterEntry {
     int code;
     SymbolPainter paint;
     int (*copyValid)(const char* copy);
     int grid;
     int (*units)(const char* copy);
+    int quietLeft, quietRight;
 };
 
 // clang-format off
 constexpr PainterEntry Painters[] = {
-    {BAR_ISBN,    PaintIsbn,    IsbnSymbolTextValid, Ean13Grid, nullptr       },
-    {BAR_EAN13,   PaintEan13,   nullptr,             Ean13Grid, nullptr       },
-    {BAR_EAN8,    PaintEan8,    nullptr,             Ean8Grid,  nullptr       },
-    {BAR_UPC12,   PaintUpcA,    nullptr,             UpcGrid,   nullptr       },
-    {BAR_EAN5,    PaintEan5,    nullptr,             Ean5Grid,  nullptr       },
-    {BAR_EAN2,    PaintEan2,    nullptr,             Ean2Grid,  nullptr       },
-    {BAR_2OF5,    Paint2of5,    TwoOfFiveTextValid,  0,         TwoOfFiveUnits},
-    {BAR_CODABAR, PaintCodabar, CodabarTextValid,    0,         CodabarModules},
-    {BAR_3OF9,    PaintCode39,  Code39TextValid,     0,         Code39Units   },
+    {BAR_ISBN,    PaintIsbn,    IsbnSymbolTextValid, Ean13Grid, nullptr,        3,  3 },
+    {BAR_EAN13,   PaintEan13,   nullptr,             Ean13Grid, nullptr,        3,  3 },
+    {BAR_EAN8,    PaintEan8,    nullptr,             Ean8Grid,  nullptr,        7,  7 },
+    {BAR_UPC12,   PaintUpcA,    nullptr,             UpcGrid,   nullptr,        7,  7 },
+    {BAR_EAN5,    PaintEan5,    nullptr,             Ean5Grid,  nullptr,        7,  3 },
+    {BAR_EAN2,    PaintEan2,    nullptr,             Ean2Grid,  nullptr,        7,  3 },
+    {BAR_2OF5,    Paint2of5,    TwoOfFiveTextValid,  0,         TwoOfFiveUnits, 10, 6 },
+    {BAR_CODABAR, PaintCodabar, CodabarTextValid,    0,         CodabarModules, 10, 10},
+    {BAR_3OF9,    PaintCode39,  Code39TextValid,     0,         Code39Units,    10, 10},
 };
 
 // clang-format on
@@ -86,6 +91,17 @@ HFONT CreateLabelFont(const LOGFONTA* font, const RECT* layout, int* labelHeight
 }
 
 } // namespace
+
+void SymbolQuietZones(int code, int* left, int* right)
+{
+    *left = *right = 0;
+    for (const PainterEntry& entry : Painters) {
+        if (entry.code == code) {
+            *left = entry.quietLeft;
+            *right = entry.quietRight;
+        }
+    }
+}
 
 int SymbolUnits(int code, const char* text)
 {

@@ -23,6 +23,11 @@ constexpr LOGFONTA DefaultLabelFont = {8, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, 
 // number of them); 0 for any other code.
 int SymbolUnits(int code, const char* text);
 
+// The light margins the symbology's standard asks for beside its symbol beyond what Bar2Hdc's
+// grid leaves blank, in the units of SymbolUnits: before the first bar and after the last (in
+// portrait, below and above). 0 for any other code.
+void SymbolQuietZones(int code, int* left, int* right);
+
 // Per thread, so that calls on different threads never disturb each other.
 extern thread_local OrientationState DrawState;
 

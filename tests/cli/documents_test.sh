@@ -32,4 +32,5 @@ check "ean13 ean8 ean5 ean2" linora png out.png 4006381333931 --code ean
 check "--jobs" linora batch list.txt --j
 check "" linora bmp out.bmp --j
 check "codabar code39" linora type A40156B co
+check "on off" linora svg out.svg 52495 --quiet-zone ""
 echo "manual page and completion name every option; completion offers commands, options and codes"

@@ -1,12 +1,16 @@
 // The tool's file formats as a user gets them: PNG with the BMP's pixels and resolution, SVG that
 // a real renderer rasterises into a readable symbol, sizes in whole printer dots per module.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/metafile_records.h"
 #include "support/files.h"
 #include "support/reader.h"
 
@@ -126,21 +130,23 @@ TEST(ToolFormats, SvgRasterisedByLibrsvgDecodes)
 
 TEST(ToolFormats, ModuleWidthsAreWholePrinterDots)
 {
-    // 0.33 mm at 300 dpi is 3.9 dots, printed as 4: EAN-13 107 x 4, Code 39 "AB" (2 + 2) x 16 x 4.
+    // 0.33 mm at 300 dpi is 3.9 dots, printed as 4: EAN-13 107 x 4, Code 39 "AB" (2 + 2) x 16 x 4;
+    // the quiet zones add whole modules too, 3 + 3 to the EAN-13's grid and 10 + 10 to Code 39.
     const struct {
         const char* arguments;
-        uint32_t width;
+        uint32_t width, withQuietZones;
     } cases[] = {
-        {"4006381333931 --code ean13 --dpi 300 --module 0.33", 428},
-        {"AB --code code39 --dpi 300 --module 0.33",           256},
-        {"AB --code code39 --dpi 600 --module 0.1",            128}
+        {"4006381333931 --code ean13 --dpi 300 --module 0.33", 428, 452},
+        {"AB --code code39 --dpi 300 --module 0.33",           256, 336},
+        {"AB --code code39 --dpi 600 --module 0.1",            128, 168}
     }; // 2.36 -> 2 dots
 
     for (const auto& c : cases) {
         std::string bmp = probe::TempPath("m.bmp");
+        ASSERT_EQ(RunTool("bmp '" + bmp + "' " + c.arguments + " --quiet-zone off"), 0) << c.arguments;
+        EXPECT_EQ(probe::Le32(probe::ReadBytes(bmp), 18), c.width) << c.arguments;
         ASSERT_EQ(RunTool("bmp '" + bmp + "' " + c.arguments), 0) << c.arguments;
-        std::vector<unsigned char> file = probe::ReadBytes(bmp);
-        EXPECT_EQ(probe::Le32(file, 18), c.width) << c.arguments;
+        EXPECT_EQ(probe::Le32(probe::ReadBytes(bmp), 18), c.withQuietZones) << c.arguments;
         std::remove(bmp.c_str());
     }
 }
@@ -152,7 +158,7 @@ TEST(ToolFormats, DashWritesToStandardOutput)
         std::string(LINORA_TOOL) + " bmp - 4006381333931 --size 428x200 > '" + out + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::vector<unsigned char> file = probe::ReadBytes(out);
-    ASSERT_EQ(file.size(), 62u + 56u * 200u);
+    ASSERT_EQ(file.size(), 62u + 60u * 200u); // 428 pixels and 6 modules of 4 of quiet zones: 452
     EXPECT_EQ(probe::ReadBarcode(probe::BmpPixels(file), "EAN-13"), "4006381333931");
     std::remove(out.c_str());
 }
@@ -179,6 +185,123 @@ TEST(ToolHelp, ListsEveryOptionOfTheCommand)
         }
     }
     EXPECT_EQ(ToolOutput("bmp --help").find("--jobs"), std::string::npos) << "--jobs is batch's alone";
+}
+
+// The light margins of every symbology's default picture in every format, measured in the
+// picture's own pixels or units, and the picture read as it is, with no white added.
+struct QuietCase {
+    const char* code;
+    const char* text;
+    int units;               // across the library's grid, worked out by hand
+    int left, right;         // the standard's light margins, in the same units
+    const char* zxingFormat; // "" where zxing-cpp reads no such symbol alone (the add-ons)
+    const char* zxing;
+    const char* zbar;
+};
+
+// clang-format off
+const QuietCase QUIET_CASES[] = {
+    /* 0*/ {"ean13",   "4006381333931",  107, 11, 7,  "EAN-13",  "4006381333931",  "EAN-13:4006381333931" },
+    /* 1*/ {"ean8",    "9638507",        67,  7,  7,  "EAN-8",   "96385074",       "EAN-8:96385074"       },
+    /* 2*/ {"upca",    "03600029145",    99,  9,  9,  "UPC-A",   "036000291452",   "UPC-A:036000291452"   },
+    /* 3*/ {"isbn",    "3-16-148410-X",  107, 11, 7,  "EAN-13",  "9783161484100",  "ISBN-13:9783161484100"},
+    /* 4*/ {"ean5",    "52495",          49,  7,  5,  "",        "",               ""                     },
+    /* 5*/ {"ean2",    "34",             22,  7,  5,  "",        "",               ""                     },
+    /* 6*/ {"2of5",    "12345678901234", 140, 10, 10, "ITF",     "12345678901234", "I2/5:12345678901234"  }, // 18 x 7 + 14
+    /* 7*/ {"codabar", "A40156B",        72,  10, 10, "Codabar", "A40156B",        "Codabar:A40156B"      }, // 5 x 10 + 2 x 11
+    /* 8*/ {"code39",  "CODE-39",        144, 10, 10, "Code39",  "CODE-39",        "CODE-39:CODE-39"      }, // (7 + 2) x 16
+};
+
+// clang-format on
+
+// First and last dark column of a row, as [first, last] (first > last: no ink).
+std::pair<int, int> InkSpan(const std::string& row)
+{
+    size_t first = row.find('#'), last = row.rfind('#');
+    return first == std::string::npos ? std::make_pair(1, 0)
+                                      : std::make_pair(static_cast<int>(first), static_cast<int>(last));
+}
+
+void ExpectReadAsItIs(const Pixels& pixels, const QuietCase& c)
+{
+    if (c.zxingFormat[0] != '\0') {
+        EXPECT_EQ(probe::ReadBarcode(pixels, c.zxingFormat, 0), c.zxing);
+        EXPECT_EQ(probe::ReadWithZbar(pixels, false, 0), c.zbar);
+    }
+}
+
+TEST(ToolQuietZones, BitmapsHaveTheStandardsMarginsAndReadAsTheyAre)
+{
+    for (const QuietCase& c : QUIET_CASES) {
+        SCOPED_TRACE(c.text);
+        // 0.33 mm at 300 dpi: 4 dots a module or narrow element.
+        std::string bmp = probe::TempPath("q.bmp"), png = probe::TempPath("q.png");
+        std::string options = std::string(" '") + c.text + "' --code " + c.code + " --dpi 300 --module 0.33";
+        ASSERT_EQ(RunTool("bmp '" + bmp + "'" + options), 0);
+        ASSERT_EQ(RunTool("png '" + png + "'" + options), 0);
+        Pixels fromBmp = probe::BmpPixels(probe::ReadBytes(bmp));
+        ASSERT_FALSE(fromBmp.empty());
+        EXPECT_EQ(PngPixels(png), fromBmp);
+        // A row through the bars below any digits printed above them.
+        const std::string& row = fromBmp[fromBmp.size() * 2 / 5];
+        auto [first, last] = InkSpan(row);
+        ASSERT_LE(first, last) << "no bars";
+        EXPECT_GE(first, 4 * c.left) << "light margin before the first bar";
+        EXPECT_GE(static_cast<int>(row.size()) - 1 - last, 4 * c.right) << "light margin after the last bar";
+        ExpectReadAsItIs(fromBmp, c);
+        std::remove(bmp.c_str());
+        std::remove(png.c_str());
+    }
+}
+
+// The bars of a metafile's records, as their leftmost and rightmost edges.
+std::pair<int, int> BarSpan(const std::vector<wmf::Record>& records)
+{
+    int left = INT_MAX, right = INT_MIN;
+    for (const wmf::Record& r : records) {
+        if (r.function == wmf::MetaRectangle && r.params.size() >= 4) {
+            left = std::min({left, wmf::Signed(r.params[3]), wmf::Signed(r.params[1])});
+            right = std::max({right, wmf::Signed(r.params[3]), wmf::Signed(r.params[1])});
+        }
+    }
+    return {left, right};
+}
+
+TEST(ToolQuietZones, VectorPicturesHaveTheStandardsMarginsAndReadAsTheyAre)
+{
+    for (const QuietCase& c : QUIET_CASES) {
+        SCOPED_TRACE(c.text);
+        // The default 5000 x 2500: the symbol's 4850 across divided among its units.
+        const int module = 4850 / c.units;
+        std::string wmf = probe::TempPath("q.wmf"), svg = probe::TempPath("q.svg"),
+                    png = probe::TempPath("q.png");
+        std::string options = std::string(" '") + c.text + "' --code " + c.code;
+        ASSERT_EQ(RunTool("wmf '" + wmf + "'" + options), 0);
+        ASSERT_EQ(RunTool("svg '" + svg + "'" + options), 0);
+
+        std::vector<unsigned char> file = probe::ReadBytes(wmf);
+        ASSERT_GT(file.size(), 22u);
+        const int width = probe::Le16(file, 10); // the placeable header's right edge; the left is 0
+        auto [left, right] = BarSpan(wmf::ReadRecords(file.data() + 22, file.size() - 22));
+        EXPECT_GE(left, c.left * module) << "light margin before the first bar";
+        EXPECT_GE(width - right, c.right * module) << "light margin after the last bar";
+
+        // The SVG draws the same records in a view box as wide as the metafile.
+        std::vector<unsigned char> text = probe::ReadBytes(svg);
+        std::string body(text.begin(), text.end());
+        EXPECT_NE(body.find("viewBox=\"0 0 " + std::to_string(width) + " "), std::string::npos);
+
+        for (const std::string& render :
+             {"rsvg-convert -w 1200 --keep-aspect-ratio -o '" + png + "' '" + svg + "'",
+              "wmf2gd -t png --maxwidth=1200 --maxheight=600 --maxpect -o '" + png + "' '" + wmf +
+                  "' >/dev/null 2>&1"}) {
+            ASSERT_EQ(std::system(render.c_str()), 0) << render;
+            ExpectReadAsItIs(PngPixels(png), c);
+        }
+        for (const std::string& path : {wmf, svg, png}) {
+            std::remove(path.c_str());
+        }
+    }
 }
 
 } // namespace

@@ -11,20 +11,19 @@
 
 namespace probe {
 
-Grey Padded(const std::vector<std::string>& pixels)
+Grey Padded(const std::vector<std::string>& pixels, int margin)
 {
-    constexpr int Margin = 40;
     Grey grey;
     int height = static_cast<int>(pixels.size());
     int width = height > 0 ? static_cast<int>(pixels[0].size()) : 0;
-    grey.width = width + 2 * Margin;
-    grey.height = height + 2 * Margin;
+    grey.width = width + 2 * margin;
+    grey.height = height + 2 * margin;
     grey.lum.assign(static_cast<size_t>(grey.width) * static_cast<size_t>(grey.height), 255);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (pixels[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#') {
-                grey.lum[static_cast<size_t>(y + Margin) * static_cast<size_t>(grey.width) +
-                         static_cast<size_t>(x + Margin)] = 0;
+                grey.lum[static_cast<size_t>(y + margin) * static_cast<size_t>(grey.width) +
+                         static_cast<size_t>(x + margin)] = 0;
             }
         }
     }
@@ -33,9 +32,9 @@ Grey Padded(const std::vector<std::string>& pixels)
 
 namespace {
 
-std::string Read(const std::vector<std::string>& pixels, const ZXing::DecodeHints& hints)
+std::string Read(const std::vector<std::string>& pixels, const ZXing::DecodeHints& hints, int margin = 40)
 {
-    Grey grey = Padded(pixels);
+    Grey grey = Padded(pixels, margin);
     ZXing::ImageView image(grey.lum.data(), grey.width, grey.height, ZXing::ImageFormat::Lum);
     ZXing::Result result = ZXing::ReadBarcode(image, hints);
     return result.isValid() ? result.text() : "(unread)";
@@ -43,13 +42,13 @@ std::string Read(const std::vector<std::string>& pixels, const ZXing::DecodeHint
 
 } // namespace
 
-std::string ReadBarcode(const std::vector<std::string>& pixels, const char* format)
+std::string ReadBarcode(const std::vector<std::string>& pixels, const char* format, int margin)
 {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormatFromString(format));
     hints.setTryHarder(true);
     hints.setReturnCodabarStartEnd(true);
-    return Read(pixels, hints);
+    return Read(pixels, hints, margin);
 }
 
 std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels)

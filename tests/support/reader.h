@@ -15,13 +15,14 @@ struct Grey {
     std::vector<uint8_t> lum;
 };
 
-Grey Padded(const std::vector<std::string>& pixels);
+Grey Padded(const std::vector<std::string>& pixels, int margin = 40);
 
 // Decodes a picture of ReadPixels ('#' dark) after padding it with white on every side, as the
 // paper around a printed label would. format is a zxing-cpp format name ("Code39", "ITF",
 // "Codabar", "EAN-13", ...). Returns the text read, Codabar with its start and stop letters, or
 // "(unread)".
-std::string ReadBarcode(const std::vector<std::string>& pixels, const char* format);
+// margin 0 reads the picture as it is, with only the light margins it has itself.
+std::string ReadBarcode(const std::vector<std::string>& pixels, const char* format, int margin = 40);
 
 // zxing-cpp reading an EAN-13 with the add-on that must stand beside it: "13 digits" then a space
 // and the add-on's digits, or "(unread)".
@@ -29,7 +30,7 @@ std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels);
 
 // zbar reading the same picture, every symbol found as "TYPE:data", sorted and joined by spaces;
 // add-ons are looked for only when asked.
-std::string ReadWithZbar(const std::vector<std::string>& pixels, bool addOns);
+std::string ReadWithZbar(const std::vector<std::string>& pixels, bool addOns, int margin = 40);
 
 // The pixels of a 1-bit BMP file ('#' for palette entry 0), top row first; empty when the bytes are
 // not a bottom-up 1-bit BMP.

@@ -9,9 +9,9 @@ namespace probe {
 
 using namespace zbar;
 
-std::string ReadWithZbar(const std::vector<std::string>& pixels, bool addOns)
+std::string ReadWithZbar(const std::vector<std::string>& pixels, bool addOns, int margin)
 {
-    Grey grey = Padded(pixels);
+    Grey grey = Padded(pixels, margin);
     zbar_image_scanner_t* scanner = zbar_image_scanner_create();
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
     zbar_image_scanner_set_config(scanner, ZBAR_EAN5, ZBAR_CFG_ENABLE, addOns ? 1 : 0);

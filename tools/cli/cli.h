@@ -25,7 +25,8 @@ struct PictureOptions {
     int dpi = 0;                         // bitmap formats: printer dots per inch
     double moduleMm = 0;                 // bitmap formats: narrow bar or module width in millimetres
     bool label = true;
-    int jobs = 0; // batch: threads drawing; 0 for one a core
+    int jobs = 0;          // batch: threads drawing; 0 for the default
+    bool quietZone = true; // light margins the symbology's standard asks for
     LOGFONTA font = DefaultLabelFont;
 };
 
@@ -62,14 +63,16 @@ const char* ResultWords(int result);
 int WritePicture(Format format, const std::string& path, const std::string& text, PictureOptions options,
                  std::string* note);
 
-// The symbol drawn as BarToBmp draws it: rows of a 1-bit bitmap, bottom-up, 32-bit aligned, 0 black.
-// Returns a BAR_OUT_ code.
-int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int height, int code, Bytes* rows);
+// The symbol drawn in its rectangle of a white width x height bitmap, as BarToBmp draws it over
+// the whole bitmap: rows of a 1-bit bitmap, bottom-up, 32-bit aligned, 0 black. Returns a BAR_OUT_
+// code.
+int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
+               int code, Bytes* rows);
 
-// The symbol recorded as BarToWmf records it: the metafile's bits (its 18-byte header, then the
-// records) in a window of width x height units. Returns a BAR_OUT_ code.
-int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int height, int code,
-                 Bytes* records);
+// The symbol recorded in its rectangle of a window of width x height units, as BarToWmf records
+// it: the metafile's bits (its 18-byte header, then the records). Returns a BAR_OUT_ code.
+int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
+                 int code, Bytes* records);
 
 // Bitmap rows as a 1-bit greyscale PNG with the same pixels and the resolution in pixels per
 // metre; false when PNG is not available.

@@ -6,18 +6,21 @@
 
 namespace {
 
-// A memory bitmap painted white, then the symbol: BarToBmp's drawing.
-int PaintBitmap(HDC dc, const std::string& text, const LOGFONTA* font, int width, int height, int code)
+// A memory bitmap painted white, then the symbol in its rectangle: BarToBmp's drawing.
+int PaintBitmap(HDC dc, const std::string& text, const LOGFONTA* font, int width, int height,
+                const RECT& symbol, int code)
 {
-    RECT rect;
-    SetRect(&rect, 0, 0, width, height);
-    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT all;
+    SetRect(&all, 0, 0, width, height);
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT rect = symbol;
     return Bar2Hdc(dc, text.c_str(), &rect, font, code);
 }
 
 } // namespace
 
-int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int height, int code, Bytes* rows)
+int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
+               int code, Bytes* rows)
 {
     // The bitmap the library would draw: rows padded to 32 bits, all of them within 31 bits.
     size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
@@ -29,7 +32,7 @@ int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int hei
     int result = BAR_OUT_NO_RESOURCE;
     if (bitmap != nullptr) {
         HGDIOBJ previous = SelectObject(dc, bitmap);
-        int drawn = PaintBitmap(dc, text, font, width, height, code);
+        int drawn = PaintBitmap(dc, text, font, width, height, symbol, code);
         SelectObject(dc, previous);
 
         struct {
@@ -59,20 +62,18 @@ int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int hei
     return result;
 }
 
-int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int height, int code,
-                 Bytes* records)
+int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
+                 int code, Bytes* records)
 {
     HDC dc = CreateMetaFileA(nullptr);
     if (dc == nullptr) {
         return BAR_OUT_NO_RESOURCE;
     }
-    // BarToWmf's frame: the window is the picture, 50 units of margin at the left and top, 100
-    // at the right and bottom.
+    // BarToWmf's frame: the window is the picture.
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExtEx(dc, width, height, nullptr);
     SetWindowOrgEx(dc, 0, 0, nullptr);
-    RECT rect;
-    SetRect(&rect, 50, 50, width - 100, height - 100);
+    RECT rect = symbol;
     int drawn = Bar2Hdc(dc, text.c_str(), &rect, font, code);
     HMETAFILE metafile = CloseMetaFile(dc);
     UINT size = metafile != nullptr ? GetMetaFileBitsEx(metafile, 0, nullptr) : 0;

@@ -240,6 +240,14 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
         "--no-label", [p] { p->label = false; }, "no human-readable text");
     command
         ->add_option_function<std::string>(
+            "--quiet-zone", [p](const std::string& v) { p->quietZone = v == "on"; },
+            "on (the default): light margins beside the symbol as its standard asks (GS1: 11 and 7 "
+            "modules of an EAN-13, 10 narrow elements of Code 39); off: the library's picture as "
+            "BarToBmp and BarToWmf draw it")
+        ->type_name("on|off")
+        ->check(CLI::IsMember({"on", "off"}));
+    command
+        ->add_option_function<std::string>(
             "--font",
             [p](const std::string& v) {
                 std::string face;

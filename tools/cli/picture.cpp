@@ -74,34 +74,119 @@ unsigned int PerMetre(int pixels, int hundredthsMm)
                             : 0;
 }
 
-// The PNG or SVG bytes of one picture; a BAR_OUT_ code, with note saying why a drawn picture
-// could not be converted.
-int DrawConverted(Format format, const std::string& text, const PictureOptions& p, Bytes* out,
-                  std::string* note)
+// Where a picture's symbol goes: the canvas, the symbol's rectangle in it, and for bitmaps the
+// printed size of the whole canvas.
+struct Frame {
+    int width, height;
+    RECT symbol;
+    int printWidth, printHeight;
+};
+
+// The library's own frame: the bitmap is the symbol; the metafile's window has 50 units of margin
+// at the left and top and 100 at the right and bottom (BarToWmf's).
+Frame LibraryFrame(Format format, const PictureOptions& p)
+{
+    if (IsBitmap(format)) {
+        return Frame{
+            p.width, p.height, RECT{0, 0, p.width, p.height},
+              p.printWidth, p.printHeight
+        };
+    }
+    return Frame{
+        p.width, p.height, RECT{50, 50, p.width - 100, p.height - 100},
+          0, 0
+    };
+}
+
+// The library's frame grown by the quiet zones the symbology's standard asks for, in whole
+// modules of the symbol as drawn: along the symbol, before its first bar and after its last (below
+// and above a turned one). A text no symbology takes, or a symbol narrower than its units, gets
+// the library's frame.
+Frame QuietFrame(Format format, const std::string& text, const PictureOptions& p)
+{
+    Frame frame = LibraryFrame(format, p);
+    int kind = BarCodeTyp(text.c_str(), p.code);
+    int units = SymbolUnits(kind, text.c_str());
+    const RECT& s = frame.symbol;
+    long long across = std::abs(static_cast<long long>(s.right) - s.left);
+    long long along = std::abs(static_cast<long long>(s.bottom) - s.top);
+    bool tall = along > across;
+    long long module = units > 0 ? (tall ? along : across) / units : 0;
+    int left = 0, right = 0;
+    SymbolQuietZones(kind, &left, &right);
+    long long before = module * left, after = module * right;
+    long long grown = (tall ? frame.height : frame.width) + before + after;
+    if (module == 0 || grown > INT_MAX) {
+        return frame;
+    }
+    if (tall) { // turned counter-clockwise: the first bar is at the bottom
+        frame.height = static_cast<int>(grown);
+        frame.symbol.top += static_cast<LONG>(after);
+        frame.symbol.bottom += static_cast<LONG>(after);
+        frame.printHeight =
+            static_cast<int>(static_cast<long long>(p.printHeight) * grown / std::max(1, p.height));
+    } else {
+        frame.width = static_cast<int>(grown);
+        frame.symbol.left += static_cast<LONG>(before);
+        frame.symbol.right += static_cast<LONG>(before);
+        frame.printWidth =
+            static_cast<int>(static_cast<long long>(p.printWidth) * grown / std::max(1, p.width));
+    }
+    return frame;
+}
+
+// The file bytes of one picture in its frame; a BAR_OUT_ code, with note saying why a drawn
+// picture could not be made into its format.
+int DrawPicture(Format format, const std::string& text, const PictureOptions& p, const Frame& f, Bytes* out,
+                std::string* note)
 {
     const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
+    std::string problem = CheckSizes(format, PictureOptions{p.code, f.width, f.height});
+    if (!problem.empty()) {
+        *note = "with its quiet zones the picture is too large: " + problem;
+        return BAR_OUT_NO_RESOURCE;
+    }
     Bytes drawn;
-    if (format == Format::Png) {
-        int result = DrawBitmap(text, font, p.width, p.height, p.code, &drawn);
-        if (result == BAR_OUT_OK && !PngFromRows(drawn, p.width, p.height, PerMetre(p.width, p.printWidth),
-                                                 PerMetre(p.height, p.printHeight), out)) {
+    if (IsBitmap(format)) {
+        int result = DrawBitmap(text, font, f.width, f.height, f.symbol, p.code, &drawn);
+        if (result != BAR_OUT_OK) {
+            return result;
+        }
+        if (format == Format::Bmp) {
+            out->assign(BmpHeaderSize, 0);
+            BuildBmpHeader(f.width, f.height, static_cast<DWORD>(drawn.size()), f.printWidth, f.printHeight,
+                           out->data());
+            out->insert(out->end(), drawn.begin(), drawn.end());
+            return BAR_OUT_OK;
+        }
+        if (!PngFromRows(drawn, f.width, f.height, PerMetre(f.width, f.printWidth),
+                         PerMetre(f.height, f.printHeight), out)) {
 #if defined(LINORA_HAVE_PNG)
             *note = "libpng could not write the picture";
 #else
             *note = "this build writes no PNG";
 #endif
-            result = BAR_OUT_NO_RESOURCE;
+            return BAR_OUT_NO_RESOURCE;
         }
+        return BAR_OUT_OK;
+    }
+    int result = DrawMetafile(text, font, f.width, f.height, f.symbol, p.code, &drawn);
+    if (result != BAR_OUT_OK) {
         return result;
     }
-    int result = DrawMetafile(text, font, p.width, p.height, p.code, &drawn);
+    if (format == Format::Wmf) {
+        out->assign(PlaceableHeaderSize, 0);
+        BuildPlaceableHeader(f.width, f.height, out->data());
+        out->insert(out->end(), drawn.begin(), drawn.end());
+        return BAR_OUT_OK;
+    }
     std::string svg;
-    if (result == BAR_OUT_OK && !SvgFromMetafile(drawn, p.width, p.height, &svg)) {
+    if (!SvgFromMetafile(drawn, f.width, f.height, &svg)) {
         *note = "the picture could not be converted";
-        result = BAR_OUT_NO_RESOURCE;
+        return BAR_OUT_NO_RESOURCE;
     }
     out->assign(svg.begin(), svg.end());
-    return result;
+    return BAR_OUT_OK;
 }
 
 bool WriteStandardOutput(const Bytes& bytes)
@@ -132,18 +217,20 @@ int WritePicture(Format format, const std::string& path, const std::string& text
 {
     ResolveSizes(format, text, &options, note);
     int result = BAR_OUT_OK;
-    if (format == Format::Bmp || format == Format::Wmf) {
-        // The library writes these itself; standard output is a device it writes straight to.
+    if (!options.quietZone && (format == Format::Bmp || format == Format::Wmf)) {
+        // The library's own picture, written by the library; standard output is a device it
+        // writes straight to.
 #if defined(_WIN32)
         if (path == "-") {
-            *note = "standard output takes PNG and SVG here";
+            *note = "standard output takes BMP and WMF with quiet zones only here";
             return BAR_OUT_FILE_ERROR;
         }
 #endif
         result = CallLibrary(format == Format::Bmp, path == "-" ? "/dev/stdout" : path, text, options);
     } else {
         Bytes bytes;
-        result = DrawConverted(format, text, options, &bytes, note);
+        Frame frame = options.quietZone ? QuietFrame(format, text, options) : LibraryFrame(format, options);
+        result = DrawPicture(format, text, options, frame, &bytes, note);
         if (result == BAR_OUT_OK) {
             result = path == "-"
                          ? (WriteStandardOutput(bytes) ? BAR_OUT_OK : BAR_OUT_FILE_ERROR)
