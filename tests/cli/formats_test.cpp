@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "linora.h"
 #include "platform/metafile_records.h"
 #include "support/files.h"
 #include "support/reader.h"
@@ -302,6 +303,26 @@ TEST(ToolQuietZones, VectorPicturesHaveTheStandardsMarginsAndReadAsTheyAre)
             std::remove(path.c_str());
         }
     }
+}
+
+// With --quiet-zone off the tool's files are the library's own, byte for byte; with quiet zones
+// the symbol's pixels are the same, moved along by the margin.
+TEST(ToolQuietZones, OffGivesTheLibrarysFiles)
+{
+    std::string tool = probe::TempPath("tool.bmp"), library = probe::TempPath("library.bmp");
+    ASSERT_EQ(RunTool("bmp '" + tool + "' 4006381333931 --size 428x200 --print 3624x1693 --quiet-zone off"),
+              0);
+    ASSERT_EQ(BarToBmp(library.c_str(), "4006381333931", nullptr, 428, 200, 3624, 1693, -1), BAR_OUT_OK);
+    EXPECT_EQ(probe::ReadBytes(tool), probe::ReadBytes(library));
+    ASSERT_EQ(RunTool("bmp '" + tool + "' 4006381333931 --size 428x200 --print 3624x1693"), 0);
+    Pixels framed = probe::BmpPixels(probe::ReadBytes(tool)),
+           plain = probe::BmpPixels(probe::ReadBytes(library));
+    ASSERT_EQ(framed.size(), plain.size());
+    for (size_t y = 0; y < plain.size(); ++y) { // 3 modules of 4 pixels before, 3 after
+        ASSERT_EQ(framed[y], std::string(12, '.') + plain[y] + std::string(12, '.')) << "row " << y;
+    }
+    std::remove(tool.c_str());
+    std::remove(library.c_str());
 }
 
 } // namespace
