@@ -325,4 +325,62 @@ TEST(ToolQuietZones, OffGivesTheLibrarysFiles)
     std::remove(library.c_str());
 }
 
+// PDF and EPS: cairo's page is the metafile's frame to a hundredth of a millimetre (the EPS
+// bounding box to a point), the symbol's light margins are there when poppler and Ghostscript
+// rasterise it, and both readers read the result as it is.
+TEST(ToolQuietZones, PdfAndEpsHaveTheFramesSizeAndMarginsAndReadAsTheyAre)
+{
+    constexpr int Dpi = 300;
+    for (const QuietCase& c : QUIET_CASES) {
+        SCOPED_TRACE(c.text);
+        const int module = 4850 / c.units; // as in the WMF test: the default 5000 x 2500
+        std::string wmf = probe::TempPath("p.wmf"), pdf = probe::TempPath("p.pdf"),
+                    eps = probe::TempPath("p.eps"), info = probe::TempPath("p.txt"),
+                    raster = probe::TempPath("p");
+        std::string options = std::string(" '") + c.text + "' --code " + c.code;
+        ASSERT_EQ(RunTool("wmf '" + wmf + "'" + options), 0);
+        ASSERT_EQ(RunTool("pdf '" + pdf + "'" + options), 0);
+        ASSERT_EQ(RunTool("eps '" + eps + "'" + options), 0);
+        std::vector<unsigned char> file = probe::ReadBytes(wmf);
+        ASSERT_GT(file.size(), 22u);
+        const int width = probe::Le16(file, 10), height = probe::Le16(file, 12);
+
+        ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' >'" + info + "'").c_str()), 0);
+        std::vector<unsigned char> text = probe::ReadBytes(info);
+        double w = 0, h = 0;
+        std::string all(text.begin(), text.end());
+        size_t at = all.find("Page size:");
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(std::sscanf(all.c_str() + at, "Page size: %lf x %lf pts", &w, &h), 2);
+        EXPECT_NEAR(w * 2540 / 72, width, 1.0) << "page width in hundredths of a millimetre";
+        EXPECT_NEAR(h * 2540 / 72, height, 1.0) << "page height";
+        text = probe::ReadBytes(eps);
+        all.assign(text.begin(), text.end());
+        int x0 = -1, y0 = -1, x1 = 0, y1 = 0;
+        at = all.find("%%BoundingBox:");
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(std::sscanf(all.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &x0, &y0, &x1, &y1), 4);
+        EXPECT_NEAR(x1 - x0, width * 72.0 / 2540, 1.0) << "EPS bounding box width in points";
+
+        for (const std::string& render :
+             {"pdftoppm -r " + std::to_string(Dpi) + " -png -singlefile '" + pdf + "' '" + raster + "'",
+              "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r" + std::to_string(Dpi) +
+                  " -dEPSCrop -sOutputFile='" + raster + ".png' '" + eps + "'"}) {
+            ASSERT_EQ(std::system(render.c_str()), 0) << render;
+            Pixels pixels = PngPixels(raster + ".png");
+            ASSERT_FALSE(pixels.empty());
+            const std::string& row = pixels[pixels.size() * 2 / 5];
+            auto [first, last] = InkSpan(row);
+            const double perUnit = Dpi / 2540.0; // pixels a hundredth of a millimetre
+            EXPECT_GE(first + 1, static_cast<int>(c.left * module * perUnit)) << render;
+            EXPECT_GE(static_cast<int>(row.size()) - last, static_cast<int>(c.right * module * perUnit))
+                << render;
+            ExpectReadAsItIs(pixels, c);
+        }
+        for (const std::string& path : {wmf, pdf, eps, info, raster + ".png"}) {
+            std::remove(path.c_str());
+        }
+    }
+}
+
 } // namespace

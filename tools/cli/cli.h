@@ -15,7 +15,7 @@ class Validator;
 
 using Bytes = std::vector<unsigned char>;
 
-enum class Format { Bmp, Wmf, Png, Svg };
+enum class Format { Bmp, Wmf, Png, Svg, Pdf, Eps };
 
 // How one picture is drawn. Sizes left 0 take the format's defaults.
 struct PictureOptions {
@@ -83,6 +83,10 @@ bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetr
 // the metafile's own coordinates, labels as text with their font's face, size, rotation and
 // alignment, and no control character; false for bits it cannot read.
 bool SvgFromMetafile(const Bytes& records, int boxWidth, int boxHeight, std::string* svg);
+
+// A metafile's bits as a PDF page, or an EPS file, of boxWidth x boxHeight hundredths of a
+// millimetre, drawn by cairo; false for bits it cannot read or a build without cairo.
+bool VectorFromMetafile(const Bytes& metafile, int boxWidth, int boxHeight, bool eps, Bytes* out);
 
 // linora batch: one picture per line of the list, drawn on jobs threads; returns the exit code.
 int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs);

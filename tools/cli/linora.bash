@@ -2,7 +2,7 @@
 _linora()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="bmp png wmf svg batch type name isbn ean"
+    local commands="bmp png wmf svg pdf eps batch type name isbn ean"
     local codes="isbn ean13 ean8 upca ean5 ean2 2of5 codabar code39 auto"
     local options="--code --size --dpi --module --print --no-label --quiet-zone --font --font-height --help"
     if [ "$COMP_CWORD" -eq 1 ]; then
@@ -21,7 +21,7 @@ _linora()
         return ;;
     esac
     case ${COMP_WORDS[1]} in
-    bmp | png | wmf | svg)
+    bmp | png | wmf | svg | pdf | eps)
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "$options" -- "$cur"))
         else

@@ -81,13 +81,15 @@ constexpr FormatCommand FormatCommands[] = {
     {"png", Format::Png, "Draw TEXT as a 1-bit PNG file"    },
     {"wmf", Format::Wmf, "Draw TEXT as a placeable WMF file"},
     {"svg", Format::Svg, "Draw TEXT as an SVG file"         },
+    {"pdf", Format::Pdf, "Draw TEXT as a one-page PDF file" },
+    {"eps", Format::Eps, "Draw TEXT as an EPS file"         },
 };
 
 } // namespace
 
 int Run(int argc, char** argv)
 {
-    CLI::App app{"Barcodes as BMP, PNG, WMF and SVG files.", "linora"};
+    CLI::App app{"Barcodes as BMP, PNG, WMF, SVG, PDF and EPS files.", "linora"};
     app.set_version_flag("--version", "linora " LINORA_VERSION, "print the version and exit");
     app.require_subcommand(1);
     app.footer("linora COMMAND --help shows one command's options.");

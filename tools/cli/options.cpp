@@ -37,6 +37,8 @@ constexpr Word FormatWords[] = {
     {"wmf", static_cast<int>(Format::Wmf)},
     {"png", static_cast<int>(Format::Png)},
     {"svg", static_cast<int>(Format::Svg)},
+    {"pdf", static_cast<int>(Format::Pdf)},
+    {"eps", static_cast<int>(Format::Eps)},
 };
 
 // A whole decimal number from min to max: digits only (a leading '-' where min < 0), no blanks,
@@ -201,7 +203,8 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
         ->type_name("CODE");
     auto* size = command->add_option_function<std::string>(
         "--size", [p](const std::string& v) { ParseSize(v, &p->width, &p->height); },
-        "bmp, png: pixels (default 600x300); wmf, svg: hundredths of a millimetre (default 5000x2500)");
+        "bmp, png: pixels (default 600x300); wmf, svg, pdf, eps: hundredths of a millimetre (default "
+        "5000x2500)");
     size->type_name("WxH")->check(checked("WxH, whole numbers from 1", [](const std::string& v) {
         int w = 0, h = 0;
         return ParseSize(v, &w, &h);
@@ -307,8 +310,9 @@ std::string ParseOptions(const std::vector<std::string>& args, size_t first, Pic
 std::string CheckSizes(Format format, const PictureOptions& p)
 {
     // Metafile coordinates are 16-bit; libpng writes at most a million pixels a side.
-    if ((format == Format::Wmf || format == Format::Svg) && (p.width > 32767 || p.height > 32767)) {
-        return "--size: a metafile or SVG side is at most 32767 hundredths of a millimetre";
+    if (format != Format::Bmp && format != Format::Png && (p.width > 32767 || p.height > 32767)) {
+        return "--size: a side of a metafile, SVG, PDF or EPS picture is at most 32767 hundredths of a "
+               "millimetre";
     }
     if (format == Format::Png && (p.width > 1000000 || p.height > 1000000)) {
         return "--size: a PNG side is at most 1000000 pixels";

@@ -180,6 +180,17 @@ int DrawPicture(Format format, const std::string& text, const PictureOptions& p,
         out->insert(out->end(), drawn.begin(), drawn.end());
         return BAR_OUT_OK;
     }
+    if (format == Format::Pdf || format == Format::Eps) {
+        if (!VectorFromMetafile(drawn, f.width, f.height, format == Format::Eps, out)) {
+#if defined(LINORA_HAVE_CAIRO)
+            *note = "cairo could not write the picture";
+#else
+            *note = "this build writes no PDF or EPS";
+#endif
+            return BAR_OUT_NO_RESOURCE;
+        }
+        return BAR_OUT_OK;
+    }
     std::string svg;
     if (!SvgFromMetafile(drawn, f.width, f.height, &svg)) {
         *note = "the picture could not be converted";

@@ -1,0 +1,107 @@
+// PDF and EPS output: the records of the library's metafile played onto a cairo surface, bars as
+// filled rectangles and labels as text in their face, which cairo embeds.
+#include "cli.h"
+#include "player.h"
+
+#if defined(LINORA_HAVE_CAIRO)
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo.h>
+#include <cmath>
+
+namespace {
+
+// Points (1/72 inch) of hundredths of a millimetre.
+double Points(int hundredthsMm)
+{
+    return hundredthsMm * 72.0 / 2540.0;
+}
+
+cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<Bytes*>(closure)->insert(static_cast<Bytes*>(closure)->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+class CairoSink final : public PictureSink {
+  public:
+    CairoSink(cairo_t* cr, double pageWidth, double pageHeight)
+        : cr_(cr), pageWidth_(pageWidth), pageHeight_(pageHeight)
+    {}
+
+    void SetWindow(const Window& w) override
+    {
+        // The window fills the page, as the metafile's placeable frame says.
+        cairo_identity_matrix(cr_);
+        cairo_scale(cr_, pageWidth_ / std::max(1, w.extX), pageHeight_ / std::max(1, w.extY));
+        cairo_translate(cr_, -w.orgX, -w.orgY);
+    }
+
+    void Bar(int x, int y, int width, int height) override
+    {
+        cairo_rectangle(cr_, x, y, width, height);
+        cairo_fill(cr_);
+    }
+
+    void Label(int x, int y, const std::string& text, const LabelFont& f, unsigned int align) override
+    {
+        std::string utf8 = Utf8FromCp1252(text.c_str());
+        cairo_save(cr_);
+        cairo_select_font_face(cr_, f.face.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                               f.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        // cairo sizes a font by its em; GDI's positive heights are cells, about 1.13 em for
+        // Courier faces.
+        cairo_set_font_size(cr_, f.height < 0 ? -f.height : f.height * 0.88);
+        cairo_translate(cr_, x, y);
+        cairo_rotate(cr_, -f.escapement / 10.0 * M_PI / 180.0);
+        cairo_text_extents_t text_extents;
+        cairo_font_extents_t font_extents;
+        cairo_text_extents(cr_, utf8.c_str(), &text_extents);
+        cairo_font_extents(cr_, &font_extents);
+        double dx = (align & 6) == 6   ? -text_extents.x_advance / 2
+                    : (align & 2) != 0 ? -text_extents.x_advance
+                                       : 0;
+        double dy = (align & 24) == 24 ? 0 : (align & 8) != 0 ? -font_extents.descent : font_extents.ascent;
+        cairo_move_to(cr_, dx, dy);
+        cairo_show_text(cr_, utf8.c_str());
+        cairo_restore(cr_);
+    }
+
+  private:
+    cairo_t* cr_;
+    double pageWidth_, pageHeight_;
+};
+
+} // namespace
+
+bool VectorFromMetafile(const Bytes& metafile, int boxWidth, int boxHeight, bool eps, Bytes* out)
+{
+    out->clear();
+    double width = Points(boxWidth), height = Points(boxHeight);
+    cairo_surface_t* surface = eps ? cairo_ps_surface_create_for_stream(Append, out, width, height)
+                                   : cairo_pdf_surface_create_for_stream(Append, out, width, height);
+    if (eps) {
+        cairo_ps_surface_set_eps(surface, 1);
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    CairoSink sink(cr, width, height);
+    Window window;
+    bool played = PlayMetafile(metafile, &sink, &window);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return played && written;
+}
+
+#else
+
+bool VectorFromMetafile(const Bytes&, int, int, bool, Bytes*)
+{
+    return false;
+}
+
+#endif

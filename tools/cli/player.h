@@ -1,0 +1,38 @@
+// The one record player of the tool's vector formats: a metafile's records played onto a sink,
+// which each format implements (SVG, and PDF and EPS through cairo).
+#ifndef LINORA_CLI_PLAYER_H
+#define LINORA_CLI_PLAYER_H
+
+#include <string>
+
+#include "cli.h"
+
+// A label's font as the metafile records it.
+struct LabelFont {
+    int height = 16; // logical units: above 0 the cell height, below 0 the character height
+    int escapement = 0;
+    int weight = 400;
+    std::string face = "monospace";
+};
+
+// The window the records draw in: origin and extent in logical units.
+struct Window {
+    int orgX = 0, orgY = 0, extX = 1, extY = 1;
+};
+
+class PictureSink {
+  public:
+    virtual ~PictureSink() = default;
+    // The window changed; bars and labels that follow are in its units.
+    virtual void SetWindow(const Window& window) = 0;
+    // A filled bar: its left, top, width and height.
+    virtual void Bar(int x, int y, int width, int height) = 0;
+    // A label of code page 1252 text at (x, y) with GDI's text alignment flags.
+    virtual void Label(int x, int y, const std::string& text, const LabelFont& font, unsigned int align) = 0;
+};
+
+// Plays the records of a metafile's bits (its 18-byte header, then the records) onto sink; false
+// for bits it cannot read. window receives the window the records set last.
+bool PlayMetafile(const Bytes& metafile, PictureSink* sink, Window* window);
+
+#endif
