@@ -248,7 +248,7 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
             "modules of an EAN-13, 10 narrow elements of Code 39); off: the library's picture as "
             "BarToBmp and BarToWmf draw it")
         ->type_name("on|off")
-        ->check(CLI::IsMember({"on", "off"}));
+        ->check(checked("on or off", [](const std::string& v) { return v == "on" || v == "off"; }));
     command
         ->add_option_function<std::string>(
             "--font",
