@@ -17,17 +17,6 @@ constexpr int PixelOffset = FileHeaderSize + InfoSize;
 static_assert(PixelOffset == BmpHeaderSize, "the header BuildBmpHeader writes");
 static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(RGBQUAD) == 4, "the Windows field layout");
 
-// Pixels per metre for a size in pixels printed at a size in hundredths of a millimetre; 0 when
-// the printed size is not positive, the largest LONG when the quotient would not fit.
-LONG Resolution(int pixels, int hundredthsMm)
-{
-    if (hundredthsMm <= 0) {
-        return 0;
-    }
-    int64_t perMetre = static_cast<int64_t>(pixels) * 100000 / hundredthsMm;
-    return perMetre > INT_MAX ? INT_MAX : static_cast<LONG>(perMetre);
-}
-
 // The info header and palette exactly as the file holds them.
 void BuildInfo(int width, int height, DWORD imageSize, int widthHmm, int heightHmm, unsigned char* info)
 {
@@ -39,8 +28,8 @@ void BuildInfo(int width, int height, DWORD imageSize, int widthHmm, int heightH
     header.biBitCount = 1;
     header.biCompression = BI_RGB;
     header.biSizeImage = imageSize;
-    header.biXPelsPerMeter = Resolution(width, widthHmm);
-    header.biYPelsPerMeter = Resolution(height, heightHmm);
+    header.biXPelsPerMeter = BmpResolution(width, widthHmm);
+    header.biYPelsPerMeter = BmpResolution(height, heightHmm);
     header.biClrUsed = 2;
     header.biClrImportant = 2;
     const RGBQUAD palette[2] = {
@@ -51,14 +40,15 @@ void BuildInfo(int width, int height, DWORD imageSize, int widthHmm, int heightH
     std::memcpy(info + sizeof header, palette, sizeof palette);
 }
 
-// White background, then the symbol on (0, 0, width, height); the bitmap is selected out again.
-int PaintBitmap(HDC dc, HBITMAP bitmap, const char* text, const LOGFONTA* font, int width, int height,
-                int code)
+// The bitmap painted white, then the symbol; the bitmap is selected out again.
+int PaintSymbolBitmap(HDC dc, HBITMAP bitmap, int width, int height, const RECT& symbol, const char* text,
+                      const LOGFONTA* font, int code)
 {
     HGDIOBJ previous = SelectObject(dc, bitmap);
-    RECT rect;
-    SetRect(&rect, 0, 0, width, height);
-    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT all;
+    SetRect(&all, 0, 0, width, height);
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT rect = symbol;
     int drawn = Bar2Hdc(dc, text, &rect, font, code);
     SelectObject(dc, previous);
     return drawn;
@@ -73,16 +63,7 @@ int SaveBitmap(HDC dc, HBITMAP bitmap, const char* path, int width, int height, 
     auto* bytes = block != nullptr ? static_cast<unsigned char*>(GlobalLock(block)) : nullptr;
     int result = BAR_OUT_NO_RESOURCE;
     if (bytes != nullptr) {
-        // GetDIBits fills a header of its own, and may rewrite fields of it: the file holds ours.
-        struct {
-            BITMAPINFOHEADER header;
-            RGBQUAD palette[2];
-        } info;
-
-        BuildInfo(width, height, imageSize, widthHmm, heightHmm, reinterpret_cast<unsigned char*>(&info));
-        int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bytes + PixelOffset,
-                             reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-        if (rows != 0) {
+        if (ReadBitmapRows(dc, bitmap, width, height, bytes + PixelOffset)) {
             BuildBmpHeader(width, height, imageSize, widthHmm, heightHmm, bytes);
             result = WriteWholeFile(path, bytes, imageSize + PixelOffset);
         }
@@ -96,6 +77,37 @@ int SaveBitmap(HDC dc, HBITMAP bitmap, const char* path, int width, int height, 
 
 } // namespace
 
+DWORD BmpImageSize(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    int64_t imageSize = (static_cast<int64_t>(width) + 31) / 32 * 4 * height;
+    return imageSize > INT_MAX - PixelOffset ? 0 : static_cast<DWORD>(imageSize);
+}
+
+LONG BmpResolution(int pixels, int hundredthsMm)
+{
+    if (hundredthsMm <= 0) {
+        return 0;
+    }
+    int64_t perMetre = static_cast<int64_t>(pixels) * 100000 / hundredthsMm;
+    return perMetre > INT_MAX ? INT_MAX : static_cast<LONG>(perMetre);
+}
+
+bool ReadBitmapRows(HDC dc, HBITMAP bitmap, int width, int height, unsigned char* rows)
+{
+    // GetDIBits fills a header of its own, and may rewrite fields of it: a file holds its own.
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD palette[2];
+    } info;
+
+    BuildInfo(width, height, BmpImageSize(width, height), 0, 0, reinterpret_cast<unsigned char*>(&info));
+    return GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), rows, reinterpret_cast<BITMAPINFO*>(&info),
+                     DIB_RGB_COLORS) != 0;
+}
+
 void BuildBmpHeader(int width, int height, DWORD imageSize, int widthHmm, int heightHmm,
                     unsigned char* header)
 {
@@ -107,31 +119,39 @@ void BuildBmpHeader(int width, int height, DWORD imageSize, int widthHmm, int he
     BuildInfo(width, height, imageSize, widthHmm, heightHmm, header + FileHeaderSize);
 }
 
-int BAR_CALL BarToBmp(const char* path, const char* text, const LOGFONTA* font, int width, int height,
-                      int widthHmm, int heightHmm, int code) noexcept
+int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text, const LOGFONTA* font,
+                     int code, BitmapTaker take, void* context)
 {
-    // Rows padded to 32 bits; the whole file must stay within what a DWORD size field and one
-    // memory block can hold.
-    if (width <= 0 || height <= 0) {
-        return BAR_OUT_NO_RESOURCE;
-    }
-    int64_t stride = (static_cast<int64_t>(width) + 31) / 32 * 4;
-    int64_t imageSize = stride * height;
-    if (imageSize > INT_MAX - PixelOffset) {
+    if (BmpImageSize(width, height) == 0) {
         return BAR_OUT_NO_RESOURCE;
     }
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = dc != nullptr ? CreateBitmap(width, height, 1, 1, nullptr) : nullptr;
     int result = BAR_OUT_NO_RESOURCE;
     if (bitmap != nullptr) {
-        result = PaintBitmap(dc, bitmap, text, font, width, height, code) == 0
+        result = PaintSymbolBitmap(dc, bitmap, width, height, symbol, text, font, code) == 0
                      ? BAR_OUT_INVALID
-                     : SaveBitmap(dc, bitmap, path, width, height, static_cast<DWORD>(imageSize), widthHmm,
-                                  heightHmm);
+                     : take(dc, bitmap, context);
         DeleteObject(bitmap);
     }
     if (dc != nullptr) {
         DeleteDC(dc);
     }
     return result;
+}
+
+int BAR_CALL BarToBmp(const char* path, const char* text, const LOGFONTA* font, int width, int height,
+                      int widthHmm, int heightHmm, int code) noexcept
+{
+    struct File {
+        const char* path;
+        int width, height, widthHmm, heightHmm;
+    } file = {path, width, height, widthHmm, heightHmm};
+
+    auto save = [](HDC dc, HBITMAP bitmap, void* context) {
+        const File& f = *static_cast<const File*>(context);
+        return SaveBitmap(dc, bitmap, f.path, f.width, f.height, BmpImageSize(f.width, f.height), f.widthHmm,
+                          f.heightHmm);
+    };
+    return DrawSymbolBitmap(width, height, RECT{0, 0, width, height}, text, font, code, save, &file);
 }

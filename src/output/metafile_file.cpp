@@ -51,19 +51,32 @@ void BuildPlaceableHeader(int width, int height, unsigned char* header)
     PutWord(header, 20, checksum);
 }
 
+HDC CreatePictureMetafile(int width, int height)
+{
+    HDC dc = CreateMetaFileA(nullptr);
+    if (dc != nullptr) {
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, width, height, nullptr);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+    }
+    return dc;
+}
+
+RECT PictureMetafileSymbol(int width, int height)
+{
+    RECT rect;
+    SetRect(&rect, 50, 50, WrapSub(width, 100), WrapSub(height, 100));
+    return rect;
+}
+
 int BAR_CALL BarToWmf(const char* path, const char* text, const LOGFONTA* font, int width, int height,
                       int code) noexcept
 {
-    HDC dc = CreateMetaFileA(nullptr);
+    HDC dc = CreatePictureMetafile(width, height);
     if (dc == nullptr) {
         return BAR_OUT_NO_RESOURCE;
     }
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowExtEx(dc, width, height, nullptr);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    // 50 units of margin at the left and top, 100 at the right and bottom.
-    RECT rect;
-    SetRect(&rect, 50, 50, WrapSub(width, 100), WrapSub(height, 100));
+    RECT rect = PictureMetafileSymbol(width, height);
     int drawn = Bar2Hdc(dc, text, &rect, font, code);
     HGLOBAL block = MoveBitsToBlock(CloseMetaFile(dc));
 

@@ -15,6 +15,35 @@ constexpr int BmpHeaderSize = 62;
 void BuildBmpHeader(int width, int height, DWORD imageSize, int widthHmm, int heightHmm,
                     unsigned char* header);
 
+// The bytes of the rows of a width x height 1-bit bitmap, each padded to 32 bits; 0 for a size
+// whose BMP file would not fit the 31 bits of its size field and one memory block.
+DWORD BmpImageSize(int width, int height);
+
+// Pixels per metre for a size in pixels printed at a size in hundredths of a millimetre; 0 when
+// the printed size is not positive, the largest LONG when the quotient would not fit.
+LONG BmpResolution(int pixels, int hundredthsMm);
+
+// What is done with a drawn symbol bitmap (not selected into dc); returns a BAR_OUT_ code.
+using BitmapTaker = int (*)(HDC dc, HBITMAP bitmap, void* context);
+
+// BarToBmp's drawing: a white width x height memory bitmap with the symbol of text drawn in symbol,
+// handed to take. BAR_OUT_INVALID when no requested symbology accepts the text, BAR_OUT_NO_RESOURCE
+// for a size no BMP file holds or a bitmap that cannot be made; else what take returns.
+int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text, const LOGFONTA* font,
+                     int code, BitmapTaker take, void* context);
+
+// The bitmap's rows, bottom-up as a BMP file holds them, into rows (BmpImageSize bytes); false
+// when GetDIBits hands out none.
+bool ReadBitmapRows(HDC dc, HBITMAP bitmap, int width, int height, unsigned char* rows);
+
+// BarToWmf's recording: a memory metafile device context whose window is the width x height
+// picture; null when none can be made.
+HDC CreatePictureMetafile(int width, int height);
+
+// Where BarToWmf draws the symbol in such a picture: 50 units in from the left and top, 100 from
+// the right and bottom.
+RECT PictureMetafileSymbol(int width, int height);
+
 // The 22-byte header of a placeable metafile of width x height hundredths of a millimetre.
 constexpr int PlaceableHeaderSize = 22;
 void BuildPlaceableHeader(int width, int height, unsigned char* header);

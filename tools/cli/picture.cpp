@@ -65,15 +65,6 @@ int CallLibrary(bool bitmap, const std::string& path, const std::string& text, c
                   : BarToWmf(path.c_str(), text.c_str(), font, p.width, p.height, p.code);
 }
 
-// Pixels per metre of a size in pixels printed at a size in hundredths of a millimetre, as the
-// library's BMP header states it.
-unsigned int PerMetre(int pixels, int hundredthsMm)
-{
-    return hundredthsMm > 0 ? static_cast<unsigned int>(std::min<long long>(
-                                  static_cast<long long>(pixels) * 100000 / hundredthsMm, INT_MAX))
-                            : 0;
-}
-
 // Where a picture's symbol goes: the canvas, the symbol's rectangle in it, and for bitmaps the
 // printed size of the whole canvas.
 struct Frame {
@@ -82,8 +73,7 @@ struct Frame {
     int printWidth, printHeight;
 };
 
-// The library's own frame: the bitmap is the symbol; the metafile's window has 50 units of margin
-// at the left and top and 100 at the right and bottom (BarToWmf's).
+// The library's own frame: the bitmap is the symbol; the metafile's is BarToWmf's.
 Frame LibraryFrame(Format format, const PictureOptions& p)
 {
     if (IsBitmap(format)) {
@@ -92,10 +82,7 @@ Frame LibraryFrame(Format format, const PictureOptions& p)
               p.printWidth, p.printHeight
         };
     }
-    return Frame{
-        p.width, p.height, RECT{50, 50, p.width - 100, p.height - 100},
-          0, 0
-    };
+    return Frame{p.width, p.height, PictureMetafileSymbol(p.width, p.height), 0, 0};
 }
 
 // The library's frame grown by the quiet zones the symbology's standard asks for, in whole
@@ -159,8 +146,9 @@ int DrawPicture(Format format, const std::string& text, const PictureOptions& p,
             out->insert(out->end(), drawn.begin(), drawn.end());
             return BAR_OUT_OK;
         }
-        if (!PngFromRows(drawn, f.width, f.height, PerMetre(f.width, f.printWidth),
-                         PerMetre(f.height, f.printHeight), out)) {
+        if (!PngFromRows(drawn, f.width, f.height,
+                         static_cast<unsigned int>(BmpResolution(f.width, f.printWidth)),
+                         static_cast<unsigned int>(BmpResolution(f.height, f.printHeight)), out)) {
 #if defined(LINORA_HAVE_PNG)
             *note = "libpng could not write the picture";
 #else
