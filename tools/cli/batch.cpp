@@ -234,12 +234,14 @@ class Outcomes {
         }
     }
 
-    // Only failures have something to say, so only they are kept.
-    void Set(size_t line, std::string problem)
+    // Only failures have something to say, so only they are kept; a picture written is counted.
+    void Set(size_t line, bool drawable, std::string problem)
     {
         if (!problem.empty()) {
             std::lock_guard<std::mutex> guard(lock_);
             problems_.emplace(line, std::move(problem));
+        } else if (drawable) {
+            written_.fetch_add(1, std::memory_order_relaxed);
         }
         done_[line].store(true, std::memory_order_release);
         finished_.fetch_add(1, std::memory_order_relaxed);
@@ -268,6 +270,12 @@ class Outcomes {
         return finished_.load(std::memory_order_relaxed);
     }
 
+    // Pictures written; complete once the drawing threads have left.
+    size_t Written() const
+    {
+        return written_.load(std::memory_order_relaxed);
+    }
+
     // A drawing thread has taken its last line.
     void Leave()
     {
@@ -293,6 +301,7 @@ class Outcomes {
     std::map<size_t, std::string> problems_;
     std::unique_ptr<std::atomic<bool>[]> done_;
     std::atomic<size_t> finished_{0};
+    std::atomic<size_t> written_{0};
     std::mutex lock_;
     std::condition_variable left_;
     int working_ = 0;
@@ -324,20 +333,19 @@ int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jo
         threads.emplace_back([&] {
             for (size_t i; Interrupted == 0 && (i = next++) < lines.Size();) {
                 std::string line = lines.Line(i);
-                outcomes.Set(i, Drawable(line) ? RunLine(line, csv, defaults) : "");
+                bool drawable = Drawable(line);
+                outcomes.Set(i, drawable, drawable ? RunLine(line, csv, defaults) : "");
             }
             outcomes.Leave();
         });
     }
 
     // This thread reports, in line order, what is done so far, then rests a little.
-    size_t written = 0, failed = 0;
+    size_t failed = 0;
     for (size_t i = first;;) {
         for (; i < lines.Size() && outcomes.Done(i); ++i) {
             std::string problem = outcomes.Take(i);
-            if (problem.empty()) {
-                written += Drawable(lines.Line(i)) ? 1u : 0u;
-            } else {
+            if (!problem.empty()) {
                 ++failed;
                 std::fprintf(stderr, "%sline %zu: %s\n", terminal ? "\r" : "", i + 1, problem.c_str());
             }
@@ -360,7 +368,7 @@ int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jo
         ShowProgress(outcomes.Finished(), lines.Size() - first, start);
         std::fputc('\n', stderr);
     }
-    std::printf("batch: %zu written, %zu failed%s\n", written, failed,
+    std::printf("batch: %zu written, %zu failed%s\n", outcomes.Written(), failed,
                 Interrupted != 0 ? ", interrupted" : "");
     return Interrupted != 0 ? 130 : failed == 0 ? 0 : 1;
 }
