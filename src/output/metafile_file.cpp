@@ -11,7 +11,6 @@ namespace {
 
 constexpr unsigned int PlaceableMagic = 0x9AC6CDD7;
 constexpr int PlaceableSize = PlaceableHeaderSize;
-constexpr int UnitsPerInch = 2540; // hundredths of a millimetre
 
 // Copies a metafile's bits into a new zero-filled movable block, behind room for the placeable
 // header, and deletes the metafile; null when the size query, the allocation, the lock or the
@@ -37,13 +36,13 @@ HGLOBAL MoveBitsToBlock(HMETAFILE metafile)
 
 // The placeable header: magic, bounding box (0, 0, width, height) in 16 bits, units per inch,
 // and the XOR of the ten words before the checksum.
-void BuildPlaceableHeader(int width, int height, unsigned char* header)
+void BuildPlaceableHeader(int width, int height, unsigned char* header, unsigned int unitsPerInch)
 {
     std::memset(header, 0, PlaceableSize);
     PutDword(header, 0, PlaceableMagic);
     PutWord(header, 10, static_cast<unsigned int>(width) & 0xFFFFu);
     PutWord(header, 12, static_cast<unsigned int>(height) & 0xFFFFu);
-    PutWord(header, 14, UnitsPerInch);
+    PutWord(header, 14, unitsPerInch & 0xFFFFu);
     unsigned int checksum = 0;
     for (int offset = 0; offset < 20; offset += 2) {
         checksum ^= static_cast<unsigned int>(header[offset] | header[offset + 1] << 8);

@@ -44,9 +44,10 @@ HDC CreatePictureMetafile(int width, int height);
 // the right and bottom.
 RECT PictureMetafileSymbol(int width, int height);
 
-// The 22-byte header of a placeable metafile of width x height hundredths of a millimetre.
+// The 22-byte header of a placeable metafile of width x height units, unitsPerInch of them an
+// inch (BarToWmf's: hundredths of a millimetre).
 constexpr int PlaceableHeaderSize = 22;
-void BuildPlaceableHeader(int width, int height, unsigned char* header);
+void BuildPlaceableHeader(int width, int height, unsigned char* header, unsigned int unitsPerInch = 2540);
 
 // Stores a 16- or 32-bit value little-endian at bytes[offset].
 void PutWord(unsigned char* bytes, int offset, unsigned int value);

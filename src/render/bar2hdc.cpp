@@ -75,15 +75,19 @@ RECT Orient(const RECT* rect)
     return layout;
 }
 
+// The labels' height in a layout height tall: the font's lfHeight in 64ths of it.
+int LabelHeight(const LOGFONTA& font, int height)
+{
+    int h = MulDiv(font.lfHeight, height, 64);
+    return h < 0 ? -h : h; // MulDiv never returns INT_MIN
+}
+
 // Creates the label font from the caller's record or DefaultLabelFont, scaled to the layout's
 // height and turned like the symbol; labelHeight receives its height in logical units.
 HFONT CreateLabelFont(const LOGFONTA* font, const RECT* layout, int* labelHeight)
 {
     LOGFONTA local = font != nullptr ? *font : DefaultLabelFont;
-    int h = MulDiv(local.lfHeight, WrapAbs(WrapSub(layout->top, layout->bottom)), 64);
-    if (h < 0) {
-        h = -h; // MulDiv never returns INT_MIN
-    }
+    int h = LabelHeight(local, WrapAbs(WrapSub(layout->top, layout->bottom)));
     local.lfHeight = h;
     local.lfEscapement = DrawState.escapement;
     *labelHeight = h;
@@ -113,6 +117,25 @@ int SymbolUnits(int code, const char* text)
         }
     }
     return 0;
+}
+
+int SymbolBarHeight(int code, int height, const LOGFONTA* font)
+{
+    int label = font == BAR_NO_LABEL ? 0 : LabelHeight(font != nullptr ? *font : DefaultLabelFont, height);
+    switch (code) {
+    case BAR_ISBN: // the heading line above, the digits below
+        return WrapSub(WrapSub(height, WrapMul(3, label) / 2), label);
+    case BAR_EAN5:
+    case BAR_EAN2: // the digits above, a fortieth of the height below
+        return WrapSub(WrapSub(height, label), height / 40);
+    default:
+        for (const PainterEntry& entry : Painters) {
+            if (entry.code == code) {
+                return WrapSub(height, label);
+            }
+        }
+        return 0;
+    }
 }
 
 int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code) noexcept

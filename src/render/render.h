@@ -28,6 +28,11 @@ int SymbolUnits(int code, const char* text);
 // portrait, below and above). 0 for any other code.
 void SymbolQuietZones(int code, int* left, int* right);
 
+// The height of the symbol's full bars (an EAN or UPC symbol's digit bars) when Bar2Hdc draws
+// code into a layout height tall with font (BAR_NO_LABEL: no labels), in the layout's units; 0
+// for any other code.
+int SymbolBarHeight(int code, int height, const LOGFONTA* font);
+
 // Per thread, so that calls on different threads never disturb each other.
 extern thread_local OrientationState DrawState;
 

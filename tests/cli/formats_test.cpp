@@ -384,3 +384,117 @@ TEST(ToolQuietZones, PdfAndEpsHaveTheFramesSizeAndMarginsAndReadAsTheyAre)
 }
 
 } // namespace
+
+// Sizes in millimetres: the page and the metafile are as wide as the modules asked for with their
+// light margins, to a hundredth of a millimetre, and the full bars as tall as asked. GS1's 100 %
+// is a 0.330 mm module and 22.85 mm bars; an EAN-13 with its margins is 113 modules.
+struct SizeCase {
+    const char* arguments;
+    double width, bars; // millimetres
+};
+
+// clang-format off
+const SizeCase SIZE_CASES[] = {
+    /* 0*/ {"4006381333931 --magnification 80",           113 * 0.264, 18.28},
+    /* 1*/ {"4006381333931 --magnification 100",          37.29,       22.85},
+    /* 2*/ {"4006381333931 --magnification 200",          113 * 0.660, 45.70},
+    /* 3*/ {"03600029145 --magnification 100",            113 * 0.330, 22.85}, // UPC-A: 9 + 95 + 9
+    /* 4*/ {"3-16-148410-X --magnification 100",          37.29,       22.85}, // under the ISBN line
+    /* 5*/ {"4006381333931 --magnification 150 --height 15", 113 * 0.495, 15.00},
+    /* 6*/ {"CODE-39 --module 0.25 --height 12",          164 * 0.25,  12.00}, // 10 + 144 + 10 narrow
+    /* 7*/ {"12345678901234 --module 0.3 --no-label",     156 * 0.30,  21.00}, // half the symbol's width
+};
+
+// clang-format on
+
+// The shortest bar of a metafile's records (a digit bar of the EAN family), in its units.
+int ShortestBar(const std::vector<wmf::Record>& records)
+{
+    int shortest = INT_MAX;
+    for (const wmf::Record& r : records) {
+        if (r.function == wmf::MetaRectangle && r.params.size() >= 4) {
+            shortest = std::min(shortest, std::abs(wmf::Signed(r.params[0]) - wmf::Signed(r.params[2])));
+        }
+    }
+    return shortest;
+}
+
+TEST(ToolSizes, PicturesHaveTheMillimetresAsked)
+{
+    constexpr int Dpi = 1270; // a fiftieth of a millimetre a pixel
+    for (const SizeCase& c : SIZE_CASES) {
+        SCOPED_TRACE(c.arguments);
+        std::string wmf = probe::TempPath("s.wmf"), pdf = probe::TempPath("s.pdf"),
+                    info = probe::TempPath("s.txt"), raster = probe::TempPath("s");
+        ASSERT_EQ(RunTool("wmf '" + wmf + "' " + c.arguments), 0);
+        ASSERT_EQ(RunTool("pdf '" + pdf + "' " + c.arguments), 0);
+
+        std::vector<unsigned char> file = probe::ReadBytes(wmf);
+        ASSERT_GT(file.size(), 22u);
+        const double mmPerUnit = 25.4 / probe::Le16(file, 14);
+        EXPECT_NEAR(probe::Le16(file, 10) * mmPerUnit, c.width, 0.01) << "WMF width";
+        int bars = ShortestBar(wmf::ReadRecords(file.data() + 22, file.size() - 22));
+        EXPECT_NEAR(bars * mmPerUnit, c.bars, 0.01) << "WMF bar height";
+
+        ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' >'" + info + "'").c_str()), 0);
+        std::vector<unsigned char> text = probe::ReadBytes(info);
+        std::string all(text.begin(), text.end());
+        double w = 0, h = 0;
+        size_t at = all.find("Page size:");
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(std::sscanf(all.c_str() + at, "Page size: %lf x %lf pts", &w, &h), 2);
+        EXPECT_NEAR(w * 25.4 / 72, c.width, 0.01) << "PDF page width";
+
+        // The shortest of the columns' longest dark runs that are bars, not label strokes, is a
+        // full bar.
+        std::string render =
+            "pdftoppm -r " + std::to_string(Dpi) + " -gray -png -singlefile '" + pdf + "' '" + raster + "'";
+        ASSERT_EQ(std::system(render.c_str()), 0) << render;
+        Pixels pixels = PngPixels(raster + ".png");
+        ASSERT_FALSE(pixels.empty());
+        size_t shortest = pixels.size();
+        for (size_t x = 0; x < pixels[0].size(); ++x) {
+            size_t longest = 0;
+            for (size_t y = 0, run = 0; y < pixels.size(); ++y) {
+                run = pixels[y][x] == '#' ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            if (longest > pixels.size() / 2) {
+                shortest = std::min(shortest, longest);
+            }
+        }
+        EXPECT_NEAR(static_cast<double>(shortest) * 25.4 / Dpi, c.bars, 0.03) << "PDF bar height";
+        for (const std::string& path : {wmf, pdf, info, raster + ".png"}) {
+            std::remove(path.c_str());
+        }
+    }
+}
+
+// Bitmaps keep whole printer dots a module and say what is printed; sizes that cannot be drawn
+// are refused before anything is written.
+TEST(ToolSizes, BitmapsReportWhatIsPrintedAndBadSizesAreRefused)
+{
+    std::string bmp = probe::TempPath("s.bmp");
+    // 0.330 mm at 300 dpi: 4 dots, 0.339 mm; 22.85 mm: 270 dots of bars.
+    std::string report = ToolOutput("bmp '" + bmp + "' 4006381333931 --magnification 100");
+    EXPECT_NE(report.find("module 0.339 mm = 4 dots at 300 dpi, bars 22.86 mm"), std::string::npos) << report;
+    std::vector<unsigned char> file = probe::ReadBytes(bmp);
+    ASSERT_GT(file.size(), 62u);
+    EXPECT_EQ(probe::Le32(file, 18), 113u * 4);
+    EXPECT_EQ(probe::Le32(file, 38), 11811u); // 300 dpi in pixels a metre
+    Pixels pixels = probe::BmpPixels(file);
+    EXPECT_EQ(probe::ReadBarcode(pixels, "EAN-13", 0), "4006381333931");
+    std::remove(bmp.c_str());
+
+    for (const char* arguments : {
+             "4006381333931 --magnification 79", "4006381333931 --magnification 201",
+             "4006381333931 --magnification 100 --module 0.3",
+             "CODE-39 --magnification 100",                // the standard's sizes are the EAN family's
+             "A --module 0.2 --height 30",                 // taller than wide: it would be drawn turned
+             "4006381333931 --height 20 --font-height 64", // no room for bars beside the labels
+             "4006381333931 --module 0.0001",              // no metafile unit is that fine
+         }) {
+        EXPECT_EQ(RunTool(std::string("wmf '") + bmp + "' " + arguments), 2 << 8) << arguments;
+        EXPECT_TRUE(probe::ReadBytes(bmp).empty()) << arguments;
+    }
+}

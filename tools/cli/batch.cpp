@@ -136,7 +136,8 @@ std::string CheckJob(const Job& job, Format* format, PictureOptions* options, st
     if (!Cp1252FromUtf8(job.text, text)) {
         return "the text has a character that code page 1252 does not have";
     }
-    return CheckSizes(*format, *options);
+    std::string problem = CheckSizes(*format, *options);
+    return problem.empty() ? CheckPhysicalSizes(*format, *text, *options) : problem;
 }
 
 // Splits a CSV line: fields by commas, a field in double quotes may hold commas and "" for ".

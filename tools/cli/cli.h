@@ -23,7 +23,9 @@ struct PictureOptions {
     int width = 0, height = 0;           // pixels (bmp, png) or hundredths of a millimetre (wmf, svg)
     int printWidth = 0, printHeight = 0; // bitmap formats: hundredths of a millimetre on paper
     int dpi = 0;                         // bitmap formats: printer dots per inch
-    double moduleMm = 0;                 // bitmap formats: narrow bar or module width in millimetres
+    double moduleMm = 0;                 // narrow bar or module width in millimetres
+    double heightMm = 0;                 // full bars' height in millimetres
+    int magnification = 0;               // EAN, UPC and ISBN: percent of the standard's size
     bool label = true;
     int jobs = 0;          // batch: threads drawing; 0 for the default
     bool quietZone = true; // light margins the symbology's standard asks for
@@ -47,6 +49,9 @@ std::string ParseOptions(const std::vector<std::string>& args, size_t first, Pic
 
 // What a format cannot take of the sizes asked for; "" when it takes them.
 std::string CheckSizes(Format format, const PictureOptions& options);
+
+// What is wrong with the sizes in millimetres asked for text; "" when nothing is.
+std::string CheckPhysicalSizes(Format format, const std::string& text, const PictureOptions& options);
 
 // UTF-8 as code page 1252, the library's texts; false for bad UTF-8 or a character the code
 // page does not have.
@@ -79,14 +84,14 @@ int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int h
 bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetre, unsigned int yPerMetre,
                  Bytes* png);
 
-// A metafile's bits as SVG of boxWidth x boxHeight hundredths of a millimetre: one rect per bar in
-// the metafile's own coordinates, labels as text with their font's face, size, rotation and
-// alignment, and no control character; false for bits it cannot read.
-bool SvgFromMetafile(const Bytes& records, int boxWidth, int boxHeight, std::string* svg);
+// A metafile's bits as SVG of width x height millimetres: one rect per bar in the metafile's own
+// coordinates, labels as text with their font's face, size, rotation and alignment, and no
+// control character; false for bits it cannot read.
+bool SvgFromMetafile(const Bytes& records, double width, double height, std::string* svg);
 
-// A metafile's bits as a PDF page, or an EPS file, of boxWidth x boxHeight hundredths of a
-// millimetre, drawn by cairo; false for bits it cannot read or a build without cairo.
-bool VectorFromMetafile(const Bytes& metafile, int boxWidth, int boxHeight, bool eps, Bytes* out);
+// A metafile's bits as a PDF page, or an EPS file, of width x height millimetres, drawn by cairo;
+// false for bits it cannot read or a build without cairo.
+bool VectorFromMetafile(const Bytes& metafile, double width, double height, bool eps, Bytes* out);
 
 // linora batch: one picture per line of the list, drawn on jobs threads; returns the exit code.
 int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs);

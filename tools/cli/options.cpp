@@ -218,27 +218,54 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
             int dpi = 0;
             return ParseInt(v, 1, 100000, &dpi);
         }));
-    command
-        ->add_option_function<std::string>(
-            "--module", [p](const std::string& v) { ParseMillimetres(v, &p->moduleMm); },
-            "bmp, png: narrow bar or module width in millimetres; the width becomes a whole number of "
-            "printer dots a module (instead of the width of --size)")
-        ->type_name("MM")
-        ->check(checked("millimetres above 0 and below 1000",
-                        [](const std::string& v) {
-                            double mm = 0;
-                            return ParseMillimetres(v, &mm);
-                        }))
-        ->excludes(size);
+    auto millimetres = checked("millimetres above 0 and below 1000", [](const std::string& v) {
+        double mm = 0;
+        return ParseMillimetres(v, &mm);
+    });
+    auto* module = command
+                       ->add_option_function<std::string>(
+                           "--module", [p](const std::string& v) { ParseMillimetres(v, &p->moduleMm); },
+                           "narrow bar or module width in millimetres, instead of the width of --size; bmp, "
+                           "png: a whole number of printer dots, the width printed is reported")
+                       ->type_name("MM")
+                       ->check(millimetres)
+                       ->excludes(size);
+    auto* barHeight = command
+                          ->add_option_function<std::string>(
+                              "--height", [p](const std::string& v) { ParseMillimetres(v, &p->heightMm); },
+                              "height of the full bars in millimetres (the digit bars of EAN and UPC), "
+                              "instead of the height of --size; the module is 0.33 mm unless --module or "
+                              "--magnification says otherwise")
+                          ->type_name("MM")
+                          ->check(millimetres)
+                          ->excludes(size);
+    auto* magnification =
+        command
+            ->add_option_function<std::string>(
+                "--magnification", [p](const std::string& v) { ParseInt(v, 80, 200, &p->magnification); },
+                "EAN, UPC and ISBN: percent of the standard's size, 80 to 200 (100: module 0.33 mm, bars "
+                "22.85 mm); --height may shorten the bars")
+            ->type_name("PCT")
+            ->check(checked("a whole number from 80 to 200",
+                            [](const std::string& v) {
+                                int percent = 0;
+                                return ParseInt(v, 80, 200, &percent);
+                            }))
+            ->excludes(size)
+            ->excludes(module);
     command
         ->add_option_function<std::string>(
             "--print", [p](const std::string& v) { ParseSize(v, &p->printWidth, &p->printHeight); },
             "bmp, png: printed size in hundredths of a millimetre")
         ->type_name("WxH")
-        ->check(checked("WxH, whole numbers from 1", [](const std::string& v) {
-            int w = 0, h = 0;
-            return ParseSize(v, &w, &h);
-        }));
+        ->check(checked("WxH, whole numbers from 1",
+                        [](const std::string& v) {
+                            int w = 0, h = 0;
+                            return ParseSize(v, &w, &h);
+                        }))
+        ->excludes(module)
+        ->excludes(barHeight)
+        ->excludes(magnification);
     command->add_flag_callback(
         "--no-label", [p] { p->label = false; }, "no human-readable text");
     command

@@ -11,10 +11,10 @@
 
 namespace {
 
-// Points (1/72 inch) of hundredths of a millimetre.
-double Points(int hundredthsMm)
+// Points (1/72 inch) of millimetres.
+double Points(double mm)
 {
-    return hundredthsMm * 72.0 / 2540.0;
+    return mm * 72.0 / 25.4;
 }
 
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length)
@@ -74,10 +74,10 @@ class CairoSink final : public PictureSink {
 
 } // namespace
 
-bool VectorFromMetafile(const Bytes& metafile, int boxWidth, int boxHeight, bool eps, Bytes* out)
+bool VectorFromMetafile(const Bytes& metafile, double widthMm, double heightMm, bool eps, Bytes* out)
 {
     out->clear();
-    double width = Points(boxWidth), height = Points(boxHeight);
+    double width = Points(widthMm), height = Points(heightMm);
     cairo_surface_t* surface = eps ? cairo_ps_surface_create_for_stream(Append, out, width, height)
                                    : cairo_pdf_surface_create_for_stream(Append, out, width, height);
     if (eps) {
@@ -99,7 +99,7 @@ bool VectorFromMetafile(const Bytes& metafile, int boxWidth, int boxHeight, bool
 
 #else
 
-bool VectorFromMetafile(const Bytes&, int, int, bool, Bytes*)
+bool VectorFromMetafile(const Bytes&, double, double, bool, Bytes*)
 {
     return false;
 }

@@ -22,39 +22,169 @@ bool IsBitmap(Format format)
     return format == Format::Bmp || format == Format::Png;
 }
 
-// Fills in the sizes the user left open. With --module the width becomes a whole number of
-// printer dots per module, so every bar prints exactly.
-void ResolveSizes(Format format, const std::string& text, PictureOptions* p, std::string* note)
+// Where a picture's symbol goes: the canvas in pixels or metafile units, the symbol's rectangle
+// in it, the printed size of a bitmap's canvas in hundredths of a millimetre (and the printer's
+// dots per inch where those say it, 0 where the printed size was asked for) and the size of a
+// metafile unit in millimetres.
+struct Frame {
+    int width, height;
+    RECT symbol;
+    int printWidth, printHeight, dpi;
+    double unitMm;
+};
+
+// GS1's EAN and UPC symbols at 100 %.
+constexpr double StandardModuleMm = 0.330, StandardBarsMm = 22.85;
+
+// The most metafile units a module gets: fine enough that any bar height is met to a hundredth of
+// a module.
+constexpr int MostUnitsAModule = 100;
+
+bool IsEanFamily(int kind)
+{
+    return kind == BAR_ISBN || kind == BAR_EAN13 || kind == BAR_EAN8 || kind == BAR_UPC12 ||
+           kind == BAR_EAN5 || kind == BAR_EAN2;
+}
+
+// Whether the options give the picture's size in millimetres: a module width, a bar height or a
+// magnification.
+bool SizedInMillimetres(const PictureOptions& p)
+{
+    return p.moduleMm > 0 || p.heightMm > 0 || p.magnification > 0;
+}
+
+// The least layout height whose full bars are at least bars tall, or 0 when none up to limit is
+// (the labels take too much of it). The bar height grows with the layout's but may fall back by
+// a unit where a label grows; the search lands where it first reaches bars.
+int HeightForBars(int kind, int bars, const LOGFONTA* font, int limit)
+{
+    if (SymbolBarHeight(kind, limit, font) < bars) {
+        return 0;
+    }
+    int low = 0, high = limit; // bars not reached at low, reached at high
+    while (high - low > 1) {
+        int middle = low + (high - low) / 2;
+        (SymbolBarHeight(kind, middle, font) >= bars ? high : low) = middle;
+    }
+    return high;
+}
+
+// The frame of a picture sized in millimetres: the symbol alone, every module a whole number of
+// printer dots or of metafile units, its bars as tall as asked. Returns what is wrong, or "".
+std::string MillimetreFrame(Format format, int kind, const std::string& text, const PictureOptions& p,
+                            Frame* frame, std::string* note)
+{
+    if (p.magnification > 0 && !IsEanFamily(kind)) {
+        return "--magnification: for EAN, UPC and ISBN symbols; give this one --module and --height";
+    }
+    double scale = p.magnification / 100.0;
+    double moduleMm = p.moduleMm > 0        ? p.moduleMm
+                      : p.magnification > 0 ? StandardModuleMm * scale
+                                            : StandardModuleMm;
+    double barsMm = p.heightMm > 0 ? p.heightMm : StandardBarsMm * scale;
+    const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
+    int units = SymbolUnits(kind, text.c_str());
+    int quietLeft = 0, quietRight = 0;
+    SymbolQuietZones(kind, &quietLeft, &quietRight);
+    long long across = units + (p.quietZone ? quietLeft + quietRight : 0);
+
+    // Bitmaps: whole printer dots a module. Metafiles: the most units a module that keep the
+    // canvas within 16 bits and an inch within the placeable header's word.
+    const bool bitmap = IsBitmap(format);
+    const int dpi = p.dpi > 0 ? p.dpi : 300;
+    long long perModule = 0, limit = 0;
+    if (bitmap) {
+        perModule = std::max(1LL, std::llround(moduleMm * dpi / 25.4));
+        limit = 1000000;
+    } else {
+        perModule = std::min<long long>({MostUnitsAModule, 32767 / std::max(1LL, across),
+                                         static_cast<long long>(65535 * moduleMm / 25.4)});
+        limit = 32767;
+    }
+    if (perModule < 1 || across * perModule > limit) {
+        return "--module: the picture would be too large for its format at this module width";
+    }
+    const double unitMm = bitmap ? 25.4 / dpi : moduleMm / static_cast<double>(perModule);
+    int width = static_cast<int>(units * perModule), height = std::max(1, width / 2);
+    if (barsMm > 0) {
+        long long bars = std::max(1LL, std::llround(barsMm / unitMm));
+        if (bars > limit) {
+            return "--height: the picture would be too large for its format with bars this tall";
+        }
+        height = HeightForBars(kind, static_cast<int>(bars), font, static_cast<int>(limit));
+        if (height == 0) {
+            return "--height: the bars do not fit the picture with its labels; ask for lower bars or a "
+                   "smaller "
+                   "--font-height";
+        }
+    }
+    if (height > width) {
+        return "--height: the symbol would be taller than wide, which is drawn turned; ask for lower bars "
+               "or a wider --module";
+    }
+    *frame = Frame{
+        width,
+        height,
+        RECT{0, 0, width, height},
+        bitmap ? static_cast<int>(static_cast<long long>(width) * 2540 / dpi) : 0,
+        bitmap ? static_cast<int>(static_cast<long long>(height) * 2540 / dpi) : 0,
+        bitmap ? dpi : 0,
+        unitMm
+    };
+    char words[160];
+    double printedMm = static_cast<double>(perModule) * unitMm;
+    double barsPrinted = SymbolBarHeight(kind, height, font) * unitMm;
+    if (bitmap) {
+        std::snprintf(words, sizeof words, "module %.3f mm = %lld dots at %d dpi, bars %.2f mm", printedMm,
+                      perModule, dpi, barsPrinted);
+    } else {
+        std::snprintf(words, sizeof words, "module %.3f mm, bars %.2f mm", printedMm, barsPrinted);
+    }
+    *note = words;
+    return "";
+}
+
+// The library's own frame for the sizes asked in pixels or hundredths of a millimetre: the bitmap
+// is the symbol; the metafile's is BarToWmf's. Fills in the sizes the user left open.
+Frame LibraryFrame(Format format, PictureOptions* p)
 {
     if (!IsBitmap(format)) {
         if (p->width == 0) {
             p->width = 5000;
             p->height = 2500;
         }
-        return;
+        return Frame{p->width, p->height, PictureMetafileSymbol(p->width, p->height), 0, 0, 0, 0.01};
     }
     if (p->dpi == 0) {
         p->dpi = 300;
-    }
-    int units = p->moduleMm > 0 ? SymbolUnits(BarCodeTyp(text.c_str(), p->code), text.c_str()) : 0;
-    if (units > 0) {
-        long dots = std::max(1L, std::lround(p->moduleMm * p->dpi / 25.4));
-        int height = p->height;
-        p->width = static_cast<int>(std::min(units * dots, 1000000L));
-        p->height = height > 0 ? height : std::max(1, p->width / 2);
-        char text2[120];
-        std::snprintf(text2, sizeof text2, "module %.3f mm = %ld dots at %d dpi",
-                      static_cast<double>(dots) * 25.4 / p->dpi, dots, p->dpi);
-        *note = text2;
     }
     if (p->width == 0) {
         p->width = 600;
         p->height = 300;
     }
+    int dpi = p->printWidth == 0 ? p->dpi : 0;
     if (p->printWidth == 0) {
         p->printWidth = static_cast<int>(static_cast<long long>(p->width) * 2540 / p->dpi);
         p->printHeight = static_cast<int>(static_cast<long long>(p->height) * 2540 / p->dpi);
     }
+    return Frame{
+        p->width, p->height,    RECT{0, 0, p->width, p->height},
+             p->printWidth, p->printHeight,
+        dpi,      25.4 / p->dpi
+    };
+}
+
+// The frame before quiet zones, and what is wrong with the sizes asked; a text no symbology takes
+// gets the library's frame, to be drawn as the library marks it.
+std::string BaseFrame(Format format, const std::string& text, PictureOptions* p, Frame* frame,
+                      std::string* note)
+{
+    int kind = BarCodeTyp(text.c_str(), p->code);
+    if (SizedInMillimetres(*p) && SymbolUnits(kind, text.c_str()) > 0) {
+        return MillimetreFrame(format, kind, text, *p, frame, note);
+    }
+    *frame = LibraryFrame(format, p);
+    return "";
 }
 
 int CallLibrary(bool bitmap, const std::string& path, const std::string& text, const PictureOptions& p)
@@ -65,34 +195,12 @@ int CallLibrary(bool bitmap, const std::string& path, const std::string& text, c
                   : BarToWmf(path.c_str(), text.c_str(), font, p.width, p.height, p.code);
 }
 
-// Where a picture's symbol goes: the canvas, the symbol's rectangle in it, and for bitmaps the
-// printed size of the whole canvas.
-struct Frame {
-    int width, height;
-    RECT symbol;
-    int printWidth, printHeight;
-};
-
-// The library's own frame: the bitmap is the symbol; the metafile's is BarToWmf's.
-Frame LibraryFrame(Format format, const PictureOptions& p)
+// The frame grown by the quiet zones the symbology's standard asks for, in whole modules of the
+// symbol as drawn: along the symbol, before its first bar and after its last (below and above a
+// turned one). A text no symbology takes, or a symbol narrower than its units, keeps its frame.
+Frame QuietFrame(const std::string& text, int code, Frame frame)
 {
-    if (IsBitmap(format)) {
-        return Frame{
-            p.width, p.height, RECT{0, 0, p.width, p.height},
-              p.printWidth, p.printHeight
-        };
-    }
-    return Frame{p.width, p.height, PictureMetafileSymbol(p.width, p.height), 0, 0};
-}
-
-// The library's frame grown by the quiet zones the symbology's standard asks for, in whole
-// modules of the symbol as drawn: along the symbol, before its first bar and after its last (below
-// and above a turned one). A text no symbology takes, or a symbol narrower than its units, gets
-// the library's frame.
-Frame QuietFrame(Format format, const std::string& text, const PictureOptions& p)
-{
-    Frame frame = LibraryFrame(format, p);
-    int kind = BarCodeTyp(text.c_str(), p.code);
+    int kind = BarCodeTyp(text.c_str(), code);
     int units = SymbolUnits(kind, text.c_str());
     const RECT& s = frame.symbol;
     long long across = std::abs(static_cast<long long>(s.right) - s.left);
@@ -102,22 +210,20 @@ Frame QuietFrame(Format format, const std::string& text, const PictureOptions& p
     int left = 0, right = 0;
     SymbolQuietZones(kind, &left, &right);
     long long before = module * left, after = module * right;
-    long long grown = (tall ? frame.height : frame.width) + before + after;
+    int& side = tall ? frame.height : frame.width;
+    int& printed = tall ? frame.printHeight : frame.printWidth;
+    long long grown = side + before + after;
     if (module == 0 || grown > INT_MAX) {
         return frame;
     }
+    printed = static_cast<int>(static_cast<long long>(printed) * grown / std::max(1, side));
+    side = static_cast<int>(grown);
     if (tall) { // turned counter-clockwise: the first bar is at the bottom
-        frame.height = static_cast<int>(grown);
         frame.symbol.top += static_cast<LONG>(after);
         frame.symbol.bottom += static_cast<LONG>(after);
-        frame.printHeight =
-            static_cast<int>(static_cast<long long>(p.printHeight) * grown / std::max(1, p.height));
     } else {
-        frame.width = static_cast<int>(grown);
         frame.symbol.left += static_cast<LONG>(before);
         frame.symbol.right += static_cast<LONG>(before);
-        frame.printWidth =
-            static_cast<int>(static_cast<long long>(p.printWidth) * grown / std::max(1, p.width));
     }
     return frame;
 }
@@ -139,16 +245,23 @@ int DrawPicture(Format format, const std::string& text, const PictureOptions& p,
         if (result != BAR_OUT_OK) {
             return result;
         }
+        // The printer's own resolution where it is known: the printed size in hundredths of a
+        // millimetre may round it.
+        auto perMetre = [&f](int pixels, int printed) {
+            return static_cast<unsigned int>(f.dpi > 0 ? std::lround(f.dpi / 0.0254)
+                                                       : BmpResolution(pixels, printed));
+        };
         if (format == Format::Bmp) {
             out->assign(BmpHeaderSize, 0);
             BuildBmpHeader(f.width, f.height, static_cast<DWORD>(drawn.size()), f.printWidth, f.printHeight,
                            out->data());
+            PutDword(out->data(), 38, perMetre(f.width, f.printWidth));
+            PutDword(out->data(), 42, perMetre(f.height, f.printHeight));
             out->insert(out->end(), drawn.begin(), drawn.end());
             return BAR_OUT_OK;
         }
-        if (!PngFromRows(drawn, f.width, f.height,
-                         static_cast<unsigned int>(BmpResolution(f.width, f.printWidth)),
-                         static_cast<unsigned int>(BmpResolution(f.height, f.printHeight)), out)) {
+        if (!PngFromRows(drawn, f.width, f.height, perMetre(f.width, f.printWidth),
+                         perMetre(f.height, f.printHeight), out)) {
 #if defined(LINORA_HAVE_PNG)
             *note = "libpng could not write the picture";
 #else
@@ -164,12 +277,13 @@ int DrawPicture(Format format, const std::string& text, const PictureOptions& p,
     }
     if (format == Format::Wmf) {
         out->assign(PlaceableHeaderSize, 0);
-        BuildPlaceableHeader(f.width, f.height, out->data());
+        BuildPlaceableHeader(f.width, f.height, out->data(),
+                             static_cast<unsigned int>(std::lround(25.4 / f.unitMm)));
         out->insert(out->end(), drawn.begin(), drawn.end());
         return BAR_OUT_OK;
     }
     if (format == Format::Pdf || format == Format::Eps) {
-        if (!VectorFromMetafile(drawn, f.width, f.height, format == Format::Eps, out)) {
+        if (!VectorFromMetafile(drawn, f.width * f.unitMm, f.height * f.unitMm, format == Format::Eps, out)) {
 #if defined(LINORA_HAVE_CAIRO)
             *note = "cairo could not write the picture";
 #else
@@ -180,7 +294,7 @@ int DrawPicture(Format format, const std::string& text, const PictureOptions& p,
         return BAR_OUT_OK;
     }
     std::string svg;
-    if (!SvgFromMetafile(drawn, f.width, f.height, &svg)) {
+    if (!SvgFromMetafile(drawn, f.width * f.unitMm, f.height * f.unitMm, &svg)) {
         *note = "the picture could not be converted";
         return BAR_OUT_NO_RESOURCE;
     }
@@ -214,9 +328,15 @@ std::string LastErrorWords()
 int WritePicture(Format format, const std::string& path, const std::string& text, PictureOptions options,
                  std::string* note)
 {
-    ResolveSizes(format, text, &options, note);
+    Frame frame{};
+    std::string problem = BaseFrame(format, text, &options, &frame, note);
+    if (!problem.empty()) {
+        *note = problem;
+        return BAR_OUT_INVALID;
+    }
     int result = BAR_OUT_OK;
-    if (!options.quietZone && (format == Format::Bmp || format == Format::Wmf)) {
+    if (!options.quietZone &&
+        (format == Format::Bmp || (format == Format::Wmf && !SizedInMillimetres(options)))) {
         // The library's own picture, written by the library; standard output is a device it
         // writes straight to.
 #if defined(_WIN32)
@@ -225,10 +345,16 @@ int WritePicture(Format format, const std::string& path, const std::string& text
             return BAR_OUT_FILE_ERROR;
         }
 #endif
+        options.width = frame.width;
+        options.height = frame.height;
+        options.printWidth = frame.printWidth;
+        options.printHeight = frame.printHeight;
         result = CallLibrary(format == Format::Bmp, path == "-" ? "/dev/stdout" : path, text, options);
     } else {
         Bytes bytes;
-        Frame frame = options.quietZone ? QuietFrame(format, text, options) : LibraryFrame(format, options);
+        if (options.quietZone) {
+            frame = QuietFrame(text, options.code, frame);
+        }
         result = DrawPicture(format, text, options, frame, &bytes, note);
         if (result == BAR_OUT_OK) {
             result = path == "-"
@@ -241,4 +367,12 @@ int WritePicture(Format format, const std::string& path, const std::string& text
         *note += (note->empty() ? "" : ", ") + why;
     }
     return result;
+}
+
+std::string CheckPhysicalSizes(Format format, const std::string& text, const PictureOptions& options)
+{
+    PictureOptions p = options;
+    Frame frame{};
+    std::string note;
+    return BaseFrame(format, text, &p, &frame, &note);
 }

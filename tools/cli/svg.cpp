@@ -1,5 +1,6 @@
 // SVG output: the records of the library's metafile played as SVG elements.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -84,22 +85,29 @@ class SvgSink final : public PictureSink {
 
 } // namespace
 
-bool SvgFromMetafile(const Bytes& metafile, int boxWidth, int boxHeight, std::string* svg)
+bool SvgFromMetafile(const Bytes& metafile, double width, double height, std::string* svg)
 {
     SvgSink sink;
     Window w;
     if (!PlayMetafile(metafile, &sink, &w)) {
         return false;
     }
-    // The picture's physical size: the box in hundredths of a millimetre.
+    // The picture's physical size: hundredths of a millimetre where that is exact, else finer.
+    auto millimetres = [](double mm) {
+        double hundredths = mm * 100;
+        char text[40];
+        std::snprintf(text, sizeof text,
+                      std::fabs(hundredths - std::round(hundredths)) < 1e-6 ? "%.2fmm" : "%.4fmm", mm);
+        return std::string(text);
+    };
     char head[400];
     std::snprintf(head, sizeof head,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.2fmm\" height=\"%.2fmm\" "
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%s\" height=\"%s\" "
                   "viewBox=\"%d %d %d %d\">\n"
                   "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"white\"/>\n<g fill=\"black\">\n",
-                  boxWidth / 100.0, boxHeight / 100.0, w.orgX, w.orgY, w.extX, w.extY, w.orgX, w.orgY, w.extX,
-                  w.extY);
+                  millimetres(width).c_str(), millimetres(height).c_str(), w.orgX, w.orgY, w.extX, w.extY,
+                  w.orgX, w.orgY, w.extX, w.extY);
     *svg = head + sink.body + "</g>\n</svg>\n";
     return true;
 }
