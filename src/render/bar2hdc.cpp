@@ -21,6 +21,9 @@ using SymbolPainter = int (*)(HDC dc, const char* text, const RECT* layout, int 
 // modules left and 7 right of an EAN-13 (the grid leaves 8 and 4), 7 and 7 of an EAN-8 (none), 9
 // and 9 of a UPC-A (2 and 2), 7 before an add-on and 5 after it (none and 2); interleaved 2 of 5,
 // Codabar and Code 39 at least 10 narrow elements each side (2 of 5's grid leaves 4 at the right).
+// addOnGap is the light space between the grid and an add-on beside it, 0 for a symbology that
+// takes none: GS1 asks 7 to 12 modules after an EAN-13 and 9 to 12 after a UPC-A, and both get 9
+// with what their grids leave blank (4 and 2).
 struct PainterEntry {
     int code;
     SymbolPainter paint;
@@ -28,19 +31,20 @@ struct PainterEntry {
     int grid;
     int (*units)(const char* copy);
     int quietLeft, quietRight;
+    int addOnGap;
 };
 
 // clang-format off
 constexpr PainterEntry Painters[] = {
-    {BAR_ISBN,    PaintIsbn,    IsbnSymbolTextValid, Ean13Grid, nullptr,        3,  3 },
-    {BAR_EAN13,   PaintEan13,   nullptr,             Ean13Grid, nullptr,        3,  3 },
-    {BAR_EAN8,    PaintEan8,    nullptr,             Ean8Grid,  nullptr,        7,  7 },
-    {BAR_UPC12,   PaintUpcA,    nullptr,             UpcGrid,   nullptr,        7,  7 },
-    {BAR_EAN5,    PaintEan5,    nullptr,             Ean5Grid,  nullptr,        7,  3 },
-    {BAR_EAN2,    PaintEan2,    nullptr,             Ean2Grid,  nullptr,        7,  3 },
-    {BAR_2OF5,    Paint2of5,    TwoOfFiveTextValid,  0,         TwoOfFiveUnits, 10, 6 },
-    {BAR_CODABAR, PaintCodabar, CodabarTextValid,    0,         CodabarModules, 10, 10},
-    {BAR_3OF9,    PaintCode39,  Code39TextValid,     0,         Code39Units,    10, 10},
+    {BAR_ISBN,    PaintIsbn,    IsbnSymbolTextValid, Ean13Grid, nullptr,        3,  3,  5},
+    {BAR_EAN13,   PaintEan13,   nullptr,             Ean13Grid, nullptr,        3,  3,  5},
+    {BAR_EAN8,    PaintEan8,    nullptr,             Ean8Grid,  nullptr,        7,  7,  0},
+    {BAR_UPC12,   PaintUpcA,    nullptr,             UpcGrid,   nullptr,        7,  7,  7},
+    {BAR_EAN5,    PaintEan5,    nullptr,             Ean5Grid,  nullptr,        7,  3,  0},
+    {BAR_EAN2,    PaintEan2,    nullptr,             Ean2Grid,  nullptr,        7,  3,  0},
+    {BAR_2OF5,    Paint2of5,    TwoOfFiveTextValid,  0,         TwoOfFiveUnits, 10, 6,  0},
+    {BAR_CODABAR, PaintCodabar, CodabarTextValid,    0,         CodabarModules, 10, 10, 0},
+    {BAR_3OF9,    PaintCode39,  Code39TextValid,     0,         Code39Units,    10, 10, 0},
 };
 
 // clang-format on
@@ -124,7 +128,7 @@ int SymbolBarHeight(int code, int height, const LOGFONTA* font)
     int label = font == BAR_NO_LABEL ? 0 : LabelHeight(font != nullptr ? *font : DefaultLabelFont, height);
     switch (code) {
     case BAR_ISBN: // the heading line above, the digits below
-        return WrapSub(WrapSub(height, WrapMul(3, label) / 2), label);
+        return WrapSub(WrapSub(height, IsbnHeadingRoom(label)), label);
     case BAR_EAN5:
     case BAR_EAN2: // the digits above, a fortieth of the height below
         return WrapSub(WrapSub(height, label), height / 40);
@@ -136,6 +140,37 @@ int SymbolBarHeight(int code, int height, const LOGFONTA* font)
         }
         return 0;
     }
+}
+
+int SymbolAddOnOffset(int code)
+{
+    for (const PainterEntry& entry : Painters) {
+        if (entry.code == code && entry.addOnGap > 0) {
+            return entry.grid + entry.addOnGap;
+        }
+    }
+    return 0;
+}
+
+bool SymbolAddOnRect(int code, const RECT& rect, const LOGFONTA* font, int addOnUnits, RECT* addOn,
+                     int* labelHeight)
+{
+    int offset = SymbolAddOnOffset(code);
+    int height = WrapAbs(WrapSub(rect.bottom, rect.top));
+    if (offset == 0 || WrapAbs(WrapSub(rect.right, rect.left)) < height) {
+        return false;
+    }
+    int module = WrapAbs(WrapSub(rect.right, rect.left)) / SymbolUnits(code, "");
+    int label = font == BAR_NO_LABEL ? 0 : LabelHeight(font != nullptr ? *font : DefaultLabelFont, height);
+    // Level with the symbol's bars at the top, with its guard bars at the bottom.
+    int top = code == BAR_ISBN ? WrapAdd(rect.top, IsbnHeadingRoom(label)) : rect.top;
+    int guards = code == BAR_UPC12 ? 0 : WrapSub(rect.bottom, top) / Ean13GuardDivisor;
+    addOn->left = WrapAdd(rect.left, WrapMul(offset, module));
+    addOn->right = WrapAdd(addOn->left, WrapMul(addOnUnits, module));
+    addOn->top = top;
+    addOn->bottom = WrapSub(rect.bottom, guards);
+    *labelHeight = label;
+    return true;
 }
 
 int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code) noexcept

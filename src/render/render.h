@@ -33,6 +33,18 @@ void SymbolQuietZones(int code, int* left, int* right);
 // for any other code.
 int SymbolBarHeight(int code, int height, const LOGFONTA* font);
 
+// Modules from the start of code's grid to the start of an add-on's grid beside it (the grid and
+// the standard's gap); 0 for a code that takes no add-on.
+int SymbolAddOnOffset(int code);
+
+// Where an add-on of addOnUnits modules goes beside the symbol of code that Bar2Hdc draws
+// landscape in rect with font: its grid after the gap, from the top of the symbol's bars (its
+// digits above its own bars) to the bottom of the symbol's guard bars; labelHeight receives the
+// height of the symbol's digits. false for a code that takes no add-on or a rect Bar2Hdc would
+// turn.
+bool SymbolAddOnRect(int code, const RECT& rect, const LOGFONTA* font, int addOnUnits, RECT* addOn,
+                     int* labelHeight);
+
 // Per thread, so that calls on different threads never disturb each other.
 extern thread_local OrientationState DrawState;
 

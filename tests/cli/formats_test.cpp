@@ -498,3 +498,100 @@ TEST(ToolSizes, BitmapsReportWhatIsPrintedAndBadSizesAreRefused)
         EXPECT_TRUE(probe::ReadBytes(bmp).empty()) << arguments;
     }
 }
+
+// A main symbol with its add-on beside it: one picture that zxing-cpp and zbar read as the symbol
+// with its add-on in every format, as it is; the gap, the margin after it and the alignment with
+// the main symbol's bars are GS1's, in whole modules.
+struct AddOnCase {
+    const char* arguments;
+    const char* zxing;
+    const char* zbar;
+};
+
+// clang-format off
+const AddOnCase ADD_ON_CASES[] = {
+    /* 0*/ {"9783161484100+52495",             "9783161484100 52495", "COMPOSITE:978316148410052495"},
+    /* 1*/ {"3-16-148410-X --addon 52495",     "9783161484100 52495", "COMPOSITE:978316148410052495"}, // ISBN
+    /* 2*/ {"4006381333931+34 --code ean13",   "4006381333931 34",    "COMPOSITE:400638133393134"   },
+    /* 3*/ {"03600029145+12",                  "0036000291452 12",    "COMPOSITE:03600029145212"    }, // UPC-A
+    /* 4*/ {"9783161484100+52495 --no-label",  "9783161484100 52495", "COMPOSITE:978316148410052495"},
+};
+
+// clang-format on
+
+void ExpectReadWithItsAddOn(const Pixels& pixels, const AddOnCase& c, const std::string& how)
+{
+    EXPECT_EQ(probe::ReadBarcodeWithAddOn(pixels, 0), c.zxing) << how;
+    EXPECT_EQ(probe::ReadWithZbar(pixels, true, 0), c.zbar) << how;
+}
+
+TEST(ToolAddOns, ReadWithTheirSymbolInEveryFormat)
+{
+    for (const AddOnCase& c : ADD_ON_CASES) {
+        SCOPED_TRACE(c.arguments);
+        std::string base = probe::TempPath("addon"), raster = base + "r";
+        // 0.33 mm at 300 dpi: 4 dots a module.
+        for (const char* format : {"bmp", "png"}) {
+            std::string file = base + "." + format;
+            ASSERT_EQ(RunTool(std::string(format) + " '" + file + "' " + c.arguments + " --module 0.33"), 0);
+            Pixels pixels = format[0] == 'b' ? probe::BmpPixels(probe::ReadBytes(file)) : PngPixels(file);
+            ASSERT_FALSE(pixels.empty());
+            ExpectReadWithItsAddOn(pixels, c, format);
+
+            // The bar columns: the main symbol's right guard ends where the add-on's bars end, 9
+            // modules of light between them, at least 5 after the add-on.
+            const std::string& bars = pixels[pixels.size() / 2];
+            size_t last = bars.rfind('#');
+            size_t addOnStart = bars.rfind("....................................", last) + 36;
+            size_t guard = bars.rfind('#', addOnStart - 1);
+            ASSERT_NE(guard, std::string::npos);
+            EXPECT_EQ(addOnStart - guard - 1, 9u * 4) << format << ": the gap";
+            EXPECT_GE(bars.size() - 1 - last, 5u * 4) << format << ": the margin after the add-on";
+            auto bottom = [&pixels](size_t x) {
+                size_t y = pixels.size() / 2;
+                while (y + 1 < pixels.size() && pixels[y + 1][x] == '#') {
+                    ++y;
+                }
+                return y;
+            };
+            EXPECT_EQ(bottom(addOnStart), bottom(guard)) << format << ": add-on bars end with the guard bars";
+            std::remove(file.c_str());
+        }
+        for (std::string format : {"svg", "pdf", "eps", "wmf"}) {
+            std::string file = base + "." + format;
+            ASSERT_EQ(RunTool(format + " '" + file + "' " + c.arguments + " --magnification 100"), 0);
+            std::string render =
+                format == "svg"   ? "rsvg-convert -d 300 -p 300 -o '" + raster + ".png' '" + file + "'"
+                : format == "pdf" ? "pdftoppm -r 300 -png -singlefile '" + file + "' '" + raster + "'"
+                : format == "eps" ? "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r300 -dEPSCrop "
+                                    "-sOutputFile='" +
+                                        raster + ".png' '" + file + "'"
+                                  : "wmf2gd -t png --maxwidth=1200 --maxheight=600 --maxpect -o '" + raster +
+                                        ".png' '" + file + "' >/dev/null 2>&1";
+            ASSERT_EQ(std::system(render.c_str()), 0) << render;
+            ExpectReadWithItsAddOn(PngPixels(raster + ".png"), c, format);
+            std::remove(file.c_str());
+        }
+        std::remove((raster + ".png").c_str());
+    }
+}
+
+TEST(ToolAddOns, OnlyBesideTheSymbolsThatTakeThem)
+{
+    std::string file = probe::TempPath("addon.png");
+    for (const char* arguments : {
+             "4006381333931 --addon 123",          // 2 or 5 digits
+             "4006381333931+52495 --addon 12",     // one add-on
+             "CODE39 --code code39 --addon 12",    // Code 39 takes none
+             "96385074 --addon 12",                // nor does EAN-8
+             "4006381333931+52495 --size 300x600", // drawn turned, it would have no side to stand at
+         }) {
+        EXPECT_EQ(RunTool(std::string("png '") + file + "' " + arguments), 2 << 8) << arguments;
+        EXPECT_TRUE(probe::ReadBytes(file).empty()) << arguments;
+    }
+    // A '+' that Code 39 encodes stays in the text.
+    std::string report = ToolOutput("png '" + file + "' 4006381333931+52495 --code code39");
+    EXPECT_NE(report.find("(3 aus 9)"), std::string::npos) << report;
+    EXPECT_EQ(probe::ReadBarcode(PngPixels(file), "Code39"), "4006381333931+52495");
+    std::remove(file.c_str());
+}

@@ -51,13 +51,13 @@ std::string ReadBarcode(const std::vector<std::string>& pixels, const char* form
     return Read(pixels, hints, margin);
 }
 
-std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels)
+std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels, int margin)
 {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::EAN13);
     hints.setTryHarder(true);
     hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Require);
-    return Read(pixels, hints);
+    return Read(pixels, hints, margin);
 }
 
 std::vector<std::string> BmpPixels(const std::vector<unsigned char>& file)

@@ -25,8 +25,8 @@ Grey Padded(const std::vector<std::string>& pixels, int margin = 40);
 std::string ReadBarcode(const std::vector<std::string>& pixels, const char* format, int margin = 40);
 
 // zxing-cpp reading an EAN-13 with the add-on that must stand beside it: "13 digits" then a space
-// and the add-on's digits, or "(unread)".
-std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels);
+// and the add-on's digits, or "(unread)". margin as for ReadBarcode.
+std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels, int margin = 40);
 
 // zbar reading the same picture, every symbol found as "TYPE:data", sorted and joined by spaces;
 // add-ons are looked for only when asked.

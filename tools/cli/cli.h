@@ -2,6 +2,7 @@
 #ifndef LINORA_CLI_H
 #define LINORA_CLI_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct PictureOptions {
     double moduleMm = 0;                 // narrow bar or module width in millimetres
     double heightMm = 0;                 // full bars' height in millimetres
     int magnification = 0;               // EAN, UPC and ISBN: percent of the standard's size
+    std::string addOn;                   // EAN-13, UPC-A and ISBN: 2 or 5 digits beside the symbol
     bool label = true;
     int jobs = 0;          // batch: threads drawing; 0 for the default
     bool quietZone = true; // light margins the symbology's standard asks for
@@ -50,8 +52,12 @@ std::string ParseOptions(const std::vector<std::string>& args, size_t first, Pic
 // What a format cannot take of the sizes asked for; "" when it takes them.
 std::string CheckSizes(Format format, const PictureOptions& options);
 
-// What is wrong with the sizes in millimetres asked for text; "" when nothing is.
+// What is wrong with the sizes in millimetres or the add-on asked for text; "" when nothing is.
 std::string CheckPhysicalSizes(Format format, const std::string& text, const PictureOptions& options);
+
+// The symbology name of the picture of text in code page 1252: the main symbol's, and its
+// add-on's after " + " (TEXT+DIGITS or --addon).
+std::string PictureName(const std::string& text, const PictureOptions& options);
 
 // UTF-8 as code page 1252, the library's texts; false for bad UTF-8 or a character the code
 // page does not have.
@@ -68,16 +74,27 @@ const char* ResultWords(int result);
 int WritePicture(Format format, const std::string& path, const std::string& text, PictureOptions options,
                  std::string* note);
 
+// What is drawn into a picture's device context after its symbol; false when it could not be.
+using MoreDrawing = std::function<bool(HDC dc)>;
+
 // The symbol drawn in its rectangle of a white width x height bitmap, as BarToBmp draws it over
-// the whole bitmap: rows of a 1-bit bitmap, bottom-up, 32-bit aligned, 0 black. Returns a BAR_OUT_
-// code.
+// the whole bitmap, and then more: rows of a 1-bit bitmap, bottom-up, 32-bit aligned, 0 black.
+// Returns a BAR_OUT_ code.
 int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
-               int code, Bytes* rows);
+               int code, Bytes* rows, const MoreDrawing& more = nullptr);
 
 // The symbol recorded in its rectangle of a window of width x height units, as BarToWmf records
-// it: the metafile's bits (its 18-byte header, then the records). Returns a BAR_OUT_ code.
+// it, and then more: the metafile's bits (its 18-byte header, then the records). Returns a
+// BAR_OUT_ code.
 int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
-                 int code, Bytes* records);
+                 int code, Bytes* records, const MoreDrawing& more = nullptr);
+
+// The library's add-on symbol of code for text drawn into dc at place, beside a main symbol: its
+// digits labelHeight tall in font's face at the top (none for BAR_NO_LABEL) and its bars down to
+// place's bottom. The library turns a symbol taller than wide, so the add-on is drawn wider than
+// tall and its bars are stretched. false when it cannot be drawn.
+bool DrawAddOnBeside(HDC dc, const std::string& text, int code, const LOGFONTA* font, const RECT& place,
+                     int labelHeight);
 
 // Bitmap rows as a 1-bit greyscale PNG with the same pixels and the resolution in pixels per
 // metre; false when PNG is not available.

@@ -45,8 +45,8 @@ int PictureCommand(Format format, Request& request, const CLI::App& command)
     // With the picture on standard output, the report goes to standard error.
     std::FILE* report = request.file == "-" ? stderr : stdout;
     std::fprintf(report, "%s: %s (%s)%s%s\n", request.file.c_str(), ResultWords(result),
-                 Utf8FromCp1252(BarCodeName(BarCodeTyp(text.c_str(), request.options.code))).c_str(),
-                 note.empty() ? "" : ", ", note.c_str());
+                 Utf8FromCp1252(PictureName(text, request.options).c_str()).c_str(), note.empty() ? "" : ", ",
+                 note.c_str());
     return result == BAR_OUT_OK ? 0 : 1;
 }
 

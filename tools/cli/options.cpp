@@ -266,6 +266,14 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
         ->excludes(module)
         ->excludes(barHeight)
         ->excludes(magnification);
+    command
+        ->add_option_function<std::string>(
+            "--addon", [p](const std::string& v) { p->addOn = v; },
+            "EAN-13, UPC-A and ISBN: a 2- or 5-digit add-on drawn beside the symbol (or write TEXT+DIGITS)")
+        ->type_name("DIGITS")
+        ->check(checked("2 or 5 digits", [](const std::string& v) {
+            return (v.size() == 2 || v.size() == 5) && v.find_first_not_of("0123456789") == std::string::npos;
+        }));
     command->add_flag_callback(
         "--no-label", [p] { p->label = false; }, "no human-readable text");
     command

@@ -31,20 +31,28 @@ class CairoSink final : public PictureSink {
 
     void SetWindow(const Window& w) override
     {
+        Fill();
         // The window fills the page, as the metafile's placeable frame says.
         cairo_identity_matrix(cr_);
         cairo_scale(cr_, pageWidth_ / std::max(1, w.extX), pageHeight_ / std::max(1, w.extY));
         cairo_translate(cr_, -w.orgX, -w.orgY);
     }
 
+    // Bars are gathered into one path and filled at once: a wide bar the library draws as
+    // several touching ones then has no light seams where a renderer smooths each edge.
     void Bar(int x, int y, int width, int height) override
     {
         cairo_rectangle(cr_, x, y, width, height);
+    }
+
+    void Fill()
+    {
         cairo_fill(cr_);
     }
 
     void Label(int x, int y, const std::string& text, const LabelFont& f, unsigned int align) override
     {
+        Fill();
         std::string utf8 = Utf8FromCp1252(text.c_str());
         cairo_save(cr_);
         cairo_select_font_face(cr_, f.face.c_str(), CAIRO_FONT_SLANT_NORMAL,
@@ -90,6 +98,7 @@ bool VectorFromMetafile(const Bytes& metafile, double widthMm, double heightMm, 
     CairoSink sink(cr, width, height);
     Window window;
     bool played = PlayMetafile(metafile, &sink, &window);
+    sink.Fill();
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;

@@ -22,6 +22,64 @@ bool IsBitmap(Format format)
     return format == Format::Bmp || format == Format::Png;
 }
 
+// A picture's texts: its main symbol's, of the symbology kind, and an add-on's beside it.
+struct Parts {
+    std::string main;
+    int kind;
+    std::string addOn; // "" for none
+    int addOnCode;
+};
+
+bool AllDigits(const std::string& text)
+{
+    return text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The main text and the add-on of TEXT+DIGITS or of --addon, for a symbol that takes an add-on:
+// a text that reads as it is in another symbology (Code 39 has '+') stays whole. Returns what is
+// wrong, or "".
+std::string SplitParts(const std::string& text, const PictureOptions& p, Parts* parts)
+{
+    *parts = Parts{text, BarCodeTyp(text.c_str(), p.code), p.addOn, 0};
+    size_t plus = text.rfind('+');
+    if (plus != std::string::npos) {
+        std::string head = text.substr(0, plus), tail = text.substr(plus + 1);
+        int kind = BarCodeTyp(head.c_str(), p.code);
+        if ((tail.size() == 2 || tail.size() == 5) && AllDigits(tail) && SymbolAddOnOffset(kind) > 0) {
+            if (!p.addOn.empty()) {
+                return "--addon: the text has its add-on already";
+            }
+            *parts = Parts{head, kind, tail, 0};
+        }
+    }
+    if (parts->addOn.empty()) {
+        return "";
+    }
+    if (SymbolAddOnOffset(parts->kind) == 0) {
+        return "--addon: an add-on goes beside an EAN-13, UPC-A or ISBN symbol";
+    }
+    parts->addOnCode = parts->addOn.size() == 5 ? BAR_EAN5 : BAR_EAN2;
+    return "";
+}
+
+// Units across the main symbol's grid, the gap and the add-on's grid.
+int PartsUnits(const Parts& parts)
+{
+    return parts.addOn.empty()
+               ? SymbolUnits(parts.kind, parts.main.c_str())
+               : SymbolAddOnOffset(parts.kind) + SymbolUnits(parts.addOnCode, parts.addOn.c_str());
+}
+
+// The light margins before the main symbol and after the last bar of the picture.
+void PartsQuietZones(const Parts& parts, int* left, int* right)
+{
+    int unused = 0;
+    SymbolQuietZones(parts.kind, left, right);
+    if (!parts.addOn.empty()) {
+        SymbolQuietZones(parts.addOnCode, &unused, right);
+    }
+}
+
 // Where a picture's symbol goes: the canvas in pixels or metafile units, the symbol's rectangle
 // in it, the printed size of a bitmap's canvas in hundredths of a millimetre (and the printer's
 // dots per inch where those say it, 0 where the printed size was asked for) and the size of a
@@ -71,9 +129,10 @@ int HeightForBars(int kind, int bars, const LOGFONTA* font, int limit)
 
 // The frame of a picture sized in millimetres: the symbol alone, every module a whole number of
 // printer dots or of metafile units, its bars as tall as asked. Returns what is wrong, or "".
-std::string MillimetreFrame(Format format, int kind, const std::string& text, const PictureOptions& p,
-                            Frame* frame, std::string* note)
+std::string MillimetreFrame(Format format, const Parts& parts, const PictureOptions& p, Frame* frame,
+                            std::string* note)
 {
+    const int kind = parts.kind;
     if (p.magnification > 0 && !IsEanFamily(kind)) {
         return "--magnification: for EAN, UPC and ISBN symbols; give this one --module and --height";
     }
@@ -83,9 +142,9 @@ std::string MillimetreFrame(Format format, int kind, const std::string& text, co
                                             : StandardModuleMm;
     double barsMm = p.heightMm > 0 ? p.heightMm : StandardBarsMm * scale;
     const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
-    int units = SymbolUnits(kind, text.c_str());
+    int units = PartsUnits(parts);
     int quietLeft = 0, quietRight = 0;
-    SymbolQuietZones(kind, &quietLeft, &quietRight);
+    PartsQuietZones(parts, &quietLeft, &quietRight);
     long long across = units + (p.quietZone ? quietLeft + quietRight : 0);
 
     // Bitmaps: whole printer dots a module. Metafiles: the most units a module that keep the
@@ -118,7 +177,7 @@ std::string MillimetreFrame(Format format, int kind, const std::string& text, co
                    "--font-height";
         }
     }
-    if (height > width) {
+    if (height > SymbolUnits(kind, parts.main.c_str()) * perModule) {
         return "--height: the symbol would be taller than wide, which is drawn turned; ask for lower bars "
                "or a wider --module";
     }
@@ -176,14 +235,29 @@ Frame LibraryFrame(Format format, PictureOptions* p)
 
 // The frame before quiet zones, and what is wrong with the sizes asked; a text no symbology takes
 // gets the library's frame, to be drawn as the library marks it.
-std::string BaseFrame(Format format, const std::string& text, PictureOptions* p, Frame* frame,
-                      std::string* note)
+std::string BaseFrame(Format format, const Parts& parts, PictureOptions* p, Frame* frame, std::string* note)
 {
-    int kind = BarCodeTyp(text.c_str(), p->code);
-    if (SizedInMillimetres(*p) && SymbolUnits(kind, text.c_str()) > 0) {
-        return MillimetreFrame(format, kind, text, *p, frame, note);
+    if (SizedInMillimetres(*p) && SymbolUnits(parts.kind, parts.main.c_str()) > 0) {
+        std::string problem = MillimetreFrame(format, parts, *p, frame, note);
+        if (!problem.empty()) {
+            return problem;
+        }
+    } else {
+        *frame = LibraryFrame(format, p);
     }
-    *frame = LibraryFrame(format, p);
+    if (parts.addOn.empty()) {
+        return "";
+    }
+    // The symbol's rectangle is the main symbol's share of the units.
+    RECT& s = frame->symbol;
+    s.right = s.left + (s.right - s.left) / PartsUnits(parts) * SymbolUnits(parts.kind, parts.main.c_str());
+    RECT addOn;
+    int label = 0;
+    const LOGFONTA* font = p->label ? &p->font : BAR_NO_LABEL;
+    if (!SymbolAddOnRect(parts.kind, s, font, SymbolUnits(parts.addOnCode, parts.addOn.c_str()), &addOn,
+                         &label)) {
+        return "--size: an add-on goes beside a symbol drawn wider than tall; give the picture more width";
+    }
     return "";
 }
 
@@ -198,17 +272,16 @@ int CallLibrary(bool bitmap, const std::string& path, const std::string& text, c
 // The frame grown by the quiet zones the symbology's standard asks for, in whole modules of the
 // symbol as drawn: along the symbol, before its first bar and after its last (below and above a
 // turned one). A text no symbology takes, or a symbol narrower than its units, keeps its frame.
-Frame QuietFrame(const std::string& text, int code, Frame frame)
+Frame QuietFrame(const Parts& parts, Frame frame)
 {
-    int kind = BarCodeTyp(text.c_str(), code);
-    int units = SymbolUnits(kind, text.c_str());
+    int units = SymbolUnits(parts.kind, parts.main.c_str());
     const RECT& s = frame.symbol;
     long long across = std::abs(static_cast<long long>(s.right) - s.left);
     long long along = std::abs(static_cast<long long>(s.bottom) - s.top);
     bool tall = along > across;
     long long module = units > 0 ? (tall ? along : across) / units : 0;
     int left = 0, right = 0;
-    SymbolQuietZones(kind, &left, &right);
+    PartsQuietZones(parts, &left, &right);
     long long before = module * left, after = module * right;
     int& side = tall ? frame.height : frame.width;
     int& printed = tall ? frame.printHeight : frame.printWidth;
@@ -230,18 +303,32 @@ Frame QuietFrame(const std::string& text, int code, Frame frame)
 
 // The file bytes of one picture in its frame; a BAR_OUT_ code, with note saying why a drawn
 // picture could not be made into its format.
-int DrawPicture(Format format, const std::string& text, const PictureOptions& p, const Frame& f, Bytes* out,
+int DrawPicture(Format format, const Parts& parts, const PictureOptions& p, const Frame& f, Bytes* out,
                 std::string* note)
 {
     const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
-    std::string problem = CheckSizes(format, PictureOptions{p.code, f.width, f.height});
+    const std::string& text = parts.main;
+    MoreDrawing addOn;
+    if (!parts.addOn.empty()) {
+        addOn = [&parts, &f, font](HDC dc) {
+            RECT place;
+            int label = 0;
+            return SymbolAddOnRect(parts.kind, f.symbol, font,
+                                   SymbolUnits(parts.addOnCode, parts.addOn.c_str()), &place, &label) &&
+                   DrawAddOnBeside(dc, parts.addOn, parts.addOnCode, font, place, label);
+        };
+    }
+    PictureOptions canvas;
+    canvas.width = f.width;
+    canvas.height = f.height;
+    std::string problem = CheckSizes(format, canvas);
     if (!problem.empty()) {
         *note = "with its quiet zones the picture is too large: " + problem;
         return BAR_OUT_NO_RESOURCE;
     }
     Bytes drawn;
     if (IsBitmap(format)) {
-        int result = DrawBitmap(text, font, f.width, f.height, f.symbol, p.code, &drawn);
+        int result = DrawBitmap(text, font, f.width, f.height, f.symbol, p.code, &drawn, addOn);
         if (result != BAR_OUT_OK) {
             return result;
         }
@@ -271,7 +358,7 @@ int DrawPicture(Format format, const std::string& text, const PictureOptions& p,
         }
         return BAR_OUT_OK;
     }
-    int result = DrawMetafile(text, font, f.width, f.height, f.symbol, p.code, &drawn);
+    int result = DrawMetafile(text, font, f.width, f.height, f.symbol, p.code, &drawn, addOn);
     if (result != BAR_OUT_OK) {
         return result;
     }
@@ -329,13 +416,17 @@ int WritePicture(Format format, const std::string& path, const std::string& text
                  std::string* note)
 {
     Frame frame{};
-    std::string problem = BaseFrame(format, text, &options, &frame, note);
+    Parts parts;
+    std::string problem = SplitParts(text, options, &parts);
+    if (problem.empty()) {
+        problem = BaseFrame(format, parts, &options, &frame, note);
+    }
     if (!problem.empty()) {
         *note = problem;
         return BAR_OUT_INVALID;
     }
     int result = BAR_OUT_OK;
-    if (!options.quietZone &&
+    if (!options.quietZone && parts.addOn.empty() &&
         (format == Format::Bmp || (format == Format::Wmf && !SizedInMillimetres(options)))) {
         // The library's own picture, written by the library; standard output is a device it
         // writes straight to.
@@ -353,9 +444,9 @@ int WritePicture(Format format, const std::string& path, const std::string& text
     } else {
         Bytes bytes;
         if (options.quietZone) {
-            frame = QuietFrame(text, options.code, frame);
+            frame = QuietFrame(parts, frame);
         }
-        result = DrawPicture(format, text, options, frame, &bytes, note);
+        result = DrawPicture(format, parts, options, frame, &bytes, note);
         if (result == BAR_OUT_OK) {
             result = path == "-"
                          ? (WriteStandardOutput(bytes) ? BAR_OUT_OK : BAR_OUT_FILE_ERROR)
@@ -373,6 +464,15 @@ std::string CheckPhysicalSizes(Format format, const std::string& text, const Pic
 {
     PictureOptions p = options;
     Frame frame{};
-    std::string note;
-    return BaseFrame(format, text, &p, &frame, &note);
+    Parts parts;
+    std::string note, problem = SplitParts(text, p, &parts);
+    return problem.empty() ? BaseFrame(format, parts, &p, &frame, &note) : problem;
+}
+
+std::string PictureName(const std::string& text, const PictureOptions& options)
+{
+    Parts parts;
+    SplitParts(text, options, &parts);
+    std::string name = BarCodeName(parts.kind);
+    return parts.addOn.empty() ? name : name + " + " + BarCodeName(parts.addOnCode);
 }

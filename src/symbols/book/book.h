@@ -9,8 +9,11 @@
 int IsbnSymbolTextValid(const char* text);
 
 // Symbol painter for BAR_ISBN: the heading "ISBN " + text top-centred, then the EAN-13 symbol of
-// the text's 978 number in the rectangle moved down by 3 x labelHeight / 2. Leaves the text
-// alignment as it found it.
+// the text's 978 number in the rectangle moved down by IsbnHeadingRoom. Leaves the text alignment
+// as it found it.
 int PaintIsbn(HDC dc, const char* text, const RECT* rect, int labelHeight);
+
+// The room the ISBN heading takes above the EAN-13 symbol: 3 x labelHeight / 2.
+int IsbnHeadingRoom(int labelHeight);
 
 #endif

@@ -26,6 +26,11 @@ int IsbnSymbolTextValid(const char* text)
                : 0;
 }
 
+int IsbnHeadingRoom(int labelHeight)
+{
+    return WrapMul(3, labelHeight) / 2;
+}
+
 int PaintIsbn(HDC dc, const char* text, const RECT* rect, int labelHeight)
 {
     UINT previous = SetTextAlign(dc, CenterTop);
@@ -37,6 +42,6 @@ int PaintIsbn(HDC dc, const char* text, const RECT* rect, int labelHeight)
     char ean[20];
     BarEanFromIsbn(ean, text);
     RECT symbol = *rect;
-    symbol.top = WrapAdd(symbol.top, WrapMul(3, labelHeight) / 2);
+    symbol.top = WrapAdd(symbol.top, IsbnHeadingRoom(labelHeight));
     return PaintEan13(dc, ean, &symbol, labelHeight);
 }

@@ -44,6 +44,9 @@ constexpr int UpcGrid = 99;
 constexpr int Ean5Grid = 49;
 constexpr int Ean2Grid = 22;
 
+// An EAN-13's guard bars stop this fraction of its height short of its bottom: 1/15.
+constexpr int Ean13GuardDivisor = 15;
+
 // Start and end guard (dark, light, dark) and centre guard (light, dark, light, dark, light).
 constexpr uint16_t EAN_GUARD = 0xA000;
 constexpr uint16_t EAN_CENTRE = 0x5000;

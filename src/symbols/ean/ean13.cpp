@@ -48,7 +48,7 @@ void PaintRightHalf(const DigitRow& row, const char* digits, int count, int firs
 
 int PaintEan13(HDC dc, const char* text, const RECT* rect, int labelHeight)
 {
-    int guardOffset = -(WrapAbs(WrapSub(rect->top, rect->bottom)) / 15);
+    int guardOffset = -(WrapAbs(WrapSub(rect->top, rect->bottom)) / Ean13GuardDivisor);
     DigitRow row = {dc, rect, Ean13Grid, -labelHeight, labelHeight};
     UINT previous = SetTextAlign(dc, CenterBottom);
     if (labelHeight != 0) {
