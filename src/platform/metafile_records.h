@@ -58,6 +58,7 @@ inline int Signed(uint16_t word)
 struct Record {
     uint16_t function;
     std::vector<uint16_t> params;
+    size_t at = 0; // the record's first byte in the bits
 };
 
 // The records after the header, up to and with the end record or as far as whole records go;
@@ -72,7 +73,7 @@ inline std::vector<Record> ReadRecords(const uint8_t* bytes, size_t size, bool* 
             bad = true;
             break;
         }
-        Record record{Le16(bytes + at + 4), {}};
+        Record record{Le16(bytes + at + 4), {}, at};
         record.params.reserve(words - 3);
         for (size_t i = 3; i < words; ++i) {
             record.params.push_back(Le16(bytes + at + 2 * i));

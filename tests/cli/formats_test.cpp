@@ -595,3 +595,81 @@ TEST(ToolAddOns, OnlyBesideTheSymbolsThatTakeThem)
     EXPECT_EQ(probe::ReadBarcode(PngPixels(file), "Code39"), "4006381333931+52495");
     std::remove(file.c_str());
 }
+
+// The dark runs of a row, as [first, end) columns.
+std::vector<std::pair<int, int>> DarkRuns(const std::string& row)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (size_t x = 0; x < row.size(); ++x) {
+        if (row[x] == '#' && (x == 0 || row[x - 1] != '#')) {
+            runs.emplace_back(static_cast<int>(x), static_cast<int>(x));
+        }
+        if (row[x] == '#') {
+            runs.back().second = static_cast<int>(x) + 1;
+        }
+    }
+    return runs;
+}
+
+// At the largest reduction allowed, a third of a module, every bar loses exactly that much (half
+// at each edge), wide bars drawn a module at a time stay whole, and both readers still read every
+// symbology as it is.
+TEST(ToolBarReduction, EveryBarNarrowedAtTheLargestAndStillRead)
+{
+    for (const QuietCase& c : QUIET_CASES) {
+        if (c.zxingFormat[0] == '\0') {
+            continue;
+        }
+        SCOPED_TRACE(c.text);
+        std::string plain = probe::TempPath("plain.png"), reduced = probe::TempPath("reduced.png");
+        // 0.33 mm at 600 dpi: 8 dots a module, so at most 2 dots off.
+        std::string options = std::string(" '") + c.text + "' --code " + c.code + " --dpi 600 --module 0.33";
+        ASSERT_EQ(RunTool("png '" + plain + "'" + options), 0);
+        ASSERT_EQ(RunTool("png '" + reduced + "'" + options + " --bar-reduction 2"), 0);
+        Pixels before = PngPixels(plain), after = PngPixels(reduced);
+        ASSERT_EQ(after.size(), before.size());
+        std::vector<std::pair<int, int>> wide = DarkRuns(before[before.size() * 2 / 5]),
+                                         narrow = DarkRuns(after[after.size() * 2 / 5]);
+        ASSERT_EQ(narrow.size(), wide.size());
+        for (size_t k = 0; k < wide.size(); ++k) {
+            EXPECT_EQ(narrow[k], std::make_pair(wide[k].first + 1, wide[k].second - 1)) << "bar " << k;
+        }
+        EXPECT_EQ(probe::ReadBarcode(after, c.zxingFormat, 0), c.zxing);
+        EXPECT_EQ(probe::ReadWithZbar(after, false, 0), c.zbar);
+
+        // Vector pictures: 0.11 mm of a 0.33 mm module, 33 of its 100 units.
+        std::string wmf = probe::TempPath("reduced.wmf"), pdf = probe::TempPath("reduced.pdf"),
+                    raster = probe::TempPath("reduced");
+        std::string sized = std::string(" '") + c.text + "' --code " + c.code + " --module 0.33 --height 15";
+        ASSERT_EQ(RunTool("wmf '" + wmf + "'" + sized + " --bar-reduction 0.11"), 0);
+        ASSERT_EQ(RunTool("pdf '" + pdf + "'" + sized + " --bar-reduction 0.11"), 0);
+        std::vector<unsigned char> file = probe::ReadBytes(wmf);
+        ASSERT_GT(file.size(), 22u);
+        int thinnest = INT_MAX;
+        for (const wmf::Record& r : wmf::ReadRecords(file.data() + 22, file.size() - 22)) {
+            if (r.function == wmf::MetaRectangle && r.params.size() >= 4) {
+                thinnest = std::min(thinnest, std::abs(wmf::Signed(r.params[1]) - wmf::Signed(r.params[3])));
+            }
+        }
+        EXPECT_EQ(thinnest, 100 - 33) << "a one-module bar";
+        std::string render = "pdftoppm -r 600 -gray -png -singlefile '" + pdf + "' '" + raster + "'";
+        ASSERT_EQ(std::system(render.c_str()), 0) << render;
+        Pixels pixels = PngPixels(raster + ".png");
+        EXPECT_EQ(probe::ReadBarcode(pixels, c.zxingFormat, 0), c.zxing) << "PDF";
+        EXPECT_EQ(probe::ReadWithZbar(pixels, false, 0), c.zbar) << "PDF";
+        for (const std::string& path : {plain, reduced, wmf, pdf, raster + ".png"}) {
+            std::remove(path.c_str());
+        }
+    }
+    for (const char* arguments : {
+             "png '%s' 4006381333931 --dpi 600 --module 0.33 --bar-reduction 3", // over a third
+             "png '%s' 4006381333931 --bar-reduction 1.5",                       // dots are whole
+             "svg '%s' 4006381333931 --magnification 100 --bar-reduction 0.12",
+         }) {
+        std::string file = probe::TempPath("refused"), command(512, '\0');
+        command.resize(
+            static_cast<size_t>(std::snprintf(&command[0], command.size(), arguments, file.c_str())));
+        EXPECT_EQ(RunTool(command), 2 << 8) << arguments;
+        EXPECT_TRUE(probe::ReadBytes(file).empty()) << arguments;
+    }
+}

@@ -28,6 +28,7 @@ struct PictureOptions {
     double heightMm = 0;                 // full bars' height in millimetres
     int magnification = 0;               // EAN, UPC and ISBN: percent of the standard's size
     std::string addOn;                   // EAN-13, UPC-A and ISBN: 2 or 5 digits beside the symbol
+    double barReduction = 0;             // dots (bmp, png) or millimetres every bar is narrowed by
     bool label = true;
     int jobs = 0;          // batch: threads drawing; 0 for the default
     bool quietZone = true; // light margins the symbology's standard asks for
@@ -95,6 +96,16 @@ int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int h
 // tall and its bars are stretched. false when it cannot be drawn.
 bool DrawAddOnBeside(HDC dc, const std::string& text, int code, const LOGFONTA* font, const RECT& place,
                      int labelHeight);
+
+// A metafile's records played into a white width x height bitmap, its window taken as pixels,
+// labels in font's face (BAR_NO_LABEL: the default's): rows as DrawBitmap gives them. Returns a
+// BAR_OUT_ code.
+int BitmapFromMetafile(const Bytes& records, int width, int height, const LOGFONTA* font, Bytes* rows);
+
+// The bars of a metafile's bits narrowed for ink that spreads: each run of touching bars loses
+// reduction units in all across its two outer edges (the odd unit at the right or bottom),
+// never below one unit; along x, or along y for a turned symbol. false for bits it cannot read.
+bool ReduceBars(Bytes* metafile, int reduction, bool turned);
 
 // Bitmap rows as a 1-bit greyscale PNG with the same pixels and the resolution in pixels per
 // metre; false when PNG is not available.

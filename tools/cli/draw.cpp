@@ -1,6 +1,7 @@
 // Pictures drawn in memory by the library's own writers' drawing, so that a PNG has the pixels of
 // BarToBmp's file and an SVG the records of BarToWmf's, and the add-on drawn beside a symbol.
-#include <memory>
+#include <algorithm>
+#include <climits>
 
 #include "cli.h"
 #include "output/output.h"
@@ -56,17 +57,20 @@ int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int h
 
 namespace {
 
-// Plays an add-on's records into a device context at place: labels moved there as they are,
-// bars moved there and reaching down to place's bottom.
-class BesideSink final : public PictureSink {
+// Plays records into a device context moved by (dx, dy): labels as they are recorded, bars too or
+// reaching down to a given bottom.
+class DcSink final : public PictureSink {
   public:
-    BesideSink(HDC dc, const RECT& place, const LOGFONTA& font) : dc_(dc), place_(place), font_(font) {}
+    DcSink(HDC dc, int dx, int dy, int bottom, const LOGFONTA& font)
+        : dc_(dc), dx_(dx), dy_(dy), bottom_(bottom), font_(font)
+    {}
 
     void SetWindow(const Window&) override {}
 
-    void Bar(int x, int y, int width, int) override
+    void Bar(int x, int y, int width, int height) override
     {
-        ok_ = Rectangle(dc_, place_.left + x, place_.top + y, place_.left + x + width, place_.bottom) && ok_;
+        int bottom = bottom_ != INT_MIN ? bottom_ : dy_ + y + height;
+        ok_ = Rectangle(dc_, dx_ + x, dy_ + y, dx_ + x + width, bottom) && ok_;
     }
 
     void Label(int x, int y, const std::string& text, const LabelFont& f, unsigned int align) override
@@ -82,8 +86,7 @@ class BesideSink final : public PictureSink {
         }
         HGDIOBJ old = SelectObject(dc_, label);
         UINT previous = SetTextAlign(dc_, align);
-        ok_ = TextOutA(dc_, place_.left + x, place_.top + y, text.c_str(), static_cast<int>(text.size())) &&
-              ok_;
+        ok_ = TextOutA(dc_, dx_ + x, dy_ + y, text.c_str(), static_cast<int>(text.size())) && ok_;
         SetTextAlign(dc_, previous);
         SelectObject(dc_, old);
         DeleteObject(label);
@@ -96,10 +99,23 @@ class BesideSink final : public PictureSink {
 
   private:
     HDC dc_;
-    RECT place_;
+    int dx_, dy_, bottom_;
     LOGFONTA font_;
     bool ok_ = true;
 };
+
+// The records played into dc with the stock black brush and pen, as Bar2Hdc draws.
+bool PlayIntoDc(const Bytes& records, HDC dc, int dx, int dy, int bottom, const LOGFONTA& font)
+{
+    DcSink sink(dc, dx, dy, bottom, font);
+    HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Window window;
+    bool played = PlayMetafile(records, &sink, &window);
+    SelectObject(dc, brush);
+    SelectObject(dc, pen);
+    return played && sink.ok();
+}
 
 // A height for the add-on's own picture, no taller than wide, whose label font in 64ths of it
 // gives digits labelHeight tall and leaves room for bars; 0 when there is none.
@@ -124,20 +140,39 @@ bool DrawAddOnBeside(HDC dc, const std::string& text, int code, const LOGFONTA* 
                      int labelHeight)
 {
     int width = place.right - place.left;
-    LOGFONTA scaled = font != BAR_NO_LABEL ? *font : DefaultLabelFont;
+    const LOGFONTA& face = font != BAR_NO_LABEL ? *font : DefaultLabelFont;
+    LOGFONTA scaled = face;
     int height = font == BAR_NO_LABEL ? std::max(1, width / 2)
                                       : AddOnPictureHeight(width, labelHeight, &scaled.lfHeight);
     Bytes records;
-    if (height == 0 || DrawMetafile(text, font == BAR_NO_LABEL ? BAR_NO_LABEL : &scaled, width, height,
-                                    RECT{0, 0, width, height}, code, &records) != BAR_OUT_OK) {
-        return false;
+    return height != 0 &&
+           DrawMetafile(text, font == BAR_NO_LABEL ? BAR_NO_LABEL : &scaled, width, height,
+                        RECT{0, 0, width, height}, code, &records) == BAR_OUT_OK &&
+           PlayIntoDc(records, dc, place.left, place.top, place.bottom, face);
+}
+
+int BitmapFromMetafile(const Bytes& records, int width, int height, const LOGFONTA* font, Bytes* rows)
+{
+    rows->assign(BmpImageSize(width, height), 0);
+    if (rows->empty()) {
+        return BAR_OUT_NO_RESOURCE;
     }
-    BesideSink sink(dc, place, font != BAR_NO_LABEL ? *font : DefaultLabelFont);
-    HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    Window window;
-    bool played = PlayMetafile(records, &sink, &window);
-    SelectObject(dc, brush);
-    SelectObject(dc, pen);
-    return played && sink.ok();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = dc != nullptr ? CreateBitmap(width, height, 1, 1, nullptr) : nullptr;
+    int result = BAR_OUT_NO_RESOURCE;
+    if (bitmap != nullptr) {
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT all = {0, 0, width, height};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        bool played = PlayIntoDc(records, dc, 0, 0, INT_MIN, font != BAR_NO_LABEL ? *font : DefaultLabelFont);
+        SelectObject(dc, old);
+        if (played && ReadBitmapRows(dc, bitmap, width, height, rows->data())) {
+            result = BAR_OUT_OK;
+        }
+        DeleteObject(bitmap);
+    }
+    if (dc != nullptr) {
+        DeleteDC(dc);
+    }
+    return result;
 }

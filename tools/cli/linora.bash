@@ -4,7 +4,7 @@ _linora()
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local commands="bmp png wmf svg pdf eps batch type name isbn ean"
     local codes="isbn ean13 ean8 upca ean5 ean2 2of5 codabar code39 auto"
-    local options="--code --size --dpi --module --height --magnification --print --addon --no-label --quiet-zone --font --font-height --help"
+    local options="--code --size --dpi --module --height --magnification --print --addon --bar-reduction --no-label --quiet-zone --font --font-height --help"
     if [ "$COMP_CWORD" -eq 1 ]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -16,7 +16,7 @@ _linora()
     --quiet-zone)
         COMPREPLY=($(compgen -W "on off" -- "$cur"))
         return ;;
-    --size | --dpi | --module | --height | --magnification | --print | --addon | --font | --font-height | --jobs)
+    --size | --dpi | --module | --height | --magnification | --print | --addon | --bar-reduction | --font | --font-height | --jobs)
         COMPREPLY=()
         return ;;
     esac

@@ -274,6 +274,16 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
         ->check(checked("2 or 5 digits", [](const std::string& v) {
             return (v.size() == 2 || v.size() == 5) && v.find_first_not_of("0123456789") == std::string::npos;
         }));
+    command
+        ->add_option_function<std::string>(
+            "--bar-reduction", [p](const std::string& v) { ParseMillimetres(v, &p->barReduction); },
+            "bmp, png: whole printer dots; wmf, svg, pdf, eps: millimetres; every bar narrowed by that "
+            "much in all, for ink that spreads, at most a third of a module (default none)")
+        ->type_name("DOTS|MM")
+        ->check(checked("a number above 0", [](const std::string& v) {
+            double value = 0;
+            return ParseMillimetres(v, &value);
+        }));
     command->add_flag_callback(
         "--no-label", [p] { p->label = false; }, "no human-readable text");
     command

@@ -235,6 +235,39 @@ Frame LibraryFrame(Format format, PictureOptions* p)
 
 // The frame before quiet zones, and what is wrong with the sizes asked; a text no symbology takes
 // gets the library's frame, to be drawn as the library marks it.
+// The bar reduction in the frame's pixels or units; 0 for none.
+int ReductionUnits(Format format, const PictureOptions& p, const Frame& f)
+{
+    return static_cast<int>(IsBitmap(format) ? p.barReduction : std::round(p.barReduction / f.unitMm));
+}
+
+// What is wrong with the bar reduction asked for the symbol in frame, or "".
+std::string CheckReduction(Format format, const Parts& parts, const PictureOptions& p, const Frame& f)
+{
+    if (p.barReduction <= 0 || SymbolUnits(parts.kind, parts.main.c_str()) == 0) {
+        return "";
+    }
+    if (IsBitmap(format) && p.barReduction != std::floor(p.barReduction)) {
+        return "--bar-reduction: a bitmap's bars lose whole printer dots";
+    }
+    const RECT& s = f.symbol;
+    int module = std::max(std::abs(s.right - s.left), std::abs(s.bottom - s.top)) /
+                 SymbolUnits(parts.kind, parts.main.c_str());
+    // A third of the module is as much as ink spread calls for and readers still take.
+    if (3 * static_cast<long long>(ReductionUnits(format, p, f)) <= module) {
+        return "";
+    }
+    char words[160];
+    if (IsBitmap(format)) {
+        std::snprintf(words, sizeof words, "--bar-reduction: at most %d dots, a third of the module of %d",
+                      module / 3, module);
+    } else {
+        std::snprintf(words, sizeof words, "--bar-reduction: at most a third of the module, %.3f mm",
+                      module * f.unitMm / 3);
+    }
+    return words;
+}
+
 std::string BaseFrame(Format format, const Parts& parts, PictureOptions* p, Frame* frame, std::string* note)
 {
     if (SizedInMillimetres(*p) && SymbolUnits(parts.kind, parts.main.c_str()) > 0) {
@@ -246,7 +279,7 @@ std::string BaseFrame(Format format, const Parts& parts, PictureOptions* p, Fram
         *frame = LibraryFrame(format, p);
     }
     if (parts.addOn.empty()) {
-        return "";
+        return CheckReduction(format, parts, *p, *frame);
     }
     // The symbol's rectangle is the main symbol's share of the units.
     RECT& s = frame->symbol;
@@ -258,7 +291,7 @@ std::string BaseFrame(Format format, const Parts& parts, PictureOptions* p, Fram
                          &label)) {
         return "--size: an add-on goes beside a symbol drawn wider than tall; give the picture more width";
     }
-    return "";
+    return CheckReduction(format, parts, *p, *frame);
 }
 
 int CallLibrary(bool bitmap, const std::string& path, const std::string& text, const PictureOptions& p)
@@ -308,6 +341,8 @@ int DrawPicture(Format format, const Parts& parts, const PictureOptions& p, cons
 {
     const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
     const std::string& text = parts.main;
+    const int reduction = ReductionUnits(format, p, f);
+    const bool turned = std::abs(f.symbol.bottom - f.symbol.top) > std::abs(f.symbol.right - f.symbol.left);
     MoreDrawing addOn;
     if (!parts.addOn.empty()) {
         addOn = [&parts, &f, font](HDC dc) {
@@ -328,7 +363,17 @@ int DrawPicture(Format format, const Parts& parts, const PictureOptions& p, cons
     }
     Bytes drawn;
     if (IsBitmap(format)) {
-        int result = DrawBitmap(text, font, f.width, f.height, f.symbol, p.code, &drawn, addOn);
+        // Narrower bars come from the records, moved in and played into the bitmap.
+        int result = reduction == 0
+                         ? DrawBitmap(text, font, f.width, f.height, f.symbol, p.code, &drawn, addOn)
+                         : DrawMetafile(text, font, f.width, f.height, f.symbol, p.code, &drawn, addOn);
+        if (result == BAR_OUT_OK && reduction > 0) {
+            Bytes records;
+            records.swap(drawn);
+            result = ReduceBars(&records, reduction, turned)
+                         ? BitmapFromMetafile(records, f.width, f.height, font, &drawn)
+                         : BAR_OUT_NO_RESOURCE;
+        }
         if (result != BAR_OUT_OK) {
             return result;
         }
@@ -359,6 +404,9 @@ int DrawPicture(Format format, const Parts& parts, const PictureOptions& p, cons
         return BAR_OUT_OK;
     }
     int result = DrawMetafile(text, font, f.width, f.height, f.symbol, p.code, &drawn, addOn);
+    if (result == BAR_OUT_OK && reduction > 0 && !ReduceBars(&drawn, reduction, turned)) {
+        result = BAR_OUT_NO_RESOURCE;
+    }
     if (result != BAR_OUT_OK) {
         return result;
     }
@@ -426,7 +474,7 @@ int WritePicture(Format format, const std::string& path, const std::string& text
         return BAR_OUT_INVALID;
     }
     int result = BAR_OUT_OK;
-    if (!options.quietZone && parts.addOn.empty() &&
+    if (!options.quietZone && parts.addOn.empty() && options.barReduction == 0 &&
         (format == Format::Bmp || (format == Format::Wmf && !SizedInMillimetres(options)))) {
         // The library's own picture, written by the library; standard output is a device it
         // writes straight to.
