@@ -172,24 +172,19 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
         }
         height = HeightForBars(kind, static_cast<int>(bars), font, static_cast<int>(limit));
         if (height == 0) {
-            return "--height: the bars do not fit the picture with its labels; ask for lower bars or a "
-                   "smaller "
-                   "--font-height";
+            return "--height: the bars do not fit the picture with its labels; ask for lower bars or "
+                   "a smaller --font-height";
         }
     }
     if (height > SymbolUnits(kind, parts.main.c_str()) * perModule) {
         return "--height: the symbol would be taller than wide, which is drawn turned; ask for lower bars "
                "or a wider --module";
     }
-    *frame = Frame{
-        width,
-        height,
-        RECT{0, 0, width, height},
-        bitmap ? static_cast<int>(static_cast<long long>(width) * 2540 / dpi) : 0,
-        bitmap ? static_cast<int>(static_cast<long long>(height) * 2540 / dpi) : 0,
-        bitmap ? dpi : 0,
-        unitMm
+    RECT all = {0, 0, width, height};
+    auto printed = [bitmap, dpi](int pixels) {
+        return bitmap ? static_cast<int>(static_cast<long long>(pixels) * 2540 / dpi) : 0;
     };
+    *frame = Frame{width, height, all, printed(width), printed(height), bitmap ? dpi : 0, unitMm};
     char words[160];
     double printedMm = static_cast<double>(perModule) * unitMm;
     double barsPrinted = SymbolBarHeight(kind, height, font) * unitMm;
@@ -226,15 +221,10 @@ Frame LibraryFrame(Format format, PictureOptions* p)
         p->printWidth = static_cast<int>(static_cast<long long>(p->width) * 2540 / p->dpi);
         p->printHeight = static_cast<int>(static_cast<long long>(p->height) * 2540 / p->dpi);
     }
-    return Frame{
-        p->width, p->height,    RECT{0, 0, p->width, p->height},
-             p->printWidth, p->printHeight,
-        dpi,      25.4 / p->dpi
-    };
+    RECT all = {0, 0, p->width, p->height};
+    return Frame{p->width, p->height, all, p->printWidth, p->printHeight, dpi, 25.4 / p->dpi};
 }
 
-// The frame before quiet zones, and what is wrong with the sizes asked; a text no symbology takes
-// gets the library's frame, to be drawn as the library marks it.
 // The bar reduction in the frame's pixels or units; 0 for none.
 int ReductionUnits(Format format, const PictureOptions& p, const Frame& f)
 {
@@ -268,6 +258,8 @@ std::string CheckReduction(Format format, const Parts& parts, const PictureOptio
     return words;
 }
 
+// The frame before quiet zones, and what is wrong with the sizes, the add-on or the bar reduction
+// asked; a text no symbology takes gets the library's frame, to be drawn as the library marks it.
 std::string BaseFrame(Format format, const Parts& parts, PictureOptions* p, Frame* frame, std::string* note)
 {
     if (SizedInMillimetres(*p) && SymbolUnits(parts.kind, parts.main.c_str()) > 0) {
