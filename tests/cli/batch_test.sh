@@ -54,4 +54,12 @@ diff "$work/err1.txt" "$work/err16.txt"
 [ "$(wc -l <"$work/err1.txt")" -eq 22 ] || { echo "expected 22 bad lines"; cat "$work/err1.txt"; exit 1; }
 [ "$(find "$work/jobs16" -type f | wc -l)" -eq 378 ] || { echo "expected 378 files"; exit 1; }
 diff -r "$work/jobs1" "$work/jobs16"
-echo "batch of 10000 lines: 9997 written, 3 failures reported; --jobs 1 and 16 agree"
+# Sizes in millimetres and add-ons hold in a batch line by line: the same file as one command
+# draws, and a line whose symbology has no magnification reported with the reason.
+printf '%s\n' "png;auto;9783161484100+52495;$work/book.png" "png;code39;CODE39;$work/code.png" >"$work/sized.txt"
+"$tool" batch "$work/sized.txt" --magnification 100 >/dev/null 2>"$work/sized.err" && { echo "sized batch passed"; exit 1; }
+grep -q '^line 2: .*--magnification' "$work/sized.err" || { cat "$work/sized.err"; exit 1; }
+"$tool" png "$work/book1.png" 9783161484100+52495 --magnification 100 >/dev/null
+cmp "$work/book.png" "$work/book1.png"
+[ ! -e "$work/code.png" ]
+echo "batch of 10000 lines: 9997 written, 3 failures reported; --jobs 1 and 16 agree; sizes and add-ons as one command's"
