@@ -123,9 +123,14 @@ int SymbolUnits(int code, const char* text)
     return 0;
 }
 
+int SymbolLabelHeight(const LOGFONTA* font, int height)
+{
+    return font == BAR_NO_LABEL ? 0 : LabelHeight(font != nullptr ? *font : DefaultLabelFont, height);
+}
+
 int SymbolBarHeight(int code, int height, const LOGFONTA* font)
 {
-    int label = font == BAR_NO_LABEL ? 0 : LabelHeight(font != nullptr ? *font : DefaultLabelFont, height);
+    int label = SymbolLabelHeight(font, height);
     switch (code) {
     case BAR_ISBN: // the heading line above, the digits below
         return WrapSub(WrapSub(height, IsbnHeadingRoom(label)), label);
@@ -161,7 +166,7 @@ bool SymbolAddOnRect(int code, const RECT& rect, const LOGFONTA* font, int addOn
         return false;
     }
     int module = WrapAbs(WrapSub(rect.right, rect.left)) / SymbolUnits(code, "");
-    int label = font == BAR_NO_LABEL ? 0 : LabelHeight(font != nullptr ? *font : DefaultLabelFont, height);
+    int label = SymbolLabelHeight(font, height);
     // Level with the symbol's bars at the top, with its guard bars at the bottom.
     int top = code == BAR_ISBN ? WrapAdd(rect.top, IsbnHeadingRoom(label)) : rect.top;
     int guards = code == BAR_UPC12 ? 0 : WrapSub(rect.bottom, top) / Ean13GuardDivisor;

@@ -28,6 +28,10 @@ int SymbolUnits(int code, const char* text);
 // portrait, below and above). 0 for any other code.
 void SymbolQuietZones(int code, int* left, int* right);
 
+// The height of the labels Bar2Hdc draws with font (null: DefaultLabelFont) in a layout height
+// tall; 0 for BAR_NO_LABEL.
+int SymbolLabelHeight(const LOGFONTA* font, int height);
+
 // The height of the symbol's full bars (an EAN or UPC symbol's digit bars) when Bar2Hdc draws
 // code into a layout height tall with font (BAR_NO_LABEL: no labels), in the layout's units; 0
 // for any other code.

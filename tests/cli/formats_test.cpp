@@ -390,7 +390,7 @@ TEST(ToolQuietZones, PdfAndEpsHaveTheFramesSizeAndMarginsAndReadAsTheyAre)
 // is a 0.330 mm module and 22.85 mm bars; an EAN-13 with its margins is 113 modules.
 struct SizeCase {
     const char* arguments;
-    double width, bars; // millimetres
+    double width, bars; // millimetres; width 0: not checked
 };
 
 // clang-format off
@@ -399,7 +399,7 @@ const SizeCase SIZE_CASES[] = {
     /* 1*/ {"4006381333931 --magnification 100",          37.29,       22.85},
     /* 2*/ {"4006381333931 --magnification 200",          113 * 0.660, 45.70},
     /* 3*/ {"03600029145 --magnification 100",            113 * 0.330, 22.85}, // UPC-A: 9 + 95 + 9
-    /* 4*/ {"3-16-148410-X --magnification 100",          37.29,       22.85}, // under the ISBN line
+    /* 4*/ {"3-16-148410-X --magnification 100",          0,           22.85}, // wider: its heading
     /* 5*/ {"4006381333931 --magnification 150 --height 15", 113 * 0.495, 15.00},
     /* 6*/ {"CODE-39 --module 0.25 --height 12",          164 * 0.25,  12.00}, // 10 + 144 + 10 narrow
     /* 7*/ {"12345678901234 --module 0.3 --no-label",     156 * 0.30,  21.00}, // half the symbol's width
@@ -432,7 +432,9 @@ TEST(ToolSizes, PicturesHaveTheMillimetresAsked)
         std::vector<unsigned char> file = probe::ReadBytes(wmf);
         ASSERT_GT(file.size(), 22u);
         const double mmPerUnit = 25.4 / probe::Le16(file, 14);
-        EXPECT_NEAR(probe::Le16(file, 10) * mmPerUnit, c.width, 0.01) << "WMF width";
+        if (c.width > 0) {
+            EXPECT_NEAR(probe::Le16(file, 10) * mmPerUnit, c.width, 0.01) << "WMF width";
+        }
         int bars = ShortestBar(wmf::ReadRecords(file.data() + 22, file.size() - 22));
         EXPECT_NEAR(bars * mmPerUnit, c.bars, 0.01) << "WMF bar height";
 
@@ -443,7 +445,9 @@ TEST(ToolSizes, PicturesHaveTheMillimetresAsked)
         size_t at = all.find("Page size:");
         ASSERT_NE(at, std::string::npos);
         ASSERT_EQ(std::sscanf(all.c_str() + at, "Page size: %lf x %lf pts", &w, &h), 2);
-        EXPECT_NEAR(w * 25.4 / 72, c.width, 0.01) << "PDF page width";
+        if (c.width > 0) {
+            EXPECT_NEAR(w * 25.4 / 72, c.width, 0.01) << "PDF page width";
+        }
 
         // The shortest of the columns' longest dark runs that are bars, not label strokes, is a
         // full bar.
@@ -467,6 +471,32 @@ TEST(ToolSizes, PicturesHaveTheMillimetresAsked)
         for (const std::string& path : {wmf, pdf, info, raster + ".png"}) {
             std::remove(path.c_str());
         }
+    }
+}
+
+// An ISBN's heading line is wider than its symbol at the standard's sizes: the picture grows to
+// hold it, so no ink touches the picture's left or right edge.
+TEST(ToolSizes, TheIsbnHeadingStaysInThePicture)
+{
+    std::string bmp = probe::TempPath("h.bmp"), pdf = probe::TempPath("h.pdf"), raster = probe::TempPath("h");
+    ASSERT_EQ(RunTool("bmp '" + bmp + "' 3-16-148410-X+52495 --magnification 100"), 0);
+    ASSERT_EQ(RunTool("pdf '" + pdf + "' 3-16-148410-X --magnification 100"), 0);
+    std::string render = "pdftoppm -r 300 -gray -png -singlefile '" + pdf + "' '" + raster + "'";
+    ASSERT_EQ(std::system(render.c_str()), 0) << render;
+    for (const Pixels& pixels : {probe::BmpPixels(probe::ReadBytes(bmp)), PngPixels(raster + ".png")}) {
+        ASSERT_FALSE(pixels.empty());
+        int top = -1;
+        for (size_t y = 0; y < pixels.size(); ++y) {
+            EXPECT_EQ(pixels[y].front(), '.') << "row " << y;
+            EXPECT_EQ(pixels[y].back(), '.') << "row " << y;
+            if (top < 0 && pixels[y].find('#') != std::string::npos) {
+                top = static_cast<int>(y);
+            }
+        }
+        EXPECT_LT(top, static_cast<int>(pixels.size()) / 10) << "the heading is drawn at the top";
+    }
+    for (const std::string& path : {bmp, pdf, raster + ".png"}) {
+        std::remove(path.c_str());
     }
 }
 

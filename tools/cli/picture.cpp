@@ -296,8 +296,23 @@ int CallLibrary(bool bitmap, const std::string& path, const std::string& text, c
 
 // The frame grown by the quiet zones the symbology's standard asks for, in whole modules of the
 // symbol as drawn: along the symbol, before its first bar and after its last (below and above a
-// turned one). A text no symbology takes, or a symbol narrower than its units, keeps its frame.
-Frame QuietFrame(const Parts& parts, Frame frame)
+// turned one), and wider where an ISBN's heading needs it. A text no symbology takes, or a symbol
+// narrower than its units, keeps its frame.
+// How far an ISBN's heading line, centred over the symbol, may reach beyond each side of it:
+// each of its characters reckoned 0.6 of the label height wide, a monospaced face's advance
+// being 0.6 of its em and the em less than the label's cell. 0 for any other symbol.
+long long HeadingOverhang(const Parts& parts, const RECT& s, const LOGFONTA* font)
+{
+    int label = SymbolLabelHeight(font, std::abs(s.bottom - s.top));
+    if (parts.kind != BAR_ISBN || label == 0) {
+        return 0;
+    }
+    long long characters = 5 + static_cast<long long>(std::min<size_t>(parts.main.size(), 22)); // "ISBN "
+    long long half = (characters * label * 3 + 9) / 10;
+    return std::max(0LL, half - std::abs(static_cast<long long>(s.right) - s.left) / 2);
+}
+
+Frame QuietFrame(const Parts& parts, const LOGFONTA* font, Frame frame)
 {
     int units = SymbolUnits(parts.kind, parts.main.c_str());
     const RECT& s = frame.symbol;
@@ -308,6 +323,11 @@ Frame QuietFrame(const Parts& parts, Frame frame)
     int left = 0, right = 0;
     PartsQuietZones(parts, &left, &right);
     long long before = module * left, after = module * right;
+    if (!tall) { // room for a heading wider than the symbol with its margins
+        long long overhang = HeadingOverhang(parts, s, font);
+        before = std::max(before, overhang - s.left);
+        after = std::max(after, overhang - (frame.width - s.right));
+    }
     int& side = tall ? frame.height : frame.width;
     int& printed = tall ? frame.printHeight : frame.printWidth;
     long long grown = side + before + after;
@@ -484,7 +504,7 @@ int WritePicture(Format format, const std::string& path, const std::string& text
     } else {
         Bytes bytes;
         if (options.quietZone) {
-            frame = QuietFrame(parts, frame);
+            frame = QuietFrame(parts, options.label ? &options.font : BAR_NO_LABEL, frame);
         }
         result = DrawPicture(format, parts, options, frame, &bytes, note);
         if (result == BAR_OUT_OK) {
