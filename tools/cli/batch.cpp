@@ -137,7 +137,7 @@ std::string CheckJob(const Job& job, Format* format, PictureOptions* options, st
         return "the text has a character that code page 1252 does not have";
     }
     std::string problem = CheckSizes(*format, *options);
-    return problem.empty() ? CheckPhysicalSizes(*format, *text, *options) : problem;
+    return problem.empty() ? CheckPicture(*format, *text, *options) : problem;
 }
 
 // Splits a CSV line: fields by commas, a field in double quotes may hold commas and "" for ".

@@ -33,7 +33,7 @@ int PictureCommand(Format format, Request& request, const CLI::App& command)
     } else {
         problem = CheckSizes(format, request.options);
         if (problem.empty()) {
-            problem = CheckPhysicalSizes(format, text, request.options);
+            problem = CheckPicture(format, text, request.options);
         }
     }
     if (!problem.empty()) {

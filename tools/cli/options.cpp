@@ -280,7 +280,7 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
             "bmp, png: whole printer dots; wmf, svg, pdf, eps: millimetres; every bar narrowed by that "
             "much in all, for ink that spreads, at most a third of a module (default none)")
         ->type_name("DOTS|MM")
-        ->check(checked("a number above 0", [](const std::string& v) {
+        ->check(checked("a number above 0 and below 1000", [](const std::string& v) {
             double value = 0;
             return ParseMillimetres(v, &value);
         }));

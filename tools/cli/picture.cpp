@@ -520,7 +520,7 @@ int WritePicture(Format format, const std::string& path, const std::string& text
     return result;
 }
 
-std::string CheckPhysicalSizes(Format format, const std::string& text, const PictureOptions& options)
+std::string CheckPicture(Format format, const std::string& text, const PictureOptions& options)
 {
     PictureOptions p = options;
     Frame frame{};
