@@ -2,10 +2,26 @@
 // BarToBmp's file and an SVG the records of BarToWmf's, and the add-on drawn beside a symbol.
 #include <algorithm>
 #include <climits>
+#include <new>
 
 #include "cli.h"
 #include "output/output.h"
 #include "player.h"
+
+namespace {
+
+// The more drawing, which must not throw while the picture's GDI objects are held: a failed
+// allocation in it fails the picture.
+bool DrawMore(const MoreDrawing& more, HDC dc) noexcept
+{
+    try {
+        return !more || more(dc);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+} // namespace
 
 int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
                int code, Bytes* rows, const MoreDrawing& more)
@@ -23,7 +39,7 @@ int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int hei
         const Rows& r = *static_cast<const Rows*>(context);
         if (*r.more) {
             HGDIOBJ old = SelectObject(dc, bitmap);
-            bool drawn = (*r.more)(dc);
+            bool drawn = DrawMore(*r.more, dc);
             SelectObject(dc, old);
             if (!drawn) {
                 return BAR_OUT_NO_RESOURCE;
@@ -44,7 +60,7 @@ int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int h
     }
     RECT rect = symbol;
     int drawn = Bar2Hdc(dc, text.c_str(), &rect, font, code);
-    bool added = !more || more(dc);
+    bool added = DrawMore(more, dc);
     HMETAFILE metafile = CloseMetaFile(dc);
     UINT size = metafile != nullptr ? GetMetaFileBitsEx(metafile, 0, nullptr) : 0;
     records->assign(size, 0);
@@ -104,14 +120,20 @@ class DcSink final : public PictureSink {
     bool ok_ = true;
 };
 
-// The records played into dc with the stock black brush and pen, as Bar2Hdc draws.
-bool PlayIntoDc(const Bytes& records, HDC dc, int dx, int dy, int bottom, const LOGFONTA& font)
+// The records played into dc with the stock black brush and pen, as Bar2Hdc draws; a failed
+// allocation of the player fails it rather than leave the device context as it is.
+bool PlayIntoDc(const Bytes& records, HDC dc, int dx, int dy, int bottom, const LOGFONTA& font) noexcept
 {
     DcSink sink(dc, dx, dy, bottom, font);
     HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
     HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
     Window window;
-    bool played = PlayMetafile(records, &sink, &window);
+    bool played = false;
+    try {
+        played = PlayMetafile(records, &sink, &window);
+    } catch (const std::bad_alloc&) {
+        played = false;
+    }
     SelectObject(dc, brush);
     SelectObject(dc, pen);
     return played && sink.ok();
