@@ -163,7 +163,25 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
     if (perModule < 1 || across * perModule > limit) {
         return "--module: the picture would be too large for its format at this module width";
     }
-    const double unitMm = bitmap ? 25.4 / dpi : moduleMm / static_cast<double>(perModule);
+    double unitMm = bitmap ? 25.4 / dpi : moduleMm / static_cast<double>(perModule);
+    if (format == Format::Wmf) {
+        // A placeable metafile's size is its units over a whole number of them an inch: the
+        // units a module whose inch is nearest to whole, finer ones first.
+        double best = 1;
+        for (long long k = perModule; k >= 1; --k) {
+            double inch = static_cast<double>(k) * 25.4 / moduleMm, whole = std::round(inch);
+            double error = whole >= 1 && whole <= 65535 ? std::fabs(whole - inch) / inch : 1;
+            if (error < best - 1e-12) {
+                best = error;
+                perModule = k;
+                unitMm = 25.4 / whole;
+            }
+        }
+        if (best > 1e-4) {
+            return "--module: a placeable metafile cannot hold this module width to a ten-thousandth; SVG, "
+                   "PDF and EPS can";
+        }
+    }
     int width = static_cast<int>(units * perModule), height = std::max(1, width / 2);
     if (barsMm > 0) {
         long long bars = std::max(1LL, std::llround(barsMm / unitMm));
