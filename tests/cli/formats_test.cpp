@@ -667,7 +667,7 @@ TEST(ToolBarReduction, EveryBarNarrowedAtTheLargestAndStillRead)
         EXPECT_EQ(probe::ReadBarcode(after, c.zxingFormat, 0), c.zxing);
         EXPECT_EQ(probe::ReadWithZbar(after, false, 0), c.zbar);
 
-        // Vector pictures: 0.11 mm of a 0.33 mm module, 33 of its 100 units.
+        // Vector pictures: 0.11 mm of a 0.33 mm module.
         std::string wmf = probe::TempPath("reduced.wmf"), pdf = probe::TempPath("reduced.pdf"),
                     raster = probe::TempPath("reduced");
         std::string sized = std::string(" '") + c.text + "' --code " + c.code + " --module 0.33 --height 15";
@@ -681,7 +681,7 @@ TEST(ToolBarReduction, EveryBarNarrowedAtTheLargestAndStillRead)
                 thinnest = std::min(thinnest, std::abs(wmf::Signed(r.params[1]) - wmf::Signed(r.params[3])));
             }
         }
-        EXPECT_EQ(thinnest, 100 - 33) << "a one-module bar";
+        EXPECT_NEAR(thinnest * 25.4 / probe::Le16(file, 14), 0.33 - 0.11, 0.001) << "a one-module bar";
         std::string render = "pdftoppm -r 600 -gray -png -singlefile '" + pdf + "' '" + raster + "'";
         ASSERT_EQ(std::system(render.c_str()), 0) << render;
         Pixels pixels = PngPixels(raster + ".png");
