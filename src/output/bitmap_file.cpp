@@ -18,7 +18,7 @@ static_assert(PixelOffset == BmpHeaderSize, "the header BuildBmpHeader writes");
 static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(RGBQUAD) == 4, "the Windows field layout");
 
 // The info header and palette exactly as the file holds them.
-void BuildInfo(int width, int height, DWORD imageSize, int widthHmm, int heightHmm, unsigned char* info)
+void BuildInfo(int width, int height, DWORD imageSize, LONG xPerMetre, LONG yPerMetre, unsigned char* info)
 {
     BITMAPINFOHEADER header = {};
     header.biSize = 40;
@@ -28,8 +28,8 @@ void BuildInfo(int width, int height, DWORD imageSize, int widthHmm, int heightH
     header.biBitCount = 1;
     header.biCompression = BI_RGB;
     header.biSizeImage = imageSize;
-    header.biXPelsPerMeter = BmpResolution(width, widthHmm);
-    header.biYPelsPerMeter = BmpResolution(height, heightHmm);
+    header.biXPelsPerMeter = xPerMetre;
+    header.biYPelsPerMeter = yPerMetre;
     header.biClrUsed = 2;
     header.biClrImportant = 2;
     const RGBQUAD palette[2] = {
@@ -40,18 +40,16 @@ void BuildInfo(int width, int height, DWORD imageSize, int widthHmm, int heightH
     std::memcpy(info + sizeof header, palette, sizeof palette);
 }
 
-// The bitmap painted white, then the symbol; the bitmap is selected out again.
-int PaintSymbolBitmap(HDC dc, HBITMAP bitmap, int width, int height, const RECT& symbol, const char* text,
-                      const LOGFONTA* font, int code)
+// The bitmap painted white, then by paint; the bitmap is selected out again.
+int PaintBitmap(HDC dc, HBITMAP bitmap, int width, int height, BitmapPainter paint, void* context)
 {
     HGDIOBJ previous = SelectObject(dc, bitmap);
     RECT all;
     SetRect(&all, 0, 0, width, height);
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    RECT rect = symbol;
-    int drawn = Bar2Hdc(dc, text, &rect, font, code);
+    int result = paint(dc, context);
     SelectObject(dc, previous);
-    return drawn;
+    return result;
 }
 
 // Copies the bitmap's rows into a new block that holds the whole file - file header, info
@@ -64,7 +62,8 @@ int SaveBitmap(HDC dc, HBITMAP bitmap, const char* path, int width, int height, 
     int result = BAR_OUT_NO_RESOURCE;
     if (bytes != nullptr) {
         if (ReadBitmapRows(dc, bitmap, width, height, bytes + PixelOffset)) {
-            BuildBmpHeader(width, height, imageSize, widthHmm, heightHmm, bytes);
+            BuildBmpHeader(width, height, imageSize, BmpResolution(width, widthHmm),
+                           BmpResolution(height, heightHmm), bytes);
             result = WriteWholeFile(path, bytes, imageSize + PixelOffset);
         }
         GlobalUnlock(block);
@@ -108,7 +107,7 @@ bool ReadBitmapRows(HDC dc, HBITMAP bitmap, int width, int height, unsigned char
                      DIB_RGB_COLORS) != 0;
 }
 
-void BuildBmpHeader(int width, int height, DWORD imageSize, int widthHmm, int heightHmm,
+void BuildBmpHeader(int width, int height, DWORD imageSize, LONG xPerMetre, LONG yPerMetre,
                     unsigned char* header)
 {
     std::memset(header, 0, FileHeaderSize);
@@ -116,11 +115,11 @@ void BuildBmpHeader(int width, int height, DWORD imageSize, int widthHmm, int he
     header[1] = 'M';
     PutDword(header, 2, PixelOffset + imageSize);
     PutDword(header, 10, PixelOffset);
-    BuildInfo(width, height, imageSize, widthHmm, heightHmm, header + FileHeaderSize);
+    BuildInfo(width, height, imageSize, xPerMetre, yPerMetre, header + FileHeaderSize);
 }
 
-int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text, const LOGFONTA* font,
-                     int code, BitmapTaker take, void* context)
+int DrawIntoBitmap(int width, int height, BitmapPainter paint, void* paintContext, BitmapTaker take,
+                   void* takeContext)
 {
     if (BmpImageSize(width, height) == 0) {
         return BAR_OUT_NO_RESOURCE;
@@ -129,15 +128,34 @@ int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text
     HBITMAP bitmap = dc != nullptr ? CreateBitmap(width, height, 1, 1, nullptr) : nullptr;
     int result = BAR_OUT_NO_RESOURCE;
     if (bitmap != nullptr) {
-        result = PaintSymbolBitmap(dc, bitmap, width, height, symbol, text, font, code) == 0
-                     ? BAR_OUT_INVALID
-                     : take(dc, bitmap, context);
+        result = PaintBitmap(dc, bitmap, width, height, paint, paintContext);
+        if (result == BAR_OUT_OK) {
+            result = take(dc, bitmap, takeContext);
+        }
         DeleteObject(bitmap);
     }
     if (dc != nullptr) {
         DeleteDC(dc);
     }
     return result;
+}
+
+int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text, const LOGFONTA* font,
+                     int code, BitmapTaker take, void* context)
+{
+    struct Symbol {
+        const RECT& rect;
+        const char* text;
+        const LOGFONTA* font;
+        int code;
+    } request = {symbol, text, font, code};
+
+    auto paint = [](HDC dc, void* data) {
+        const Symbol& s = *static_cast<const Symbol*>(data);
+        RECT rect = s.rect;
+        return Bar2Hdc(dc, s.text, &rect, s.font, s.code) == 0 ? BAR_OUT_INVALID : BAR_OUT_OK;
+    };
+    return DrawIntoBitmap(width, height, paint, &request, take, context);
 }
 
 int BAR_CALL BarToBmp(const char* path, const char* text, const LOGFONTA* font, int width, int height,

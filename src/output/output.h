@@ -10,9 +10,9 @@
 int WriteWholeFile(const char* path, const void* bytes, UINT size);
 
 // The 62 bytes a 1-bit BMP file starts with - file header, info header, black and white palette -
-// for width x height pixels of imageSize bytes printed widthHmm x heightHmm (hundredths of a mm).
+// for width x height pixels of imageSize bytes at a resolution in pixels per metre.
 constexpr int BmpHeaderSize = 62;
-void BuildBmpHeader(int width, int height, DWORD imageSize, int widthHmm, int heightHmm,
+void BuildBmpHeader(int width, int height, DWORD imageSize, LONG xPerMetre, LONG yPerMetre,
                     unsigned char* header);
 
 // The bytes of the rows of a width x height 1-bit bitmap, each padded to 32 bits; 0 for a size
@@ -25,6 +25,16 @@ LONG BmpResolution(int pixels, int hundredthsMm);
 
 // What is done with a drawn symbol bitmap (not selected into dc); returns a BAR_OUT_ code.
 using BitmapTaker = int (*)(HDC dc, HBITMAP bitmap, void* context);
+
+// What draws into a white bitmap selected into dc: BAR_OUT_OK for the bitmap to be taken, else the
+// BAR_OUT_ code the drawing ends with.
+using BitmapPainter = int (*)(HDC dc, void* context);
+
+// A white width x height memory bitmap painted by paint, then handed to take. BAR_OUT_NO_RESOURCE
+// for a size no BMP file holds or a bitmap that cannot be made; else what paint returns when it is
+// not BAR_OUT_OK, or what take returns.
+int DrawIntoBitmap(int width, int height, BitmapPainter paint, void* paintContext, BitmapTaker take,
+                   void* takeContext);
 
 // BarToBmp's drawing: a white width x height memory bitmap with the symbol of text drawn in symbol,
 // handed to take. BAR_OUT_INVALID when no requested symbology accepts the text, BAR_OUT_NO_RESOURCE

@@ -21,34 +21,37 @@ bool DrawMore(const MoreDrawing& more, HDC dc) noexcept
     }
 }
 
+// Where a drawn bitmap's rows go (allocated before any GDI object is held, so that nothing can
+// throw then), and what is drawn into it before they are read; more may be null.
+struct Rows {
+    Bytes* rows;
+    int width, height;
+    const MoreDrawing* more;
+};
+
+// A BitmapTaker: the more drawing into the bitmap, then its rows read.
+int TakeRows(HDC dc, HBITMAP bitmap, void* context)
+{
+    const Rows& r = *static_cast<const Rows*>(context);
+    if (r.more != nullptr && *r.more) {
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        bool drawn = DrawMore(*r.more, dc);
+        SelectObject(dc, old);
+        if (!drawn) {
+            return BAR_OUT_NO_RESOURCE;
+        }
+    }
+    return ReadBitmapRows(dc, bitmap, r.width, r.height, r.rows->data()) ? BAR_OUT_OK : BAR_OUT_NO_RESOURCE;
+}
+
 } // namespace
 
 int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
                int code, Bytes* rows, const MoreDrawing& more)
 {
-    // Allocated first, so that nothing can throw while GDI objects are held.
     rows->assign(BmpImageSize(width, height), 0);
-
-    struct Rows {
-        Bytes* rows;
-        int width, height;
-        const MoreDrawing* more;
-    } target = {rows, width, height, &more};
-
-    auto read = [](HDC dc, HBITMAP bitmap, void* context) {
-        const Rows& r = *static_cast<const Rows*>(context);
-        if (*r.more) {
-            HGDIOBJ old = SelectObject(dc, bitmap);
-            bool drawn = DrawMore(*r.more, dc);
-            SelectObject(dc, old);
-            if (!drawn) {
-                return BAR_OUT_NO_RESOURCE;
-            }
-        }
-        return ReadBitmapRows(dc, bitmap, r.width, r.height, r.rows->data()) ? BAR_OUT_OK
-                                                                             : BAR_OUT_NO_RESOURCE;
-    };
-    return DrawSymbolBitmap(width, height, symbol, text.c_str(), font, code, read, &target);
+    Rows target = {rows, width, height, &more};
+    return DrawSymbolBitmap(width, height, symbol, text.c_str(), font, code, TakeRows, &target);
 }
 
 int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
@@ -176,25 +179,16 @@ bool DrawAddOnBeside(HDC dc, const std::string& text, int code, const LOGFONTA* 
 int BitmapFromMetafile(const Bytes& records, int width, int height, const LOGFONTA* font, Bytes* rows)
 {
     rows->assign(BmpImageSize(width, height), 0);
-    if (rows->empty()) {
-        return BAR_OUT_NO_RESOURCE;
-    }
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = dc != nullptr ? CreateBitmap(width, height, 1, 1, nullptr) : nullptr;
-    int result = BAR_OUT_NO_RESOURCE;
-    if (bitmap != nullptr) {
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        RECT all = {0, 0, width, height};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        bool played = PlayIntoDc(records, dc, 0, 0, INT_MIN, font != BAR_NO_LABEL ? *font : DefaultLabelFont);
-        SelectObject(dc, old);
-        if (played && ReadBitmapRows(dc, bitmap, width, height, rows->data())) {
-            result = BAR_OUT_OK;
-        }
-        DeleteObject(bitmap);
-    }
-    if (dc != nullptr) {
-        DeleteDC(dc);
-    }
-    return result;
+
+    struct Played {
+        const Bytes& records;
+        LOGFONTA font;
+    } played = {records, font != BAR_NO_LABEL ? *font : DefaultLabelFont};
+
+    auto play = [](HDC dc, void* context) {
+        const Played& p = *static_cast<const Played*>(context);
+        return PlayIntoDc(p.records, dc, 0, 0, INT_MIN, p.font) ? BAR_OUT_OK : BAR_OUT_NO_RESOURCE;
+    };
+    Rows target = {rows, width, height, nullptr};
+    return DrawIntoBitmap(width, height, play, &played, TakeRows, &target);
 }

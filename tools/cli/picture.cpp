@@ -410,20 +410,19 @@ int DrawPicture(Format format, const Parts& parts, const PictureOptions& p, cons
         // The printer's own resolution where it is known: the printed size in hundredths of a
         // millimetre may round it.
         auto perMetre = [&f](int pixels, int printed) {
-            return static_cast<unsigned int>(f.dpi > 0 ? std::lround(f.dpi / 0.0254)
-                                                       : BmpResolution(pixels, printed));
+            return static_cast<LONG>(f.dpi > 0 ? std::lround(f.dpi / 0.0254)
+                                               : BmpResolution(pixels, printed));
         };
+        const LONG xPerMetre = perMetre(f.width, f.printWidth), yPerMetre = perMetre(f.height, f.printHeight);
         if (format == Format::Bmp) {
             out->assign(BmpHeaderSize, 0);
-            BuildBmpHeader(f.width, f.height, static_cast<DWORD>(drawn.size()), f.printWidth, f.printHeight,
+            BuildBmpHeader(f.width, f.height, static_cast<DWORD>(drawn.size()), xPerMetre, yPerMetre,
                            out->data());
-            PutDword(out->data(), 38, perMetre(f.width, f.printWidth));
-            PutDword(out->data(), 42, perMetre(f.height, f.printHeight));
             out->insert(out->end(), drawn.begin(), drawn.end());
             return BAR_OUT_OK;
         }
-        if (!PngFromRows(drawn, f.width, f.height, perMetre(f.width, f.printWidth),
-                         perMetre(f.height, f.printHeight), out)) {
+        if (!PngFromRows(drawn, f.width, f.height, static_cast<unsigned int>(xPerMetre),
+                         static_cast<unsigned int>(yPerMetre), out)) {
 #if defined(LINORA_HAVE_PNG)
             *note = "libpng could not write the picture";
 #else
