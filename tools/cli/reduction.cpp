@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "output/output.h"
 #include "platform/metafile_records.h"
 
 namespace {
@@ -17,10 +18,10 @@ struct Edge {
     size_t lowWord, highWord;
 };
 
+// A signed 16-bit coordinate stored back into the record's word at byte at.
 void Put(Bytes* bits, size_t at, int value)
 {
-    (*bits)[at] = static_cast<unsigned char>(static_cast<unsigned int>(value) & 0xFFu);
-    (*bits)[at + 1] = static_cast<unsigned char>((static_cast<unsigned int>(value) >> 8) & 0xFFu);
+    PutWord(bits->data(), static_cast<int>(at), static_cast<unsigned int>(value) & 0xFFFFu);
 }
 
 } // namespace
