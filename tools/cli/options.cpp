@@ -183,16 +183,63 @@ CLI::Validator CodeValidator()
         "");
 }
 
+namespace {
+
+// Each value is checked whole by the same strict reading that then stores it: a validator whose
+// message names what was expected.
+template <typename Valid> CLI::Validator Checked(const std::string& expected, Valid valid)
+{
+    return CLI::Validator(
+        [valid, expected](std::string& value) {
+            return valid(value) ? std::string() : "bad value '" + value + "', expected " + expected;
+        },
+        "");
+}
+
+// An option whose value is a whole number from min to max, stored into *target.
+template <typename T>
+CLI::Option* AddWholeNumber(CLI::App* command, const char* name, int min, int max, const char* type,
+                            const char* help, T* target)
+{
+    return command
+        ->add_option_function<std::string>(
+            name,
+            [min, max, target](const std::string& v) {
+                int value = 0;
+                ParseInt(v, min, max, &value);
+                *target = static_cast<T>(value);
+            },
+            help)
+        ->type_name(type)
+        ->check(Checked("a whole number from " + std::to_string(min) + " to " + std::to_string(max),
+                        [min, max](const std::string& v) {
+                            int value = 0;
+                            return ParseInt(v, min, max, &value);
+                        }));
+}
+
+// An option whose value is a decimal number above 0 and below 1000, stored into *target.
+CLI::Option* AddDecimal(CLI::App* command, const char* name, const char* type, const char* expected,
+                        const char* help, double* target)
+{
+    return command
+        ->add_option_function<std::string>(
+            name, [target](const std::string& v) { ParseMillimetres(v, target); }, help)
+        ->type_name(type)
+        ->check(Checked(expected, [](const std::string& v) {
+            double value = 0;
+            return ParseMillimetres(v, &value);
+        }));
+}
+
+} // namespace
+
 void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
 {
-    // Each value is checked whole by the same strict reading that then stores it.
-    auto checked = [](const char* name, bool (*valid)(const std::string&)) {
-        return CLI::Validator(
-            [valid, name](std::string& value) {
-                return valid(value) ? std::string() : "bad value '" + value + "', expected " + name;
-            },
-            "");
-    };
+    auto sizes = Checked("WxH, whole numbers from 1", [](const std::string& v) {
+        int w = 0, h = 0;
+        return ParseSize(v, &w, &h);
+    });
     command
         ->add_option_function<std::string>(
             "--code", [p](const std::string& v) { ParseCode(v, &p->code); },
@@ -205,64 +252,34 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
         "--size", [p](const std::string& v) { ParseSize(v, &p->width, &p->height); },
         "bmp, png: pixels (default 600x300); wmf, svg, pdf, eps: hundredths of a millimetre (default "
         "5000x2500)");
-    size->type_name("WxH")->check(checked("WxH, whole numbers from 1", [](const std::string& v) {
-        int w = 0, h = 0;
-        return ParseSize(v, &w, &h);
-    }));
-    command
-        ->add_option_function<std::string>(
-            "--dpi", [p](const std::string& v) { ParseInt(v, 1, 100000, &p->dpi); },
-            "bmp, png: printer resolution (default 300); sets the printed size")
-        ->type_name("N")
-        ->check(checked("a whole number from 1 to 100000", [](const std::string& v) {
-            int dpi = 0;
-            return ParseInt(v, 1, 100000, &dpi);
-        }));
-    auto millimetres = checked("millimetres above 0 and below 1000", [](const std::string& v) {
-        double mm = 0;
-        return ParseMillimetres(v, &mm);
-    });
-    auto* module = command
-                       ->add_option_function<std::string>(
-                           "--module", [p](const std::string& v) { ParseMillimetres(v, &p->moduleMm); },
-                           "narrow bar or module width in millimetres, instead of the width of --size; bmp, "
-                           "png: a whole number of printer dots, the width printed is reported")
-                       ->type_name("MM")
-                       ->check(millimetres)
-                       ->excludes(size);
-    auto* barHeight = command
-                          ->add_option_function<std::string>(
-                              "--height", [p](const std::string& v) { ParseMillimetres(v, &p->heightMm); },
-                              "height of the full bars in millimetres (the digit bars of EAN and UPC), "
-                              "instead of the height of --size; the module is 0.33 mm unless --module or "
-                              "--magnification says otherwise")
-                          ->type_name("MM")
-                          ->check(millimetres)
+    size->type_name("WxH")->check(sizes);
+    AddWholeNumber(command, "--dpi", 1, 100000, "N",
+                   "bmp, png: printer resolution (default 300); sets the printed size", &p->dpi);
+    const char* millimetres = "millimetres above 0 and below 1000";
+    auto* module =
+        AddDecimal(command, "--module", "MM", millimetres,
+                   "narrow bar or module width in millimetres, instead of the width of --size; bmp, "
+                   "png: a whole number of printer dots, the width printed is reported",
+                   &p->moduleMm)
+            ->excludes(size);
+    auto* barHeight = AddDecimal(command, "--height", "MM", millimetres,
+                                 "height of the full bars in millimetres (the digit bars of EAN and UPC), "
+                                 "instead of the height of --size; the module is 0.33 mm unless --module or "
+                                 "--magnification says otherwise",
+                                 &p->heightMm)
                           ->excludes(size);
-    auto* magnification =
-        command
-            ->add_option_function<std::string>(
-                "--magnification", [p](const std::string& v) { ParseInt(v, 80, 200, &p->magnification); },
-                "EAN, UPC and ISBN: percent of the standard's size, 80 to 200 (100: module 0.33 mm, bars "
-                "22.85 mm); --height may shorten the bars")
-            ->type_name("PCT")
-            ->check(checked("a whole number from 80 to 200",
-                            [](const std::string& v) {
-                                int percent = 0;
-                                return ParseInt(v, 80, 200, &percent);
-                            }))
-            ->excludes(size)
-            ->excludes(module);
+    auto* magnification = AddWholeNumber(command, "--magnification", 80, 200, "PCT",
+                                         "EAN, UPC and ISBN: percent of the standard's size, 80 to 200 (100: "
+                                         "module 0.33 mm, bars 22.85 mm); --height may shorten the bars",
+                                         &p->magnification)
+                              ->excludes(size)
+                              ->excludes(module);
     command
         ->add_option_function<std::string>(
             "--print", [p](const std::string& v) { ParseSize(v, &p->printWidth, &p->printHeight); },
             "bmp, png: printed size in hundredths of a millimetre")
         ->type_name("WxH")
-        ->check(checked("WxH, whole numbers from 1",
-                        [](const std::string& v) {
-                            int w = 0, h = 0;
-                            return ParseSize(v, &w, &h);
-                        }))
+        ->check(sizes)
         ->excludes(module)
         ->excludes(barHeight)
         ->excludes(magnification);
@@ -271,19 +288,13 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
             "--addon", [p](const std::string& v) { p->addOn = v; },
             "EAN-13, UPC-A and ISBN: a 2- or 5-digit add-on drawn beside the symbol (or write TEXT+DIGITS)")
         ->type_name("DIGITS")
-        ->check(checked("2 or 5 digits", [](const std::string& v) {
+        ->check(Checked("2 or 5 digits", [](const std::string& v) {
             return (v.size() == 2 || v.size() == 5) && v.find_first_not_of("0123456789") == std::string::npos;
         }));
-    command
-        ->add_option_function<std::string>(
-            "--bar-reduction", [p](const std::string& v) { ParseMillimetres(v, &p->barReduction); },
-            "bmp, png: whole printer dots; wmf, svg, pdf, eps: millimetres; every bar narrowed by that "
-            "much in all, for ink that spreads, at most a third of a module (default none)")
-        ->type_name("DOTS|MM")
-        ->check(checked("a number above 0 and below 1000", [](const std::string& v) {
-            double value = 0;
-            return ParseMillimetres(v, &value);
-        }));
+    AddDecimal(command, "--bar-reduction", "DOTS|MM", "a number above 0 and below 1000",
+               "bmp, png: whole printer dots; wmf, svg, pdf, eps: millimetres; every bar narrowed by that "
+               "much in all, for ink that spreads, at most a third of a module (default none)",
+               &p->barReduction);
     command->add_flag_callback(
         "--no-label", [p] { p->label = false; }, "no human-readable text");
     command
@@ -293,7 +304,7 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
             "modules of an EAN-13, 10 narrow elements of Code 39); off: the library's picture as "
             "BarToBmp and BarToWmf draw it")
         ->type_name("on|off")
-        ->check(checked("on or off", [](const std::string& v) { return v == "on" || v == "off"; }));
+        ->check(Checked("on or off", [](const std::string& v) { return v == "on" || v == "off"; }));
     command
         ->add_option_function<std::string>(
             "--font",
@@ -304,35 +315,17 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
             },
             "label face (default Courier New)")
         ->type_name("FACE")
-        ->check(checked("a face name of 1 to 31 code page 1252 characters", [](const std::string& v) {
+        ->check(Checked("a face name of 1 to 31 code page 1252 characters", [](const std::string& v) {
             std::string face;
             return Cp1252FromUtf8(v, &face) && !face.empty() && face.size() < LF_FACESIZE;
         }));
-    command
-        ->add_option_function<std::string>(
-            "--font-height",
-            [p](const std::string& v) {
-                int height = 0;
-                ParseInt(v, 1, 64, &height);
-                p->font.lfHeight = height;
-            },
-            "label height in 64ths of the symbol height (default 8)")
-        ->type_name("N")
-        ->check(checked("a whole number from 1 to 64", [](const std::string& v) {
-            int height = 0;
-            return ParseInt(v, 1, 64, &height);
-        }));
+    AddWholeNumber(command, "--font-height", 1, 64, "N",
+                   "label height in 64ths of the symbol height (default 8)", &p->font.lfHeight);
     if (batch) {
-        command
-            ->add_option_function<std::string>(
-                "--jobs", [p](const std::string& v) { ParseInt(v, 1, 1024, &p->jobs); },
-                "threads drawing at once (default 2, or 1 on one core); the report and the files "
-                "are the same for any number")
-            ->type_name("N")
-            ->check(checked("a whole number from 1 to 1024", [](const std::string& v) {
-                int jobs = 0;
-                return ParseInt(v, 1, 1024, &jobs);
-            }));
+        AddWholeNumber(command, "--jobs", 1, 1024, "N",
+                       "threads drawing at once (default 2, or 1 on one core); the report and the files "
+                       "are the same for any number",
+                       &p->jobs);
     }
 }
 
