@@ -21,15 +21,10 @@ _linora()
         return ;;
     esac
     case ${COMP_WORDS[1]} in
-    bmp | png | wmf | svg | pdf | eps)
+    bmp | png | wmf | svg | pdf | eps | batch)
+        [ "${COMP_WORDS[1]}" = batch ] && options+=" --jobs"
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "$options" -- "$cur"))
-        else
-            COMPREPLY=($(compgen -f -- "$cur"))
-        fi ;;
-    batch)
-        if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "$options --jobs" -- "$cur"))
         else
             COMPREPLY=($(compgen -f -- "$cur"))
         fi ;;
