@@ -80,6 +80,23 @@ void PartsQuietZones(const Parts& parts, int* left, int* right)
     }
 }
 
+// Whether Bar2Hdc turns the symbol it draws in s: a rectangle taller than wide.
+bool Turned(const RECT& s)
+{
+    return std::abs(static_cast<long long>(s.bottom) - s.top) >
+           std::abs(static_cast<long long>(s.right) - s.left);
+}
+
+// The module of the main symbol drawn in s, in s's units: its length along the symbol over its
+// units; 0 for a text no symbology takes.
+long long SymbolModule(const Parts& parts, const RECT& s)
+{
+    int units = SymbolUnits(parts.kind, parts.main.c_str());
+    long long along = Turned(s) ? std::abs(static_cast<long long>(s.bottom) - s.top)
+                                : std::abs(static_cast<long long>(s.right) - s.left);
+    return units > 0 ? along / units : 0;
+}
+
 // Where a picture's symbol goes: the canvas in pixels or metafile units, the symbol's rectangle
 // in it, the printed size of a bitmap's canvas in hundredths of a millimetre (and the printer's
 // dots per inch where those say it, 0 where the printed size was asked for) and the size of a
@@ -258,20 +275,19 @@ std::string CheckReduction(Format format, const Parts& parts, const PictureOptio
     if (IsBitmap(format) && p.barReduction != std::floor(p.barReduction)) {
         return "--bar-reduction: a bitmap's bars lose whole printer dots";
     }
-    const RECT& s = f.symbol;
-    int module = std::max(std::abs(s.right - s.left), std::abs(s.bottom - s.top)) /
-                 SymbolUnits(parts.kind, parts.main.c_str());
+    long long module = SymbolModule(parts, f.symbol);
     // A third of the module is as much as ink spread calls for and readers still take.
     if (3 * static_cast<long long>(ReductionUnits(format, p, f)) <= module) {
         return "";
     }
     char words[160];
     if (IsBitmap(format)) {
-        std::snprintf(words, sizeof words, "--bar-reduction: at most %d dots, a third of the module of %d",
-                      module / 3, module);
+        std::snprintf(words, sizeof words,
+                      "--bar-reduction: at most %lld dots, a third of the module of %lld", module / 3,
+                      module);
     } else {
         std::snprintf(words, sizeof words, "--bar-reduction: at most a third of the module, %.3f mm",
-                      module * f.unitMm / 3);
+                      static_cast<double>(module) * f.unitMm / 3);
     }
     return words;
 }
@@ -294,11 +310,7 @@ std::string BaseFrame(Format format, const Parts& parts, PictureOptions* p, Fram
     // The symbol's rectangle is the main symbol's share of the units.
     RECT& s = frame->symbol;
     s.right = s.left + (s.right - s.left) / PartsUnits(parts) * SymbolUnits(parts.kind, parts.main.c_str());
-    RECT addOn;
-    int label = 0;
-    const LOGFONTA* font = p->label ? &p->font : BAR_NO_LABEL;
-    if (!SymbolAddOnRect(parts.kind, s, font, SymbolUnits(parts.addOnCode, parts.addOn.c_str()), &addOn,
-                         &label)) {
+    if (Turned(s)) {
         return "--size: an add-on goes beside a symbol drawn wider than tall; give the picture more width";
     }
     return CheckReduction(format, parts, *p, *frame);
@@ -312,10 +324,6 @@ int CallLibrary(bool bitmap, const std::string& path, const std::string& text, c
                   : BarToWmf(path.c_str(), text.c_str(), font, p.width, p.height, p.code);
 }
 
-// The frame grown by the quiet zones the symbology's standard asks for, in whole modules of the
-// symbol as drawn: along the symbol, before its first bar and after its last (below and above a
-// turned one), and wider where an ISBN's heading needs it. A text no symbology takes, or a symbol
-// narrower than its units, keeps its frame.
 // How far an ISBN's heading line, centred over the symbol, may reach beyond each side of it:
 // each of its characters reckoned 0.6 of the label height wide, a monospaced face's advance
 // being 0.6 of its em and the em less than the label's cell. 0 for any other symbol.
@@ -330,14 +338,15 @@ long long HeadingOverhang(const Parts& parts, const RECT& s, const LOGFONTA* fon
     return std::max(0LL, half - std::abs(static_cast<long long>(s.right) - s.left) / 2);
 }
 
+// The frame grown by the quiet zones the symbology's standard asks for, in whole modules of the
+// symbol as drawn: along the symbol, before its first bar and after its last (below and above a
+// turned one), and wider where an ISBN's heading needs it. A text no symbology takes, or a symbol
+// narrower than its units, keeps its frame.
 Frame QuietFrame(const Parts& parts, const LOGFONTA* font, Frame frame)
 {
-    int units = SymbolUnits(parts.kind, parts.main.c_str());
     const RECT& s = frame.symbol;
-    long long across = std::abs(static_cast<long long>(s.right) - s.left);
-    long long along = std::abs(static_cast<long long>(s.bottom) - s.top);
-    bool tall = along > across;
-    long long module = units > 0 ? (tall ? along : across) / units : 0;
+    const bool tall = Turned(s);
+    long long module = SymbolModule(parts, s);
     int left = 0, right = 0;
     PartsQuietZones(parts, &left, &right);
     long long before = module * left, after = module * right;
@@ -372,7 +381,7 @@ int DrawPicture(Format format, const Parts& parts, const PictureOptions& p, cons
     const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
     const std::string& text = parts.main;
     const int reduction = ReductionUnits(format, p, f);
-    const bool turned = std::abs(f.symbol.bottom - f.symbol.top) > std::abs(f.symbol.right - f.symbol.left);
+    const bool turned = Turned(f.symbol);
     MoreDrawing addOn;
     if (!parts.addOn.empty()) {
         addOn = [&parts, &f, font](HDC dc) {
