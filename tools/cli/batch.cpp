@@ -136,8 +136,7 @@ std::string CheckJob(const Job& job, Format* format, PictureOptions* options, st
     if (!Cp1252FromUtf8(job.text, text)) {
         return "the text has a character that code page 1252 does not have";
     }
-    std::string problem = CheckSizes(*format, *options);
-    return problem.empty() ? CheckPicture(*format, *text, *options) : problem;
+    return CheckPicture(*format, *text, *options);
 }
 
 // Splits a CSV line: fields by commas, a field in double quotes may hold commas and "" for ".

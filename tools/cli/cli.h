@@ -53,8 +53,8 @@ std::string ParseOptions(const std::vector<std::string>& args, size_t first, Pic
 // What a format cannot take of the sizes asked for; "" when it takes them.
 std::string CheckSizes(Format format, const PictureOptions& options);
 
-// What is wrong with the sizes in millimetres, the add-on or the bar reduction asked for text; ""
-// when nothing is.
+// What is wrong with the sizes (CheckSizes, then those in millimetres), the add-on or the bar
+// reduction asked for text; "" when nothing is.
 std::string CheckPicture(Format format, const std::string& text, const PictureOptions& options);
 
 // The symbology name of the picture of text in code page 1252: the main symbol's, and its

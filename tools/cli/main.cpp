@@ -31,10 +31,7 @@ int PictureCommand(Format format, Request& request, const CLI::App& command)
     if (!Cp1252FromUtf8(request.text, &text)) {
         problem = "TEXT has a character that code page 1252 does not have";
     } else {
-        problem = CheckSizes(format, request.options);
-        if (problem.empty()) {
-            problem = CheckPicture(format, text, request.options);
-        }
+        problem = CheckPicture(format, text, request.options);
     }
     if (!problem.empty()) {
         std::fprintf(stderr, "linora: %s\n%s", problem.c_str(), command.help("linora").c_str());

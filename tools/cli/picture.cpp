@@ -551,7 +551,10 @@ std::string CheckPicture(Format format, const std::string& text, const PictureOp
     PictureOptions p = options;
     Frame frame{};
     Parts parts;
-    std::string note, problem = SplitParts(text, p, &parts);
+    std::string note, problem = CheckSizes(format, p);
+    if (problem.empty()) {
+        problem = SplitParts(text, p, &parts);
+    }
     return problem.empty() ? BaseFrame(format, parts, &p, &frame, &note) : problem;
 }
 
