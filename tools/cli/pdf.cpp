@@ -57,19 +57,18 @@ class CairoSink final : public PictureSink {
         cairo_save(cr_);
         cairo_select_font_face(cr_, f.face.c_str(), CAIRO_FONT_SLANT_NORMAL,
                                f.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-        // cairo sizes a font by its em; GDI's positive heights are cells, about 1.13 em for
-        // Courier faces.
-        cairo_set_font_size(cr_, f.height < 0 ? -f.height : f.height * 0.88);
+        cairo_set_font_size(cr_, f.Em());
         cairo_translate(cr_, x, y);
         cairo_rotate(cr_, -f.escapement / 10.0 * M_PI / 180.0);
         cairo_text_extents_t text_extents;
         cairo_font_extents_t font_extents;
         cairo_text_extents(cr_, utf8.c_str(), &text_extents);
         cairo_font_extents(cr_, &font_extents);
-        double dx = (align & 6) == 6   ? -text_extents.x_advance / 2
-                    : (align & 2) != 0 ? -text_extents.x_advance
-                                       : 0;
-        double dy = (align & 24) == 24 ? 0 : (align & 8) != 0 ? -font_extents.descent : font_extents.ascent;
+        LabelAlignment at = AlignmentOf(align);
+        double dx = at.horizontal == 0  ? -text_extents.x_advance / 2
+                    : at.horizontal > 0 ? -text_extents.x_advance
+                                        : 0;
+        double dy = at.vertical == 0 ? 0 : at.vertical > 0 ? -font_extents.descent : font_extents.ascent;
         cairo_move_to(cr_, dx, dy);
         cairo_show_text(cr_, utf8.c_str());
         cairo_restore(cr_);

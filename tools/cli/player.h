@@ -13,7 +13,30 @@ struct LabelFont {
     int escapement = 0;
     int weight = 400;
     std::string face = "monospace";
+
+    // The em, by which SVG and cairo size a font: GDI's positive heights are cells, about 1.13 em
+    // for Courier faces.
+    double Em() const
+    {
+        return height < 0 ? -height : height * 0.88;
+    }
 };
+
+// Where a label stands against its point, from GDI's text alignment flags.
+struct LabelAlignment {
+    int horizontal; // -1 the point at its start, 0 at its centre, 1 at its end
+    int vertical;   // -1 the point at its top, 0 on its baseline, 1 at its bottom
+};
+
+constexpr LabelAlignment AlignmentOf(unsigned int align)
+{
+    return LabelAlignment{(align & TA_CENTER) == TA_CENTER ? 0
+                          : (align & TA_RIGHT) != 0        ? 1
+                                                           : -1,
+                          (align & TA_BASELINE) == TA_BASELINE ? 0
+                          : (align & TA_BOTTOM) != 0           ? 1
+                                                               : -1};
+}
 
 // The window the records draw in: origin and extent in logical units.
 struct Window {

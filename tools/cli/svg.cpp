@@ -61,17 +61,16 @@ class SvgSink final : public PictureSink {
 
     void Label(int x, int y, const std::string& chars, const LabelFont& f, unsigned int align) override
     {
-        // SVG sizes fonts by the em; GDI's positive heights are cells, about 1.13 em for Courier faces.
-        double size = f.height < 0 ? -f.height : f.height * 0.88;
-        const char* anchor = (align & 6) == 6 ? "middle" : (align & 2) != 0 ? "end" : "start";
-        const char* baseline = (align & 24) == 24 ? "auto"
-                               : (align & 8) != 0 ? "text-after-edge"
-                                                  : "text-before-edge";
+        LabelAlignment at = AlignmentOf(align);
+        const char* anchor = at.horizontal == 0 ? "middle" : at.horizontal > 0 ? "end" : "start";
+        const char* baseline = at.vertical == 0  ? "auto"
+                               : at.vertical > 0 ? "text-after-edge"
+                                                 : "text-before-edge";
         char head[400];
         std::snprintf(head, sizeof head,
                       "<text x=\"%d\" y=\"%d\" font-family=\"%s\" font-size=\"%.1f\" font-weight=\"%d\" "
                       "text-anchor=\"%s\" dominant-baseline=\"%s\" xml:space=\"preserve\"",
-                      x, y, Escaped(f.face).c_str(), size, f.weight, anchor, baseline);
+                      x, y, Escaped(f.face).c_str(), f.Em(), f.weight, anchor, baseline);
         body += head;
         if (f.escapement != 0) {
             body += " transform=\"rotate(" + std::to_string(-f.escapement / 10.0) + " " + std::to_string(x) +
