@@ -42,6 +42,9 @@ bool ParseCode(const std::string& word, int* code);
 // whole, numbers whole decimal numbers in their range, stored into options once parsed.
 void AddPictureOptions(CLI::App* command, PictureOptions* options, bool batch);
 
+// The add-on symbology, BAR_EAN5 or BAR_EAN2, that takes digits, or BAR_INVALID.
+int AddOnCode(const std::string& digits);
+
 // A symbology word or code number, for CODE arguments.
 CLI::Validator CodeValidator();
 

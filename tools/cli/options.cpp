@@ -173,6 +173,11 @@ bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252)
     return true;
 }
 
+int AddOnCode(const std::string& digits)
+{
+    return BarCodeTyp(digits.c_str(), BAR_EAN5 | BAR_EAN2);
+}
+
 CLI::Validator CodeValidator()
 {
     return CLI::Validator(
@@ -288,9 +293,7 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
             "--addon", [p](const std::string& v) { p->addOn = v; },
             "EAN-13, UPC-A and ISBN: a 2- or 5-digit add-on drawn beside the symbol (or write TEXT+DIGITS)")
         ->type_name("DIGITS")
-        ->check(Checked("2 or 5 digits", [](const std::string& v) {
-            return (v.size() == 2 || v.size() == 5) && v.find_first_not_of("0123456789") == std::string::npos;
-        }));
+        ->check(Checked("2 or 5 digits", [](const std::string& v) { return AddOnCode(v) != BAR_INVALID; }));
     AddDecimal(command, "--bar-reduction", "DOTS|MM", "a number above 0 and below 1000",
                "bmp, png: whole printer dots; wmf, svg, pdf, eps: millimetres; every bar narrowed by that "
                "much in all, for ink that spreads, at most a third of a module (default none)",

@@ -30,11 +30,6 @@ struct Parts {
     int addOnCode;
 };
 
-bool AllDigits(const std::string& text)
-{
-    return text.find_first_not_of("0123456789") == std::string::npos;
-}
-
 // The main text and the add-on of TEXT+DIGITS or of --addon, for a symbol that takes an add-on:
 // a text that reads as it is in another symbology (Code 39 has '+') stays whole. Returns what is
 // wrong, or "".
@@ -45,7 +40,7 @@ std::string SplitParts(const std::string& text, const PictureOptions& p, Parts* 
     if (plus != std::string::npos) {
         std::string head = text.substr(0, plus), tail = text.substr(plus + 1);
         int kind = BarCodeTyp(head.c_str(), p.code);
-        if ((tail.size() == 2 || tail.size() == 5) && AllDigits(tail) && SymbolAddOnOffset(kind) > 0) {
+        if (AddOnCode(tail) != BAR_INVALID && SymbolAddOnOffset(kind) > 0) {
             if (!p.addOn.empty()) {
                 return "--addon: the text has its add-on already";
             }
@@ -58,7 +53,7 @@ std::string SplitParts(const std::string& text, const PictureOptions& p, Parts* 
     if (SymbolAddOnOffset(parts->kind) == 0) {
         return "--addon: an add-on goes beside an EAN-13, UPC-A or ISBN symbol";
     }
-    parts->addOnCode = parts->addOn.size() == 5 ? BAR_EAN5 : BAR_EAN2;
+    parts->addOnCode = AddOnCode(parts->addOn);
     return "";
 }
 
