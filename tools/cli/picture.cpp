@@ -395,22 +395,24 @@ int DrawPicture(Format format, const Parts& parts, const PictureOptions& p, cons
         *note = "with its quiet zones the picture is too large: " + problem;
         return BAR_OUT_NO_RESOURCE;
     }
+    // Vector pictures come from the records; so do narrower bars, moved in and, for a bitmap,
+    // played into it.
+    const bool bitmap = IsBitmap(format), recorded = !bitmap || reduction > 0;
     Bytes drawn;
-    if (IsBitmap(format)) {
-        // Narrower bars come from the records, moved in and played into the bitmap.
-        int result = reduction == 0
-                         ? DrawBitmap(text, font, f.width, f.height, f.symbol, p.code, &drawn, addOn)
-                         : DrawMetafile(text, font, f.width, f.height, f.symbol, p.code, &drawn, addOn);
-        if (result == BAR_OUT_OK && reduction > 0) {
-            Bytes records;
-            records.swap(drawn);
-            result = ReduceBars(&records, reduction, turned)
-                         ? BitmapFromMetafile(records, f.width, f.height, font, &drawn)
-                         : BAR_OUT_NO_RESOURCE;
-        }
-        if (result != BAR_OUT_OK) {
-            return result;
-        }
+    int result = recorded ? DrawMetafile(text, font, f.width, f.height, f.symbol, p.code, &drawn, addOn)
+                          : DrawBitmap(text, font, f.width, f.height, f.symbol, p.code, &drawn, addOn);
+    if (result == BAR_OUT_OK && reduction > 0 && !ReduceBars(&drawn, reduction, turned)) {
+        result = BAR_OUT_NO_RESOURCE;
+    }
+    if (result == BAR_OUT_OK && bitmap && recorded) {
+        Bytes records;
+        records.swap(drawn);
+        result = BitmapFromMetafile(records, f.width, f.height, font, &drawn);
+    }
+    if (result != BAR_OUT_OK) {
+        return result;
+    }
+    if (bitmap) {
         // The printer's own resolution where it is known: the printed size in hundredths of a
         // millimetre may round it.
         auto perMetre = [&f](int pixels, int printed) {
@@ -435,13 +437,6 @@ int DrawPicture(Format format, const Parts& parts, const PictureOptions& p, cons
             return BAR_OUT_NO_RESOURCE;
         }
         return BAR_OUT_OK;
-    }
-    int result = DrawMetafile(text, font, f.width, f.height, f.symbol, p.code, &drawn, addOn);
-    if (result == BAR_OUT_OK && reduction > 0 && !ReduceBars(&drawn, reduction, turned)) {
-        result = BAR_OUT_NO_RESOURCE;
-    }
-    if (result != BAR_OUT_OK) {
-        return result;
     }
     if (format == Format::Wmf) {
         out->assign(PlaceableHeaderSize, 0);
