@@ -53,6 +53,17 @@ CLI::Validator CodeValidator();
 std::string ParseOptions(const std::vector<std::string>& args, size_t first, PictureOptions* options,
                          std::vector<std::string>* positional);
 
+// The largest side of a picture: metafile coordinates are 16-bit, and libpng writes at most a
+// million pixels a side.
+constexpr int MostMetafileUnits = 32767;
+constexpr int MostPngPixels = 1000000;
+
+// The label font the options ask for: theirs, or BAR_NO_LABEL.
+inline const LOGFONTA* LabelFontOf(const PictureOptions& options)
+{
+    return options.label ? &options.font : BAR_NO_LABEL;
+}
+
 // What a format cannot take of the sizes asked for; "" when it takes them.
 std::string CheckSizes(Format format, const PictureOptions& options);
 

@@ -350,12 +350,12 @@ std::string ParseOptions(const std::vector<std::string>& args, size_t first, Pic
 
 std::string CheckSizes(Format format, const PictureOptions& p)
 {
-    // Metafile coordinates are 16-bit; libpng writes at most a million pixels a side.
-    if (format != Format::Bmp && format != Format::Png && (p.width > 32767 || p.height > 32767)) {
+    if (format != Format::Bmp && format != Format::Png &&
+        (p.width > MostMetafileUnits || p.height > MostMetafileUnits)) {
         return "--size: a side of a metafile, SVG, PDF or EPS picture is at most 32767 hundredths of a "
                "millimetre";
     }
-    if (format == Format::Png && (p.width > 1000000 || p.height > 1000000)) {
+    if (format == Format::Png && (p.width > MostPngPixels || p.height > MostPngPixels)) {
         return "--size: a PNG side is at most 1000000 pixels";
     }
     return "";

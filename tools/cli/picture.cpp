@@ -153,7 +153,7 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
                       : p.magnification > 0 ? StandardModuleMm * scale
                                             : StandardModuleMm;
     double barsMm = p.heightMm > 0 ? p.heightMm : StandardBarsMm * scale;
-    const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
+    const LOGFONTA* font = LabelFontOf(p);
     int units = PartsUnits(parts);
     int quietLeft = 0, quietRight = 0;
     PartsQuietZones(parts, &quietLeft, &quietRight);
@@ -166,11 +166,11 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
     long long perModule = 0, limit = 0;
     if (bitmap) {
         perModule = std::max(1LL, std::llround(moduleMm * dpi / 25.4));
-        limit = 1000000;
+        limit = MostPngPixels;
     } else {
-        perModule = std::min<long long>({MostUnitsAModule, 32767 / std::max(1LL, across),
+        perModule = std::min<long long>({MostUnitsAModule, MostMetafileUnits / std::max(1LL, across),
                                          static_cast<long long>(65535 * moduleMm / 25.4)});
-        limit = 32767;
+        limit = MostMetafileUnits;
     }
     if (perModule < 1 || across * perModule > limit) {
         return "--module: the picture would be too large for its format at this module width";
@@ -313,7 +313,7 @@ std::string BaseFrame(Format format, const Parts& parts, PictureOptions* p, Fram
 
 int CallLibrary(bool bitmap, const std::string& path, const std::string& text, const PictureOptions& p)
 {
-    const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
+    const LOGFONTA* font = LabelFontOf(p);
     return bitmap ? BarToBmp(path.c_str(), text.c_str(), font, p.width, p.height, p.printWidth, p.printHeight,
                              p.code)
                   : BarToWmf(path.c_str(), text.c_str(), font, p.width, p.height, p.code);
@@ -373,7 +373,7 @@ Frame QuietFrame(const Parts& parts, const LOGFONTA* font, Frame frame)
 int DrawPicture(Format format, const Parts& parts, const PictureOptions& p, const Frame& f, Bytes* out,
                 std::string* note)
 {
-    const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
+    const LOGFONTA* font = LabelFontOf(p);
     const std::string& text = parts.main;
     const int reduction = ReductionUnits(format, p, f);
     const bool turned = Turned(f.symbol);
@@ -520,7 +520,7 @@ int WritePicture(Format format, const std::string& path, const std::string& text
     } else {
         Bytes bytes;
         if (options.quietZone) {
-            frame = QuietFrame(parts, options.label ? &options.font : BAR_NO_LABEL, frame);
+            frame = QuietFrame(parts, LabelFontOf(options), frame);
         }
         result = DrawPicture(format, parts, options, frame, &bytes, note);
         if (result == BAR_OUT_OK) {
