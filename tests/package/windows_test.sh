@@ -1,45 +1,105 @@
 #!/usr/bin/env bash
-# Installs a cross build into a fresh prefix, stripped, and checks what a Windows user gets: the
-# DLL's format, name, exports at their ordinals and imports, no debug sections, the header and
-# import library in place, and a C program built against them that runs under Wine.
-# windows_test.sh BUILD_DIR SOURCE_DIR C_COMPILER OBJDUMP DLL_NAME PE_FORMAT EMULATOR...
+# What a Windows user gets from a cross build, installed stripped into a prefix of the build
+# folder: the checks that read the files (no Wine needed, so they hold on every host) and one
+# that runs a C program built against the installed header and import library under Wine.
+# windows_test.sh CHECK BUILD_DIR SOURCE_DIR C_COMPILER OBJDUMP NM DLL_NAME PE_FORMAT VERSION [EMULATOR...]
+#   CHECK is install (the fixture the others read), format, export_name, ordinals, decorations,
+#   installed_files, imports, stripped, version_resource, links, or run (under EMULATOR).
 set -euo pipefail
-build=$1 source=$2 cc=$3 objdump=$4 dll=$5 format=$6
-shift 6
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
-fail() { echo "windows_test: $*" >&2; exit 1; }
+check=$1 build=$2 source=$3 cc=$4 objdump=$5 nm=$6 dll=$7 format=$8 version=$9
+shift 9
+prefix=$build/windows_install
+fail() { echo "windows_test $check: $*" >&2; exit 1; }
+shipped=("bin/$dll.dll" bin/linora.exe)
 
-cmake --install "$build" --prefix "$prefix" --strip >/dev/null
-for file in "bin/$dll.dll" bin/linora.exe "lib/lib$dll.dll.a" include/linora/linora.h include/linora/platform/win32.h; do
-    [ -f "$prefix/$file" ] || fail "$file not installed"
-done
+# use_linora OUT: a user's C program built against the installed header and import library.
+use_linora() {
+    "$cc" -std=c99 -Wall -Wextra -Werror -I"$prefix/include/linora" -o "$1" \
+        "$source/tests/package/use_linora.c" -L"$prefix/lib" -l"$dll" -lgdi32
+}
 
-"$objdump" -p "$prefix/bin/$dll.dll" >"$work/dll.txt"
-grep -q "file format $format\$" "$work/dll.txt" || fail "$dll.dll is not $format"
-grep -Eq "^Name[[:space:]]+[0-9a-f]+ $dll[.]dll\$" "$work/dll.txt" || fail "export table not named $dll.dll"
-# The ordinal table lists each name at its index from ordinal base 1.
-awk '/^\[Ordinal\/Name Pointer\] Table/ { on = 1; next } on && /^$/ { exit }
-     on { gsub(/[][]/, " "); print $1 + 1, $2 }' "$work/dll.txt" | sort -n >"$work/exports.txt"
-printf '%s\n' "1 BarToWmf" "2 BarToBmp" "12 BarCodeTyp" "13 BarCodeName" "14 BarIsbnFromEan" \
-    "15 BarEanFromIsbn" "16 Bar2Hdc" "17 BarToClipboard" | diff - "$work/exports.txt" || fail "exports differ"
-
-for file in "bin/$dll.dll" bin/linora.exe; do
-    "$objdump" -p "$prefix/$file" | awk '/DLL Name:/ { print tolower($3) }' >"$work/imports.txt"
-    unexpected=$(grep -vxE "kernel32[.]dll|gdi32[.]dll|user32[.]dll|bcrypt[.]dll|msvcrt[.]dll|$dll[.]dll" \
-        "$work/imports.txt" || true)
-    [ -z "$unexpected" ] || fail "$file imports more than system DLLs: $unexpected"
-    if "$objdump" -h "$prefix/$file" | grep -q ' [.]debug_'; then
-        fail "$file keeps debug sections"
-    fi
-done
-
-# A user's program, linked through the installed import library, finds the DLL beside it.
-"$cc" -std=c99 -Wall -Wextra -Werror -I"$prefix/include/linora" -o "$work/use_linora.exe" \
-    "$source/tests/package/use_linora.c" -L"$prefix/lib" -l"$dll" -lgdi32
-cp "$prefix/bin/$dll.dll" "$work/"
-(cd "$work" && "$@" use_linora.exe a.bmp) || fail "use_linora.exe failed"
-[ "$(head -c 2 "$work/a.bmp")" = BM ] || fail "use_linora.exe wrote no BMP"
-"$@" "$prefix/bin/linora.exe" type 4006381333931 | tr -d '\r' | grep -qx '2 EAN 13' || fail "linora.exe type failed"
-echo "installed $dll.dll, its import library, the header and linora.exe; a C program uses them"
+case $check in
+install)
+    rm -rf "$prefix"
+    cmake --install "$build" --prefix "$prefix" --strip >/dev/null
+    ;;
+installed_files)
+    for file in "${shipped[@]}" "lib/lib$dll.dll.a" include/linora/linora.h include/linora/platform/win32.h; do
+        [ -f "$prefix/$file" ] || fail "$file not installed"
+    done
+    ;;
+format)
+    for file in "${shipped[@]}"; do
+        grep -q "file format $format\$" <<<"$("$objdump" -f "$prefix/$file")" || fail "$file is not $format"
+    done
+    ;;
+export_name)
+    grep -Eq "^Name[[:space:]]+[0-9a-f]+ $dll[.]dll\$" <<<"$("$objdump" -p "$prefix/bin/$dll.dll")" \
+        || fail "export table not named $dll.dll"
+    ;;
+ordinals)
+    # The ordinal table lists each name at its index from ordinal base 1; the names are plain,
+    # whatever the calling convention.
+    awk '/^\[Ordinal\/Name Pointer\] Table/ { on = 1; next } on && /^$/ { exit }
+        on { gsub(/[][]/, " "); print $1 + 1, $2 }' <<<"$("$objdump" -p "$prefix/bin/$dll.dll")" \
+        | sort -n >"$build/exports.txt"
+    printf '%s\n' "1 BarToWmf" "2 BarToBmp" "12 BarCodeTyp" "13 BarCodeName" "14 BarIsbnFromEan" \
+        "15 BarEanFromIsbn" "16 Bar2Hdc" "17 BarToClipboard" | diff - "$build/exports.txt" || fail "exports differ"
+    ;;
+decorations)
+    # The import library answers exactly the names of the export list the DLL was linked from:
+    # on x86 the __stdcall ones with their argument bytes (BarCodeTyp@8), on x64 the plain ones.
+    awk '$1 == "EXPORTS" { on = 1; next } on && NF { print $1 }' "$build/$dll.def" | sort >"$build/def_names.txt"
+    [ "$(wc -l <"$build/def_names.txt")" -eq 8 ] || fail "$dll.def does not list the eight exports"
+    "$nm" "$prefix/lib/lib$dll.dll.a" | awk '$2 == "T" { print $3 }' \
+        | sed 's/^_\(.*@[0-9]*\)$/\1/' | sort -u >"$build/import_names.txt"
+    diff "$build/def_names.txt" "$build/import_names.txt" || fail "the import library's names differ from $dll.def"
+    ;;
+links)
+    # The linker resolves each call of the header's prototypes through the import library, so
+    # a wrong argument size or calling convention fails here.
+    use_linora "$build/use_linora_link.exe" || fail "a C program does not link against the installed files"
+    ;;
+imports)
+    for file in "${shipped[@]}"; do
+        unexpected=$("$objdump" -p "$prefix/$file" | awk '/DLL Name:/ { print tolower($3) }' \
+            | grep -vxE "kernel32[.]dll|gdi32[.]dll|user32[.]dll|bcrypt[.]dll|msvcrt[.]dll|$dll[.]dll" || true)
+        [ -z "$unexpected" ] || fail "$file imports more than system DLLs: $unexpected"
+    done
+    ;;
+stripped)
+    for file in "${shipped[@]}"; do
+        if grep -q ' [.]debug_' <<<"$("$objdump" -h "$prefix/$file")"; then
+            fail "$file keeps debug sections"
+        fi
+    done
+    ;;
+version_resource)
+    # The version block's texts are UTF-16, each value right after its key.
+    for pair in "$dll.dll:$dll.dll" "linora.exe:linora.exe"; do
+        file=$prefix/bin/${pair%%:*} name=${pair#*:}
+        strings -e l "$file" >"$build/resource_strings.txt"
+        grep -qx VS_VERSION_INFO "$build/resource_strings.txt" || fail "$name has no version resource"
+        for expected in "FileVersion $version" "ProductVersion $version" \
+            "OriginalFilename $name" "ProductName linora"; do
+            grep -A1 -x "${expected%% *}" "$build/resource_strings.txt" | tail -n 1 | grep -qx "${expected#* }" \
+                || fail "$name: the version resource lacks $expected"
+        done
+    done
+    ;;
+run)
+    # A user's program, linked through the installed import library, finds the DLL beside it.
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    use_linora "$work/use_linora.exe"
+    cp "$prefix/bin/$dll.dll" "$work/"
+    (cd "$work" && "$@" use_linora.exe a.bmp) || fail "use_linora.exe failed"
+    [ "$(head -c 2 "$work/a.bmp")" = BM ] || fail "use_linora.exe wrote no BMP"
+    typed=$("$@" "$prefix/bin/linora.exe" type 4006381333931) || fail "linora.exe type failed"
+    [ "${typed%$'\r'}" = "2 EAN 13" ] || fail "linora.exe type printed $typed"
+    echo "a C program uses the installed $dll.dll, its import library and header; linora.exe runs"
+    ;;
+*)
+    fail "unknown check"
+    ;;
+esac
