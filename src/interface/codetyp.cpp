@@ -51,7 +51,8 @@ bool IsSingleCode(int code)
 
 int BAR_CALL BarCodeTyp(const char* text, int code) noexcept
 {
-    if (code == BAR_INVALID) {
+    // A null text (C#'s null, VBA's vbNullString) is a text no symbology accepts.
+    if (code == BAR_INVALID || text == nullptr) {
         return 0;
     }
     TextFacts facts;

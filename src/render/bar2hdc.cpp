@@ -114,7 +114,7 @@ void SymbolQuietZones(int code, int* left, int* right)
 int SymbolUnits(int code, const char* text)
 {
     char copy[70];
-    lstrcpynA(copy, text, 70);
+    lstrcpynA(copy, text != nullptr ? text : "", 70);
     for (const PainterEntry& entry : Painters) {
         if (entry.code == code) {
             return entry.units != nullptr ? entry.units(copy) : entry.grid;
@@ -180,6 +180,10 @@ bool SymbolAddOnRect(int code, const RECT& rect, const LOGFONTA* font, int addOn
 
 int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code) noexcept
 {
+    // Nowhere to draw draws nothing; a null text is one no symbology accepts (BarCodeTyp's 0).
+    if (dc == nullptr || rect == nullptr) {
+        return 0;
+    }
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     int kind = BarCodeTyp(text, code);

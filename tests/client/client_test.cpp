@@ -7,6 +7,7 @@
 
 #include "linora.h"
 #include "support/files.h"
+#include "support/null_calls.h"
 
 namespace {
 
@@ -126,6 +127,19 @@ TEST_F(Dll, BarToBmpAtOrdinal2DrawsTheGoldenFiles)
         ++rows;
     }
     EXPECT_GT(rows, 0) << "no rows read from the golden table";
+}
+
+// The DLL by ordinal, as C#, VBA and Delphi declarations reach it.
+TEST_F(Dll, EveryExportRefusesEveryNull)
+{
+    probe::Exports bar = {Resolve<decltype(probe::Exports::toWmf)>(1),
+                          Resolve<decltype(probe::Exports::toBmp)>(2),
+                          Resolve<decltype(probe::Exports::codeTyp)>(12),
+                          Resolve<decltype(probe::Exports::isbnFromEan)>(14),
+                          Resolve<decltype(probe::Exports::eanFromIsbn)>(15),
+                          Resolve<decltype(probe::Exports::toHdc)>(16),
+                          Resolve<decltype(probe::Exports::toClipboard)>(17)};
+    probe::ExpectNullsRefused(bar);
 }
 
 // The version resource as installers read it, in the DLL and in the tool.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "linora.h"
+#include "support/null_calls.h"
 
 namespace {
 
@@ -120,6 +121,12 @@ TEST(BarCodeTyp, LeavesTheCallersTextAlone)
     char text[] = "123456789012345678901234";
     EXPECT_EQ(BarCodeTyp(text, -1), 64);
     EXPECT_STREQ(text, "123456789012345678901234");
+}
+
+// The library linked in, as a C or C++ program calls it.
+TEST(Exports, RefuseEveryNull)
+{
+    probe::ExpectNullsRefused({BarToWmf, BarToBmp, BarCodeTyp, BarIsbnFromEan, BarEanFromIsbn, Bar2Hdc, BarToClipboard});
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 
 int BAR_CALL BarIsbnFromEan(char* isbnOut, const char* ean) noexcept
 {
+    if (isbnOut == nullptr) {
+        return 0; // nowhere to answer
+    }
     if (BarCodeTyp(ean, BAR_EAN13) != BAR_EAN13) {
         lstrcpyA(isbnOut, "Keine EAN13");
         return 0;
@@ -23,8 +26,11 @@ int BAR_CALL BarIsbnFromEan(char* isbnOut, const char* ean) noexcept
 
 int BAR_CALL BarEanFromIsbn(char* eanOut, const char* isbn) noexcept
 {
+    if (eanOut == nullptr) {
+        return 0; // nowhere to answer
+    }
     // Nine characters are taken as an ISBN without its check character, and tested no further.
-    if (lstrlenA(isbn) != 9 && IsbnTextValid(isbn) == 0) {
+    if (isbn == nullptr || (lstrlenA(isbn) != 9 && IsbnTextValid(isbn) == 0)) {
         lstrcpyA(eanOut, "Keine g\xFCltige ISBN");
         return 0;
     }
