@@ -1,6 +1,7 @@
 // The tool's file formats as a user gets them: PNG with the BMP's pixels and resolution, SVG that
 // a real renderer rasterises into a readable symbol, sizes in whole printer dots per module.
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +163,46 @@ TEST(ToolFormats, DashWritesToStandardOutput)
     ASSERT_EQ(file.size(), 62u + 60u * 200u); // 428 pixels and 6 modules of 4 of quiet zones: 452
     EXPECT_EQ(probe::ReadBarcode(probe::BmpPixels(file), "EAN-13"), "4006381333931");
     std::remove(out.c_str());
+}
+
+// What a shell command prints, whitespace left out.
+std::string Printed(const std::string& command)
+{
+    std::string out;
+    if (std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+        for (int c; (c = std::fgetc(pipe)) != EOF;) {
+            if (std::isspace(c) == 0) {
+                out += static_cast<char>(c);
+            }
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
+// A face no system has, or one whose name is beyond ASCII, is drawn in the fallback face that
+// the bitmaps use (fontconfig's monospace), with its labels: never a blank page reported written.
+TEST(ToolFormats, PdfAndEpsDrawUnknownFacesInTheBitmapsFallback)
+{
+    std::string pdf = probe::TempPath("face.pdf"), eps = probe::TempPath("face.eps");
+    std::string fallback = probe::TempPath("fallback.pdf");
+    ASSERT_EQ(RunTool("pdf '" + fallback + "' 4006381333931 --font monospace"), 0);
+    // The embedded font's name, behind the subset's tag, and the face's name in the EPS.
+    std::string font = " | awk 'NR == 3 { sub(/^[A-Z]*[+]/, \"\", $1); print $1 }'";
+    std::string expected = Printed("pdffonts '" + fallback + "'" + font);
+    ASSERT_FALSE(expected.empty());
+    for (const char* face : {"NoSuchFace", "\xC3\xA9"}) { // é in UTF-8, a code page 1252 face name
+        SCOPED_TRACE(face);
+        ASSERT_EQ(RunTool("pdf '" + pdf + "' 4006381333931 --font '" + face + "'"), 0);
+        ASSERT_EQ(RunTool("eps '" + eps + "' 4006381333931 --font '" + face + "'"), 0);
+        EXPECT_EQ(Printed("pdftotext '" + pdf + "' -"), "4006381333931");
+        EXPECT_EQ(Printed("gs -q -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- '" + eps + "'"), "4006381333931");
+        EXPECT_EQ(Printed("pdffonts '" + pdf + "'" + font), expected);
+        EXPECT_EQ(Printed("sed -n 's|^/FontName /\\(.*\\) def|\\1|p' '" + eps + "'"), expected);
+    }
+    for (const std::string& file : {pdf, eps, fallback}) {
+        std::remove(file.c_str());
+    }
 }
 
 // Each command's help is made from its declared options: every option it takes is named there.

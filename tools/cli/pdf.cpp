@@ -8,6 +8,9 @@
 #include <cairo-ps.h>
 #include <cairo.h>
 #include <cmath>
+#include <cstdio>
+
+#include "platform/posix/family.h"
 
 namespace {
 
@@ -55,7 +58,7 @@ class CairoSink final : public PictureSink {
         Fill();
         std::string utf8 = Utf8FromCp1252(text.c_str());
         cairo_save(cr_);
-        cairo_select_font_face(cr_, f.face.c_str(), CAIRO_FONT_SLANT_NORMAL,
+        cairo_select_font_face(cr_, Family(f).c_str(), CAIRO_FONT_SLANT_NORMAL,
                                f.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr_, f.Em());
         cairo_translate(cr_, x, y);
@@ -75,8 +78,28 @@ class CairoSink final : public PictureSink {
     }
 
   private:
+    // The family the bitmaps and metafile players draw this face in, fallback included, so that
+    // every format shows the same face; remembered for the picture's next labels.
+    const std::string& Family(const LabelFont& f)
+    {
+        if (f.face != face_ || f.weight != weight_) {
+            LOGFONTA font = {};
+            std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", f.face.c_str());
+            font.lfWeight = f.weight;
+            face_ = f.face;
+            weight_ = f.weight;
+            family_ = gdi::FamilyFor(font);
+            if (family_.empty()) {
+                family_ = "monospace";
+            }
+        }
+        return family_;
+    }
+
     cairo_t* cr_;
     double pageWidth_, pageHeight_;
+    std::string face_, family_;
+    int weight_ = -1;
 };
 
 } // namespace
@@ -98,11 +121,14 @@ bool VectorFromMetafile(const Bytes& metafile, double widthMm, double heightMm, 
     Window window;
     bool played = PlayMetafile(metafile, &sink, &window);
     sink.Fill();
+    // A failed drawing call (a face cairo could not use, no memory) leaves the context in an
+    // error state that draws nothing more: the picture is not the one asked for.
+    bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    return played && written;
+    return played && drawn && written;
 }
 
 #else

@@ -2,6 +2,9 @@
 // bounded table shares the open faces between threads.
 #include "platform/posix/faces.h"
 
+#include "platform/posix/codepage.h"
+#include "platform/posix/family.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -54,11 +57,33 @@ FaceTable& Faces() noexcept
     return *table;
 }
 
-// The file fontconfig offers for a face name; an unknown name falls back to a monospace face.
-bool MatchFont(const LOGFONTA& font, std::string* file, int* index)
+// A code page 1252 face name in UTF-8, the character set fontconfig reads names in.
+std::string Utf8Face(const char* face, size_t size)
 {
+    std::string utf8;
+    for (size_t i = 0; i < size && face[i] != '\0'; ++i) {
+        unsigned int c = UnicodeFromCp1252(static_cast<uint8_t>(face[i]));
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+// fontconfig's match for a font; an unknown name falls back to a monospace face. Null when
+// fontconfig offers nothing; the caller destroys it.
+FcPattern* MatchPattern(const LOGFONTA& font)
+{
+    std::string face = Utf8Face(font.lfFaceName, sizeof font.lfFaceName);
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.lfFaceName));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
     FcPatternAddInteger(pattern, FC_WEIGHT, font.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, font.lfItalic != 0 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -68,6 +93,13 @@ bool MatchFont(const LOGFONTA& font, std::string* file, int* index)
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
+    return match;
+}
+
+// The file fontconfig offers for a face name, and its index in that file.
+bool MatchFont(const LOGFONTA& font, std::string* file, int* index)
+{
+    FcPattern* match = MatchPattern(font);
     bool found = false;
     FcChar8* path = nullptr;
     if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
@@ -225,6 +257,21 @@ std::recursive_mutex& FaceLock() noexcept
 int OpenFaces() noexcept
 {
     return LiveFaces.load();
+}
+
+std::string FamilyFor(const LOGFONTA& font)
+{
+    std::lock_guard<std::recursive_mutex> hold(FaceLock());
+    FcPattern* match = MatchPattern(font);
+    FcChar8* family = nullptr;
+    std::string name;
+    if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
+        name = reinterpret_cast<const char*>(family);
+    }
+    if (match != nullptr) {
+        FcPatternDestroy(match);
+    }
+    return name;
 }
 
 } // namespace gdi

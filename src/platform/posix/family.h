@@ -1,0 +1,18 @@
+// The face our text draws a font in, named for writers that hand text to another renderer.
+#ifndef LINORA_POSIX_FAMILY_H
+#define LINORA_POSIX_FAMILY_H
+
+#include "platform/win32.h"
+
+#include <string>
+
+namespace gdi {
+
+// The family name, in UTF-8, of the face fontconfig gives our text for a font (its code page
+// 1252 face name, weight and slant), the monospace fallback included; empty when it offers none.
+// May throw std::bad_alloc.
+std::string FamilyFor(const LOGFONTA& font);
+
+} // namespace gdi
+
+#endif
