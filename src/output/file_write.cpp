@@ -1,5 +1,7 @@
-// Whole-file writes: an exclusively created temporary file beside the target, moved over it only
-// when complete, so a failed write leaves the target as it was and nothing planted is opened.
+// Whole-file writes: on Windows an exclusively created temporary file beside the target, moved
+// over it only when complete, so a failed write leaves the target as it was and nothing planted
+// is opened; on Linux the layer's descriptor-relative writer, which does the same among other
+// users' files.
 #include "platform/win32.h"
 
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "platform/posix/files.h"
 #endif
 
+#if defined(_WIN32)
 namespace {
 
 // The target's name (its first MaxNameKept bytes), ".~", 16 random hex digits and ".tmp": beside
@@ -150,29 +153,8 @@ int ReplaceThroughTemporary(const FullPath& target, bool exists, const void* byt
     return BAR_OUT_FILE_ERROR;
 }
 
-#if !defined(_WIN32)
-// A new file on our layer is written without a name and named once complete: one change to its
-// folder, where a named temporary and its rename make two, and nothing left behind when it fails.
-// fallBack tells where the named temporary must do it instead: a file system without nameless
-// files, or a name taken meanwhile.
-int WriteUnnamed(const char* path, const void* bytes, UINT size, bool* fallBack)
-{
-    HANDLE file = files::CreateUnnamedFile(path);
-    if (file == INVALID_HANDLE_VALUE) {
-        *fallBack = GetLastError() == ERROR_NOT_SUPPORTED;
-        return BAR_OUT_FILE_ERROR;
-    }
-    bool complete = WriteAll(file, bytes, size);
-    bool named = complete && files::NameFile(file, path);
-    DWORD error = GetLastError();
-    CloseHandle(file);
-    SetLastError(error);
-    *fallBack = complete && !named && (error == ERROR_FILE_EXISTS || error == ERROR_NOT_SUPPORTED);
-    return named ? BAR_OUT_OK : BAR_OUT_FILE_ERROR;
-}
-#endif
-
 } // namespace
+#endif
 
 void PutWord(unsigned char* bytes, int offset, unsigned int value)
 {
@@ -188,19 +170,10 @@ void PutDword(unsigned char* bytes, int offset, unsigned int value)
 
 int WriteWholeFile(const char* path, const void* bytes, UINT size)
 {
+#if defined(_WIN32)
     if (path == nullptr || path[0] == '\0') {
         return BAR_OUT_FILE_ERROR;
     }
-#if !defined(_WIN32)
-    // A name that leads to nothing is a new file: it needs neither a full path nor a temporary.
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND) {
-        bool fallBack = false;
-        int result = WriteUnnamed(path, bytes, size, &fallBack);
-        if (!fallBack) {
-            return result;
-        }
-    }
-#endif
     FullPath target;
     if (!MakeFullPath(path, &target)) {
         return BAR_OUT_FILE_ERROR;
@@ -226,4 +199,11 @@ int WriteWholeFile(const char* path, const void* bytes, UINT size)
         }
     }
     return ReplaceThroughTemporary(target, exists, bytes, size);
+#else
+    if (files::WriteWholeFile(path, bytes, size)) {
+        return BAR_OUT_OK;
+    }
+    // Memory that runs out is a resource, as it is while drawing, not a fault of the file.
+    return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? BAR_OUT_NO_RESOURCE : BAR_OUT_FILE_ERROR;
+#endif
 }

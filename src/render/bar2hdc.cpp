@@ -114,7 +114,7 @@ void SymbolQuietZones(int code, int* left, int* right)
 int SymbolUnits(int code, const char* text)
 {
     char copy[70];
-    lstrcpynA(copy, text != nullptr ? text : "", 70);
+    lstrcpynA(copy, text, 70);
     for (const PainterEntry& entry : Painters) {
         if (entry.code == code) {
             return entry.units != nullptr ? entry.units(copy) : entry.grid;
@@ -188,7 +188,7 @@ int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA*
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     int kind = BarCodeTyp(text, code);
     char copy[70];
-    lstrcpynA(copy, text, 70);
+    lstrcpynA(copy, text != nullptr ? text : "", 70);
     RECT layout = Orient(rect);
 
     int labelHeight = 0;

@@ -1,16 +1,26 @@
 // The file writer against what a hostile or careless neighbour leaves on Linux: planted links,
-// private and foreign targets, links, devices and pipes, folders that take no new files.
+// private and foreign targets, links, devices and pipes, folders that take no new files, another
+// user swapping names as they appear, attributes and ACLs, full disks and this process's streams.
 #include "platform/win32.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -53,6 +63,19 @@ int AsNobody(const std::function<int()>& body)
     pid_t child = fork();
     if (child == 0) {
         _exit(setgid(Nobody) == 0 && setuid(Nobody) == 0 ? body() : 99);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs body in a child process as root with mounts of its own; its exit code, or -1.
+int AsRootInOwnMounts(const std::function<int()>& body)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        bool own = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        _exit(own ? body() : 97);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -246,6 +269,294 @@ TEST_F(Replace, PathLongerThanWindowsAllowsIsWritten)
     ASSERT_GT(path.size(), 300u);
     EXPECT_EQ(WriteBmp(path), BAR_OUT_OK);
     EXPECT_TRUE(IsBmp(probe::ReadBytes(path)));
+}
+
+// Another user who may write the folder and watches it: every new entry but the target's own
+// name and the links it makes itself is moved away and a link to victim put in its place, until
+// it is killed.
+pid_t StartSwapper(const std::string& folder, const std::string& target, const std::string& victim)
+{
+    int ready[2];
+    if (pipe(ready) != 0) {
+        return -1;
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        int watch = inotify_init1(0);
+        int dir = open(folder.c_str(), O_PATH | O_DIRECTORY);
+        if (setgid(Nobody) != 0 || setuid(Nobody) != 0 || watch < 0 || dir < 0 ||
+            inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+            _exit(99);
+        }
+        (void)!write(ready[1], "x", 1);
+        alignas(inotify_event) char events[8192];
+        for (int moved = 0;;) {
+            ssize_t n = read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                struct stat info;
+                if (event->len == 0 || target == event->name || std::strncmp(event->name, "moved.", 6) == 0 ||
+                    (fstatat(dir, event->name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))) {
+                    continue;
+                }
+                std::string away = "moved." + std::to_string(moved++);
+                if (renameat(dir, event->name, dir, away.c_str()) == 0) {
+                    (void)!symlinkat(victim.c_str(), dir, event->name);
+                }
+            }
+        }
+    }
+    char byte = 0;
+    (void)!read(ready[0], &byte, 1);
+    close(ready[0]);
+    close(ready[1]);
+    return child;
+}
+
+// A user who may write the target's folder and swaps each name that appears in it for a link to
+// a file of root's gets nothing: the file keeps its bytes and mode, the target stays a file.
+TEST_F(Replace, AnotherUserSwappingNamesChangesNoOtherFile)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    fs::create_directory(In("private"));
+    const std::string victim = In("private/victim");
+    const Bytes secret = {'s', 'e', 'c', 'r', 'e', 't'};
+    probe::WriteBytes(victim, secret);
+    chmod(victim.c_str(), 0600);
+    fs::create_directory(In("shared"));
+    chmod(In("shared").c_str(), 0777);
+    const std::string target = In("shared/out.bmp");
+    probe::WriteBytes(target, {'o', 'l', 'd'});
+    chmod(target.c_str(), 0644);
+
+    pid_t swapper = StartSwapper(In("shared"), "out.bmp", victim);
+    ASSERT_GT(swapper, 0);
+    int written = 0;
+    for (int round = 0; round < 200; ++round) {
+        written += WriteBmp(target) == BAR_OUT_OK ? 1 : 0;
+    }
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(written, 200);
+    EXPECT_EQ(probe::ReadBytes(victim), secret);
+    EXPECT_EQ(ModeOf(victim) & 07777, 0600u);
+    EXPECT_TRUE(S_ISREG(ModeOf(target))) << "the target became a link";
+    EXPECT_TRUE(IsBmp(probe::ReadBytes(target)));
+    EXPECT_EQ(ModeOf(target) & 07777, 0644u);
+}
+
+// An ACL as the kernel stores it (system.posix_acl_access): version 2, then tag, permissions
+// and id of each entry, sorted by tag.
+std::string Acl(std::initializer_list<std::tuple<uint16_t, uint16_t, uint32_t>> entries)
+{
+    std::string acl = {2, 0, 0, 0};
+    for (auto [tag, perm, id] : entries) {
+        const unsigned char entry[8] = {static_cast<unsigned char>(tag), static_cast<unsigned char>(tag >> 8),
+                                        static_cast<unsigned char>(perm), 0,
+                                        static_cast<unsigned char>(id), static_cast<unsigned char>(id >> 8),
+                                        static_cast<unsigned char>(id >> 16), static_cast<unsigned char>(id >> 24)};
+        acl.append(reinterpret_cast<const char*>(entry), sizeof entry);
+    }
+    return acl;
+}
+
+// The value of an extended attribute, or "(none)".
+std::string Attribute(const std::string& path, const char* name)
+{
+    char value[256];
+    ssize_t n = lgetxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "(none)" : std::string(value, static_cast<size_t>(n));
+}
+
+constexpr uint16_t UserObj = 0x01, User = 0x02, GroupObj = 0x04, Mask = 0x10, Other = 0x20;
+constexpr uint32_t Undefined = 0xFFFFFFFF;
+
+// A replaced file keeps its extended attributes and its ACL, so that access is never wider after
+// a write: a group that could not write the file still cannot. The folder's default ACL does not
+// reach a file that had none.
+TEST_F(Replace, AttributesAndAclAreKept)
+{
+    const std::string target = In("acl.bmp");
+    probe::WriteBytes(target, {'o', 'l', 'd'});
+    const std::string acl = Acl({{UserObj, 6, Undefined}, {User, 6, 1000}, {GroupObj, 0, Undefined},
+                                 {Mask, 6, Undefined}, {Other, 0, Undefined}});
+    if (setxattr(target.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+        setxattr(target.c_str(), "user.origin", "label 42", 8, 0) != 0) {
+        GTEST_SKIP() << "the test folder's file system keeps no ACLs or user attributes: " << std::strerror(errno);
+    }
+    const std::string stored = Attribute(target, "system.posix_acl_access");
+    ASSERT_EQ(WriteBmp(target), BAR_OUT_OK);
+    EXPECT_TRUE(IsBmp(probe::ReadBytes(target)));
+    EXPECT_EQ(Attribute(target, "system.posix_acl_access"), stored);
+    EXPECT_EQ(Attribute(target, "user.origin"), "label 42");
+    EXPECT_EQ(ModeOf(target) & 07777, 0660u) << "group bits are the ACL's mask";
+
+    const std::string inherit = Acl({{UserObj, 7, Undefined}, {User, 7, 1000}, {GroupObj, 7, Undefined},
+                                     {Mask, 7, Undefined}, {Other, 7, Undefined}});
+    ASSERT_EQ(setxattr(folder.c_str(), "system.posix_acl_default", inherit.data(), inherit.size(), 0), 0);
+    const std::string plain = In("plain.bmp");
+    probe::WriteBytes(plain, {'o', 'l', 'd'});
+    removexattr(plain.c_str(), "system.posix_acl_access");
+    chmod(plain.c_str(), 0600);
+    ASSERT_EQ(WriteBmp(plain), BAR_OUT_OK);
+    EXPECT_EQ(Attribute(plain, "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(ModeOf(plain) & 07777, 0600u);
+}
+
+// A file with several names is one file: every name shows the new picture, as cp and editors
+// leave it.
+TEST_F(Replace, HardLinkedFileStaysOneFile)
+{
+    const std::string target = In("linked.bmp"), other = In("other-name.bmp");
+    probe::WriteBytes(target, {'o', 'l', 'd'});
+    ASSERT_EQ(link(target.c_str(), other.c_str()), 0);
+    ASSERT_EQ(WriteBmp(target), BAR_OUT_OK);
+    struct stat a = {}, b = {};
+    stat(target.c_str(), &a);
+    stat(other.c_str(), &b);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_nlink, 2u);
+    EXPECT_TRUE(IsBmp(probe::ReadBytes(other)));
+    EXPECT_EQ(probe::SiblingsOf(target).size(), 1u);
+}
+
+// Another user's file that this caller may write is rewritten in place, so that it keeps its
+// owner: in a folder the caller owns, and in a sticky folder like /tmp, where no other user's
+// file may be replaced.
+TEST_F(Replace, AnotherUsersWritableFileKeepsItsOwner)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    struct FolderCase {
+        uid_t owner;
+        mode_t mode;
+    };
+    for (FolderCase c : {FolderCase{Nobody, 0755}, FolderCase{0, 01777}}) {
+        SCOPED_TRACE(std::to_string(c.owner) + " " + std::to_string(c.mode));
+        const std::string shared = In("shared" + std::to_string(c.mode));
+        fs::create_directory(shared);
+        ASSERT_EQ(chown(shared.c_str(), c.owner, c.owner), 0);
+        chmod(shared.c_str(), c.mode);
+        const std::string roots = shared + "/roots.bmp";
+        probe::WriteBytes(roots, {'o', 'l', 'd'});
+        chmod(roots.c_str(), 0666);
+        EXPECT_EQ(AsNobody([&] { return WriteBmp(roots); }), BAR_OUT_OK);
+        struct stat info = {};
+        stat(roots.c_str(), &info);
+        EXPECT_EQ(info.st_uid, 0u);
+        EXPECT_EQ(info.st_mode & 07777, 0666u);
+        EXPECT_TRUE(IsBmp(probe::ReadBytes(roots)));
+        EXPECT_EQ(probe::SiblingsOf(roots).size(), 1u);
+    }
+}
+
+// Where a file is rewritten in place (here: a folder that takes no new files) and the disk has
+// no room for the new picture, the write fails before a byte of the old one changes.
+TEST_F(Replace, InPlaceOnAFullDiskLeavesTheFileAsItWas)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to mount a small file system";
+    }
+    const std::string disk = In("disk");
+    fs::create_directory(disk);
+    const Bytes old(3000, 'o');
+    // In a child with mounts of its own, so that nothing is left mounted.
+    int status = AsRootInOwnMounts([&] {
+        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) {
+            return 98;
+        }
+        const std::string shared = disk + "/shared", target = shared + "/picture.bmp";
+        mkdir(shared.c_str(), 0777);
+        probe::WriteBytes(target, old);
+        chmod(target.c_str(), 0666);
+        int filler = open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        std::vector<char> block(4096, 'f');
+        while (write(filler, block.data(), block.size()) > 0) {
+        }
+        close(filler);
+        chmod(shared.c_str(), 0555);
+        int result = AsNobody([&] {
+            return BarToBmp(target.c_str(), "A", BAR_NO_LABEL, 2000, 400, 1000, 500, BAR_3OF9);
+        });
+        return result == BAR_OUT_FILE_ERROR && probe::ReadBytes(target) == old ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "98: no tmpfs; 1: the write succeeded or changed the old picture";
+}
+
+// This process's own streams are written through the descriptor as given: a log opened for
+// appending keeps its earlier lines and stays the same file.
+TEST_F(Replace, OwnStreamsAreWrittenThroughTheirDescriptor)
+{
+    const std::string log = In("app.log");
+    probe::WriteBytes(log, {'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'});
+    int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    struct stat before = {}, after = {};
+    stat(log.c_str(), &before);
+    const std::string reference = In("reference.bmp");
+    ASSERT_EQ(WriteBmp(reference), BAR_OUT_OK);
+    Bytes expected = probe::ReadBytes(log);
+    for (const std::string& path : {"/proc/self/fd/" + std::to_string(fd), "/dev/fd/" + std::to_string(fd),
+                                    std::string("/dev/stdout")}) {
+        int saved = dup(1);
+        if (path == "/dev/stdout") {
+            dup2(fd, 1);
+        }
+        int result = WriteBmp(path);
+        dup2(saved, 1);
+        close(saved);
+        EXPECT_EQ(result, BAR_OUT_OK) << path;
+        Bytes picture = probe::ReadBytes(reference);
+        expected.insert(expected.end(), picture.begin(), picture.end());
+    }
+    close(fd);
+    stat(log.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the log was replaced";
+    EXPECT_EQ(probe::ReadBytes(log), expected);
+}
+
+// A failed write says the system's reason.
+TEST_F(Replace, FailuresSayTheSystemsReason)
+{
+    struct ReasonCase {
+        std::string path;
+        const char* words;
+    };
+    for (const ReasonCase& c : {ReasonCase{"", "No such file or directory"}, ReasonCase{folder + "/", "Is a directory"},
+                                ReasonCase{folder, "Is a directory"},
+                                ReasonCase{In("missing/new.bmp"), "No such file or directory"}}) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(WriteBmp(c.path), BAR_OUT_FILE_ERROR) << c.path;
+        char words[128] = "";
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, words, sizeof words, nullptr);
+        EXPECT_STREQ(words, c.words) << c.path;
+    }
+}
+
+// A file in a folder whose full path is longer than the system's path limit is made and replaced
+// by a relative name: nothing asks for the full path.
+TEST_F(Replace, FolderDeeperThanThePathLimitIsWrittenIn)
+{
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    const std::string level(200, 'd');
+    int depth = 0;
+    for (; depth < 25 && mkdir(level.c_str(), 0700) == 0 && chdir(level.c_str()) == 0; ++depth) {
+    }
+    int result = WriteBmp("deep.bmp") == BAR_OUT_OK ? WriteBmp("deep.bmp") : BAR_OUT_FILE_ERROR;
+    bool whole = IsBmp(probe::ReadBytes("deep.bmp"));
+    unlink("deep.bmp");
+    for (; depth > 0 && chdir("..") == 0 && rmdir(level.c_str()) == 0; --depth) {
+    }
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(result, BAR_OUT_OK);
+    EXPECT_TRUE(whole);
 }
 
 } // namespace

@@ -281,11 +281,25 @@ BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWO
         return Fail(FALSE, error);
     }
     ::close(fd);
-    if (::lchown(replacement, info.st_uid, info.st_gid) != 0) {
-        (void)!::lchown(replacement, static_cast<uid_t>(-1), info.st_gid); // a group of this caller's
+    // Owner and mode go to the replacement through a descriptor of it, never by its name again:
+    // a link put in its place is not followed.
+    int file = ::open(replacement, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat own;
+    if (file < 0 || ::fstat(file, &own) != 0 || !S_ISREG(own.st_mode)) {
+        int error = file < 0 ? errno : EACCES;
+        if (file >= 0) {
+            ::close(file);
+        }
+        return Fail(FALSE, error);
     }
-    if (::chmod(replacement, info.st_mode & 07777) != 0 || ::rename(replacement, replaced) != 0) {
-        return Fail(FALSE);
+    if (::fchown(file, info.st_uid, info.st_gid) != 0) {
+        (void)!::fchown(file, static_cast<uid_t>(-1), info.st_gid); // a group of this caller's
+    }
+    bool moded = ::fchmod(file, info.st_mode & 07777) == 0;
+    int error = errno;
+    ::close(file);
+    if (!moded || ::rename(replacement, replaced) != 0) {
+        return Fail(FALSE, moded ? errno : error);
     }
     return TRUE;
 }
@@ -342,52 +356,9 @@ NTSTATUS WINAPI BCryptGenRandom(void*, unsigned char* buffer, ULONG size, ULONG)
 
 namespace files {
 
-HANDLE CreateUnnamedFile(LPCSTR path) noexcept
+void RecordErrno(int error) noexcept
 {
-    if (faults::Faulted(LINORA_FAULT_FILE_CREATE)) {
-        return Fail(INVALID_HANDLE_VALUE, EACCES);
-    }
-    const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
-    char folder[MAX_PATH] = "."; // a name alone: here
-    if (path == nullptr || (slash != nullptr && static_cast<size_t>(slash - path) >= sizeof folder)) {
-        return Fail(INVALID_HANDLE_VALUE, EINVAL);
-    }
-    if (slash != nullptr) {
-        size_t length = slash == path ? 1 : static_cast<size_t>(slash - path); // "/" for a file at the root
-        std::memcpy(folder, path, length);
-        folder[length] = '\0';
-    }
-    if (faults::Faulted(LINORA_FAULT_NO_UNNAMED)) {
-        return Fail(INVALID_HANDLE_VALUE, EOPNOTSUPP);
-    }
-    int fd = ::open(folder, O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666); // less the umask, as a new file
-    if (fd < 0) {
-        // A file system or kernel without nameless files says so in one of these ways.
-        return Fail(INVALID_HANDLE_VALUE, errno == EISDIR || errno == EINVAL ? EOPNOTSUPP : errno);
-    }
-    return HandleOf(fd);
-}
-
-BOOL NameFile(HANDLE file, LPCSTR path) noexcept
-{
-    int fd = DescriptorOf(file);
-    if (fd < 0 || path == nullptr) {
-        return Fail(FALSE, EBADF);
-    }
-    if (faults::Faulted(LINORA_FAULT_MOVE)) {
-        return Fail(FALSE, EACCES);
-    }
-    if (faults::Faulted(LINORA_FAULT_NAME_TAKEN)) {
-        return Fail(FALSE, EEXIST);
-    }
-    // Through /proc the open file can be linked without the privilege AT_EMPTY_PATH asks for;
-    // linkat never replaces a name that is there.
-    char self[40];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) {
-        return TRUE;
-    }
-    return Fail(FALSE, errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0 ? EOPNOTSUPP : errno);
+    Fail(0, error);
 }
 
 } // namespace files

@@ -28,13 +28,13 @@ enum LinoraFault {
     LINORA_FAULT_DIB_BITS,       /* GetDIBits */
     LINORA_FAULT_ALLOC,          /* GlobalAlloc */
     LINORA_FAULT_LOCK,           /* GlobalLock */
-    LINORA_FAULT_FILE_CREATE,    /* CreateFileA */
-    LINORA_FAULT_SHORT_WRITE,    /* WriteFile */
-    LINORA_FAULT_MOVE,           /* MoveFileExA, ReplaceFileA */
+    LINORA_FAULT_FILE_CREATE,    /* CreateFileA; files::WriteWholeFile's new file or opened target */
+    LINORA_FAULT_SHORT_WRITE,    /* WriteFile; files::WriteWholeFile's writes */
+    LINORA_FAULT_MOVE,           /* MoveFileExA, ReplaceFileA; files::WriteWholeFile's replace */
     LINORA_FAULT_CLIPBOARD_OPEN, /* OpenClipboard */
     LINORA_FAULT_CLIPBOARD_SET,  /* SetClipboardData */
-    LINORA_FAULT_NO_UNNAMED,     /* files::CreateUnnamedFile: a file system without nameless files */
-    LINORA_FAULT_NAME_TAKEN,     /* files::NameFile: another process took the name meanwhile */
+    LINORA_FAULT_NO_UNNAMED,     /* files::WriteWholeFile: a file system without nameless files */
+    LINORA_FAULT_NAME_TAKEN,     /* files::WriteWholeFile: another process took the name meanwhile */
     LINORA_FAULT_KINDS
 };
 

@@ -1,0 +1,534 @@
+// Whole files on Linux: a new file appears complete under its name; an existing one is replaced
+// by a complete copy that carries its owner, mode and extended attributes, or, where no copy can,
+// rewritten in place after its room is reserved. Every name is looked up once, relative to the
+// opened folder it lies in, and nothing of ours is ever named where another user may write.
+#include "platform/posix/files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/posix/faults.h"
+
+namespace files {
+namespace {
+
+// Links followed from the name given to the file it leads to, as the kernel's own limit for a path.
+constexpr int MaxLinks = 40;
+// A private folder's name: the target's name (its first bytes), ".~", 16 random hex digits and
+// ".tmp", within the 255 bytes of a folder entry; a name already taken is drawn again.
+constexpr size_t PrivateSuffixLength = 22;
+constexpr size_t MaxNameKept = 255 - PrivateSuffixLength;
+constexpr int PrivateTries = 16;
+// The name of the copy inside its private folder.
+constexpr const char* CopyName = "copy";
+
+// An open descriptor, closed when it goes.
+struct Descriptor {
+    int fd = -1;
+
+    Descriptor() = default;
+    explicit Descriptor(int value) : fd(value) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(fd, other.fd);
+        return *this;
+    }
+    ~Descriptor()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+// A name in an opened folder.
+struct Place {
+    Descriptor folder;
+    std::string name;
+};
+
+// What became of an attempt: done, failed (errno recorded), the name found changed by another
+// writer meanwhile (to be looked up again), or to be made in place.
+enum class Outcome { Done, Failed, Changed, InPlace };
+
+Outcome Failed(int error = errno)
+{
+    RecordErrno(error);
+    return Outcome::Failed;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Windows' read-only attribute: nobody may write the file, root included.
+bool ReadOnlyMode(mode_t mode)
+{
+    return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Writes all bytes at the descriptor's offset; false with errno set.
+bool WriteAll(int fd, const void* bytes, size_t size)
+{
+    size_t reached = faults::Faulted(LINORA_FAULT_SHORT_WRITE) ? size / 2 : size; // a full disk
+    size_t done = 0;
+    while (done < reached) {
+        ssize_t n = ::write(fd, static_cast<const char*>(bytes) + done, reached - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            errno = n == 0 ? ENOSPC : errno;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    errno = done == size ? errno : ENOSPC;
+    return done == size;
+}
+
+// The descriptor a path names that is one of this process's streams (/dev/stdout, /dev/stderr,
+// /dev/fd/N, /proc/self/fd/N); -1 for any other path.
+int StreamDescriptor(const char* path)
+{
+    if (std::strcmp(path, "/dev/stdout") == 0) {
+        return 1;
+    }
+    if (std::strcmp(path, "/dev/stderr") == 0) {
+        return 2;
+    }
+    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        size_t length = std::strlen(prefix);
+        if (std::strncmp(path, prefix, length) != 0 || path[length] == '\0') {
+            continue;
+        }
+        long fd = 0;
+        for (const char* c = path + length; *c != '\0'; ++c) {
+            if (*c < '0' || *c > '9' || fd > INT_MAX / 10) {
+                return -1;
+            }
+            fd = fd * 10 + (*c - '0');
+        }
+        return fd <= INT_MAX ? static_cast<int>(fd) : -1;
+    }
+    return -1;
+}
+
+// A stream is written through the descriptor as it was given: appending where it appends.
+BOOL WriteStream(int fd, const void* bytes, size_t size)
+{
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+        RecordErrno(EBADF);
+        return FALSE;
+    }
+    if (!WriteAll(fd, bytes, size)) {
+        RecordErrno(errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Opens the folder of path once and keeps the last name; a path that ends in a separator, ".",
+// or ".." names a folder.
+bool OpenPlace(const std::string& path, Place* place)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    place->name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (place->name.empty() || place->name == "." || place->name == "..") {
+        RecordErrno(EISDIR);
+        return false;
+    }
+    place->folder = Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (place->folder.fd < 0) {
+        RecordErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+// A nameless file in an opened folder, for writing; -1 with errno, EOPNOTSUPP where the file
+// system makes no such files.
+int Unnamed(int folder, mode_t mode)
+{
+    if (faults::Faulted(LINORA_FAULT_NO_UNNAMED)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    int fd = ::openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+    if (fd < 0 && (errno == EISDIR || errno == EINVAL)) {
+        errno = EOPNOTSUPP; // how a file system or kernel without nameless files says so
+    }
+    return fd;
+}
+
+// Gives an open nameless file a name in an opened folder; linkat never replaces a name. Through
+// /proc the open file is linked without the privilege AT_EMPTY_PATH asks for.
+bool LinkAt(int fd, int folder, const char* name)
+{
+    if (faults::Faulted(LINORA_FAULT_NAME_TAKEN)) {
+        errno = EEXIST;
+        return false;
+    }
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A fresh folder of the caller's own beside the target, for the moment its copy needs a name:
+// nobody else can put or swap anything there. Removed when it goes, with the copy if that is
+// still in it; only the folder that was made.
+struct PrivateFolder {
+    const Place& beside;
+    Descriptor folder;
+    std::string name;
+
+    explicit PrivateFolder(const Place& place) : beside(place) {}
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    ~PrivateFolder()
+    {
+        if (folder.fd < 0) {
+            return;
+        }
+        int saved = errno;
+        ::unlinkat(folder.fd, CopyName, 0);
+        struct stat made, named;
+        if (::fstat(folder.fd, &made) == 0 &&
+            ::fstatat(beside.folder.fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(made, named)) {
+            ::unlinkat(beside.folder.fd, name.c_str(), AT_REMOVEDIR);
+        }
+        errno = saved;
+    }
+};
+
+// Makes the private folder; its descriptor is checked to be that folder, of this caller's only.
+bool MakePrivateFolder(const Place& place, PrivateFolder* own)
+{
+    std::string base = place.name.substr(0, MaxNameKept) + ".~";
+    for (int attempt = 0; attempt < PrivateTries; ++attempt) {
+        unsigned char random[8];
+        if (BCryptGenRandom(nullptr, random, sizeof random, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
+            errno = EIO;
+            return false;
+        }
+        own->name = base;
+        for (unsigned char byte : random) {
+            own->name += "0123456789abcdef"[byte >> 4];
+            own->name += "0123456789abcdef"[byte & 0xFu];
+        }
+        own->name += ".tmp";
+        if (::mkdirat(place.folder.fd, own->name.c_str(), 0700) != 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return false;
+        }
+        own->folder = Descriptor(
+            ::openat(place.folder.fd, own->name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info;
+        if (own->folder.fd >= 0 && ::fstat(own->folder.fd, &info) == 0 && S_ISDIR(info.st_mode) &&
+            info.st_uid == ::geteuid() && (info.st_mode & 077) == 0) {
+            return true;
+        }
+        own->folder = Descriptor();
+        errno = EACCES; // swapped for another's before it was opened
+        return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// A new file: written nameless in its folder and named once complete, or, on a file system
+// without nameless files, written in a private folder and linked from there.
+Outcome CreateNew(const Place& place, const void* bytes, size_t size)
+{
+    if (faults::Faulted(LINORA_FAULT_FILE_CREATE)) {
+        return Failed(EACCES);
+    }
+    Descriptor file(Unnamed(place.folder.fd, 0666)); // less the umask, as a new file
+    PrivateFolder own(place);
+    if (file.fd < 0 && errno == EOPNOTSUPP) {
+        if (!MakePrivateFolder(place, &own)) {
+            return Failed();
+        }
+        file = Descriptor(
+            ::openat(own.folder.fd, CopyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    }
+    bool named = own.folder.fd >= 0;
+    Outcome outcome = Outcome::Done;
+    if (file.fd < 0 || !WriteAll(file.fd, bytes, size)) {
+        outcome = Failed();
+    } else if (faults::Faulted(LINORA_FAULT_MOVE)) {
+        outcome = Failed(EACCES);
+    } else if (named ? ::linkat(own.folder.fd, CopyName, place.folder.fd, place.name.c_str(), 0) != 0
+                     : !LinkAt(file.fd, place.folder.fd, place.name.c_str())) {
+        outcome = errno == EEXIST ? Outcome::Changed : Failed();
+    }
+    return outcome;
+}
+
+// Copies every extended attribute of a file (its POSIX ACL included) to another and removes
+// those the other has of its own (a folder's default ACL): the copy grants exactly what the file
+// grants. False where one cannot be carried.
+bool CopyAttributes(int from, int to)
+{
+    auto names = [](int fd, std::string* list) {
+        for (;;) {
+            ssize_t size = ::flistxattr(fd, nullptr, 0);
+            if (size < 0) {
+                return errno == ENOTSUP; // a file system without attributes has none
+            }
+            list->resize(static_cast<size_t>(size));
+            size = ::flistxattr(fd, list->data(), list->size());
+            if (size >= 0) {
+                list->resize(static_cast<size_t>(size));
+                return true;
+            }
+            if (errno != ERANGE) {
+                return false;
+            }
+        }
+    };
+    std::string wanted, present, value;
+    if (!names(from, &wanted) || !names(to, &present)) {
+        return false;
+    }
+    for (size_t at = 0; at < present.size(); at += std::strlen(present.c_str() + at) + 1) {
+        const char* name = present.c_str() + at;
+        if (::fgetxattr(from, name, nullptr, 0) < 0 && errno == ENODATA && ::fremovexattr(to, name) != 0) {
+            return false;
+        }
+    }
+    for (size_t at = 0; at < wanted.size(); at += std::strlen(wanted.c_str() + at) + 1) {
+        const char* name = wanted.c_str() + at;
+        ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+        value.resize(size > 0 ? static_cast<size_t>(size) : 0);
+        size = size < 0 ? size : ::fgetxattr(from, name, value.data(), value.size());
+        if (size < 0 || ::fsetxattr(to, name, value.data(), static_cast<size_t>(size), 0) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Gives a copy the file's owner, mode and attributes; false where this caller cannot (another
+// user's file, a group the caller is not in, an attribute the file system refuses).
+bool CarryOver(int file, const struct stat& info, int copy)
+{
+    // The owner first: a change of owner clears the set-user and set-group bits the mode sets.
+    if (::fchown(copy, ::geteuid() == 0 ? info.st_uid : static_cast<uid_t>(-1), info.st_gid) != 0) {
+        return false;
+    }
+    return ::fchmod(copy, info.st_mode & 07777) == 0 && CopyAttributes(file, copy);
+}
+
+// Replaces a file by a complete copy, named only in a private folder and moved from there over
+// the file's name; InPlace where the copy cannot be made to grant exactly what the file grants.
+Outcome ReplaceByCopy(const Place& place, int file, const struct stat& info, const void* bytes, size_t size)
+{
+    PrivateFolder own(place);
+    Descriptor copy(Unnamed(place.folder.fd, 0600));
+    bool named = copy.fd < 0 && errno == EOPNOTSUPP; // made with its name in the private folder
+    if (named) {
+        if (!MakePrivateFolder(place, &own)) {
+            return Outcome::InPlace;
+        }
+        copy = Descriptor(
+            ::openat(own.folder.fd, CopyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    }
+    if (copy.fd < 0) {
+        // A folder that takes no new files, or has no room for them, may still hold a file this
+        // caller may write.
+        int error = errno;
+        return error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT || error == EMLINK
+                   ? Outcome::InPlace
+                   : Failed(error);
+    }
+    Outcome outcome = Outcome::Done;
+    if (!WriteAll(copy.fd, bytes, size)) {
+        outcome = Failed();
+    } else if (!CarryOver(file, info, copy.fd)) {
+        outcome = Outcome::InPlace;
+    } else if (!named && !MakePrivateFolder(place, &own)) {
+        outcome = Outcome::InPlace;
+    } else if (!named && !LinkAt(copy.fd, own.folder.fd, CopyName)) {
+        outcome = Failed();
+    } else if (faults::Faulted(LINORA_FAULT_MOVE)) {
+        outcome = Failed(EACCES);
+    } else if (::renameat(own.folder.fd, CopyName, place.folder.fd, place.name.c_str()) != 0) {
+        outcome = Failed();
+    }
+    return outcome;
+}
+
+// Rewrites a file through the descriptor that was opened for it. The room beyond its end is
+// reserved first, so that a full disk fails the write before a byte changes; readers may see the
+// file change while it is written. Writers of ours take turns.
+Outcome RewriteInPlace(int file, const struct stat& info, const void* bytes, size_t size)
+{
+    while (::flock(file, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    off_t length = static_cast<off_t>(size);
+    if (length > info.st_size &&
+        ::fallocate(file, FALLOC_FL_KEEP_SIZE, info.st_size, length - info.st_size) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        return Failed();
+    }
+    if (::lseek(file, 0, SEEK_SET) != 0 || !WriteAll(file, bytes, size) || ::ftruncate(file, length) != 0) {
+        return Failed();
+    }
+    return Outcome::Done;
+}
+
+// Whether a copy can take this file's place: a file of another user (or, for root, of anyone)
+// whose owner the copy can carry, with one name, since a replaced name leaves its other names
+// with the old picture.
+bool CopyCanReplace(const struct stat& info)
+{
+    return info.st_nlink == 1 && (::geteuid() == 0 || info.st_uid == ::geteuid());
+}
+
+// An existing regular file: opened for writing once (so the system says whether this caller may)
+// and checked to be the file the name was looked up as.
+Outcome ReplaceExisting(const Place& place, const struct stat& looked, const void* bytes, size_t size)
+{
+    if (faults::Faulted(LINORA_FAULT_FILE_CREATE)) {
+        return Failed(EACCES);
+    }
+    Descriptor file(
+        ::openat(place.folder.fd, place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info;
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
+        return Failed();
+    }
+    if (!SameFile(info, looked)) {
+        return Outcome::Changed; // another writer replaced it meanwhile
+    }
+    if (ReadOnlyMode(info.st_mode)) {
+        return Failed(EACCES);
+    }
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+    Outcome outcome = CopyCanReplace(info) ? ReplaceByCopy(place, file.fd, info, bytes, size) : Outcome::InPlace;
+    return outcome == Outcome::InPlace ? RewriteInPlace(file.fd, info, bytes, size) : outcome;
+}
+
+// A device or a pipe is written straight through and stays what it is; a pipe nobody reads is
+// refused at once rather than waited on.
+Outcome WriteDevice(const Place& place, const void* bytes, size_t size)
+{
+    Descriptor device(::openat(place.folder.fd, place.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info;
+    if (device.fd < 0 || ::fstat(device.fd, &info) != 0) {
+        return Failed();
+    }
+    if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        return Outcome::Changed; // made a file or folder meanwhile
+    }
+    ::fcntl(device.fd, F_SETFL, ::fcntl(device.fd, F_GETFL) & ~O_NONBLOCK); // writes then wait as usual
+    return WriteAll(device.fd, bytes, size) ? Outcome::Done : Failed();
+}
+
+// The path a link leads to, read relative to the folder it lies in (through that folder's
+// descriptor, which held must keep open), so that its folder is not looked up again by name.
+bool FollowLink(Place* place, std::string* path, Descriptor* held)
+{
+    std::string target(PATH_MAX, '\0');
+    ssize_t length = ::readlinkat(place->folder.fd, place->name.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<size_t>(length) >= target.size()) {
+        RecordErrno(length < 0 ? errno : ENAMETOOLONG);
+        return false;
+    }
+    target.resize(static_cast<size_t>(length));
+    *path = target[0] == '/' ? target : "/proc/self/fd/" + std::to_string(place->folder.fd) + "/" + target;
+    *held = std::move(place->folder);
+    return true;
+}
+
+// Whether an opened folder is this process's own descriptor folder, /proc/self/fd.
+bool IsOwnDescriptorFolder(int folder)
+{
+    struct stat own, info;
+    return ::stat("/proc/self/fd", &own) == 0 && ::fstat(folder, &info) == 0 && SameFile(own, info);
+}
+
+BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
+{
+    std::string where = path;
+    Descriptor held;
+    // Each turn follows a link or finds the name taken by another writer meanwhile.
+    for (int links = 0, turns = 0; links <= MaxLinks && turns <= MaxLinks + PrivateTries; ++turns) {
+        // A stream of this process's, named or reached through links, is written as it was given.
+        int stream = StreamDescriptor(where.c_str());
+        if (stream >= 0) {
+            return WriteStream(stream, bytes, size);
+        }
+        Place place;
+        if (!OpenPlace(where, &place)) {
+            return FALSE;
+        }
+        held = Descriptor();
+        struct stat info;
+        Outcome outcome;
+        if (::fstatat(place.folder.fd, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            // A link that leads nowhere is not replaced by a file.
+            outcome = errno == ENOENT && links == 0 ? CreateNew(place, bytes, size) : Failed();
+        } else if (S_ISLNK(info.st_mode) && IsOwnDescriptorFolder(place.folder.fd)) {
+            where = "/proc/self/fd/" + place.name; // the descriptor, never the file it leads to
+            continue;
+        } else if (S_ISLNK(info.st_mode)) {
+            if (!FollowLink(&place, &where, &held)) {
+                return FALSE;
+            }
+            ++links;
+            continue;
+        } else if (S_ISDIR(info.st_mode)) {
+            outcome = Failed(EISDIR);
+        } else if (S_ISREG(info.st_mode)) {
+            outcome = ReplaceExisting(place, info, bytes, size);
+        } else {
+            outcome = WriteDevice(place, bytes, size);
+        }
+        if (outcome != Outcome::Changed) {
+            return outcome == Outcome::Done ? TRUE : FALSE;
+        }
+    }
+    RecordErrno(ELOOP);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL WriteWholeFile(LPCSTR path, const void* bytes, DWORD size) noexcept
+{
+    if (path == nullptr || (bytes == nullptr && size > 0)) {
+        RecordErrno(EINVAL);
+        return FALSE;
+    }
+    if (path[0] == '\0') {
+        RecordErrno(ENOENT);
+        return FALSE;
+    }
+    try {
+        return WriteWhole(path, bytes, size);
+    } catch (const std::bad_alloc&) {
+        RecordErrno(ENOMEM);
+        return FALSE;
+    }
+}
+
+} // namespace files
