@@ -185,22 +185,29 @@ std::string Printed(const std::string& command)
 TEST(ToolFormats, PdfAndEpsDrawUnknownFacesInTheBitmapsFallback)
 {
     std::string pdf = probe::TempPath("face.pdf"), eps = probe::TempPath("face.eps");
-    std::string fallback = probe::TempPath("fallback.pdf");
-    ASSERT_EQ(RunTool("pdf '" + fallback + "' 4006381333931 --font monospace"), 0);
-    // The embedded font's name, behind the subset's tag, and the face's name in the EPS.
+    std::string fallbackPdf = probe::TempPath("fallback.pdf"), fallbackEps = probe::TempPath("fallback.eps");
+    ASSERT_EQ(RunTool("pdf '" + fallbackPdf + "' 4006381333931 --font monospace"), 0);
+    ASSERT_EQ(RunTool("eps '" + fallbackEps + "' 4006381333931 --font monospace"), 0);
+    // The embedded font's name, behind the subset's tag; an EPS by its picture, as Ghostscript
+    // draws it (its Type 1 subsets carry made-up names).
     std::string font = " | awk 'NR == 3 { sub(/^[A-Z]*[+]/, \"\", $1); print $1 }'";
-    std::string expected = Printed("pdffonts '" + fallback + "'" + font);
-    ASSERT_FALSE(expected.empty());
+    auto raster = [](const std::string& file) {
+        return Printed("gs -q -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=pnggray -r200 -sOutputFile=- '" + file +
+                       "' | md5sum");
+    };
+    std::string expectedFont = Printed("pdffonts '" + fallbackPdf + "'" + font);
+    std::string expectedPicture = raster(fallbackEps);
+    ASSERT_FALSE(expectedFont.empty());
     for (const char* face : {"NoSuchFace", "\xC3\xA9"}) { // é in UTF-8, a code page 1252 face name
         SCOPED_TRACE(face);
         ASSERT_EQ(RunTool("pdf '" + pdf + "' 4006381333931 --font '" + face + "'"), 0);
         ASSERT_EQ(RunTool("eps '" + eps + "' 4006381333931 --font '" + face + "'"), 0);
         EXPECT_EQ(Printed("pdftotext '" + pdf + "' -"), "4006381333931");
         EXPECT_EQ(Printed("gs -q -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- '" + eps + "'"), "4006381333931");
-        EXPECT_EQ(Printed("pdffonts '" + pdf + "'" + font), expected);
-        EXPECT_EQ(Printed("sed -n 's|^/FontName /\\(.*\\) def|\\1|p' '" + eps + "'"), expected);
+        EXPECT_EQ(Printed("pdffonts '" + pdf + "'" + font), expectedFont);
+        EXPECT_EQ(raster(eps), expectedPicture);
     }
-    for (const std::string& file : {pdf, eps, fallback}) {
+    for (const std::string& file : {pdf, eps, fallbackPdf, fallbackEps}) {
         std::remove(file.c_str());
     }
 }
