@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tool against hostile lists, texts and neighbours: lists that are no file, byte-order marks,
 # NUL bytes, standard output in a batch, UTF-8 and control characters in texts, 16 processes on
-# one path, and an interrupted batch.
+# one path, an interrupted batch, lists that never end or have endless lines, odd line ends, one
+# file named by many lines, a closed standard error and a file size limit.
 # hostile_test.sh TOOL
 set -euo pipefail
 tool=$1
@@ -57,4 +58,49 @@ status=0; wait $pid || status=$?
 [ $status -eq 130 ] || fail "interrupted batch: exit $status"
 grep -q 'interrupted' "$work/out" || fail "no report: $(cat "$work/out")"
 [ "$(find "$work" -name '*.tmp' | wc -l)" -eq 0 ] || fail "temporaries left after the interrupt"
+# A list is read as it comes: a pipe's first line is drawn while the pipe is still open.
+mkfifo "$work/feed"
+"$tool" batch "$work/feed" >"$work/fed.out" 2>&1 &
+pid=$!
+exec 3>"$work/feed"
+echo "bmp;code39;FIRST;$work/first.bmp" >&3
+for _ in $(seq 1 100); do [ -s "$work/first.bmp" ] && break; sleep 0.05; done
+[ -s "$work/first.bmp" ] || fail "the first line waited for the end of the pipe"
+exec 3>&-
+wait $pid || fail "fed batch: $(cat "$work/fed.out")"
+
+# Memory stays bounded: a line of a megabyte is refused with its number and the next one drawn;
+# an endless list of NUL bytes is refused as no text, at once.
+{ head -c 1000000 /dev/zero | tr '\0' x; echo; echo "bmp;code39;AFTER;$work/after.bmp"; } >"$work/wide.txt"
+status=0; "$tool" batch "$work/wide.txt" >"$work/out" 2>"$work/err" || status=$?
+[ $status -eq 1 ] && grep -q '^line 1: longer than 65536 bytes' "$work/err" && [ -s "$work/after.bmp" ] \
+    || fail "a megabyte line: exit $status $(cat "$work/out" "$work/err")"
+status=0; timeout 20 "$tool" batch /dev/zero >"$work/out" 2>"$work/err" || status=$?
+[ $status -eq 1 ] && grep -q 'line 1 is no text' "$work/err" || fail "/dev/zero: exit $status $(cat "$work/err")"
+
+# Line ends of \r\r\n leave no CR in a name; a FILE of blanks names no file.
+printf 'bmp;code39;CR;%s/crlf.bmp\r\r\nbmp;code39;BLANK; \n' "$work" >"$work/ends.txt"
+status=0; (cd "$work" && "$tool" batch ends.txt >out 2>err) || status=$?
+[ -f "$work/crlf.bmp" ] || fail "\\r\\r\\n: $(ls "$work" | grep crlf | od -c | head -2)"
+[ $status -eq 1 ] && grep -q '^line 2: no file name' "$work/err" && [ ! -e "$work/ " ] || fail "blank FILE: $(cat "$work/err")"
+
+# Lines that name one file are written in line order: the last line's picture, for any --jobs.
+for i in $(seq 1 40); do echo "bmp;code39;L$i;$work/same.bmp"; done >"$work/same.txt"
+"$tool" bmp "$work/last.bmp" L40 --code code39 >/dev/null
+for jobs in 1 2 16; do
+    "$tool" batch "$work/same.txt" --jobs $jobs >/dev/null
+    cmp -s "$work/same.bmp" "$work/last.bmp" || fail "--jobs $jobs: same.bmp is not the last line's picture"
+done
+
+# Standard error closed early ends the batch as an interrupt does, with its summary.
+for i in $(seq 1 5000); do echo "gif;code39;X;$work/bad.gif"; done >"$work/bad.txt"
+{ status=0; "$tool" batch "$work/bad.txt" >"$work/sum.txt" 2>&3 || status=$?; echo $status >"$work/rc"; } 3>&1 | head -c 1 >/dev/null
+[ "$(cat "$work/rc")" -eq 130 ] && grep -q '^batch: 0 written, [0-9]* failed, interrupted$' "$work/sum.txt" \
+    || fail "closed standard error: exit $(cat "$work/rc") $(cat "$work/sum.txt")"
+
+# A file size limit fails the picture with its reason, and leaves nothing behind.
+status=0; (ulimit -f 20; "$tool" bmp "$work/big.bmp" 4006381333931 --size 4000x2000 >"$work/err" 2>&1) || status=$?
+[ $status -eq 1 ] && grep -q 'File too large' "$work/err" && [ ! -e "$work/big.bmp" ] \
+    || fail "file size limit: exit $status $(cat "$work/err")"
+[ "$(find "$work" -name '*.tmp' | wc -l)" -eq 0 ] || fail "temporaries left: $(find "$work" -name '*.tmp')"
 echo "hostile lists, texts, neighbours and interrupts handled"

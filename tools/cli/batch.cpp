@@ -7,7 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +20,7 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -53,60 +55,99 @@ void CatchInterrupts()
 #endif
 }
 
-// The lines of a list, kept as the file's bytes and where each line starts: a few bytes a line
-// beyond the text itself, however long the list.
-class List {
+// The longest line a list may have, and how many lines are read ahead of the last one reported:
+// memory stays bounded whatever the list, and a pipe's first lines are drawn before it ends.
+constexpr size_t MaxLine = 65536;
+constexpr size_t Window = 4096;
+
+// A list read as it comes, a line at a time, keeping at most MaxLine bytes of a line.
+class LineReader {
   public:
-    size_t Size() const
-    {
-        return starts_.size();
-    }
+    enum class Got { Line, TooLong, NotText, End, Failed };
 
-    // Line i without its line end ("\n" or "\r\n").
-    std::string Line(size_t i) const
-    {
-        size_t start = starts_[i];
-        size_t end = std::min(bytes_.find('\n', start), bytes_.size());
-        if (end > start && bytes_[end - 1] == '\r') {
-            --end;
-        }
-        return bytes_.substr(start, end - start);
-    }
+    explicit LineReader(std::FILE* in) : in_(in) {}
 
-    // Reads a list file ("-": standard input); false with the reason in problem when it is not a
-    // file that can be read.
-    bool Read(const std::string& path, std::string* problem)
+    // The next line without its line end ("\n", CRs before it dropped). TooLong: the line had
+    // more than MaxLine bytes and is skipped; NotText: such a line holds NUL bytes, so the list is
+    // no text and the rest is not read.
+    Got Next(std::string* line)
     {
-        std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-        struct stat info = {};
-        if (in == nullptr || (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode))) {
-            *problem = in == nullptr ? std::strerror(errno) : "it is a folder";
-            if (in != nullptr && in != stdin) {
-                std::fclose(in);
+        line->clear();
+        bool tooLong = false, nul = false;
+        for (;;) {
+            if (at_ == end_ && !Fill()) {
+                if (failed_) {
+                    return Got::Failed;
+                }
+                if (line->empty() && !tooLong && !started_) {
+                    return Got::End;
+                }
+                break;
             }
-            return false;
+            started_ = true;
+            const char* newline = static_cast<const char*>(std::memchr(at_, '\n', static_cast<size_t>(end_ - at_)));
+            const char* stop = newline != nullptr ? newline : end_;
+            size_t length = static_cast<size_t>(stop - at_);
+            if (!tooLong && line->size() + length <= MaxLine) {
+                line->append(at_, length);
+            } else {
+                nul = nul || std::memchr(at_, '\0', length) != nullptr ||
+                      line->find('\0') != std::string::npos;
+                tooLong = true;
+                line->clear();
+                if (nul) {
+                    return Got::NotText; // its end may never come (/dev/zero)
+                }
+            }
+            at_ = newline != nullptr ? newline + 1 : end_;
+            if (newline != nullptr) {
+                break;
+            }
         }
-        char buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
-            bytes_.append(buffer, n);
+        started_ = false;
+        if (first_) {
+            first_ = false;
+            if (line->compare(0, 3, "\xEF\xBB\xBF") == 0) { // a UTF-8 byte-order mark
+                line->erase(0, 3);
+            }
         }
-        bool failed = std::ferror(in) != 0;
-        if (in != stdin) {
-            std::fclose(in);
+        while (!line->empty() && line->back() == '\r') {
+            line->pop_back();
         }
-        size_t first = bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; // a UTF-8 byte-order mark
-        for (size_t at = first; at < bytes_.size();) {
-            starts_.push_back(at);
-            size_t end = bytes_.find('\n', at);
-            at = end == std::string::npos ? bytes_.size() : end + 1;
-        }
-        *problem = failed ? "it cannot be read to its end" : "";
-        return !failed;
+        return nul ? Got::NotText : tooLong ? Got::TooLong : Got::Line;
     }
 
   private:
-    std::string bytes_;
-    std::vector<size_t> starts_;
+    // Reads what has come, as soon as it comes: a pipe's first lines are not held back until a
+    // buffer is full. A quiet pipe is watched rather than waited on, so that an interrupt ends it.
+    bool Fill()
+    {
+        int fd = fileno(in_);
+        long n = -1;
+        do {
+#if defined(_WIN32)
+            n = _read(fd, buffer_, static_cast<unsigned int>(sizeof buffer_));
+#else
+            struct pollfd ready = {fd, POLLIN, 0};
+            while (Interrupted == 0 && ::poll(&ready, 1, 100) == 0) {
+            }
+            if (Interrupted != 0) {
+                return false;
+            }
+            n = ::read(fd, buffer_, sizeof buffer_);
+#endif
+        } while (n < 0 && errno == EINTR);
+        failed_ = n < 0;
+        at_ = buffer_;
+        end_ = buffer_ + (n > 0 ? n : 0);
+        return n > 0;
+    }
+
+    std::FILE* in_;
+    char buffer_[65536];
+    const char* at_ = buffer_;
+    const char* end_ = buffer_;
+    bool first_ = true, started_ = false, failed_ = false;
 };
 
 bool IsCsvHeader(const std::string& line)
@@ -127,7 +168,7 @@ std::string CheckJob(const Job& job, Format* format, PictureOptions* options, st
     if (!ParseCode(job.code, &options->code)) {
         return "unknown code '" + job.code + "'";
     }
-    if (job.file.empty()) {
+    if (job.file.find_first_not_of(" \t") == std::string::npos) {
         return "no file name";
     }
     if (job.file == "-") {
@@ -174,14 +215,18 @@ bool SplitSemicolons(const std::string& line, Job* job)
     return true;
 }
 
-// The progress line on a terminal: count, rate and time left.
+// The progress line on a terminal: count, rate and, once the list's end is known, time left.
 void ShowProgress(size_t done, size_t total, std::chrono::steady_clock::time_point start)
 {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    if (total == 0) {
+        std::fprintf(stderr, "\r%zu lines %.0f/s ", done, rate);
+        return;
+    }
     int left = rate > 0 ? static_cast<int>(static_cast<double>(total - done) / rate) : 0;
     const int width = 30;
-    int filled = total > 0 ? static_cast<int>(width * done / total) : width;
+    int filled = static_cast<int>(width * done / total);
     std::fprintf(stderr, "\r[%s%s] %zu/%zu %.0f/s %d:%02d left ",
                  std::string(static_cast<size_t>(filled), '#').c_str(),
                  std::string(static_cast<size_t>(width - filled), ' ').c_str(), done, total, rate, left / 60,
@@ -222,153 +267,317 @@ bool Drawable(const std::string& line)
     return !line.empty() && line[0] != '#';
 }
 
-// The lines' outcomes, set by the drawing threads, read in line order by the reporting one. The
-// reporter looks now and then rather than being woken for every line: a wake-up a line would cost
-// the drawing threads more than the drawing.
-class Outcomes {
+// The key by which lines are shared out: the FILE field as written, so that lines naming the same
+// file go to one drawing thread and are written in line order.
+std::string FileKey(const std::string& line, bool csv)
+{
+    Job job;
+    std::vector<std::string> fields;
+    if (csv) {
+        return SplitCsv(line, &fields) && fields.size() == 4 ? fields[3] : "";
+    }
+    return SplitSemicolons(line, &job) ? job.file : "";
+}
+
+// One line on its way: its number, its text and the list's kind, or the problem the reader
+// found with it.
+struct Item {
+    size_t line = 0;
+    std::string text, problem;
+    bool csv = false;
+};
+
+// The lines given to one drawing thread, in line order.
+struct Queue {
+    std::deque<Item> items;
+    bool closed = false;
+};
+
+// What the reader, the drawing threads and the reporter share. Lines are read at most Window
+// ahead of the last one reported, and outcomes wait in a ring of that size: a few bytes a line
+// in flight, however long the list.
+class Batch {
   public:
-    explicit Outcomes(size_t count) : done_(new std::atomic<bool>[count])
+    explicit Batch(int jobs) : queues_(static_cast<size_t>(jobs)), slots_(Window) {}
+
+    // The reader: waits for room in the window, then gives the line to the thread of its file.
+    bool Give(Item item, const std::string& key)
     {
-        for (size_t i = 0; i < count; ++i) {
-            done_[i].store(false, std::memory_order_relaxed);
+        std::unique_lock<std::mutex> guard(lock_);
+        changed_.wait(guard, [&] { return item.line < reported_ + Window || Interrupted != 0; });
+        if (Interrupted != 0) {
+            return false;
         }
+        queues_[std::hash<std::string>()(key) % queues_.size()].items.push_back(std::move(item));
+        ++read_;
+        changed_.notify_all();
+        return true;
     }
 
-    // Only failures have something to say, so only they are kept; a picture written is counted.
-    void Set(size_t line, bool drawable, std::string problem)
-    {
-        if (!problem.empty()) {
-            std::lock_guard<std::mutex> guard(lock_);
-            problems_.emplace(line, std::move(problem));
-        } else if (drawable) {
-            written_.fetch_add(1, std::memory_order_relaxed);
-        }
-        done_[line].store(true, std::memory_order_release);
-        finished_.fetch_add(1, std::memory_order_relaxed);
-    }
-
-    bool Done(size_t line) const
-    {
-        return done_[line].load(std::memory_order_acquire);
-    }
-
-    // The outcome of a line that is done: "" when it has nothing to report.
-    std::string Take(size_t line)
+    // The reader has come to the list's end (or stopped).
+    void Close()
     {
         std::lock_guard<std::mutex> guard(lock_);
-        auto found = problems_.find(line);
-        if (found == problems_.end()) {
-            return "";
+        for (Queue& queue : queues_) {
+            queue.closed = true;
         }
-        std::string problem = std::move(found->second);
-        problems_.erase(found);
-        return problem;
+        ended_ = true;
+        changed_.notify_all();
     }
 
-    size_t Finished() const
+    // A drawing thread: the next line of its queue; false when there is none and none will come,
+    // or the batch was interrupted (the lines not yet begun are left).
+    bool Take(size_t thread, Item* item)
     {
-        return finished_.load(std::memory_order_relaxed);
+        std::unique_lock<std::mutex> guard(lock_);
+        Queue& queue = queues_[thread];
+        changed_.wait(guard, [&] { return !queue.items.empty() || queue.closed || Interrupted != 0; });
+        if (queue.items.empty() || Interrupted != 0) {
+            return false;
+        }
+        *item = std::move(queue.items.front());
+        queue.items.pop_front();
+        return true;
     }
 
-    // Pictures written; complete once the drawing threads have left.
-    size_t Written() const
+    // A drawing thread's outcome for a line: "" when its picture was written or it had nothing
+    // to draw.
+    void Set(size_t line, bool written, std::string problem)
     {
-        return written_.load(std::memory_order_relaxed);
+        std::lock_guard<std::mutex> guard(lock_);
+        Slot& slot = slots_[line % Window];
+        slot.done = true;
+        slot.problem = std::move(problem);
+        written_ += written ? 1 : 0;
+        ++finished_;
+        changed_.notify_all();
     }
 
-    // A drawing thread has taken its last line.
+    // A drawing thread has left.
     void Leave()
     {
         std::lock_guard<std::mutex> guard(lock_);
-        --working_;
-        left_.notify_one();
+        ++left_;
+        changed_.notify_all();
     }
 
-    void Enter()
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        ++working_;
-    }
-
-    // Waits a while, or less when the last drawing thread leaves; true when none is left.
-    bool Rest(std::chrono::milliseconds most)
+    // The reporter: the outcome of the next line in order, waiting at most a while for it; false
+    // when it is not done yet. *over once no line is left to report.
+    bool Next(size_t line, std::string* problem, bool* over, std::chrono::milliseconds most)
     {
         std::unique_lock<std::mutex> guard(lock_);
-        return left_.wait_for(guard, most, [&] { return working_ == 0; });
+        Slot& slot = slots_[line % Window];
+        auto ready = [&] {
+            return line < first_ || slot.done || (ended_ && line >= first_ + read_) || left_ == queues_.size();
+        };
+        changed_.wait_for(guard, most, ready);
+        if (line < first_) { // the header
+            problem->clear();
+            return true;
+        }
+        *over = !slot.done && ((ended_ && line >= first_ + read_) || left_ == queues_.size());
+        if (!slot.done) {
+            return false;
+        }
+        *problem = std::move(slot.problem);
+        slot = Slot();
+        reported_ = line + 1;
+        changed_.notify_all();
+        return true;
+    }
+
+    // Wakes every thread to look at the interrupt.
+    void Wake()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        changed_.notify_all();
+    }
+
+    // The list's first line of pictures: 1 behind a CSV header.
+    void SetFirstLine(size_t line)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        first_ = line;
+        reported_ = line;
+        changed_.notify_all();
+    }
+
+    size_t Written()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return written_;
+    }
+
+    size_t Finished()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return finished_;
+    }
+
+    // Lines in the list once its end is known, else 0.
+    size_t Total()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return ended_ ? read_ : 0;
     }
 
   private:
-    std::map<size_t, std::string> problems_;
-    std::unique_ptr<std::atomic<bool>[]> done_;
-    std::atomic<size_t> finished_{0};
-    std::atomic<size_t> written_{0};
+    struct Slot {
+        bool done = false;
+        std::string problem;
+    };
+
     std::mutex lock_;
-    std::condition_variable left_;
-    int working_ = 0;
+    std::condition_variable changed_;
+    std::vector<Queue> queues_;
+    std::vector<Slot> slots_;
+    size_t first_ = 0, reported_ = 0, read_ = 0, written_ = 0, finished_ = 0, left_ = 0;
+    bool ended_ = false;
 };
+
+// Opens a list ("-": standard input); null with the reason in problem when it is not a file that
+// can be read.
+std::FILE* OpenList(const std::string& path, std::string* problem)
+{
+    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    struct stat info = {};
+    if (in == nullptr || (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode))) {
+        *problem = in == nullptr ? std::strerror(errno) : "it is a folder";
+        if (in != nullptr && in != stdin) {
+            std::fclose(in);
+        }
+        return nullptr;
+    }
+    return in;
+}
+
+// Reads the list line by line and gives each to its drawing thread; the problems of lines that
+// cannot be drawn at all go with them. Returns the reason the list could not be read to its end,
+// or "".
+std::string ReadList(std::FILE* in, Batch* batch)
+{
+    LineReader reader(in);
+    std::string line, stopped;
+    bool csv = false;
+    for (size_t number = 0;; ++number) {
+        LineReader::Got got = reader.Next(&line);
+        if (got == LineReader::Got::End || got == LineReader::Got::Failed || got == LineReader::Got::NotText) {
+            stopped = got == LineReader::Got::Failed    ? "it cannot be read to its end"
+                      : got == LineReader::Got::NotText ? "line " + std::to_string(number + 1) +
+                                                              " is no text (NUL bytes, no line end within " +
+                                                              std::to_string(MaxLine) + " bytes)"
+                                                        : "";
+            break;
+        }
+        if (number == 0 && got == LineReader::Got::Line && IsCsvHeader(line)) {
+            csv = true;
+            batch->SetFirstLine(1);
+            continue;
+        }
+        Item item;
+        item.line = number;
+        item.csv = csv;
+        std::string key;
+        if (got == LineReader::Got::TooLong) {
+            item.problem = "longer than " + std::to_string(MaxLine) + " bytes";
+        } else {
+            key = FileKey(line, csv);
+            item.text = std::move(line);
+        }
+        if (!batch->Give(std::move(item), key)) {
+            break;
+        }
+    }
+    batch->Close();
+    return stopped;
+}
+
+// Writes a report line to standard error; a closed pipe there ends the batch as an interrupt does.
+void Report(const char* format, size_t line, const char* problem, bool terminal)
+{
+    if (std::fprintf(stderr, format, terminal ? "\r" : "", line, problem) < 0 || std::fflush(stderr) != 0) {
+        if (errno == EPIPE) {
+            Interrupted = 1;
+        }
+    }
+}
 
 } // namespace
 
 int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs)
 {
-    List lines;
     std::string unreadable;
-    if (!lines.Read(listPath, &unreadable)) {
+    std::FILE* in = OpenList(listPath, &unreadable);
+    if (in == nullptr) {
         std::fprintf(stderr, "batch: cannot read %s: %s\n", listPath.c_str(), unreadable.c_str());
         return 1;
     }
     CatchInterrupts();
-    const bool csv = lines.Size() > 0 && IsCsvHeader(lines.Line(0));
-    const size_t first = csv ? 1 : 0;
     const bool terminal = isatty(fileno(stderr)) != 0;
     const auto start = std::chrono::steady_clock::now();
 
-    // The threads take lines in order, one at a time, until the list ends or the batch is
-    // interrupted; each picture in hand is finished.
-    Outcomes outcomes(lines.Size());
-    std::atomic<size_t> next{first};
+    // One thread reads the list as it comes; each drawing thread takes the lines of its files in
+    // order, until the list ends or the batch is interrupted; each picture in hand is finished.
+    Batch batch(jobs);
+    std::string stopped;
+    std::thread reader([&] { stopped = ReadList(in, &batch); });
     std::vector<std::thread> threads;
     for (int t = 0; t < jobs; ++t) {
-        outcomes.Enter();
-        threads.emplace_back([&] {
-            for (size_t i; Interrupted == 0 && (i = next++) < lines.Size();) {
-                std::string line = lines.Line(i);
-                bool drawable = Drawable(line);
-                outcomes.Set(i, drawable, drawable ? RunLine(line, csv, defaults) : "");
+        threads.emplace_back([&, t] {
+            for (Item item; batch.Take(static_cast<size_t>(t), &item);) {
+                bool drawable = item.problem.empty() && Drawable(item.text);
+                std::string problem = !item.problem.empty() ? item.problem
+                                      : drawable            ? RunLine(item.text, item.csv, defaults)
+                                                            : "";
+                bool written = drawable && problem.empty();
+                batch.Set(item.line, written, std::move(problem));
             }
-            outcomes.Leave();
+            batch.Leave();
         });
     }
 
-    // This thread reports, in line order, what is done so far, then rests a little.
+    // This thread reports, in line order, what is done so far.
     size_t failed = 0;
-    for (size_t i = first;;) {
-        for (; i < lines.Size() && outcomes.Done(i); ++i) {
-            std::string problem = outcomes.Take(i);
+    bool wasInterrupted = false;
+    for (size_t i = 0;;) {
+        std::string problem;
+        bool over = false;
+        if (batch.Next(i, &problem, &over, std::chrono::milliseconds(50))) {
             if (!problem.empty()) {
                 ++failed;
-                std::fprintf(stderr, "%sline %zu: %s\n", terminal ? "\r" : "", i + 1, problem.c_str());
+                Report("%sline %zu: %s\n", i + 1, problem.c_str(), terminal);
             }
+            ++i;
+            continue;
         }
-        if (i == lines.Size()) {
+        if (over) {
             break;
         }
-        bool idle = outcomes.Rest(std::chrono::milliseconds(50));
-        if (idle && !outcomes.Done(i)) {
-            break; // every line taken is done: the rest were never taken
+        if (Interrupted != 0 && !wasInterrupted) {
+            wasInterrupted = true;
+            batch.Wake();
         }
         if (terminal) {
-            ShowProgress(outcomes.Finished(), lines.Size() - first, start);
+            ShowProgress(batch.Finished(), batch.Total(), start);
         }
     }
+    batch.Wake();
+    reader.join();
     for (std::thread& thread : threads) {
         thread.join();
     }
+    if (in != stdin) {
+        std::fclose(in);
+    }
     if (terminal) {
-        ShowProgress(outcomes.Finished(), lines.Size() - first, start);
+        ShowProgress(batch.Finished(), batch.Total(), start);
         std::fputc('\n', stderr);
     }
-    std::printf("batch: %zu written, %zu failed%s\n", outcomes.Written(), failed,
+    if (!stopped.empty() && Interrupted == 0) {
+        ++failed;
+        std::fprintf(stderr, "batch: %s: %s; the rest is not read\n", listPath.c_str(), stopped.c_str());
+    }
+    std::printf("batch: %zu written, %zu failed%s\n", batch.Written(), failed,
                 Interrupted != 0 ? ", interrupted" : "");
     return Interrupted != 0 ? 130 : failed == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // are declared once, on CLI11; the help each command prints is made from those declarations.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -171,6 +172,12 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+#if !defined(_WIN32)
+    // A closed pipe or a file size limit is a failed write with its reason (EPIPE, EFBIG), not
+    // the end of the process with nothing said and a batch's summary lost.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
