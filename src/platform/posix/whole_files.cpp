@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -23,8 +24,8 @@ namespace {
 
 // Links followed from the name given to the file it leads to, as the kernel's own limit for a path.
 constexpr int MaxLinks = 40;
-// A private folder's name: the target's name (its first bytes), ".~", 16 random hex digits and
-// ".tmp", within the 255 bytes of a folder entry; a name already taken is drawn again.
+// A staging name: the target's name (its first bytes), ".~", 16 random hex digits and ".tmp",
+// within the 255 bytes of a folder entry; a private folder's name already taken is drawn again.
 constexpr size_t PrivateSuffixLength = 22;
 constexpr size_t MaxNameKept = 255 - PrivateSuffixLength;
 constexpr int PrivateTries = 16;
@@ -189,93 +190,143 @@ bool LinkAt(int fd, int folder, const char* name)
     return ::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
-// A fresh folder of the caller's own beside the target, for the moment its copy needs a name:
-// nobody else can put or swap anything there. Removed when it goes, with the copy if that is
-// still in it; only the folder that was made.
-struct PrivateFolder {
-    const Place& beside;
-    Descriptor folder;
-    std::string name;
+// A name beside a target that is unpredictable and recognisably its own: the target's name (its
+// first bytes), ".~", 16 random hex digits and ".tmp".
+bool RandomName(const std::string& target, std::string* name)
+{
+    unsigned char random[8];
+    if (BCryptGenRandom(nullptr, random, sizeof random, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
+        errno = EIO;
+        return false;
+    }
+    *name = target.substr(0, MaxNameKept) + ".~";
+    for (unsigned char byte : random) {
+        *name += "0123456789abcdef"[byte >> 4];
+        *name += "0123456789abcdef"[byte & 0xFu];
+    }
+    *name += ".tmp";
+    return true;
+}
 
-    explicit PrivateFolder(const Place& place) : beside(place) {}
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    ~PrivateFolder()
+// Whether only this caller may change the names in an opened folder: its own, writable by no
+// group or other, and without an ACL that could grant that.
+bool OnlyCallerWrites(int folder)
+{
+    struct stat info;
+    if (::fstat(folder, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return false;
+    }
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", folder);
+    return ::getxattr(self, "system.posix_acl_access", nullptr, 0) < 0 && (errno == ENODATA || errno == ENOTSUP);
+}
+
+// Where a copy is given a name before it is moved to the target's: in a folder only the caller
+// may write, a random name beside the target; elsewhere a fresh folder of the caller's own beside
+// it (mode 0700, checked to be that folder), where nobody else can put or swap anything. What is
+// left of it is removed when it goes; of a private folder only the one that was made.
+class Staging {
+  public:
+    explicit Staging(const Place& place) : beside_(place) {}
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
+
+    ~Staging()
     {
-        if (folder.fd < 0) {
-            return;
-        }
         int saved = errno;
-        ::unlinkat(folder.fd, CopyName, 0);
-        struct stat made, named;
-        if (::fstat(folder.fd, &made) == 0 &&
-            ::fstatat(beside.folder.fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(made, named)) {
-            ::unlinkat(beside.folder.fd, name.c_str(), AT_REMOVEDIR);
+        if (private_.fd >= 0) {
+            ::unlinkat(private_.fd, CopyName, 0);
+            struct stat made, named;
+            if (::fstat(private_.fd, &made) == 0 &&
+                ::fstatat(beside_.folder.fd, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                SameFile(made, named)) {
+                ::unlinkat(beside_.folder.fd, name_.c_str(), AT_REMOVEDIR);
+            }
+        } else if (ready_) {
+            ::unlinkat(beside_.folder.fd, name_.c_str(), 0); // gone already once moved
         }
         errno = saved;
     }
-};
 
-// Makes the private folder; its descriptor is checked to be that folder, of this caller's only.
-bool MakePrivateFolder(const Place& place, PrivateFolder* own)
-{
-    std::string base = place.name.substr(0, MaxNameKept) + ".~";
-    for (int attempt = 0; attempt < PrivateTries; ++attempt) {
-        unsigned char random[8];
-        if (BCryptGenRandom(nullptr, random, sizeof random, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
-            errno = EIO;
-            return false;
+    // Makes the place; false with errno when none can be made.
+    bool Make()
+    {
+        if (OnlyCallerWrites(beside_.folder.fd)) {
+            ready_ = RandomName(beside_.name, &name_);
+            return ready_;
         }
-        own->name = base;
-        for (unsigned char byte : random) {
-            own->name += "0123456789abcdef"[byte >> 4];
-            own->name += "0123456789abcdef"[byte & 0xFu];
-        }
-        own->name += ".tmp";
-        if (::mkdirat(place.folder.fd, own->name.c_str(), 0700) != 0) {
-            if (errno == EEXIST) {
-                continue;
+        for (int attempt = 0; attempt < PrivateTries; ++attempt) {
+            if (!RandomName(beside_.name, &name_)) {
+                return false;
             }
+            if (::mkdirat(beside_.folder.fd, name_.c_str(), 0700) != 0) {
+                if (errno == EEXIST) {
+                    continue;
+                }
+                return false;
+            }
+            private_ = Descriptor(
+                ::openat(beside_.folder.fd, name_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            struct stat info;
+            if (private_.fd >= 0 && ::fstat(private_.fd, &info) == 0 && S_ISDIR(info.st_mode) &&
+                info.st_uid == ::geteuid() && (info.st_mode & 077) == 0) {
+                ready_ = true;
+                return true;
+            }
+            private_ = Descriptor();
+            errno = EACCES; // swapped for another's before it was opened
             return false;
         }
-        own->folder = Descriptor(
-            ::openat(place.folder.fd, own->name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat info;
-        if (own->folder.fd >= 0 && ::fstat(own->folder.fd, &info) == 0 && S_ISDIR(info.st_mode) &&
-            info.st_uid == ::geteuid() && (info.st_mode & 077) == 0) {
-            return true;
-        }
-        own->folder = Descriptor();
-        errno = EACCES; // swapped for another's before it was opened
+        errno = EEXIST;
         return false;
     }
-    errno = EEXIST;
-    return false;
-}
+
+    // The folder and name the copy is given.
+    int Folder() const
+    {
+        return private_.fd >= 0 ? private_.fd : beside_.folder.fd;
+    }
+
+    const char* Name() const
+    {
+        return private_.fd >= 0 ? CopyName : name_.c_str();
+    }
+
+    // A new named copy there, for writing.
+    int Create(mode_t mode) const
+    {
+        return ::openat(Folder(), Name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    }
+
+  private:
+    const Place& beside_;
+    Descriptor private_;
+    std::string name_;
+    bool ready_ = false;
+};
 
 // A new file: written nameless in its folder and named once complete, or, on a file system
-// without nameless files, written in a private folder and linked from there.
+// without nameless files, written under a staging name and linked from there.
 Outcome CreateNew(const Place& place, const void* bytes, size_t size)
 {
     if (faults::Faulted(LINORA_FAULT_FILE_CREATE)) {
         return Failed(EACCES);
     }
     Descriptor file(Unnamed(place.folder.fd, 0666)); // less the umask, as a new file
-    PrivateFolder own(place);
-    if (file.fd < 0 && errno == EOPNOTSUPP) {
-        if (!MakePrivateFolder(place, &own)) {
+    Staging staging(place);
+    bool named = file.fd < 0 && errno == EOPNOTSUPP;
+    if (named) {
+        if (!staging.Make()) {
             return Failed();
         }
-        file = Descriptor(
-            ::openat(own.folder.fd, CopyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        file = Descriptor(staging.Create(0666));
     }
-    bool named = own.folder.fd >= 0;
     Outcome outcome = Outcome::Done;
     if (file.fd < 0 || !WriteAll(file.fd, bytes, size)) {
         outcome = Failed();
     } else if (faults::Faulted(LINORA_FAULT_MOVE)) {
         outcome = Failed(EACCES);
-    } else if (named ? ::linkat(own.folder.fd, CopyName, place.folder.fd, place.name.c_str(), 0) != 0
+    } else if (named ? ::linkat(staging.Folder(), staging.Name(), place.folder.fd, place.name.c_str(), 0) != 0
                      : !LinkAt(file.fd, place.folder.fd, place.name.c_str())) {
         outcome = errno == EEXIST ? Outcome::Changed : Failed();
     }
@@ -337,19 +388,18 @@ bool CarryOver(int file, const struct stat& info, int copy)
     return ::fchmod(copy, info.st_mode & 07777) == 0 && CopyAttributes(file, copy);
 }
 
-// Replaces a file by a complete copy, named only in a private folder and moved from there over
+// Replaces a file by a complete copy, nameless until its staging name and moved from there over
 // the file's name; InPlace where the copy cannot be made to grant exactly what the file grants.
 Outcome ReplaceByCopy(const Place& place, int file, const struct stat& info, const void* bytes, size_t size)
 {
-    PrivateFolder own(place);
+    Staging staging(place);
     Descriptor copy(Unnamed(place.folder.fd, 0600));
-    bool named = copy.fd < 0 && errno == EOPNOTSUPP; // made with its name in the private folder
+    bool named = copy.fd < 0 && errno == EOPNOTSUPP; // made under its staging name
     if (named) {
-        if (!MakePrivateFolder(place, &own)) {
+        if (!staging.Make()) {
             return Outcome::InPlace;
         }
-        copy = Descriptor(
-            ::openat(own.folder.fd, CopyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        copy = Descriptor(staging.Create(0600));
     }
     if (copy.fd < 0) {
         // A folder that takes no new files, or has no room for them, may still hold a file this
@@ -364,13 +414,13 @@ Outcome ReplaceByCopy(const Place& place, int file, const struct stat& info, con
         outcome = Failed();
     } else if (!CarryOver(file, info, copy.fd)) {
         outcome = Outcome::InPlace;
-    } else if (!named && !MakePrivateFolder(place, &own)) {
+    } else if (!named && !staging.Make()) {
         outcome = Outcome::InPlace;
-    } else if (!named && !LinkAt(copy.fd, own.folder.fd, CopyName)) {
+    } else if (!named && !LinkAt(copy.fd, staging.Folder(), staging.Name())) {
         outcome = Failed();
     } else if (faults::Faulted(LINORA_FAULT_MOVE)) {
         outcome = Failed(EACCES);
-    } else if (::renameat(own.folder.fd, CopyName, place.folder.fd, place.name.c_str()) != 0) {
+    } else if (::renameat(staging.Folder(), staging.Name(), place.folder.fd, place.name.c_str()) != 0) {
         outcome = Failed();
     }
     return outcome;
