@@ -545,7 +545,18 @@ std::string CheckPicture(Format format, const std::string& text, const PictureOp
     if (problem.empty()) {
         problem = SplitParts(text, p, &parts);
     }
-    return problem.empty() ? BaseFrame(format, parts, &p, &frame, &note) : problem;
+    if (problem.empty()) {
+        problem = BaseFrame(format, parts, &p, &frame, &note);
+    }
+    // A bitmap's resolution is whole pixels a metre: a printed size beyond a metre a pixel has none.
+    if (problem.empty() && IsBitmap(format) && frame.dpi == 0 &&
+        (BmpResolution(frame.width, frame.printWidth) < 1 || BmpResolution(frame.height, frame.printHeight) < 1)) {
+        problem = "--print: " + std::to_string(options.printWidth) + "x" + std::to_string(options.printHeight) +
+                  " hundredths of a millimetre is more than a metre a pixel for a picture of " +
+                  std::to_string(frame.width) + "x" + std::to_string(frame.height) +
+                  " pixels; its resolution would be 0";
+    }
+    return problem;
 }
 
 std::string PictureName(const std::string& text, const PictureOptions& options)
