@@ -66,10 +66,14 @@ int SaveBitmap(HDC dc, HBITMAP bitmap, const char* path, int width, int height, 
                            BmpResolution(height, heightHmm), bytes);
             result = WriteWholeFile(path, bytes, imageSize + PixelOffset);
         }
+        DWORD error = GetLastError(); // the write's reason, not the clean-up's
         GlobalUnlock(block);
+        SetLastError(error);
     }
     if (block != nullptr) {
+        DWORD error = GetLastError();
         GlobalFree(block);
+        SetLastError(error);
     }
     return result;
 }
@@ -127,16 +131,19 @@ int DrawIntoBitmap(int width, int height, BitmapPainter paint, void* paintContex
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = dc != nullptr ? CreateBitmap(width, height, 1, 1, nullptr) : nullptr;
     int result = BAR_OUT_NO_RESOURCE;
+    DWORD error = ERROR_SUCCESS;
     if (bitmap != nullptr) {
         result = PaintBitmap(dc, bitmap, width, height, paint, paintContext);
         if (result == BAR_OUT_OK) {
             result = take(dc, bitmap, takeContext);
+            error = result == BAR_OUT_FILE_ERROR ? GetLastError() : ERROR_SUCCESS; // not the clean-up's
         }
         DeleteObject(bitmap);
     }
     if (dc != nullptr) {
         DeleteDC(dc);
     }
+    SetLastError(error == ERROR_SUCCESS ? GetLastError() : error);
     return result;
 }
 

@@ -16,12 +16,19 @@
 #if defined(_WIN32)
 namespace {
 
-// The target's name (its first MaxNameKept bytes), ".~", 16 random hex digits and ".tmp": beside
-// the target, recognisably its own, and within the 255 bytes a folder entry may have.
+// ".~", 16 random hex digits and ".tmp" after as much of the target's name as fits: beside the
+// target, recognisably its own, within the 255 bytes a folder entry may have and within MAX_PATH
+// for every target the system could write directly; a folder too deep even for the suffix alone
+// gets it in the "\\?\" form, which has no such limit.
 constexpr int TempSuffixLength = 22;
 constexpr int MaxNameKept = 255 - TempSuffixLength;
+constexpr int LongPrefixLength = 8; // "\\?\UNC\" at most
 // A name already taken is drawn again; so many collisions mean someone is guessing.
 constexpr int TempTries = 16;
+// Another writer's ReplaceFileA holds or moves the target for a moment: tried again so often,
+// after a pause of a random few milliseconds that grows a little each time (at most about a
+// second in all), so that writers of one file do not keep meeting.
+constexpr int ReplaceTries = 24;
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // A path made absolute and where its last name starts.
@@ -35,6 +42,9 @@ bool MakeFullPath(const char* path, FullPath* full)
     char* name = nullptr;
     DWORD length = GetFullPathNameA(path, MAX_PATH, full->path, &name);
     if (length == 0 || length >= MAX_PATH || name == nullptr) { // a path ending in a separator names no file
+        if (length != 0) {
+            SetLastError(length >= MAX_PATH ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME);
+        }
         return false;
     }
     full->folderLength = static_cast<int>(name - full->path);
@@ -49,6 +59,7 @@ bool ResolveLink(HANDLE file, FullPath* full)
     DWORD length =
         GetFinalPathNameByHandleA(file, final, sizeof final, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0 || length >= sizeof final) {
+        SetLastError(length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
     const char* resolved = final;
@@ -67,25 +78,83 @@ bool WriteAll(HANDLE file, const void* bytes, UINT size)
     return WriteFile(file, bytes, size, &written, nullptr) && written == size;
 }
 
-// Writes the bytes through a file that is open already, then closes it.
-int WriteThrough(HANDLE file, const void* bytes, UINT size, bool truncate)
+// Closes a file after a write, keeping the write's reason when it failed.
+int CloseAfter(HANDLE file, bool complete)
 {
-    bool complete = WriteAll(file, bytes, size) && (!truncate || SetEndOfFile(file));
+    DWORD error = GetLastError();
     complete = CloseHandle(file) && complete;
+    if (!complete && error != ERROR_SUCCESS) {
+        SetLastError(error);
+    }
     return complete ? BAR_OUT_OK : BAR_OUT_FILE_ERROR;
+}
+
+// Writes the bytes through a device or pipe that is open already, then closes it.
+int WriteThrough(HANDLE file, const void* bytes, UINT size)
+{
+    return CloseAfter(file, WriteAll(file, bytes, size));
+}
+
+// Rewrites a file that is open already, in place: its new length is reserved first, so that a
+// full disk fails the write before a byte of the old picture changes.
+int RewriteInPlace(HANDLE file, const void* bytes, UINT size)
+{
+    LARGE_INTEGER length = {}, start = {}, wanted = {};
+    wanted.QuadPart = size;
+    bool reserved = GetFileSizeEx(file, &length) &&
+                    (length.QuadPart >= wanted.QuadPart ||
+                     (SetFilePointerEx(file, wanted, nullptr, FILE_BEGIN) && SetEndOfFile(file)));
+    bool complete = reserved && SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && WriteAll(file, bytes, size) &&
+                    SetEndOfFile(file);
+    return CloseAfter(file, complete);
+}
+
+// A temporary's name is UTF-16 for the W calls: only they take the "\\?\" form.
+constexpr int WidePathSize = LongPrefixLength + MAX_PATH + TempSuffixLength + 1;
+
+// The name of a temporary beside target, without its suffix: as much of the target's name as keeps
+// it within MAX_PATH, or, where the folder alone leaves no room, the long form. Its length goes to
+// kept; false when it cannot be made.
+bool TemporaryBase(const FullPath& target, wchar_t* temp, int* kept)
+{
+    wchar_t folder[MAX_PATH], name[MAX_PATH];
+    int folderLength = MultiByteToWideChar(CP_ACP, 0, target.path, target.folderLength, folder, MAX_PATH);
+    int nameLength = MultiByteToWideChar(CP_ACP, 0, target.path + target.folderLength, -1, name, MAX_PATH) - 1;
+    if (folderLength <= 0 || nameLength < 0) {
+        return false;
+    }
+    int room = MAX_PATH - 1 - TempSuffixLength - folderLength;
+    const wchar_t* form = L"";
+    int skip = 0;
+    if (room < 0) {
+        // "\\?\C:\..." or, for "\\host\share\...", "\\?\UNC\host\share\...".
+        bool unc = folder[0] == L'\\' && folder[1] == L'\\';
+        form = unc ? L"\\\\?\\UNC" : L"\\\\?\\";
+        skip = unc ? 1 : 0; // the folder's first backslash ends "UNC"
+        room = MaxNameKept;
+    }
+    int formLength = lstrlenW(form);
+    int keep = nameLength < room ? nameLength : room;
+    keep = keep < MaxNameKept ? keep : MaxNameKept;
+    *kept = formLength + folderLength - skip + keep;
+    if (*kept + TempSuffixLength >= WidePathSize) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    std::memcpy(temp, form, sizeof(wchar_t) * static_cast<size_t>(formLength));
+    std::memcpy(temp + formLength, folder + skip, sizeof(wchar_t) * static_cast<size_t>(folderLength - skip));
+    std::memcpy(temp + formLength + folderLength - skip, name, sizeof(wchar_t) * static_cast<size_t>(keep));
+    return true;
 }
 
 // A new file with an unpredictable name in target's folder, created only if nothing is there:
 // a link or file planted under that name is never opened. Its name goes to temp.
-HANDLE CreateTemporary(const FullPath& target, DWORD attributes, char* temp)
+HANDLE CreateTemporary(const FullPath& target, DWORD attributes, wchar_t* temp)
 {
-    int name = lstrlenA(target.path + target.folderLength);
-    int kept = target.folderLength + (name < MaxNameKept ? name : MaxNameKept);
-    if (kept + TempSuffixLength >= MAX_PATH) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    int kept = 0;
+    if (!TemporaryBase(target, temp, &kept)) {
         return INVALID_HANDLE_VALUE;
     }
-    std::memcpy(temp, target.path, static_cast<size_t>(kept));
     for (int attempt = 0; attempt < TempTries; ++attempt) {
         unsigned char random[8];
         if (BCryptGenRandom(nullptr, random, static_cast<ULONG>(sizeof random),
@@ -93,15 +162,15 @@ HANDLE CreateTemporary(const FullPath& target, DWORD attributes, char* temp)
             SetLastError(ERROR_GEN_FAILURE);
             return INVALID_HANDLE_VALUE;
         }
-        char* out = temp + kept;
-        *out++ = '.';
-        *out++ = '~';
+        wchar_t* out = temp + kept;
+        *out++ = L'.';
+        *out++ = L'~';
         for (unsigned char byte : random) {
-            *out++ = "0123456789abcdef"[byte >> 4];
-            *out++ = "0123456789abcdef"[byte & 0xFu];
+            *out++ = L"0123456789abcdef"[byte >> 4];
+            *out++ = L"0123456789abcdef"[byte & 0xFu];
         }
-        std::memcpy(out, ".tmp", 5);
-        HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+        std::memcpy(out, L".tmp", sizeof(wchar_t) * 5);
+        HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
             return file;
         }
@@ -109,46 +178,104 @@ HANDLE CreateTemporary(const FullPath& target, DWORD attributes, char* temp)
     return INVALID_HANDLE_VALUE;
 }
 
-// Moves the complete temporary file over the target. ReplaceFileA keeps an existing target's
-// attributes, security, mode and owner; it is given up for a plain move only where the target
-// went away meanwhile or Windows left it half replaced.
-bool MoveOver(const char* temp, const char* target, bool exists)
+// Waits before another try of attempt (from 1): 1 to 10 x attempt milliseconds, at most 80.
+void Pause(int attempt)
 {
-    if (exists) {
-        if (ReplaceFileA(target, temp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    unsigned char random = 0;
+    BCryptGenRandom(nullptr, &random, 1, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    int most = attempt * 10 < 80 ? attempt * 10 : 80;
+    Sleep(static_cast<DWORD>(1 + random % most));
+}
+
+// Whether a failed replace is another writer's moment with the same file, worth trying again.
+bool Passing(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_FILE_NOT_FOUND ||
+           error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 ||
+           error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_LOCK_VIOLATION;
+}
+
+// Moves the complete temporary file over the target. ReplaceFileA keeps an existing target's
+// attributes, security, mode and owner; a plain move is the way where the target went away
+// meanwhile or Windows left it half replaced. Another writer of the same file is waited for.
+bool MoveOver(const wchar_t* temp, const char* targetPath, bool exists)
+{
+    wchar_t target[MAX_PATH];
+    if (MultiByteToWideChar(CP_ACP, 0, targetPath, -1, target, MAX_PATH) <= 0) {
+        return false;
+    }
+    for (int attempt = 0; attempt < ReplaceTries; ++attempt) {
+        if (attempt > 0) {
+            Pause(attempt);
+        }
+        if (exists && ReplaceFileW(target, temp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             return true;
         }
-        DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
-            error != ERROR_UNABLE_TO_REMOVE_REPLACED) {
+        DWORD error = exists ? GetLastError() : ERROR_FILE_NOT_FOUND;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+            error == ERROR_UNABLE_TO_REMOVE_REPLACED) {
+            if (MoveFileExW(temp, target, MOVEFILE_REPLACE_EXISTING)) {
+                return true;
+            }
+            error = GetLastError();
+        }
+        SetLastError(error);
+        if (!Passing(error)) {
             return false;
         }
     }
-    return MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING) != 0;
+    return false;
+}
+
+// Whether a refused open is another writer's moment with the file rather than the system's
+// answer: a sharing violation, or access denied to a file that is neither read-only nor a folder.
+bool Busy(const char* path, DWORD error)
+{
+    if (error == ERROR_SHARING_VIOLATION) {
+        return true;
+    }
+    DWORD attributes = GetFileAttributesA(path);
+    SetLastError(error);
+    return error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+// Opens an existing file for writing; another writer's replace of it is waited for a moment.
+HANDLE OpenExisting(const char* path)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < ReplaceTries; ++attempt) {
+        if (attempt > 0) {
+            Pause(attempt);
+        }
+        file = CreateFileA(path, GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || !Busy(path, GetLastError())) {
+            break;
+        }
+    }
+    return file;
 }
 
 // Writes a regular file through a temporary one. A new file gets the caller's default mode; a
 // file to be replaced is private until it takes the target's.
 int ReplaceThroughTemporary(const FullPath& target, bool exists, const void* bytes, UINT size)
 {
-    char temp[MAX_PATH];
+    wchar_t temp[WidePathSize];
     HANDLE file = CreateTemporary(target, exists ? FILE_ATTRIBUTE_TEMPORARY : FILE_ATTRIBUTE_NORMAL, temp);
     if (file == INVALID_HANDLE_VALUE) {
         // A folder that takes no new files may still hold a target this caller may write.
         if (!exists || GetLastError() != ERROR_ACCESS_DENIED) {
             return BAR_OUT_FILE_ERROR;
         }
-        file = CreateFileA(target.path, GENERIC_WRITE, ShareAll, nullptr, TRUNCATE_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-        return file == INVALID_HANDLE_VALUE ? BAR_OUT_FILE_ERROR : WriteThrough(file, bytes, size, true);
+        file = OpenExisting(target.path);
+        return file == INVALID_HANDLE_VALUE ? BAR_OUT_FILE_ERROR : RewriteInPlace(file, bytes, size);
     }
-    bool complete = WriteAll(file, bytes, size);
-    complete = CloseHandle(file) && complete;
+    bool complete = CloseAfter(file, WriteAll(file, bytes, size)) == BAR_OUT_OK;
     if (complete && MoveOver(temp, target.path, exists)) {
         return BAR_OUT_OK;
     }
     DWORD error = GetLastError(); // what went wrong, not the clean-up
-    DeleteFileA(temp);
+    DeleteFileW(temp);
     SetLastError(error);
     return BAR_OUT_FILE_ERROR;
 }
@@ -172,33 +299,45 @@ int WriteWholeFile(const char* path, const void* bytes, UINT size)
 {
 #if defined(_WIN32)
     if (path == nullptr || path[0] == '\0') {
+        SetLastError(path == nullptr ? ERROR_INVALID_PARAMETER : ERROR_PATH_NOT_FOUND);
         return BAR_OUT_FILE_ERROR;
     }
-    FullPath target;
-    if (!MakeFullPath(path, &target)) {
-        return BAR_OUT_FILE_ERROR;
-    }
-    DWORD attributes = GetFileAttributesA(target.path);
-    bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists) {
-        // Whether this caller may write the target is the system's answer to opening it, which
-        // refuses a folder and a read-only file too; a device or a pipe is written straight.
-        HANDLE existing = CreateFileA(target.path, GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (existing == INVALID_HANDLE_VALUE) {
-            return BAR_OUT_FILE_ERROR; // not this caller's to write, or a link that leads nowhere
+    // Whether this caller may write an existing target is the system's answer to opening it,
+    // which refuses a folder and a read-only file too; a device (con, nul) or a pipe is written
+    // straight, whatever its name looks like.
+    HANDLE existing = INVALID_HANDLE_VALUE;
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    for (int attempt = 0; attempt < ReplaceTries && existing == INVALID_HANDLE_VALUE; ++attempt) {
+        existing = OpenExisting(path);
+        if (existing == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) {
+            return BAR_OUT_FILE_ERROR; // not this caller's to write
         }
-        if (GetFileType(existing) != FILE_TYPE_DISK) {
-            return WriteThrough(existing, bytes, size, false);
+        // Not there: a new file, unless a link leads nowhere (which is not made a file) or
+        // another writer's replace has just put the file back.
+        attributes = GetFileAttributesA(path);
+        if (existing == INVALID_HANDLE_VALUE && attributes == INVALID_FILE_ATTRIBUTES) {
+            break;
         }
-        // A link stays a link: the file it leads to is replaced.
-        bool resolved = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 || ResolveLink(existing, &target);
-        CloseHandle(existing);
-        if (!resolved) {
+        if (existing == INVALID_HANDLE_VALUE && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
             return BAR_OUT_FILE_ERROR;
         }
     }
-    return ReplaceThroughTemporary(target, exists, bytes, size);
+    bool exists = existing != INVALID_HANDLE_VALUE;
+    if (exists && GetFileType(existing) != FILE_TYPE_DISK) {
+        return WriteThrough(existing, bytes, size);
+    }
+    // A link stays a link: the file it leads to is replaced.
+    FullPath target;
+    bool resolved = MakeFullPath(path, &target) &&
+                    (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+                     ResolveLink(existing, &target));
+    if (exists) {
+        DWORD error = GetLastError();
+        CloseHandle(existing);
+        SetLastError(error);
+    }
+    return resolved ? ReplaceThroughTemporary(target, exists, bytes, size) : BAR_OUT_FILE_ERROR;
 #else
     if (files::WriteWholeFile(path, bytes, size)) {
         return BAR_OUT_OK;

@@ -90,7 +90,9 @@ int BAR_CALL BarToWmf(const char* path, const char* text, const LOGFONTA* font, 
     BuildPlaceableHeader(width, height, bytes);
     int result =
         drawn == 0 ? BAR_OUT_INVALID : WriteWholeFile(path, bytes, static_cast<UINT>(GlobalSize(block)));
+    DWORD error = GetLastError(); // the write's reason, not the clean-up's
     GlobalUnlock(block);
     GlobalFree(block);
+    SetLastError(error);
     return result;
 }

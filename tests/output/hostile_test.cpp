@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -70,6 +71,36 @@ TEST(Hostile, PathLongerThanWindowsAllowsIsAFileError)
     std::string path = probe::TempPath(std::string(300, 'x'));
     EXPECT_EQ(WriteBoth(path), std::make_pair(BAR_OUT_FILE_ERROR, BAR_OUT_FILE_ERROR));
 }
+
+#if defined(_WIN32)
+// A file whose full path lies just within Windows' MAX_PATH is written and replaced, although the
+// name of its temporary would be longer than the target's.
+TEST(Hostile, PathJustWithinMaxPathIsWritten)
+{
+    const char separator = '\\';
+    std::string base = probe::TempPath("deep");
+    char full[MAX_PATH];
+    ASSERT_GT(GetFullPathNameA(base.c_str(), MAX_PATH, full, nullptr), 0u);
+    const std::string name = "picture.bmp";
+    for (int length : {MAX_PATH - 30, MAX_PATH - 1}) { // the full path's length, without its terminator
+        SCOPED_TRACE(length);
+        size_t padding = static_cast<size_t>(length) - std::strlen(full) - 1 - name.size();
+        std::string folder = base + std::string(padding, 'f');
+        fs::create_directory(folder);
+        std::string path = folder + separator + name;
+        EXPECT_EQ(WriteBoth(path), std::make_pair(BAR_OUT_OK, BAR_OUT_OK));
+        EXPECT_EQ(WriteBoth(path), std::make_pair(BAR_OUT_OK, BAR_OUT_OK)) << "replaced";
+        EXPECT_EQ(probe::SiblingsOf(folder + separator + "p").size(), 1u) << "a temporary was left";
+        fs::remove_all(folder);
+    }
+}
+
+// A device name is the device, written straight through.
+TEST(Hostile, DeviceNamesAreWrittenThrough)
+{
+    EXPECT_EQ(WriteBoth("nul"), std::make_pair(BAR_OUT_OK, BAR_OUT_OK));
+}
+#endif
 
 TEST(Extremes, BmpSizesAtTheEdges)
 {
@@ -189,6 +220,31 @@ TEST(Concurrency, EightThreadsWriteExactlyTheSequentialFiles)
     }
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_GE(rounds.load(), Jobs);
+}
+
+// Eight threads replacing one file at once: every write succeeds and the file is whole after
+// each; another writer's replace is waited for, not taken for a failure.
+TEST(Concurrency, EightThreadsReplacingOneFileAllSucceed)
+{
+    const std::string path = probe::TempPath("shared.bmp");
+    ASSERT_EQ(BarToBmp(path.c_str(), "A", nullptr, 96, 40, 1000, 500, BAR_3OF9), BAR_OUT_OK);
+    const Bytes expected = probe::ReadBytes(path);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 20; ++round) {
+                failures += BarToBmp(path.c_str(), "A", nullptr, 96, 40, 1000, 500, BAR_3OF9) == BAR_OUT_OK ? 0 : 1;
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(probe::ReadBytes(path), expected);
+    EXPECT_EQ(probe::SiblingsOf(path).size(), 1u) << "a temporary was left";
+    std::remove(path.c_str());
 }
 
 TEST(Concurrency, ChecksAndConversionsFromManyThreads)
