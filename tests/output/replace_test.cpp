@@ -3,6 +3,7 @@
 // user swapping names as they appear, attributes and ACLs, full disks and this process's streams.
 #include "platform/win32.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -346,6 +347,39 @@ TEST_F(Replace, AnotherUserSwappingNamesChangesNoOtherFile)
     EXPECT_TRUE(S_ISREG(ModeOf(target))) << "the target became a link";
     EXPECT_TRUE(IsBmp(probe::ReadBytes(target)));
     EXPECT_EQ(ModeOf(target) & 07777, 0644u);
+}
+
+// A folder of the path flipped between two others while files are written through it (a
+// current -> releases/N link): each write is made and named in the one folder it opened, so
+// every write succeeds and nothing is left in either.
+TEST_F(Replace, FolderFlippedDuringWritesLeavesNothingBehind)
+{
+    for (const char* release : {"releases1", "releases2"}) {
+        fs::create_directory(In(release));
+        probe::WriteBytes(In(std::string(release) + "/picture.bmp"), {'o', 'l', 'd'});
+    }
+    fs::create_directory_symlink("releases1", In("current"));
+    std::atomic<bool> writing{true};
+    std::thread flipper([&] {
+        for (int n = 0; writing; ++n) {
+            const std::string next = In("current.next");
+            fs::remove(next);
+            fs::create_directory_symlink(n % 2 == 0 ? "releases2" : "releases1", next);
+            fs::rename(next, In("current"));
+        }
+    });
+    int failed = 0;
+    for (int round = 0; round < 300; ++round) {
+        failed += WriteBmp(In("current/picture.bmp")) == BAR_OUT_OK ? 0 : 1;
+    }
+    writing = false;
+    flipper.join();
+    EXPECT_EQ(failed, 0);
+    for (const char* release : {"releases1", "releases2"}) {
+        const std::string picture = In(std::string(release) + "/picture.bmp");
+        EXPECT_EQ(probe::SiblingsOf(picture).size(), 1u) << release << ": a temporary was left";
+        EXPECT_TRUE(IsBmp(probe::ReadBytes(picture))) << release;
+    }
 }
 
 // An ACL as the kernel stores it (system.posix_acl_access): version 2, then tag, permissions
