@@ -521,6 +521,26 @@ TEST_F(Replace, InPlaceOnAFullDiskLeavesTheFileAsItWas)
     EXPECT_EQ(status, 0) << "98: no tmpfs; 1: the write succeeded or changed the old picture";
 }
 
+// A file mounted over the target's name (a bind mount, as containers get their files) cannot be
+// replaced; it is written in place, so the mounted file gets the picture.
+TEST_F(Replace, BindMountedFileIsWrittenInPlace)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to mount";
+    }
+    const std::string source = In("source.bmp"), target = In("mounted.bmp");
+    probe::WriteBytes(source, {'o', 'l', 'd'});
+    probe::WriteBytes(target, {'t', 'o', 'p'});
+    int status = AsRootInOwnMounts([&] {
+        if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return 98;
+        }
+        return WriteBmp(target) == BAR_OUT_OK && IsBmp(probe::ReadBytes(target)) ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "98: no bind mount; 1: the write failed";
+    EXPECT_TRUE(IsBmp(probe::ReadBytes(source)));
+}
+
 // This process's own streams are written through the descriptor as given: a log opened for
 // appending keeps its earlier lines and stays the same file.
 TEST_F(Replace, OwnStreamsAreWrittenThroughTheirDescriptor)

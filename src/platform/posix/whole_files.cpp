@@ -421,7 +421,8 @@ Outcome ReplaceByCopy(const Place& place, int file, const struct stat& info, con
     } else if (faults::Faulted(LINORA_FAULT_MOVE)) {
         outcome = Failed(EACCES);
     } else if (::renameat(staging.Folder(), staging.Name(), place.folder.fd, place.name.c_str()) != 0) {
-        outcome = Failed();
+        // A file mounted over the name (a bind mount) cannot be replaced, only written.
+        outcome = errno == EBUSY || errno == EXDEV ? Outcome::InPlace : Failed();
     }
     return outcome;
 }
