@@ -18,7 +18,10 @@ if(NOT WIN32)
         RENAME linora COMPONENT tool)
 endif()
 install(FILES include/linora.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linora COMPONENT development)
-install(FILES src/platform/win32.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linora/platform COMPONENT development)
+if(NOT WIN32)
+    # linora.h rests on it outside Windows; on Windows it includes the system's <windows.h>.
+    install(FILES src/platform/win32.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linora/platform COMPONENT development)
+endif()
 
 set(LINORA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/linora)
 install(EXPORT linoraTargets NAMESPACE linora:: DESTINATION ${LINORA_CMAKE_DIR} COMPONENT development)

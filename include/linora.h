@@ -2,11 +2,22 @@
 #ifndef LINORA_H
 #define LINORA_H
 
+/* On Windows the caller's own <windows.h>, configured as the caller configures it; elsewhere the
+   library's Win32 subset. */
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include "platform/win32.h"
+#endif
 
 #if defined(_WIN32)
 #define BAR_CALL __stdcall
+/* The library's own build links its code in; every other program imports it from the DLL. */
+#if defined(LINORA_BUILD)
 #define BAR_EXPORT
+#else
+#define BAR_EXPORT __declspec(dllimport)
+#endif
 #else
 #define BAR_CALL
 #define BAR_EXPORT __attribute__((visibility("default")))

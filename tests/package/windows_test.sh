@@ -4,7 +4,7 @@
 # that runs a C program built against the installed header and import library under Wine.
 # windows_test.sh CHECK BUILD_DIR SOURCE_DIR C_COMPILER OBJDUMP NM DLL_NAME PE_FORMAT VERSION [EMULATOR...]
 #   CHECK is install (the fixture the others read), format, export_name, ordinals, decorations,
-#   installed_files, imports, stripped, version_resource, links, or run (under EMULATOR).
+#   installed_files, header, imports, stripped, version_resource, links, or run (under EMULATOR).
 set -euo pipefail
 check=$1 build=$2 source=$3 cc=$4 objdump=$5 nm=$6 dll=$7 format=$8 version=$9
 shift 9
@@ -24,7 +24,7 @@ install)
     cmake --install "$build" --prefix "$prefix" --strip >/dev/null
     ;;
 installed_files)
-    for file in "${shipped[@]}" "lib/lib$dll.dll.a" include/linora/linora.h include/linora/platform/win32.h; do
+    for file in "${shipped[@]}" "lib/lib$dll.dll.a" include/linora/linora.h; do
         [ -f "$prefix/$file" ] || fail "$file not installed"
     done
     ;;
@@ -54,6 +54,15 @@ decorations)
     "$nm" "$prefix/lib/lib$dll.dll.a" | awk '$2 == "T" { print $3 }' \
         | sed 's/^_\(.*@[0-9]*\)$/\1/' | sort -u >"$build/import_names.txt"
     diff "$build/def_names.txt" "$build/import_names.txt" || fail "the import library's names differ from $dll.def"
+    ;;
+header)
+    # A caller's file compiles as C89 and as C++ with the installed header before <windows.h>,
+    # which keeps every macro and declaration the caller's configuration gives it.
+    for language in "-x c -std=c89 -pedantic" "-x c++ -std=c++17"; do
+        # shellcheck disable=SC2086 # the language's words are separate arguments
+        "$cc" $language -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include/linora" \
+            "$source/tests/package/caller.c" || fail "linora.h breaks a caller's file ($language)"
+    done
     ;;
 links)
     # The linker resolves each call of the header's prototypes through the import library, so

@@ -2,6 +2,8 @@
 #ifndef LINORA_CLI_H
 #define LINORA_CLI_H
 
+#include "platform/win32.h"
+
 #include <functional>
 #include <string>
 #include <vector>
