@@ -10,6 +10,10 @@ install(TARGETS linora EXPORT linoraTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(TARGETS linora_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
+if(WIN32)
+    # For MSVC, clang-cl and lld-link: the import library in their form, and the export list.
+    install(FILES ${LINORA_MSVC_LIB} ${LINORA_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+endif()
 if(NOT WIN32)
     configure_file(tools/cli/linora.1.in ${CMAKE_CURRENT_BINARY_DIR}/linora.1 @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/linora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1

@@ -2,12 +2,14 @@
 # What a Windows user gets from a cross build, installed stripped into a prefix of the build
 # folder: the checks that read the files (no Wine needed, so they hold on every host) and one
 # that runs a C program built against the installed header and import library under Wine.
-# windows_test.sh CHECK BUILD_DIR SOURCE_DIR C_COMPILER OBJDUMP NM DLL_NAME PE_FORMAT VERSION [EMULATOR...]
+# windows_test.sh CHECK BUILD_DIR SOURCE_DIR C_COMPILER OBJDUMP NM DLL_NAME PE_FORMAT VERSION CLANG LLD_LINK
+#     [EMULATOR...]
 #   CHECK is install (the fixture the others read), format, export_name, ordinals, decorations,
-#   installed_files, header, imports, stripped, version_resource, links, or run (under EMULATOR).
+#   installed_files, header, imports, stripped, version_resource, links, msvc_links, or run (under
+#   EMULATOR).
 set -euo pipefail
-check=$1 build=$2 source=$3 cc=$4 objdump=$5 nm=$6 dll=$7 format=$8 version=$9
-shift 9
+check=$1 build=$2 source=$3 cc=$4 objdump=$5 nm=$6 dll=$7 format=$8 version=$9 clang=${10} lld_link=${11}
+shift 11
 prefix=$build/windows_install
 fail() { echo "windows_test $check: $*" >&2; exit 1; }
 shipped=("bin/$dll.dll" bin/linora.exe)
@@ -18,13 +20,23 @@ use_linora() {
         "$source/tests/package/use_linora.c" -L"$prefix/lib" -l"$dll" -lgdi32
 }
 
+# msvc_linora OUT: a program compiled for MSVC's ABI and linked by lld-link against the installed
+# .lib (kernel32 from mingw's import library: MSVC's is not at hand).
+msvc_linora() {
+    local arch=i686 extra=(/safeseh:no) # mingw's kernel32 objects carry no SEH table
+    [ "$format" = pei-i386 ] || { arch=x86_64; extra=(); }
+    "$clang" --target=$arch-pc-windows-msvc -c -O1 -Wall -Werror -o "$1.obj" "$source/tests/package/msvc_link.c"
+    "$lld_link" /nologo /entry:start /subsystem:console /nodefaultlib "${extra[@]}" "/out:$1" "$1.obj" \
+        "$prefix/lib/$dll.lib" "$("$cc" -print-file-name=libkernel32.a)"
+}
+
 case $check in
 install)
     rm -rf "$prefix"
     cmake --install "$build" --prefix "$prefix" --strip >/dev/null
     ;;
 installed_files)
-    for file in "${shipped[@]}" "lib/lib$dll.dll.a" include/linora/linora.h; do
+    for file in "${shipped[@]}" "lib/lib$dll.dll.a" "lib/$dll.lib" "lib/$dll.def" include/linora/linora.h; do
         [ -f "$prefix/$file" ] || fail "$file not installed"
     done
     ;;
@@ -69,6 +81,14 @@ links)
     # a wrong argument size or calling convention fails here.
     use_linora "$build/use_linora_link.exe" || fail "a C program does not link against the installed files"
     ;;
+msvc_links)
+    # MSVC's form of the import library resolves the exports by their plain names for a program
+    # linked as MSVC links.
+    msvc_linora "$build/use_linora_msvc.exe" || fail "lld-link does not link a program against $dll.lib"
+    names=$("$objdump" -p "$build/use_linora_msvc.exe" | awk -v dll="$dll.dll" '/DLL Name:/ { on = tolower($3) == dll; next }
+        on && /^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+[A-Za-z]/ { print $3 }' | sort | tr '\n' ' ')
+    [ "$names" = "BarCodeName BarCodeTyp " ] || fail "the program imports '$names' from $dll.dll"
+    ;;
 imports)
     for file in "${shipped[@]}"; do
         unexpected=$("$objdump" -p "$prefix/$file" | awk '/DLL Name:/ { print tolower($3) }' \
@@ -104,9 +124,11 @@ run)
     cp "$prefix/bin/$dll.dll" "$work/"
     (cd "$work" && "$@" use_linora.exe a.bmp) || fail "use_linora.exe failed"
     [ "$(head -c 2 "$work/a.bmp")" = BM ] || fail "use_linora.exe wrote no BMP"
+    msvc_linora "$work/use_linora_msvc.exe"
+    (cd "$work" && "$@" use_linora_msvc.exe) || fail "the program linked by lld-link failed"
     typed=$("$@" "$prefix/bin/linora.exe" type 4006381333931) || fail "linora.exe type failed"
     [ "${typed%$'\r'}" = "2 EAN 13" ] || fail "linora.exe type printed $typed"
-    echo "a C program uses the installed $dll.dll, its import library and header; linora.exe runs"
+    echo "C programs use the installed $dll.dll through both import libraries; linora.exe runs"
     ;;
 *)
     fail "unknown check"
