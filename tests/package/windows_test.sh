@@ -90,9 +90,13 @@ msvc_links)
     [ "$names" = "BarCodeName BarCodeTyp " ] || fail "the program imports '$names' from $dll.dll"
     ;;
 imports)
+    # System DLLs only; the tool also takes COM and the imaging component for its PNG files.
+    system="kernel32[.]dll|gdi32[.]dll|user32[.]dll|bcrypt[.]dll|msvcrt[.]dll"
     for file in "${shipped[@]}"; do
+        allowed=$system
+        [ "$file" = "bin/$dll.dll" ] || allowed="$system|ole32[.]dll|windowscodecs[.]dll"
         unexpected=$("$objdump" -p "$prefix/$file" | awk '/DLL Name:/ { print tolower($3) }' \
-            | grep -vxE "kernel32[.]dll|gdi32[.]dll|user32[.]dll|bcrypt[.]dll|msvcrt[.]dll|$dll[.]dll" || true)
+            | grep -vxE "$allowed" || true)
         [ -z "$unexpected" ] || fail "$file imports more than system DLLs: $unexpected"
     done
     ;;

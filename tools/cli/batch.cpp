@@ -165,6 +165,9 @@ std::string CheckJob(const Job& job, Format* format, PictureOptions* options, st
     if (!ParseFormat(job.format, format)) {
         return "unknown format '" + job.format + "'";
     }
+    if (!BuildLacks(*format).empty()) {
+        return BuildLacks(*format);
+    }
     if (!ParseCode(job.code, &options->code)) {
         return "unknown code '" + job.code + "'";
     }

@@ -38,6 +38,10 @@ struct PictureOptions {
 };
 
 bool ParseFormat(const std::string& word, Format* format);
+
+// Why this build writes no file of format (the Windows build has no cairo for PDF and EPS); ""
+// when it writes one.
+std::string BuildLacks(Format format);
 bool ParseCode(const std::string& word, int* code);
 
 // The picture options on a command of the command line (batch adds --jobs): each value checked

@@ -90,7 +90,11 @@ constexpr FormatCommand FormatCommands[] = {
 
 int Run(int argc, char** argv)
 {
+#if defined(LINORA_HAVE_CAIRO)
     CLI::App app{"Barcodes as BMP, PNG, WMF, SVG, PDF and EPS files.", "linora"};
+#else
+    CLI::App app{"Barcodes as BMP, PNG, WMF and SVG files.", "linora"};
+#endif
     app.set_version_flag("--version", "linora " LINORA_VERSION, "print the version and exit");
     app.require_subcommand(1);
     app.footer("linora COMMAND --help shows one command's options.");
@@ -101,6 +105,9 @@ int Run(int argc, char** argv)
         return command->add_option(name, value, description)->type_name("");
     };
     for (const FormatCommand& f : FormatCommands) {
+        if (!BuildLacks(f.format).empty()) {
+            continue; // not offered where it cannot be written
+        }
         CLI::App* command = app.add_subcommand(f.name, f.description);
         positional(command, "FILE", request.file, "the file to write; - writes to standard output")
             ->required();
@@ -124,6 +131,13 @@ int Run(int argc, char** argv)
     CLI::App* ean = app.add_subcommand("ean", "Print the EAN-13 number of an ISBN");
     positional(ean, "ISBN", request.text, "ten characters, hyphens allowed")->required();
 
+    // A format this build cannot write is refused in one line, not as an unknown command.
+    for (const FormatCommand& f : FormatCommands) {
+        if (argc > 1 && std::string(argv[1]) == f.name && !BuildLacks(f.format).empty()) {
+            std::fprintf(stderr, "linora: %s\n", BuildLacks(f.format).c_str());
+            return 2;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -144,7 +158,7 @@ int Run(int argc, char** argv)
     }
 
     for (const FormatCommand& f : FormatCommands) {
-        if (app.got_subcommand(f.name)) {
+        if (BuildLacks(f.format).empty() && app.got_subcommand(f.name)) {
             return PictureCommand(f.format, request, *app.get_subcommand(f.name));
         }
     }

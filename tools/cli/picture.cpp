@@ -429,11 +429,7 @@ int DrawPicture(Format format, const Parts& parts, const PictureOptions& p, cons
         }
         if (!PngFromRows(drawn, f.width, f.height, static_cast<unsigned int>(xPerMetre),
                          static_cast<unsigned int>(yPerMetre), out)) {
-#if defined(LINORA_HAVE_PNG)
-            *note = "libpng could not write the picture";
-#else
-            *note = "this build writes no PNG";
-#endif
+            *note = "the PNG encoder could not write the picture";
             return BAR_OUT_NO_RESOURCE;
         }
         return BAR_OUT_OK;
@@ -447,11 +443,7 @@ int DrawPicture(Format format, const Parts& parts, const PictureOptions& p, cons
     }
     if (format == Format::Pdf || format == Format::Eps) {
         if (!VectorFromMetafile(drawn, f.width * f.unitMm, f.height * f.unitMm, format == Format::Eps, out)) {
-#if defined(LINORA_HAVE_CAIRO)
             *note = "cairo could not write the picture";
-#else
-            *note = "this build writes no PDF or EPS";
-#endif
             return BAR_OUT_NO_RESOURCE;
         }
         return BAR_OUT_OK;
@@ -534,6 +526,24 @@ int WritePicture(Format format, const std::string& path, const std::string& text
         *note += (note->empty() ? "" : ", ") + why;
     }
     return result;
+}
+
+std::string BuildLacks(Format format)
+{
+#if !defined(LINORA_HAVE_CAIRO)
+    if (format == Format::Pdf || format == Format::Eps) {
+        return std::string("this build writes no ") + (format == Format::Pdf ? "PDF" : "EPS") +
+               ": PDF and EPS are drawn by cairo, which it was built without (BMP, PNG, WMF and SVG are "
+               "written)";
+    }
+#endif
+#if !defined(LINORA_HAVE_PNG)
+    if (format == Format::Png) {
+        return "this build writes no PNG: it was built without a PNG encoder";
+    }
+#endif
+    (void)format;
+    return "";
 }
 
 std::string CheckPicture(Format format, const std::string& text, const PictureOptions& options)

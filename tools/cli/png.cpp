@@ -1,8 +1,8 @@
-// PNG output: the rows of the library's 1-bit bitmap written with libpng, same pixels, resolution
-// in pHYs.
+// PNG output: the rows of the library's 1-bit bitmap written with libpng (or on Windows the
+// system's imaging component), same pixels, resolution in pHYs.
 #include "cli.h"
 
-#if defined(LINORA_HAVE_PNG)
+#if defined(LINORA_HAVE_LIBPNG)
 
 #include <png.h>
 
@@ -45,6 +45,101 @@ bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetr
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+#elif defined(_WIN32)
+
+// On Windows the system's own imaging component (WIC, in every Windows since Vista) encodes it.
+#include <objbase.h>
+#include <wincodec.h>
+
+namespace {
+
+// A COM interface released when it goes.
+template <typename T> struct Held {
+    T* p = nullptr;
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held()
+    {
+        if (p != nullptr) {
+            p->Release();
+        }
+    }
+};
+
+// The encoded file's bytes from the memory stream it was written to.
+bool StreamBytes(IStream* stream, Bytes* out)
+{
+    STATSTG stat = {};
+    HGLOBAL memory = nullptr;
+    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || FAILED(GetHGlobalFromStream(stream, &memory))) {
+        return false;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(GlobalLock(memory));
+    if (bytes == nullptr) {
+        return false;
+    }
+    out->assign(bytes, bytes + stat.cbSize.QuadPart);
+    GlobalUnlock(memory);
+    return true;
+}
+
+// One 1-bit frame, 0 black and 1 white as the bitmap's palette, whose rows come bottom-up.
+bool EncodeFrame(IWICBitmapEncoder* encoder, const Bytes& rows, int width, int height, size_t stride,
+                 unsigned int xPerMetre, unsigned int yPerMetre)
+{
+    Held<IWICBitmapFrameEncode> frame;
+    Held<IPropertyBag2> properties;
+    WICPixelFormatGUID format = GUID_WICPixelFormatBlackWhite;
+    if (FAILED(encoder->CreateNewFrame(&frame.p, &properties.p)) || FAILED(frame.p->Initialize(properties.p)) ||
+        FAILED(frame.p->SetSize(static_cast<UINT>(width), static_cast<UINT>(height))) ||
+        FAILED(frame.p->SetPixelFormat(&format)) || !IsEqualGUID(format, GUID_WICPixelFormatBlackWhite) ||
+        FAILED(frame.p->SetResolution(xPerMetre * 0.0254, yPerMetre * 0.0254))) {
+        return false;
+    }
+    auto* data = const_cast<BYTE*>(rows.data());
+    for (int y = height - 1; y >= 0; --y) {
+        if (FAILED(frame.p->WritePixels(1, static_cast<UINT>(stride), static_cast<UINT>(stride),
+                                        data + stride * static_cast<size_t>(y)))) {
+            return false;
+        }
+    }
+    return SUCCEEDED(frame.p->Commit());
+}
+
+bool EncodePng(const Bytes& rows, int width, int height, size_t stride, unsigned int xPerMetre,
+               unsigned int yPerMetre, Bytes* out)
+{
+    Held<IWICImagingFactory> factory;
+    Held<IStream> stream;
+    Held<IWICBitmapEncoder> encoder;
+    return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IWICImagingFactory, reinterpret_cast<void**>(&factory.p))) &&
+           SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream.p)) &&
+           SUCCEEDED(factory.p->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder.p)) &&
+           SUCCEEDED(encoder.p->Initialize(stream.p, WICBitmapEncoderNoCache)) &&
+           EncodeFrame(encoder.p, rows, width, height, stride, xPerMetre, yPerMetre) &&
+           SUCCEEDED(encoder.p->Commit()) && StreamBytes(stream.p, out);
+}
+
+} // namespace
+
+bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetre, unsigned int yPerMetre,
+                 Bytes* out)
+{
+    size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
+    if (width <= 0 || height <= 0 || rows.size() < stride * static_cast<size_t>(height)) {
+        return false;
+    }
+    // Each picture on its own thread's COM, which a batch thread may already have.
+    HRESULT started = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    bool encoded = EncodePng(rows, width, height, stride, xPerMetre, yPerMetre, out);
+    if (SUCCEEDED(started)) {
+        CoUninitialize();
+    }
+    return encoded;
 }
 
 #else
