@@ -69,11 +69,28 @@ decorations)
     ;;
 header)
     # A caller's file compiles as C89 and as C++ with the installed header before <windows.h>,
-    # which keeps every macro and declaration the caller's configuration gives it.
+    # which keeps every macro and declaration the caller's configuration gives it: with mingw, and
+    # with clang as MSVC's compiler (against mingw's Windows headers, which need it to say it
+    # speaks GNU C to keep their attributes; on x86 they know the machine by _X86_).
+    triple=$("$cc" -dumpmachine)
+    gcc_include=$("$cc" -print-file-name=include)
+    searched=$(echo | "$cc" -xc -E -Wp,-v - 2>&1)
+    windows_include=$(grep -m1 "/$triple/include\$" <<<"$searched" | tr -d ' ')
+    msvc=(--target="${triple%%-*}-pc-windows-msvc" -fgnuc-version=4.2.1)
+    [ "$format" = pei-i386 ] && msvc+=(-D_X86_)
+    # The C++ library's headers first: they include the C headers after them.
+    msvc_cxx=(-isystem "$gcc_include/c++" -isystem "$gcc_include/c++/$triple")
     for language in "-x c -std=c89 -pedantic" "-x c++ -std=c++17"; do
         # shellcheck disable=SC2086 # the language's words are separate arguments
         "$cc" $language -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include/linora" \
-            "$source/tests/package/caller.c" || fail "linora.h breaks a caller's file ($language)"
+            "$source/tests/package/caller.c" || fail "linora.h breaks a caller's file ($language, mingw)"
+        extra=()
+        # mingw's C++ library takes its strict mode from GCC's own: clang gets the GNU dialect.
+        [[ $language != *c++* ]] || { extra=("${msvc_cxx[@]}"); language="-x c++ -std=gnu++17"; }
+        # shellcheck disable=SC2086
+        "$clang" $language "${msvc[@]}" "${extra[@]}" -isystem "$windows_include" -Wall -Werror -fsyntax-only \
+            -I"$prefix/include/linora" \
+            "$source/tests/package/caller.c" || fail "linora.h breaks a caller's file ($language, clang for MSVC)"
     done
     ;;
 links)
