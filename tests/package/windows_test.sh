@@ -5,8 +5,8 @@
 # windows_test.sh CHECK BUILD_DIR SOURCE_DIR C_COMPILER OBJDUMP NM DLL_NAME PE_FORMAT VERSION CLANG LLD_LINK
 #     [EMULATOR...]
 #   CHECK is install (the fixture the others read), format, export_name, ordinals, decorations,
-#   installed_files, header, imports, stripped, version_resource, links, msvc_links, or run (under
-#   EMULATOR).
+#   installed_files, header, imports, stripped, version_resource, links, msvc_links, csharp, or run
+#   (under EMULATOR).
 set -euo pipefail
 check=$1 build=$2 source=$3 cc=$4 objdump=$5 nm=$6 dll=$7 format=$8 version=$9 clang=${10} lld_link=${11}
 shift 11
@@ -105,6 +105,15 @@ msvc_links)
     names=$("$objdump" -p "$build/use_linora_msvc.exe" | awk -v dll="$dll.dll" '/DLL Name:/ { on = tolower($3) == dll; next }
         on && /^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+[A-Za-z]/ { print $3 }' | sort | tr '\n' ' ')
     [ "$names" = "BarCodeName BarCodeTyp " ] || fail "the program imports '$names' from $dll.dll"
+    ;;
+csharp)
+    # The C# binding compiles with mono's compiler, warnings as errors, and its code page 1252
+    # conversions hold when run.
+    mcs -target:library -warnaserror -out:"$build/Linora.dll" "$source/bindings/csharp/Linora.cs" \
+        || fail "bindings/csharp/Linora.cs does not compile"
+    mcs -warnaserror -out:"$build/csharp_test.exe" "$source/bindings/csharp/Linora.cs" \
+        "$source/tests/package/csharp_test.cs" || fail "the C# test does not compile"
+    mono "$build/csharp_test.exe" || fail "the C# binding's conversions are wrong"
     ;;
 imports)
     # System DLLs only; the tool also takes COM and the imaging component for its PNG files.
