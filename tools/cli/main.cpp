@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <thread>
@@ -184,9 +185,38 @@ int Run(int argc, char** argv)
     return ConvertCommand(request.text, isbn->parsed() ? BarIsbnFromEan : BarEanFromIsbn);
 }
 
+#if defined(_WIN32)
+namespace {
+
+// The console's output code page before the tool set UTF-8, given back when it leaves.
+UINT ConsoleCodePage = 0;
+
+extern "C" void RestoreConsole()
+{
+    SetConsoleOutputCP(ConsoleCodePage);
+}
+
+// The tool speaks UTF-8 (names and file names beyond ASCII, the library's German words): a console
+// shows them as such while the tool runs, whatever its own code page.
+void SpeakUtf8ToTheConsole()
+{
+    DWORD mode = 0;
+    bool console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
+                   GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+    ConsoleCodePage = console ? GetConsoleOutputCP() : 0;
+    if (ConsoleCodePage != 0 && ConsoleCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        std::atexit(RestoreConsole);
+    }
+}
+
+} // namespace
+#endif
+
 int main(int argc, char** argv)
 {
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    SpeakUtf8ToTheConsole();
+#else
     // A closed pipe or a file size limit is a failed write with its reason (EPIPE, EFBIG), not
     // the end of the process with nothing said and a batch's summary lost.
     std::signal(SIGPIPE, SIG_IGN);
