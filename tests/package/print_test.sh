@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The printing example draws its page at 600 dpi: the EAN-13 is read by zbar, and across the
-# symbol every bar and space is a whole number of 8-dot modules (0.33 mm at 600 dpi).
-# print_test.sh PRINT_EXE ZBARIMG EMULATOR...
+# The printing example draws its page at 600 dpi: the EAN-13 is read by zxing-cpp and zbar, and
+# across the symbol every bar and space is a whole number of 8-dot modules (0.33 mm at 600 dpi).
+# print_test.sh PRINT_EXE ZBARIMG ZXING_READ EMULATOR...
 set -euo pipefail
-print=$1 zbarimg=$2
-shift 2
+print=$1 zbarimg=$2 zxing=$3
+shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "print_test: $*" >&2; exit 1; }
 
 (cd "$(dirname "$print")" && "$@" "$print" "$work/page.bmp") || fail "print.exe failed"
+[ "$("$zxing" "$work/page.bmp")" = 4006381333931 ] || fail "zxing-cpp does not read the picture"
 [ "$("$zbarimg" -q --raw "$work/page.bmp" 2>/dev/null)" = 4006381333931 ] || fail "zbar does not read the page"
 width=$(od -An -tu4 -j18 -N4 --endian=little "$work/page.bmp" | tr -d ' ')
 height=$(od -An -tu4 -j22 -N4 --endian=little "$work/page.bmp" | tr -d ' ')
@@ -28,4 +29,4 @@ runs=$(od -An -tx1 -v -j $((62 + row * stride)) -N "$stride" "$work/page.bmp" | 
 for run in $runs; do
     [ $((run % 8)) -eq 0 ] || fail "a run of $run dots: not whole 8-dot modules ($runs)"
 done
-echo "print.exe: an EAN-13 of whole 8-dot modules at 600 dpi that zbar reads ($(echo $runs | wc -w) runs)"
+echo "print.exe: an EAN-13 of whole 8-dot modules at 600 dpi that zxing-cpp and zbar read ($(echo $runs | wc -w) runs)"
