@@ -1,6 +1,4 @@
 // linora batch: many pictures from a list, going on past bad lines.
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -9,11 +7,11 @@
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -505,6 +503,58 @@ void Report(const char* format, size_t line, const char* problem, bool terminal)
     }
 }
 
+
+// Starts the drawing threads: each takes the lines of its files in order until its queue ends or
+// the batch is interrupted, and finishes the picture in hand.
+std::vector<std::thread> StartDrawing(Batch* batch, int jobs, const PictureOptions& defaults)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < jobs; ++t) {
+        threads.emplace_back([batch, t, &defaults] {
+            for (Item item; batch->Take(static_cast<size_t>(t), &item);) {
+                bool drawable = item.problem.empty() && Drawable(item.text);
+                std::string problem = !item.problem.empty() ? item.problem
+                                      : drawable            ? RunLine(item.text, item.csv, defaults)
+                                                            : "";
+                bool written = drawable && problem.empty();
+                batch->Set(item.line, written, std::move(problem));
+            }
+            batch->Leave();
+        });
+    }
+    return threads;
+}
+
+// Reports, in line order, each line's problem as it is done, with progress on a terminal; returns
+// the number of lines that failed.
+size_t ReportInOrder(Batch* batch, bool terminal, std::chrono::steady_clock::time_point start)
+{
+    size_t failed = 0;
+    bool woken = false;
+    for (size_t i = 0;;) {
+        std::string problem;
+        bool over = false;
+        if (batch->Next(i, &problem, &over, std::chrono::milliseconds(50))) {
+            if (!problem.empty()) {
+                ++failed;
+                Report("%sline %zu: %s\n", i + 1, problem.c_str(), terminal);
+            }
+            ++i;
+            continue;
+        }
+        if (over) {
+            return failed;
+        }
+        if (Interrupted != 0 && !woken) {
+            woken = true; // the waiting threads look at the interrupt
+            batch->Wake();
+        }
+        if (terminal) {
+            ShowProgress(batch->Finished(), batch->Total(), start);
+        }
+    }
+}
+
 } // namespace
 
 int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs)
@@ -518,52 +568,11 @@ int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jo
     CatchInterrupts();
     const bool terminal = isatty(fileno(stderr)) != 0;
     const auto start = std::chrono::steady_clock::now();
-
-    // One thread reads the list as it comes; each drawing thread takes the lines of its files in
-    // order, until the list ends or the batch is interrupted; each picture in hand is finished.
     Batch batch(jobs);
     std::string stopped;
     std::thread reader([&] { stopped = ReadList(in, &batch); });
-    std::vector<std::thread> threads;
-    for (int t = 0; t < jobs; ++t) {
-        threads.emplace_back([&, t] {
-            for (Item item; batch.Take(static_cast<size_t>(t), &item);) {
-                bool drawable = item.problem.empty() && Drawable(item.text);
-                std::string problem = !item.problem.empty() ? item.problem
-                                      : drawable            ? RunLine(item.text, item.csv, defaults)
-                                                            : "";
-                bool written = drawable && problem.empty();
-                batch.Set(item.line, written, std::move(problem));
-            }
-            batch.Leave();
-        });
-    }
-
-    // This thread reports, in line order, what is done so far.
-    size_t failed = 0;
-    bool wasInterrupted = false;
-    for (size_t i = 0;;) {
-        std::string problem;
-        bool over = false;
-        if (batch.Next(i, &problem, &over, std::chrono::milliseconds(50))) {
-            if (!problem.empty()) {
-                ++failed;
-                Report("%sline %zu: %s\n", i + 1, problem.c_str(), terminal);
-            }
-            ++i;
-            continue;
-        }
-        if (over) {
-            break;
-        }
-        if (Interrupted != 0 && !wasInterrupted) {
-            wasInterrupted = true;
-            batch.Wake();
-        }
-        if (terminal) {
-            ShowProgress(batch.Finished(), batch.Total(), start);
-        }
-    }
+    std::vector<std::thread> threads = StartDrawing(&batch, jobs, defaults);
+    size_t failed = ReportInOrder(&batch, terminal, start);
     batch.Wake();
     reader.join();
     for (std::thread& thread : threads) {
