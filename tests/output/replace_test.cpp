@@ -541,6 +541,25 @@ TEST_F(Replace, BindMountedFileIsWrittenInPlace)
     EXPECT_TRUE(IsBmp(probe::ReadBytes(source)));
 }
 
+// Without /proc (a build sandbox or a bare chroot) a nameless file cannot be named: files are
+// made and replaced under a staging name instead.
+TEST_F(Replace, FilesAreWrittenWithoutProc)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to hide /proc";
+    }
+    const std::string target = In("no-proc.bmp");
+    int status = AsRootInOwnMounts([&] {
+        if (mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0) {
+            return 98;
+        }
+        bool made = WriteBmp(target) == BAR_OUT_OK, replaced = WriteBmp(target) == BAR_OUT_OK;
+        return made && replaced && IsBmp(probe::ReadBytes(target)) ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "98: /proc could not be hidden; 1: a write failed";
+    EXPECT_EQ(probe::SiblingsOf(target).size(), 1u) << "a temporary was left";
+}
+
 // This process's own streams are written through the descriptor as given: a log opened for
 // appending keeps its earlier lines and stays the same file.
 TEST_F(Replace, OwnStreamsAreWrittenThroughTheirDescriptor)

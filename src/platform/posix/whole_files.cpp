@@ -163,10 +163,10 @@ bool OpenPlace(const std::string& path, Place* place)
 }
 
 // A nameless file in an opened folder, for writing; -1 with errno, EOPNOTSUPP where the file
-// system makes no such files.
+// system makes no such files or, without /proc, it could not be named (LinkAt).
 int Unnamed(int folder, mode_t mode)
 {
-    if (faults::Faulted(LINORA_FAULT_NO_UNNAMED)) {
+    if (faults::Faulted(LINORA_FAULT_NO_UNNAMED) || ::access("/proc/self/fd", X_OK) != 0) {
         errno = EOPNOTSUPP;
         return -1;
     }
