@@ -70,13 +70,18 @@ int AsNobody(const std::function<int()>& body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs body in a child process as root with mounts of its own; its exit code, or -1.
+// Exit code of a child that could not have mounts of its own.
+constexpr int NoOwnMounts = 97;
+
+// Runs body in a child process as root with mounts of its own, none of them seen outside; its
+// exit code, NoOwnMounts where that cannot be had (a chroot's root is no mount to make private),
+// or -1.
 int AsRootInOwnMounts(const std::function<int()>& body)
 {
     pid_t child = fork();
     if (child == 0) {
         bool own = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        _exit(own ? body() : 97);
+        _exit(own ? body() : NoOwnMounts);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -518,6 +523,9 @@ TEST_F(Replace, InPlaceOnAFullDiskLeavesTheFileAsItWas)
         });
         return result == BAR_OUT_FILE_ERROR && probe::ReadBytes(target) == old ? 0 : 1;
     });
+    if (status == NoOwnMounts) {
+        GTEST_SKIP() << "no mount namespace of its own here (a chroot?)";
+    }
     EXPECT_EQ(status, 0) << "98: no tmpfs; 1: the write succeeded or changed the old picture";
 }
 
@@ -537,6 +545,9 @@ TEST_F(Replace, BindMountedFileIsWrittenInPlace)
         }
         return WriteBmp(target) == BAR_OUT_OK && IsBmp(probe::ReadBytes(target)) ? 0 : 1;
     });
+    if (status == NoOwnMounts) {
+        GTEST_SKIP() << "no mount namespace of its own here (a chroot?)";
+    }
     EXPECT_EQ(status, 0) << "98: no bind mount; 1: the write failed";
     EXPECT_TRUE(IsBmp(probe::ReadBytes(source)));
 }
@@ -556,6 +567,9 @@ TEST_F(Replace, FilesAreWrittenWithoutProc)
         bool made = WriteBmp(target) == BAR_OUT_OK, replaced = WriteBmp(target) == BAR_OUT_OK;
         return made && replaced && IsBmp(probe::ReadBytes(target)) ? 0 : 1;
     });
+    if (status == NoOwnMounts) {
+        GTEST_SKIP() << "no mount namespace of its own here (a chroot?)";
+    }
     EXPECT_EQ(status, 0) << "98: /proc could not be hidden; 1: a write failed";
     EXPECT_EQ(probe::SiblingsOf(target).size(), 1u) << "a temporary was left";
 }
