@@ -72,11 +72,7 @@ int DescriptorOf(HANDLE file)
     return value >= 0 && value <= INT_MAX ? static_cast<int>(value) : -1;
 }
 
-// Windows' read-only attribute: nobody may write the file, root included.
-bool ReadOnlyMode(mode_t mode)
-{
-    return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
+using files::ReadOnlyMode;
 
 // The open(2) flags for a disposition; -1 for one this subset does not offer.
 int OpenFlags(DWORD disposition)
@@ -137,16 +133,8 @@ BOOL WINAPI WriteFile(HANDLE file, const void* bytes, DWORD count, DWORD* writte
     if (faults::Faulted(LINORA_FAULT_SHORT_WRITE)) {
         count /= 2; // a full disk: part of the bytes reach the file
     }
-    while (done < count) {
-        ssize_t n = ::write(fd, static_cast<const char*>(bytes) + done, count - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<DWORD>(n);
-    }
+    errno = 0;
+    done = static_cast<DWORD>(files::WriteDescriptor(fd, bytes, count));
     if (written != nullptr) {
         *written = done;
     }
@@ -355,6 +343,28 @@ NTSTATUS WINAPI BCryptGenRandom(void*, unsigned char* buffer, ULONG size, ULONG)
 } // extern "C"
 
 namespace files {
+
+bool ReadOnlyMode(mode_t mode) noexcept
+{
+    return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+size_t WriteDescriptor(int fd, const void* bytes, size_t count) noexcept
+{
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(fd, static_cast<const char*>(bytes) + done, count - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            errno = n == 0 ? 0 : errno;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
 
 void RecordErrno(int error) noexcept
 {

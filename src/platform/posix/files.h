@@ -4,7 +4,17 @@
 
 #include "platform/win32.h"
 
+#include <stddef.h>
+#include <sys/types.h>
+
 namespace files {
+
+// Windows' read-only attribute as our layer reads a mode: nobody may write the file, root included.
+bool ReadOnlyMode(mode_t mode) noexcept;
+
+// Writes up to count bytes at the descriptor's offset, going on after interruptions; returns how
+// many were written, errno saying why when fewer (0 when the device took no more).
+size_t WriteDescriptor(int fd, const void* bytes, size_t count) noexcept;
 
 // Writes a whole file: a new one appears complete under its name, an existing one is replaced
 // by a complete copy carrying its owner, mode and extended attributes, or, where no copy can

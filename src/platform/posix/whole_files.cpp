@@ -75,29 +75,15 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Windows' read-only attribute: nobody may write the file, root included.
-bool ReadOnlyMode(mode_t mode)
-{
-    return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-// Writes all bytes at the descriptor's offset; false with errno set.
+// Writes all bytes at the descriptor's offset; false with errno set (ENOSPC for a short write).
 bool WriteAll(int fd, const void* bytes, size_t size)
 {
     size_t reached = faults::Faulted(LINORA_FAULT_SHORT_WRITE) ? size / 2 : size; // a full disk
-    size_t done = 0;
-    while (done < reached) {
-        ssize_t n = ::write(fd, static_cast<const char*>(bytes) + done, reached - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            errno = n == 0 ? ENOSPC : errno;
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    errno = 0;
+    size_t done = WriteDescriptor(fd, bytes, reached);
+    if (done < size && (done < reached ? errno : 0) == 0) {
+        errno = ENOSPC;
     }
-    errno = done == size ? errno : ENOSPC;
     return done == size;
 }
 
