@@ -66,15 +66,15 @@ int SaveBitmap(HDC dc, HBITMAP bitmap, const char* path, int width, int height, 
                            BmpResolution(height, heightHmm), bytes);
             result = WriteWholeFile(path, bytes, imageSize + PixelOffset);
         }
-        DWORD error = GetLastError(); // the write's reason, not the clean-up's
+    }
+    DWORD error = GetLastError(); // the write's reason, not the clean-up's
+    if (bytes != nullptr) {
         GlobalUnlock(block);
-        SetLastError(error);
     }
     if (block != nullptr) {
-        DWORD error = GetLastError();
         GlobalFree(block);
-        SetLastError(error);
     }
+    SetLastError(error);
     return result;
 }
 
