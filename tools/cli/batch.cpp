@@ -163,8 +163,9 @@ std::string CheckJob(const Job& job, Format* format, PictureOptions* options, st
     if (!ParseFormat(job.format, format)) {
         return "unknown format '" + job.format + "'";
     }
-    if (!BuildLacks(*format).empty()) {
-        return BuildLacks(*format);
+    std::string lacking = BuildLacks(*format);
+    if (!lacking.empty()) {
+        return lacking;
     }
     if (!ParseCode(job.code, &options->code)) {
         return "unknown code '" + job.code + "'";

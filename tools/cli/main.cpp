@@ -134,8 +134,9 @@ int Run(int argc, char** argv)
 
     // A format this build cannot write is refused in one line, not as an unknown command.
     for (const FormatCommand& f : FormatCommands) {
-        if (argc > 1 && std::string(argv[1]) == f.name && !BuildLacks(f.format).empty()) {
-            std::fprintf(stderr, "linora: %s\n", BuildLacks(f.format).c_str());
+        std::string lacking = argc > 1 && std::string(argv[1]) == f.name ? BuildLacks(f.format) : "";
+        if (!lacking.empty()) {
+            std::fprintf(stderr, "linora: %s\n", lacking.c_str());
             return 2;
         }
     }

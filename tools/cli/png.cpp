@@ -2,6 +2,18 @@
 // system's imaging component), same pixels, resolution in pHYs.
 #include "cli.h"
 
+namespace {
+
+// The bytes a row of the 1-bit bitmap takes (whole 32-bit words), or 0 when rows do not hold
+// width x height pixels.
+[[maybe_unused]] size_t RowStride(const Bytes& rows, int width, int height)
+{
+    size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
+    return width > 0 && height > 0 && rows.size() >= stride * static_cast<size_t>(height) ? stride : 0;
+}
+
+} // namespace
+
 #if defined(LINORA_HAVE_LIBPNG)
 
 #include <png.h>
@@ -21,8 +33,8 @@ void NoFlush(png_structp) {}
 bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetre, unsigned int yPerMetre,
                  Bytes* out)
 {
-    size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
-    if (width <= 0 || height <= 0 || rows.size() < stride * static_cast<size_t>(height)) {
+    size_t stride = RowStride(rows, width, height);
+    if (stride == 0) {
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -129,8 +141,8 @@ bool EncodePng(const Bytes& rows, int width, int height, size_t stride, unsigned
 bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetre, unsigned int yPerMetre,
                  Bytes* out)
 {
-    size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
-    if (width <= 0 || height <= 0 || rows.size() < stride * static_cast<size_t>(height)) {
+    size_t stride = RowStride(rows, width, height);
+    if (stride == 0) {
         return false;
     }
     // Each picture on its own thread's COM, which a batch thread may already have.
