@@ -26,12 +26,11 @@ int RunTool(const std::string& arguments)
     return std::system(command.c_str());
 }
 
-// What the tool prints on standard output for arguments.
-std::string ToolOutput(const std::string& arguments)
+// What a shell command prints on standard output.
+std::string Output(const std::string& command)
 {
-    std::string command = std::string(LINORA_TOOL) + " " + arguments + " 2>/dev/null";
     std::string out;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    if (std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
         char buffer[4096];
         for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
             out.append(buffer, n);
@@ -39,6 +38,12 @@ std::string ToolOutput(const std::string& arguments)
         pclose(pipe);
     }
     return out;
+}
+
+// What the tool prints on standard output for arguments.
+std::string ToolOutput(const std::string& arguments)
+{
+    return Output(std::string(LINORA_TOOL) + " " + arguments);
 }
 
 // A PNG file as '#'/'.' rows (dark below half grey) and its pHYs resolution in pixels per metre.
@@ -168,15 +173,9 @@ TEST(ToolFormats, DashWritesToStandardOutput)
 // What a shell command prints, whitespace left out.
 std::string Printed(const std::string& command)
 {
-    std::string out;
-    if (std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        for (int c; (c = std::fgetc(pipe)) != EOF;) {
-            if (std::isspace(c) == 0) {
-                out += static_cast<char>(c);
-            }
-        }
-        pclose(pipe);
-    }
+    std::string out = Output(command);
+    out.erase(std::remove_if(out.begin(), out.end(), [](unsigned char c) { return std::isspace(c) != 0; }),
+              out.end());
     return out;
 }
 

@@ -58,16 +58,23 @@ mode_t ModeOf(const std::string& path)
     return info.st_mode;
 }
 
-// Runs body in a child process as nobody; its exit code, or -1 when it died.
-int AsNobody(const std::function<int()>& body)
+// Runs body in a child process once enter has made it what body needs; the child's exit code,
+// refused when enter fails, or -1 when it died.
+int InChild(const std::function<bool()>& enter, const std::function<int()>& body, int refused)
 {
     pid_t child = fork();
     if (child == 0) {
-        _exit(setgid(Nobody) == 0 && setuid(Nobody) == 0 ? body() : 99);
+        _exit(enter() ? body() : refused);
     }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs body in a child process as nobody; its exit code, or -1 when it died.
+int AsNobody(const std::function<int()>& body)
+{
+    return InChild([] { return setgid(Nobody) == 0 && setuid(Nobody) == 0; }, body, 99);
 }
 
 // Exit code of a child that could not have mounts of its own.
@@ -78,14 +85,10 @@ constexpr int NoOwnMounts = 97;
 // or -1.
 int AsRootInOwnMounts(const std::function<int()>& body)
 {
-    pid_t child = fork();
-    if (child == 0) {
-        bool own = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        _exit(own ? body() : NoOwnMounts);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto own = [] {
+        return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    };
+    return InChild(own, body, NoOwnMounts);
 }
 
 // A folder of the test's own, removed afterwards.
