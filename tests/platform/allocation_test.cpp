@@ -86,6 +86,15 @@ TEST(Allocation, EveryFailureOnTheDrawingAndWritingPathsIsReported)
         const std::string reference = probe::TempPath("reference"), path = probe::TempPath("picture");
         ASSERT_NE(RunExport(c, reference), failure);
         const Bytes expected = probe::ReadBytes(reference);
+        // What Bar2Hdc draws when its label font cannot be made, by design as on Windows: the
+        // labels in the device context's own font. A failed allocation anywhere in making that
+        // font (the font itself, or the handle table growing for it) gives this picture.
+        std::thread([&] {
+            LinoraFailNext(LINORA_FAULT_FONT);
+            RunExport(c, reference);
+            LinoraClearFaults();
+        }).join();
+        const Bytes withoutFont = probe::ReadBytes(reference);
         const Bytes old = {'k', 'e', 'e', 'p'};
         int failures = 0;
         for (long n = 0; n < 10000; ++n) {
@@ -112,7 +121,7 @@ TEST(Allocation, EveryFailureOnTheDrawingAndWritingPathsIsReported)
             ++failures;
             if (result == failure) {
                 EXPECT_EQ(probe::ReadBytes(path), old) << "allocation " << n << ": the file was touched";
-            } else if (failedSize != sizeof(gdi::Font)) {
+            } else if (failedSize != sizeof(gdi::Font) && probe::ReadBytes(path) != withoutFont) {
                 EXPECT_EQ(probe::ReadBytes(path), expected)
                     << "allocation " << n << " reported success with another picture";
             }

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/posix/device.h"
+#include "platform/posix/faults.h"
 #include "platform/posix/objects.h"
 
 namespace gdi {
@@ -298,7 +299,7 @@ DWORD WINAPI GetObjectType(HGDIOBJ handle) noexcept
 
 HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) noexcept
 {
-    if (font == nullptr) {
+    if (font == nullptr || faults::Faulted(LINORA_FAULT_FONT)) {
         return nullptr;
     }
     auto* object = new (std::nothrow) gdi::Font(*font);

@@ -35,6 +35,7 @@ enum LinoraFault {
     LINORA_FAULT_CLIPBOARD_SET,  /* SetClipboardData */
     LINORA_FAULT_NO_UNNAMED,     /* files::WriteWholeFile: a file system without nameless files */
     LINORA_FAULT_NAME_TAKEN,     /* files::WriteWholeFile: another process took the name meanwhile */
+    LINORA_FAULT_FONT,           /* CreateFontIndirectA */
     LINORA_FAULT_KINDS
 };
 
