@@ -5,7 +5,7 @@
 # Two folders made by two builds are compared with `diff -r`: a change that must not alter the
 # tool's output shows none.
 set -u
-tool=$1 out=$2
+tool=$(realpath "$1") out=$(realpath -m "$2")
 mkdir -p "$out"
 : >"$out/runs.txt"
 n=0
@@ -27,10 +27,10 @@ run() {
         args+=("${a//FILE/$out/$file}")
     done
     local status=0
-    "$tool" "${args[@]}" >"$out/$file.stdout" 2>"$out/$file.stderr" || status=$?
+    (cd "$out" && "$tool" "${args[@]}") >"$out/$file.stdout" 2>"$out/$file.stderr" || status=$?
     sed -i "s|$out/||g" "$out/$file.stdout" "$out/$file.stderr"
     normalise "$out/$file"
-    printf '%s exit %d: %s\n' "$file" "$status" "$*" >>"$out/runs.txt"
+    printf '%s exit %d: %s\n' "$file" "$status" "${*//$out\//}" >>"$out/runs.txt"
 }
 
 texts=(4006381333931 9638507 03600029145 3-16-148410-X 52495 12 1234567890 A40156B CODE-39 bad!)
@@ -80,30 +80,30 @@ run bmp FILE "Stra$(printf '\xc3\x9f')e" --code code39
 run bmp FILE 4006381333931 --dpi 300 --print 100000000x100000000 --size 10x10
 
 # Batch lists, semicolons and CSV, with bad lines among them.
-list=$out/list.txt
+list=list.txt
 {
-    printf 'bmp;-1;4006381333931;%s\n' "$out/b1.bmp"
-    printf 'png;ean8;9638507;%s\n' "$out/b2.png"
-    printf 'svg;code39;A;B;C;%s\n' "$out/b3.svg"
+    printf 'bmp;-1;4006381333931;%s\n' "b1.bmp"
+    printf 'png;ean8;9638507;%s\n' "b2.png"
+    printf 'svg;code39;A;B;C;%s\n' "b3.svg"
     printf '# a comment\n\n'
-    printf 'wmf;isbn;3-16-148410-X;%s\n' "$out/b4.wmf"
-    printf 'gif;-1;1;%s\n' "$out/b5.gif"
-    printf 'pdf;auto;4006381333931+12;%s\n' "$out/b6.pdf"
-    printf 'eps;2of5;1234567890;%s\n' "$out/b7.eps"
-    printf 'bmp;ean13;12;%s\n' "$out/b8.bmp"
-}>"$list"
+    printf 'wmf;isbn;3-16-148410-X;%s\n' "b4.wmf"
+    printf 'gif;-1;1;%s\n' "b5.gif"
+    printf 'pdf;auto;4006381333931+12;%s\n' "b6.pdf"
+    printf 'eps;2of5;1234567890;%s\n' "b7.eps"
+    printf 'bmp;ean13;12;%s\n' "b8.bmp"
+}>"$out/$list"
 run batch "$list" --magnification 100
 run batch "$list" --quiet-zone off --jobs 3
-csv=$out/list.csv
+csv=list.csv
 {
     printf 'format,code,text,file\r\n'
-    printf 'png,-1,"4006381333931",%s\r\n' "$out/c1.png"
-    printf 'svg,codabar,"A40156B",%s\r\n' "$out/c2.svg"
-    printf 'bmp,code39,"A,B",%s\r\n' "$out/c3.bmp"
-}>"$csv"
+    printf 'png,-1,"4006381333931",%s\r\n' "c1.png"
+    printf 'svg,codabar,"A40156B",%s\r\n' "c2.svg"
+    printf 'bmp,code39,"A,B",%s\r\n' "c3.bmp"
+}>"$out/$csv"
 run batch "$csv" --no-label
 run batch "$csv" --module 0.3 --height 15
 for f in "$out"/b*.* "$out"/c*.*; do
-    [ -e "$f" ] && normalise "$f" && mv "$f" "$out/batch-$(basename "$f")"
+    [ -e "$f" ] && normalise "$f" && mv "$f" "batch-$(basename "$f")"
 done
 echo "corpus: $n command lines into $out"
