@@ -79,6 +79,15 @@ run bmp FILE 12345 --magnification 100
 run bmp FILE "Stra$(printf '\xc3\x9f')e" --code code39
 run bmp FILE 4006381333931 --dpi 300 --print 100000000x100000000 --size 10x10
 
+# batch ARGS...: a batch run whose pictures are kept under the run's number.
+batch() {
+    batch "$@"
+    local f
+    for f in "$out"/[bc][0-9].*; do
+        [ -e "$f" ] && normalise "$f" && mv "$f" "$out/$(printf '%03d' "$n")-$(basename "$f")"
+    done
+}
+
 # Batch lists, semicolons and CSV, with bad lines among them.
 list=list.txt
 {
@@ -92,8 +101,8 @@ list=list.txt
     printf 'eps;2of5;1234567890;%s\n' "b7.eps"
     printf 'bmp;ean13;12;%s\n' "b8.bmp"
 }>"$out/$list"
-run batch "$list" --magnification 100
-run batch "$list" --quiet-zone off --jobs 3
+batch "$list" --magnification 100
+batch "$list" --quiet-zone off --jobs 3
 csv=list.csv
 {
     printf 'format,code,text,file\r\n'
@@ -101,9 +110,6 @@ csv=list.csv
     printf 'svg,codabar,"A40156B",%s\r\n' "c2.svg"
     printf 'bmp,code39,"A,B",%s\r\n' "c3.bmp"
 }>"$out/$csv"
-run batch "$csv" --no-label
-run batch "$csv" --module 0.3 --height 15
-for f in "$out"/b*.* "$out"/c*.*; do
-    [ -e "$f" ] && normalise "$f" && mv "$f" "batch-$(basename "$f")"
-done
+batch "$csv" --no-label
+batch "$csv" --module 0.3 --height 15
 echo "corpus: $n command lines into $out"
