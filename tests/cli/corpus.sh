@@ -81,7 +81,7 @@ run bmp FILE 4006381333931 --dpi 300 --print 100000000x100000000 --size 10x10
 
 # batch ARGS...: a batch run whose pictures are kept under the run's number.
 batch() {
-    batch "$@"
+    run batch "$@"
     local f
     for f in "$out"/[bc][0-9].*; do
         [ -e "$f" ] && normalise "$f" && mv "$f" "$out/$(printf '%03d' "$n")-$(basename "$f")"
