@@ -7,6 +7,7 @@
 
 #include "interface/interface.h"
 #include "output/output.h"
+#include "platform/metafile_records.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ void BuildBmpHeader(int width, int height, DWORD imageSize, LONG xPerMetre, LONG
     std::memset(header, 0, FileHeaderSize);
     header[0] = 'B';
     header[1] = 'M';
-    PutDword(header, 2, PixelOffset + imageSize);
-    PutDword(header, 10, PixelOffset);
+    wmf::PutLe32(header + 2, PixelOffset + imageSize);
+    wmf::PutLe32(header + 10, PixelOffset);
     BuildInfo(width, height, imageSize, xPerMetre, yPerMetre, header + FileHeaderSize);
 }
 

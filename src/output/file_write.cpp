@@ -283,18 +283,6 @@ int ReplaceThroughTemporary(const FullPath& target, bool exists, const void* byt
 } // namespace
 #endif
 
-void PutWord(unsigned char* bytes, int offset, unsigned int value)
-{
-    bytes[offset] = static_cast<unsigned char>(value & 0xFFu);
-    bytes[offset + 1] = static_cast<unsigned char>((value >> 8) & 0xFFu);
-}
-
-void PutDword(unsigned char* bytes, int offset, unsigned int value)
-{
-    PutWord(bytes, offset, value & 0xFFFFu);
-    PutWord(bytes, offset + 2, value >> 16);
-}
-
 int WriteWholeFile(const char* path, const void* bytes, UINT size)
 {
 #if defined(_WIN32)

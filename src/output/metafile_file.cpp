@@ -5,6 +5,7 @@
 
 #include "interface/interface.h"
 #include "output/output.h"
+#include "platform/metafile_records.h"
 #include "render/render.h"
 
 namespace {
@@ -39,15 +40,15 @@ HGLOBAL MoveBitsToBlock(HMETAFILE metafile)
 void BuildPlaceableHeader(int width, int height, unsigned char* header, unsigned int unitsPerInch)
 {
     std::memset(header, 0, PlaceableSize);
-    PutDword(header, 0, PlaceableMagic);
-    PutWord(header, 10, static_cast<unsigned int>(width) & 0xFFFFu);
-    PutWord(header, 12, static_cast<unsigned int>(height) & 0xFFFFu);
-    PutWord(header, 14, unitsPerInch & 0xFFFFu);
-    unsigned int checksum = 0;
+    wmf::PutLe32(header, PlaceableMagic);
+    wmf::PutLe16(header + 10, wmf::Word(width));
+    wmf::PutLe16(header + 12, wmf::Word(height));
+    wmf::PutLe16(header + 14, wmf::Word(unitsPerInch));
+    uint16_t checksum = 0;
     for (int offset = 0; offset < 20; offset += 2) {
-        checksum ^= static_cast<unsigned int>(header[offset] | header[offset + 1] << 8);
+        checksum ^= wmf::Le16(header + offset);
     }
-    PutWord(header, 20, checksum);
+    wmf::PutLe16(header + 20, checksum);
 }
 
 HDC CreatePictureMetafile(int width, int height)

@@ -59,8 +59,4 @@ RECT PictureMetafileSymbol(int width, int height);
 constexpr int PlaceableHeaderSize = 22;
 void BuildPlaceableHeader(int width, int height, unsigned char* header, unsigned int unitsPerInch = 2540);
 
-// Stores a 16- or 32-bit value little-endian at bytes[offset].
-void PutWord(unsigned char* bytes, int offset, unsigned int value);
-void PutDword(unsigned char* bytes, int offset, unsigned int value);
-
 #endif

@@ -1,12 +1,16 @@
-// The Windows Metafile Format as our recorder writes it and our readers (the tool's SVG writer,
-// the tests' probes) read it: record function numbers, little-endian words and the record walk.
+// The Windows Metafile Format as our recorder writes it and our readers (the tool's players and
+// bar reduction, the tests' probes) read it: record function numbers, little-endian words, the
+// record walk, and the three records a symbol is made of (rectangle, text, font) read and written.
 #ifndef LINORA_PLATFORM_METAFILE_RECORDS_H
 #define LINORA_PLATFORM_METAFILE_RECORDS_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/win32.h"
 
 namespace wmf {
 
@@ -43,16 +47,29 @@ inline uint32_t Le32(const uint8_t* at)
     return uint32_t{Le16(at)} | uint32_t{Le16(at + 2)} << 16;
 }
 
+// The one little-endian writer of the house: metafile records and headers, BMP headers.
 inline void PutLe16(uint8_t* at, uint16_t word)
 {
     at[0] = static_cast<uint8_t>(word & 0xFFu);
     at[1] = static_cast<uint8_t>(word >> 8);
 }
 
+inline void PutLe32(uint8_t* at, uint32_t value)
+{
+    PutLe16(at, static_cast<uint16_t>(value & 0xFFFFu));
+    PutLe16(at + 2, static_cast<uint16_t>(value >> 16));
+}
+
 // A parameter word as the signed coordinate it holds.
 inline int Signed(uint16_t word)
 {
     return static_cast<int16_t>(word);
+}
+
+// The low 16 bits of a coordinate or size, as a record stores it.
+inline uint16_t Word(long long value)
+{
+    return static_cast<uint16_t>(static_cast<unsigned long long>(value) & 0xFFFFu);
 }
 
 struct Record {
@@ -97,6 +114,131 @@ inline std::string UnpackBytes(const std::vector<uint16_t>& params, size_t first
         text += static_cast<char>(i % 2 == 0 ? word & 0xFF : word >> 8);
     }
     return text;
+}
+
+// A rectangle record's parameter words, in the order they are stored.
+enum RectangleWord : size_t { RectBottom = 0, RectRight = 1, RectTop = 2, RectLeft = 3, RectangleWords = 4 };
+
+// The words of a rectangle record of these corners.
+struct RectangleParams {
+    uint16_t words[RectangleWords];
+};
+
+inline RectangleParams RectangleOf(int left, int top, int right, int bottom)
+{
+    return RectangleParams{{Word(bottom), Word(right), Word(top), Word(left)}};
+}
+
+// A rectangle record's corners as recorded (not normalised); false for any other record.
+inline bool ReadRectangle(const Record& record, RECT* rect)
+{
+    const std::vector<uint16_t>& p = record.params;
+    if (record.function != MetaRectangle || p.size() < RectangleWords) {
+        return false;
+    }
+    *rect = RECT{Signed(p[RectLeft]), Signed(p[RectTop]), Signed(p[RectRight]), Signed(p[RectBottom])};
+    return true;
+}
+
+// Stores a coordinate into the parameter word of record (read from bits) that holds it.
+inline void PutParam(uint8_t* bits, const Record& record, size_t word, long long value)
+{
+    PutLe16(bits + record.at + 6 + 2 * word, Word(value));
+}
+
+// A text record's reference point and its bytes: TextOut, or ExtTextOut (whose clip or opaque
+// rectangle, when its options say there is one, comes before the string).
+struct Text {
+    int x = 0, y = 0;
+    std::string bytes;
+};
+
+inline bool ReadText(const Record& record, Text* text)
+{
+    const std::vector<uint16_t>& p = record.params;
+    if (record.function == MetaTextOut && !p.empty()) {
+        size_t count = p[0], at = 1 + (count + 1) / 2;
+        if (p.size() < at + 2) {
+            return false;
+        }
+        *text = Text{Signed(p[at + 1]), Signed(p[at]), UnpackBytes(p, 1, count)};
+        return true;
+    }
+    if (record.function == MetaExtTextOut && p.size() >= 4) {
+        *text = Text{Signed(p[1]), Signed(p[0]), UnpackBytes(p, (p[3] & 0x0006) != 0 ? 8 : 4, p[2])};
+        return true;
+    }
+    return false;
+}
+
+// A TextOut record's parameter words for count bytes, and the words themselves at at: the count,
+// the bytes padded to whole words, then y and x.
+constexpr size_t TextOutWords(size_t count)
+{
+    return 1 + (count + 1) / 2 + 2;
+}
+
+inline void PutTextOut(uint8_t* at, int x, int y, const char* bytes, size_t count)
+{
+    PutLe16(at, Word(static_cast<long long>(count)));
+    if (count != 0) {
+        std::memcpy(at + 2, bytes, count);
+    }
+    uint8_t* end = at + 2 + count;
+    if (count % 2 != 0) {
+        *end++ = 0;
+    }
+    PutLe16(end, Word(y));
+    PutLe16(end + 2, Word(x));
+}
+
+// A font record holds a whole LOGFONTA: five 16-bit sizes, eight flag bytes, the 32-byte face.
+constexpr size_t FontWords = 5 + (8 + LF_FACESIZE) / 2;
+
+struct FontParams {
+    uint16_t words[FontWords];
+};
+
+inline FontParams FontOf(const LOGFONTA& f)
+{
+    FontParams params{{Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation),
+                       Word(f.lfWeight)}};
+    const BYTE flags[8] = {f.lfItalic,       f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
+                           f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
+    for (size_t i = 0; i < 4; ++i) {
+        params.words[5 + i] = static_cast<uint16_t>(flags[2 * i] | flags[2 * i + 1] << 8);
+    }
+    for (size_t i = 0; i < LF_FACESIZE / 2; ++i) {
+        params.words[9 + i] = static_cast<uint16_t>(static_cast<uint8_t>(f.lfFaceName[2 * i]) |
+                                                    static_cast<uint8_t>(f.lfFaceName[2 * i + 1]) << 8);
+    }
+    return params;
+}
+
+// A font record as the LOGFONTA it was made from (the face ends at its first NUL, or at its last
+// byte); false for any other record.
+inline bool ReadFont(const Record& record, LOGFONTA* font)
+{
+    const std::vector<uint16_t>& p = record.params;
+    if (record.function != MetaCreateFontIndirect || p.size() < FontWords) {
+        return false;
+    }
+    LOGFONTA f = {};
+    f.lfHeight = Signed(p[0]);
+    f.lfWidth = Signed(p[1]);
+    f.lfEscapement = Signed(p[2]);
+    f.lfOrientation = Signed(p[3]);
+    f.lfWeight = Signed(p[4]);
+    std::string flags = UnpackBytes(p, 5, 8);
+    BYTE* fields[8] = {&f.lfItalic,       &f.lfUnderline,     &f.lfStrikeOut, &f.lfCharSet,
+                       &f.lfOutPrecision, &f.lfClipPrecision, &f.lfQuality,   &f.lfPitchAndFamily};
+    for (size_t i = 0; i < 8; ++i) {
+        *fields[i] = static_cast<BYTE>(flags[i]);
+    }
+    std::string face = UnpackBytes(p, 9, LF_FACESIZE - 1);
+    std::memcpy(f.lfFaceName, face.c_str(), std::strlen(face.c_str()));
+    *font = f;
+    return true;
 }
 
 } // namespace wmf

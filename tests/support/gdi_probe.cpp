@@ -12,33 +12,22 @@
 namespace probe {
 namespace {
 
-using wmf::Signed;
 
 std::string Describe(const Record& r)
 {
-    const std::vector<uint16_t>& p = r.params;
-    if (r.function == wmf::MetaRectangle && p.size() >= 4) {
-        return "RECT " + std::to_string(Signed(p[3])) + " " + std::to_string(Signed(p[2])) + " " +
-               std::to_string(Signed(p[1])) + " " + std::to_string(Signed(p[0]));
+    RECT rect;
+    wmf::Text text;
+    LOGFONTA font;
+    if (wmf::ReadRectangle(r, &rect)) {
+        return "RECT " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+               std::to_string(rect.right) + " " + std::to_string(rect.bottom);
     }
-    if (r.function == wmf::MetaTextOut && !p.empty()) {
-        size_t count = p[0];
-        size_t at = 1 + (count + 1) / 2;
-        if (p.size() >= at + 2) {
-            return "TEXT " + std::to_string(Signed(p[at + 1])) + " " + std::to_string(Signed(p[at])) + " " +
-                   wmf::UnpackBytes(p, 1, count);
-        }
+    if (wmf::ReadText(r, &text)) {
+        return "TEXT " + std::to_string(text.x) + " " + std::to_string(text.y) + " " + text.bytes;
     }
-    if (r.function == wmf::MetaExtTextOut && p.size() >= 4) {
-        size_t count = p[2];
-        size_t at = (p[3] & 0x0006) != 0 ? 8 : 4; // clip or opaque rectangle before the string
-        return "TEXT " + std::to_string(Signed(p[1])) + " " + std::to_string(Signed(p[0])) + " " +
-               wmf::UnpackBytes(p, at, count);
-    }
-    if (r.function == wmf::MetaCreateFontIndirect && p.size() >= 25) {
-        std::string face = wmf::UnpackBytes(p, 9, 32);
-        return "FONT " + std::to_string(Signed(p[0])) + " " + std::to_string(Signed(p[2])) + " " +
-               std::to_string(Signed(p[4])) + " " + face.c_str();
+    if (wmf::ReadFont(r, &font)) {
+        return "FONT " + std::to_string(font.lfHeight) + " " + std::to_string(font.lfEscapement) + " " +
+               std::to_string(font.lfWeight) + " " + font.lfFaceName;
     }
     return "";
 }

@@ -119,9 +119,8 @@ bool DrawAddOnBeside(HDC dc, const std::string& text, int code, const LOGFONTA* 
                      int labelHeight);
 
 // A metafile's records played into a white width x height bitmap, its window taken as pixels,
-// labels in font's face (BAR_NO_LABEL: the default's): rows as DrawBitmap gives them. Returns a
-// BAR_OUT_ code.
-int BitmapFromMetafile(const Bytes& records, int width, int height, const LOGFONTA* font, Bytes* rows);
+// labels in the fonts the records make: rows as DrawBitmap gives them. Returns a BAR_OUT_ code.
+int BitmapFromMetafile(const Bytes& records, int width, int height, Bytes* rows);
 
 // The bars of a metafile's bits narrowed for ink that spreads: each run of touching bars loses
 // reduction units in all across its two outer edges (the odd unit at the right or bottom),

@@ -76,13 +76,11 @@ int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int h
 
 namespace {
 
-// Plays records into a device context moved by (dx, dy): labels as they are recorded, bars too or
-// reaching down to a given bottom.
+// Plays records into a device context moved by (dx, dy): labels in the fonts they are recorded
+// with, bars as recorded too or reaching down to a given bottom.
 class DcSink final : public PictureSink {
   public:
-    DcSink(HDC dc, int dx, int dy, int bottom, const LOGFONTA& font)
-        : dc_(dc), dx_(dx), dy_(dy), bottom_(bottom), font_(font)
-    {}
+    DcSink(HDC dc, int dx, int dy, int bottom) : dc_(dc), dx_(dx), dy_(dy), bottom_(bottom) {}
 
     void SetWindow(const Window&) override {}
 
@@ -94,11 +92,7 @@ class DcSink final : public PictureSink {
 
     void Label(int x, int y, const std::string& text, const LabelFont& f, unsigned int align) override
     {
-        LOGFONTA record = font_;
-        record.lfHeight = f.height;
-        record.lfEscapement = f.escapement;
-        record.lfWeight = f.weight;
-        HFONT label = CreateFontIndirectA(&record);
+        HFONT label = CreateFontIndirectA(&f.record);
         if (label == nullptr) {
             ok_ = false;
             return;
@@ -119,15 +113,14 @@ class DcSink final : public PictureSink {
   private:
     HDC dc_;
     int dx_, dy_, bottom_;
-    LOGFONTA font_;
     bool ok_ = true;
 };
 
 // The records played into dc with the stock black brush and pen, as Bar2Hdc draws; a failed
 // allocation of the player fails it rather than leave the device context as it is.
-bool PlayIntoDc(const Bytes& records, HDC dc, int dx, int dy, int bottom, const LOGFONTA& font) noexcept
+bool PlayIntoDc(const Bytes& records, HDC dc, int dx, int dy, int bottom) noexcept
 {
-    DcSink sink(dc, dx, dy, bottom, font);
+    DcSink sink(dc, dx, dy, bottom);
     HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
     HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
     Window window;
@@ -173,22 +166,16 @@ bool DrawAddOnBeside(HDC dc, const std::string& text, int code, const LOGFONTA* 
     return height != 0 &&
            DrawMetafile(text, font == BAR_NO_LABEL ? BAR_NO_LABEL : &scaled, width, height,
                         RECT{0, 0, width, height}, code, &records) == BAR_OUT_OK &&
-           PlayIntoDc(records, dc, place.left, place.top, place.bottom, face);
+           PlayIntoDc(records, dc, place.left, place.top, place.bottom);
 }
 
-int BitmapFromMetafile(const Bytes& records, int width, int height, const LOGFONTA* font, Bytes* rows)
+int BitmapFromMetafile(const Bytes& records, int width, int height, Bytes* rows)
 {
     rows->assign(BmpImageSize(width, height), 0);
-
-    struct Played {
-        const Bytes& records;
-        LOGFONTA font;
-    } played = {records, font != BAR_NO_LABEL ? *font : DefaultLabelFont};
-
     auto play = [](HDC dc, void* context) {
-        const Played& p = *static_cast<const Played*>(context);
-        return PlayIntoDc(p.records, dc, 0, 0, INT_MIN, p.font) ? BAR_OUT_OK : BAR_OUT_NO_RESOURCE;
+        const Bytes& played = *static_cast<const Bytes*>(context);
+        return PlayIntoDc(played, dc, 0, 0, INT_MIN) ? BAR_OUT_OK : BAR_OUT_NO_RESOURCE;
     };
     Rows target = {rows, width, height, nullptr};
-    return DrawIntoBitmap(width, height, play, &played, TakeRows, &target);
+    return DrawIntoBitmap(width, height, play, const_cast<Bytes*>(&records), TakeRows, &target);
 }

@@ -407,7 +407,7 @@ int DrawPicture(Format format, const Parts& parts, const PictureOptions& p, cons
     if (result == BAR_OUT_OK && bitmap && recorded) {
         Bytes records;
         records.swap(drawn);
-        result = BitmapFromMetafile(records, f.width, f.height, font, &drawn);
+        result = BitmapFromMetafile(records, f.width, f.height, &drawn);
     }
     if (result != BAR_OUT_OK) {
         return result;

@@ -36,8 +36,13 @@ void Create(Player* player, int fontIndex)
     player->slots[slot] = fontIndex;
 }
 
-void Play(Player* player, uint16_t function, const std::vector<uint16_t>& p)
+void Play(Player* player, const wmf::Record& record)
 {
+    const std::vector<uint16_t>& p = record.params;
+    const uint16_t function = record.function;
+    LOGFONTA font;
+    RECT bar;
+    wmf::Text text;
     if (function == wmf::MetaSetWindowOrg && p.size() >= 2) {
         player->window.orgY = Signed(p[0]);
         player->window.orgX = Signed(p[1]);
@@ -50,32 +55,19 @@ void Play(Player* player, uint16_t function, const std::vector<uint16_t>& p)
         player->align = p[0];
     } else if (function == wmf::MetaCreatePenIndirect || function == wmf::MetaCreateBrushIndirect) {
         Create(player, -1);
-    } else if (function == wmf::MetaCreateFontIndirect && p.size() >= 25) {
-        LabelFont f;
-        f.height = Signed(p[0]);
-        f.escapement = Signed(p[2]);
-        f.weight = Signed(p[4]);
-        f.face = wmf::UnpackBytes(p, 9, 32).c_str();
-        player->fonts.push_back(f);
+    } else if (wmf::ReadFont(record, &font)) {
+        player->fonts.push_back(LabelFont{font, font.lfHeight, font.lfEscapement, font.lfWeight, font.lfFaceName});
         Create(player, static_cast<int>(player->fonts.size()) - 1);
     } else if (function == wmf::MetaSelectObject && !p.empty() && p[0] < player->slots.size() &&
                player->slots[p[0]] >= 0) {
         player->font = player->fonts[static_cast<size_t>(player->slots[p[0]])];
     } else if (function == wmf::MetaDeleteObject && !p.empty() && p[0] < player->used.size()) {
         player->used[p[0]] = false;
-    } else if (function == wmf::MetaRectangle && p.size() >= 4) {
-        int left = Signed(p[3]), top = Signed(p[2]), right = Signed(p[1]), bottom = Signed(p[0]);
-        player->sink->Bar(std::min(left, right), std::min(top, bottom), std::abs(right - left),
-                          std::abs(bottom - top));
-    } else if (function == wmf::MetaTextOut && !p.empty()) {
-        size_t count = p[0], at = 1 + (count + 1) / 2;
-        if (p.size() >= at + 2) {
-            player->sink->Label(Signed(p[at + 1]), Signed(p[at]), wmf::UnpackBytes(p, 1, count), player->font,
-                                player->align);
-        }
-    } else if (function == wmf::MetaExtTextOut && p.size() >= 4) {
-        player->sink->Label(Signed(p[1]), Signed(p[0]), wmf::UnpackBytes(p, (p[3] & 6) != 0 ? 8 : 4, p[2]),
-                            player->font, player->align);
+    } else if (wmf::ReadRectangle(record, &bar)) {
+        player->sink->Bar(std::min(bar.left, bar.right), std::min(bar.top, bar.bottom),
+                          std::abs(bar.right - bar.left), std::abs(bar.bottom - bar.top));
+    } else if (wmf::ReadText(record, &text)) {
+        player->sink->Label(text.x, text.y, text.bytes, player->font, player->align);
     }
 }
 
@@ -91,7 +83,7 @@ bool PlayMetafile(const Bytes& metafile, PictureSink* sink, Window* window)
     Player player{sink, Window{}, 0, {}, {}, {}, LabelFont{}};
     for (const wmf::Record& record : records) {
         if (record.function != wmf::MetaEof) {
-            Play(&player, record.function, record.params);
+            Play(&player, record);
         }
     }
     *window = player.window;

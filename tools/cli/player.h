@@ -7,8 +7,10 @@
 
 #include "cli.h"
 
-// A label's font as the metafile records it.
+// A label's font as the metafile records it: the whole record, and what the vector formats take
+// of it.
 struct LabelFont {
+    LOGFONTA record = {16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "monospace"};
     int height = 16; // logical units: above 0 the cell height, below 0 the character height
     int escapement = 0;
     int weight = 400;

@@ -18,12 +18,6 @@ struct Edge {
     size_t lowWord, highWord;
 };
 
-// A signed 16-bit coordinate stored back into the record's word at byte at.
-void Put(Bytes* bits, size_t at, int value)
-{
-    PutWord(bits->data(), static_cast<int>(at), static_cast<unsigned int>(value) & 0xFFFFu);
-}
-
 } // namespace
 
 bool ReduceBars(Bytes* metafile, int reduction, bool turned)
@@ -33,16 +27,15 @@ bool ReduceBars(Bytes* metafile, int reduction, bool turned)
     if (metafile->size() < wmf::HeaderBytes || malformed) {
         return false;
     }
-    // A rectangle's words: bottom, right, top, left.
-    const size_t lowWord = turned ? 2 : 3, highWord = turned ? 0 : 1;
+    const size_t lowWord = turned ? wmf::RectTop : wmf::RectLeft, highWord = turned ? wmf::RectBottom : wmf::RectRight;
     std::vector<Edge> bars;
     for (size_t i = 0; i < records.size(); ++i) {
-        const std::vector<uint16_t>& p = records[i].params;
-        if (records[i].function != wmf::MetaRectangle || p.size() < 4) {
+        RECT r;
+        if (!wmf::ReadRectangle(records[i], &r)) {
             continue;
         }
-        int a = wmf::Signed(p[lowWord]), b = wmf::Signed(p[highWord]);
-        int c = wmf::Signed(p[turned ? 3 : 2]), d = wmf::Signed(p[turned ? 1 : 0]);
+        int a = turned ? r.top : r.left, b = turned ? r.bottom : r.right;
+        int c = turned ? r.left : r.top, d = turned ? r.right : r.bottom;
         bool swapped = a > b;
         bars.push_back(Edge{i, std::min(a, b), std::max(a, b), std::min(c, d), std::max(c, d),
                             swapped ? highWord : lowWord, swapped ? lowWord : highWord});
@@ -64,9 +57,8 @@ bool ReduceBars(Bytes* metafile, int reduction, bool turned)
             int low = bars[first].low + cut / 2, high = bars[last].high - (cut - cut / 2);
             for (size_t k = first; k <= last; ++k) {
                 const Edge& bar = bars[k];
-                size_t words = records[bar.record].at + 6;
-                Put(metafile, words + 2 * bar.lowWord, std::clamp(bar.low, low, high));
-                Put(metafile, words + 2 * bar.highWord, std::clamp(bar.high, low, high));
+                wmf::PutParam(metafile->data(), records[bar.record], bar.lowWord, std::clamp(bar.low, low, high));
+                wmf::PutParam(metafile->data(), records[bar.record], bar.highWord, std::clamp(bar.high, low, high));
             }
         }
         first = last + 1;

@@ -16,11 +16,7 @@ namespace {
 
 constexpr int HeaderWords = wmf::HeaderBytes / 2;
 
-// The low 16 bits of a value, as records store coordinates and colour halves.
-uint16_t Word(int64_t value) noexcept
-{
-    return static_cast<uint16_t>(static_cast<uint64_t>(value) & 0xFFFFu);
-}
+using wmf::Word;
 
 // What a recording has written so far and its object table.
 struct Recorder {
@@ -64,8 +60,7 @@ inline uint8_t* Begin(Recorder* recorder, uint16_t function, size_t count) noexc
     }
     uint8_t* p = out.data() + recorder->used;
     recorder->used = need;
-    wmf::PutLe16(p, static_cast<uint16_t>(size & 0xFFFFu));
-    wmf::PutLe16(p + 2, static_cast<uint16_t>(size >> 16));
+    wmf::PutLe32(p, size);
     wmf::PutLe16(p + 4, function);
     recorder->largestRecord = std::max(recorder->largestRecord, size);
     return p + 6;
@@ -95,18 +90,6 @@ bool Append(Recorder* recorder, uint16_t function, std::initializer_list<uint16_
     return Append(recorder, function, params.begin(), params.size());
 }
 
-// Writes bytes padded with a zero byte to whole words; returns the end.
-uint8_t* PutBytes(uint8_t* at, const void* data, size_t length) noexcept
-{
-    if (length != 0) {
-        std::memcpy(at, data, length);
-    }
-    if (length % 2 != 0) {
-        at[length++] = 0;
-    }
-    return at + length;
-}
-
 bool RecordCreate(Recorder* recorder, const Object& object) noexcept
 {
     if (object.kind != Kind::Font) {
@@ -121,22 +104,8 @@ bool RecordCreate(Recorder* recorder, const Object& object) noexcept
         return Append(recorder, wmf::MetaCreateBrushIndirect,
                       {static_cast<uint16_t>(paint.hollow ? 1 : 0), low, high, 0});
     }
-    const LOGFONTA& f = static_cast<const Font&>(object).logFont;
-    const uint16_t sizes[] = {Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation),
-                              Word(f.lfWeight)};
-    const BYTE flags[8] = {f.lfItalic,       f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
-                           f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
-    uint8_t* p =
-        Begin(recorder, wmf::MetaCreateFontIndirect, std::size(sizes) + (sizeof flags + LF_FACESIZE) / 2);
-    if (p == nullptr) {
-        return false;
-    }
-    for (uint16_t word : sizes) {
-        wmf::PutLe16(p, word);
-        p += 2;
-    }
-    PutBytes(PutBytes(p, flags, sizeof flags), f.lfFaceName, LF_FACESIZE);
-    return true;
+    const wmf::FontParams font = wmf::FontOf(static_cast<const Font&>(object).logFont);
+    return Append(recorder, wmf::MetaCreateFontIndirect, font.words, wmf::FontWords);
 }
 
 // The thread's last finished recorder, kept so that the next recording reuses its buffers.
@@ -249,21 +218,18 @@ class RecordingDevice final : public Device {
 
     bool Rectangle(const DcState&, int left, int top, int right, int bottom) noexcept override
     {
-        return Append(recorder_.get(), wmf::MetaRectangle,
-                      {Word(bottom), Word(right), Word(top), Word(left)});
+        const wmf::RectangleParams rectangle = wmf::RectangleOf(left, top, right, bottom);
+        return Append(recorder_.get(), wmf::MetaRectangle, rectangle.words, wmf::RectangleWords);
     }
 
     bool Text(const DcState&, int x, int y, const char* text, int count) noexcept override
     {
         const auto length = static_cast<size_t>(count);
-        uint8_t* p = Begin(recorder_.get(), wmf::MetaTextOut, 1 + (length + 1) / 2 + 2);
+        uint8_t* p = Begin(recorder_.get(), wmf::MetaTextOut, wmf::TextOutWords(length));
         if (p == nullptr) {
             return false;
         }
-        wmf::PutLe16(p, Word(count));
-        p = PutBytes(p + 2, text, length);
-        wmf::PutLe16(p, Word(y));
-        wmf::PutLe16(p + 2, Word(x));
+        wmf::PutTextOut(p, x, y, text, length);
         return true;
     }
 
