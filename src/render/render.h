@@ -1,6 +1,6 @@
-// The drawing frame every painter uses: orientation state, the two drawing primitives, the
-// wrap-around arithmetic of layout coordinates, and what Bar2Hdc tells of its symbols (the default
-// label font, each symbology's units).
+// The drawing frame every painter uses: orientation state, the two drawing primitives and the
+// wrap-around arithmetic of layout coordinates. What callers may ask of a symbol is in
+// symbols/facts.h.
 #ifndef LINORA_RENDER_H
 #define LINORA_RENDER_H
 
@@ -14,40 +14,6 @@ struct OrientationState {
     int originY;    // caller's top edge, written in portrait only
     int span;       // layout right - layout left
 };
-
-// The label font record when the caller passes none: lfHeight is 64ths of the layout height.
-constexpr LOGFONTA DefaultLabelFont = {8, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
-
-// Units across the symbol Bar2Hdc draws for text as the single symbology code: modules of the
-// EAN/UPC family's grids, narrow units of the width-coded symbologies (a wide element is a whole
-// number of them); 0 for any other code.
-int SymbolUnits(int code, const char* text);
-
-// The light margins the symbology's standard asks for beside its symbol beyond what Bar2Hdc's
-// grid leaves blank, in the units of SymbolUnits: before the first bar and after the last (in
-// portrait, below and above). 0 for any other code.
-void SymbolQuietZones(int code, int* left, int* right);
-
-// The height of the labels Bar2Hdc draws with font (null: DefaultLabelFont) in a layout height
-// tall; 0 for BAR_NO_LABEL.
-int SymbolLabelHeight(const LOGFONTA* font, int height);
-
-// The height of the symbol's full bars (an EAN or UPC symbol's digit bars) when Bar2Hdc draws
-// code into a layout height tall with font (BAR_NO_LABEL: no labels), in the layout's units; 0
-// for any other code.
-int SymbolBarHeight(int code, int height, const LOGFONTA* font);
-
-// Modules from the start of code's grid to the start of an add-on's grid beside it (the grid and
-// the standard's gap); 0 for a code that takes no add-on.
-int SymbolAddOnOffset(int code);
-
-// Where an add-on of addOnUnits modules goes beside the symbol of code that Bar2Hdc draws
-// landscape in rect with font: its grid after the gap, from the top of the symbol's bars (its
-// digits above its own bars) to the bottom of the symbol's guard bars; labelHeight receives the
-// height of the symbol's digits. false for a code that takes no add-on or a rect Bar2Hdc would
-// turn.
-bool SymbolAddOnRect(int code, const RECT& rect, const LOGFONTA* font, int addOnUnits, RECT* addOn,
-                     int* labelHeight);
 
 // Per thread, so that calls on different threads never disturb each other.
 extern thread_local OrientationState DrawState;

@@ -10,6 +10,7 @@
 
 #include "linora.h"
 #include "render/render.h"
+#include "symbols/facts.h"
 
 namespace CLI {
 class App;

@@ -14,6 +14,7 @@
 #include "cli.h"
 #include "output/output.h"
 #include "render/render.h"
+#include "symbols/facts.h"
 
 namespace {
 

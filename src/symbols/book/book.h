@@ -13,6 +13,9 @@ int IsbnSymbolTextValid(const char* text);
 // as it found it.
 int PaintIsbn(HDC dc, const char* text, const RECT* rect, int labelHeight);
 
+// Characters of the heading line of text: "ISBN " and at most 22 of text.
+int IsbnHeadingLength(const char* text);
+
 // The room the ISBN heading takes above the EAN-13 symbol: 3 x labelHeight / 2.
 int IsbnHeadingRoom(int labelHeight);
 

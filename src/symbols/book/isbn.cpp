@@ -26,6 +26,12 @@ int IsbnSymbolTextValid(const char* text)
                : 0;
 }
 
+int IsbnHeadingLength(const char* text)
+{
+    int length = lstrlenA(text);
+    return HeadingRoom - HeadingTextRoom + (length < HeadingTextRoom ? length : HeadingTextRoom);
+}
+
 int IsbnHeadingRoom(int labelHeight)
 {
     return WrapMul(3, labelHeight) / 2;

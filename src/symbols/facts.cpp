@@ -1,0 +1,140 @@
+// The symbol facts: one table of each symbology's units and margins, and what follows from it.
+#include "symbols/facts.h"
+
+#include "interface/interface.h"
+#include "render/render.h"
+#include "symbols/book/book.h"
+#include "symbols/ean/ean.h"
+#include "symbols/width/width.h"
+
+namespace {
+
+// A symbology's units: a fixed grid of modules, or narrow units counted from the text where grid
+// is 0. quietLeft and quietRight are the units of light margin the symbology's standard asks for
+// beside the symbol beyond what the grid already leaves blank: GS1 asks 11 modules left and 7
+// right of an EAN-13 (the grid leaves 8 and 4), 7 and 7 of an EAN-8 (none), 9 and 9 of a UPC-A
+// (2 and 2), 7 before an add-on and 5 after it (none and 2); interleaved 2 of 5, Codabar and
+// Code 39 at least 10 narrow elements each side (2 of 5's grid leaves 4 at the right). addOnGap
+// is the light space between the grid and an add-on beside it, 0 for a symbology that takes none:
+// GS1 asks 7 to 12 modules after an EAN-13 and 9 to 12 after a UPC-A, and both get 9 with what
+// their grids leave blank (4 and 2).
+struct Facts {
+    int code;
+    int grid;
+    int (*units)(const char* text);
+    int quietLeft, quietRight;
+    int addOnGap;
+};
+
+// clang-format off
+constexpr Facts Symbols[] = {
+    {BAR_ISBN,    Ean13Grid, nullptr,        3,  3,  5},
+    {BAR_EAN13,   Ean13Grid, nullptr,        3,  3,  5},
+    {BAR_EAN8,    Ean8Grid,  nullptr,        7,  7,  0},
+    {BAR_UPC12,   UpcGrid,   nullptr,        7,  7,  7},
+    {BAR_EAN5,    Ean5Grid,  nullptr,        7,  3,  0},
+    {BAR_EAN2,    Ean2Grid,  nullptr,        7,  3,  0},
+    {BAR_2OF5,    0,         TwoOfFiveUnits, 10, 6,  0},
+    {BAR_CODABAR, 0,         CodabarModules, 10, 10, 0},
+    {BAR_3OF9,    0,         Code39Units,    10, 10, 0},
+};
+// clang-format on
+
+const Facts* FactsOf(int code)
+{
+    for (const Facts& entry : Symbols) {
+        if (entry.code == code) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int SymbolUnits(int code, const char* text)
+{
+    const Facts* facts = FactsOf(code);
+    if (facts == nullptr) {
+        return 0;
+    }
+    // As the painter sees the text: Bar2Hdc's copy of at most 69 characters.
+    char copy[70];
+    lstrcpynA(copy, text, 70);
+    return facts->units != nullptr ? facts->units(copy) : facts->grid;
+}
+
+void SymbolQuietZones(int code, int* left, int* right)
+{
+    const Facts* facts = FactsOf(code);
+    *left = facts != nullptr ? facts->quietLeft : 0;
+    *right = facts != nullptr ? facts->quietRight : 0;
+}
+
+bool SymbolTurned(const RECT& rect)
+{
+    return WrapAbs(WrapSub(rect.right, rect.left)) < WrapAbs(WrapSub(rect.bottom, rect.top));
+}
+
+int SymbolModule(int code, const char* text, const RECT& rect)
+{
+    int units = SymbolUnits(code, text);
+    int along = SymbolTurned(rect) ? WrapSub(rect.bottom, rect.top) : WrapSub(rect.right, rect.left);
+    return units > 0 ? WrapAbs(along) / units : 0;
+}
+
+int SymbolLabelHeight(const LOGFONTA* font, int height)
+{
+    if (font == BAR_NO_LABEL) {
+        return 0;
+    }
+    // The font's lfHeight in 64ths of the height; MulDiv never returns INT_MIN.
+    int h = MulDiv(font != nullptr ? font->lfHeight : DefaultLabelFont.lfHeight, height, 64);
+    return h < 0 ? -h : h;
+}
+
+int SymbolBarHeight(int code, int height, const LOGFONTA* font)
+{
+    int label = SymbolLabelHeight(font, height);
+    switch (code) {
+    case BAR_ISBN: // the heading line above, the digits below
+        return WrapSub(WrapSub(height, IsbnHeadingRoom(label)), label);
+    case BAR_EAN5:
+    case BAR_EAN2: // the digits above, a fortieth of the height below
+        return WrapSub(WrapSub(height, label), height / 40);
+    default:
+        return FactsOf(code) != nullptr ? WrapSub(height, label) : 0;
+    }
+}
+
+int SymbolHeadingLength(int code, const char* text)
+{
+    return code == BAR_ISBN ? IsbnHeadingLength(text) : 0;
+}
+
+int SymbolAddOnOffset(int code)
+{
+    const Facts* facts = FactsOf(code);
+    return facts != nullptr && facts->addOnGap > 0 ? facts->grid + facts->addOnGap : 0;
+}
+
+bool SymbolAddOnRect(int code, const RECT& rect, const LOGFONTA* font, int addOnUnits, RECT* addOn,
+                     int* labelHeight)
+{
+    int offset = SymbolAddOnOffset(code);
+    int height = WrapAbs(WrapSub(rect.bottom, rect.top));
+    if (offset == 0 || SymbolTurned(rect)) {
+        return false;
+    }
+    int module = SymbolModule(code, "", rect);
+    int label = SymbolLabelHeight(font, height);
+    // Level with the symbol's bars at the top, with its guard bars at the bottom.
+    int top = code == BAR_ISBN ? WrapAdd(rect.top, IsbnHeadingRoom(label)) : rect.top;
+    int guards = code == BAR_UPC12 ? 0 : WrapSub(rect.bottom, top) / Ean13GuardDivisor;
+    addOn->left = WrapAdd(rect.left, WrapMul(offset, module));
+    addOn->right = WrapAdd(addOn->left, WrapMul(addOnUnits, module));
+    addOn->top = top;
+    addOn->bottom = WrapSub(rect.bottom, guards);
+    *labelHeight = label;
+    return true;
+}

@@ -1,0 +1,56 @@
+// What a caller may ask of the symbols Bar2Hdc draws, without drawing one: units, quiet zones,
+// label and bar heights, when a rectangle turns the symbol, its module in a rectangle, the ISBN
+// heading and an add-on's place. Bar2Hdc draws by the same facts.
+#ifndef LINORA_SYMBOLS_FACTS_H
+#define LINORA_SYMBOLS_FACTS_H
+
+#include "platform/win32.h"
+
+// The label font record when the caller passes none: lfHeight is 64ths of the layout height.
+constexpr LOGFONTA DefaultLabelFont = {8, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
+
+// Units across the symbol Bar2Hdc draws for text as the single symbology code: modules of the
+// EAN/UPC family's grids, narrow units of the width-coded symbologies (a wide element is a whole
+// number of them); 0 for any other code.
+int SymbolUnits(int code, const char* text);
+
+// The light margins the symbology's standard asks for beside its symbol beyond what Bar2Hdc's
+// grid leaves blank, in the units of SymbolUnits: before the first bar and after the last (in
+// portrait, below and above). 0 for any other code.
+void SymbolQuietZones(int code, int* left, int* right);
+
+// Whether Bar2Hdc draws the symbol in rect turned 90 degrees counter-clockwise: a rectangle
+// taller than wide (a square is not).
+bool SymbolTurned(const RECT& rect);
+
+// The module of the symbol of text as the single symbology code drawn in rect, in rect's units:
+// its length along the symbol (across a turned one) over its units, rounded down; 0 for a code
+// SymbolUnits knows nothing of.
+int SymbolModule(int code, const char* text, const RECT& rect);
+
+// The height of the labels Bar2Hdc draws with font (null: DefaultLabelFont) in a layout height
+// tall; 0 for BAR_NO_LABEL.
+int SymbolLabelHeight(const LOGFONTA* font, int height);
+
+// The height of the symbol's full bars (an EAN or UPC symbol's digit bars, an add-on's bars below
+// its digits) when Bar2Hdc draws code into a layout height tall with font (BAR_NO_LABEL: no
+// labels), in the layout's units; 0 for any other code.
+int SymbolBarHeight(int code, int height, const LOGFONTA* font);
+
+// Characters of the heading line Bar2Hdc centres over the symbol of text as code: an ISBN's
+// "ISBN " and as much of text as the heading holds; 0 for a symbol without one.
+int SymbolHeadingLength(int code, const char* text);
+
+// Modules from the start of code's grid to the start of an add-on's grid beside it (the grid and
+// the standard's gap); 0 for a code that takes no add-on.
+int SymbolAddOnOffset(int code);
+
+// Where an add-on of addOnUnits modules goes beside the symbol of code that Bar2Hdc draws
+// landscape in rect with font: its grid after the gap, from the top of the symbol's bars (its
+// digits above its own bars) to the bottom of the symbol's guard bars; labelHeight receives the
+// height of the symbol's digits. false for a code that takes no add-on or a rect Bar2Hdc would
+// turn.
+bool SymbolAddOnRect(int code, const RECT& rect, const LOGFONTA* font, int addOnUnits, RECT* addOn,
+                     int* labelHeight);
+
+#endif
