@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/cli/cli.h"
+#include "options.h"
+#include "plan.h"
+#include "text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             options.font.lfFaceName[LF_FACESIZE - 1] != 0) {
             __builtin_trap();
         }
-        CheckSizes(Format::Svg, options);
+        SizeProblem(Format::Svg, options.width, options.height);
     }
     std::string cp1252;
     int code = 0;

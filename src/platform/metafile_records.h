@@ -4,13 +4,13 @@
 #ifndef LINORA_PLATFORM_METAFILE_RECORDS_H
 #define LINORA_PLATFORM_METAFILE_RECORDS_H
 
+#include "platform/win32.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "platform/win32.h"
 
 namespace wmf {
 
@@ -126,7 +126,9 @@ struct RectangleParams {
 
 inline RectangleParams RectangleOf(int left, int top, int right, int bottom)
 {
-    return RectangleParams{{Word(bottom), Word(right), Word(top), Word(left)}};
+    return RectangleParams{
+        {Word(bottom), Word(right), Word(top), Word(left)}
+    };
 }
 
 // A rectangle record's corners as recorded (not normalised); false for any other record.
@@ -201,8 +203,9 @@ struct FontParams {
 
 inline FontParams FontOf(const LOGFONTA& f)
 {
-    FontParams params{{Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation),
-                       Word(f.lfWeight)}};
+    FontParams params{
+        {Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation), Word(f.lfWeight)}
+    };
     const BYTE flags[8] = {f.lfItalic,       f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
                            f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
     for (size_t i = 0; i < 4; ++i) {

@@ -38,6 +38,7 @@ constexpr Facts Symbols[] = {
     {BAR_CODABAR, 0,         CodabarModules, 10, 10, 0},
     {BAR_3OF9,    0,         Code39Units,    10, 10, 0},
 };
+
 // clang-format on
 
 const Facts* FactsOf(int code)

@@ -22,7 +22,11 @@
 #include <unistd.h>
 #endif
 
-#include "cli.h"
+#include "batch.h"
+#include "format.h"
+#include "plan.h"
+#include "text.h"
+#include "write.h"
 
 namespace {
 
@@ -83,14 +87,15 @@ class LineReader {
                 break;
             }
             started_ = true;
-            const char* newline = static_cast<const char*>(std::memchr(at_, '\n', static_cast<size_t>(end_ - at_)));
+            const char* newline =
+                static_cast<const char*>(std::memchr(at_, '\n', static_cast<size_t>(end_ - at_)));
             const char* stop = newline != nullptr ? newline : end_;
             size_t length = static_cast<size_t>(stop - at_);
             if (!tooLong && line->size() + length <= MaxLine) {
                 line->append(at_, length);
             } else {
-                nul = nul || std::memchr(at_, '\0', length) != nullptr ||
-                      line->find('\0') != std::string::npos;
+                nul =
+                    nul || std::memchr(at_, '\0', length) != nullptr || line->find('\0') != std::string::npos;
                 tooLong = true;
                 line->clear();
                 if (nul) {
@@ -157,29 +162,30 @@ bool IsCsvHeader(const std::string& line)
     return lower == "format,code,text,file";
 }
 
-// What is wrong with a line's fields before anything is drawn; "" when nothing is.
-std::string CheckJob(const Job& job, Format* format, PictureOptions* options, std::string* text)
+// The plan of a line's picture, or what is wrong with its fields, before anything is drawn.
+Planned PlanJob(const Job& job, const PictureOptions& defaults)
 {
-    if (!ParseFormat(job.format, format)) {
-        return "unknown format '" + job.format + "'";
+    Planned planned;
+    Format format = Format::Bmp;
+    PictureOptions options = defaults;
+    std::string text;
+    std::string& problem = planned.problem;
+    if (!ParseFormat(job.format, &format)) {
+        problem = "unknown format '" + job.format + "'";
+    } else if (!BuildLacks(format).empty()) {
+        problem = BuildLacks(format);
+    } else if (!ParseCode(job.code, &options.code)) {
+        problem = "unknown code '" + job.code + "'";
+    } else if (job.file.find_first_not_of(" \t") == std::string::npos) {
+        problem = "no file name";
+    } else if (job.file == "-") {
+        problem = "standard output takes no picture in a batch";
+    } else if (!Cp1252FromUtf8(job.text, &text)) {
+        problem = "the text has a character that code page 1252 does not have";
+    } else {
+        planned = PlanPicture(format, text, options);
     }
-    std::string lacking = BuildLacks(*format);
-    if (!lacking.empty()) {
-        return lacking;
-    }
-    if (!ParseCode(job.code, &options->code)) {
-        return "unknown code '" + job.code + "'";
-    }
-    if (job.file.find_first_not_of(" \t") == std::string::npos) {
-        return "no file name";
-    }
-    if (job.file == "-") {
-        return "standard output takes no picture in a batch";
-    }
-    if (!Cp1252FromUtf8(job.text, text)) {
-        return "the text has a character that code page 1252 does not have";
-    }
-    return CheckPicture(*format, *text, *options);
+    return planned;
 }
 
 // Splits a CSV line: fields by commas, a field in double quotes may hold commas and "" for ".
@@ -241,9 +247,6 @@ std::string RunLine(const std::string& line, bool csv, const PictureOptions& def
 {
     Job job;
     std::vector<std::string> fields;
-    std::string problem, text;
-    Format format = Format::Bmp;
-    PictureOptions options = defaults;
     if (line.find('\0') != std::string::npos) {
         return "a NUL byte in the line";
     }
@@ -253,12 +256,12 @@ std::string RunLine(const std::string& line, bool csv, const PictureOptions& def
     if (csv) {
         job = Job{fields[0], fields[1], fields[2], fields[3]};
     }
-    problem = CheckJob(job, &format, &options, &text);
-    if (!problem.empty()) {
-        return problem;
+    Planned planned = PlanJob(job, defaults);
+    if (!planned.problem.empty()) {
+        return planned.problem;
     }
     std::string note;
-    int result = WritePicture(format, job.file, text, options, &note);
+    int result = WritePicture(planned.plan, job.file, &note);
     return result == BAR_OUT_OK
                ? ""
                : job.file + ": " + ResultWords(result) + (note.empty() ? "" : " (" + note + ")");
@@ -370,7 +373,8 @@ class Batch {
         std::unique_lock<std::mutex> guard(lock_);
         Slot& slot = slots_[line % Window];
         auto ready = [&] {
-            return line < first_ || slot.done || (ended_ && line >= first_ + read_) || left_ == queues_.size();
+            return line < first_ || slot.done || (ended_ && line >= first_ + read_) ||
+                   left_ == queues_.size();
         };
         changed_.wait_for(guard, most, ready);
         if (line < first_) { // the header
@@ -463,7 +467,8 @@ std::string ReadList(std::FILE* in, Batch* batch)
     bool csv = false;
     for (size_t number = 0;; ++number) {
         LineReader::Got got = reader.Next(&line);
-        if (got == LineReader::Got::End || got == LineReader::Got::Failed || got == LineReader::Got::NotText) {
+        if (got == LineReader::Got::End || got == LineReader::Got::Failed ||
+            got == LineReader::Got::NotText) {
             stopped = got == LineReader::Got::Failed    ? "it cannot be read to its end"
                       : got == LineReader::Got::NotText ? "line " + std::to_string(number + 1) +
                                                               " is no text (NUL bytes, no line end within " +
@@ -503,7 +508,6 @@ void Report(const char* format, size_t line, const char* problem, bool terminal)
         }
     }
 }
-
 
 // Starts the drawing threads: each takes the lines of its files in order until its queue ends or
 // the batch is interrupted, and finishes the picture in hand.

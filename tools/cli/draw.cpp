@@ -1,14 +1,20 @@
 // Pictures drawn in memory by the library's own writers' drawing, so that a PNG has the pixels of
 // BarToBmp's file and an SVG the records of BarToWmf's, and the add-on drawn beside a symbol.
+#include "draw.h"
+
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <new>
 
-#include "cli.h"
 #include "output/output.h"
 #include "player.h"
+#include "symbols/facts.h"
 
 namespace {
+
+// What is drawn into a picture's device context after its symbol; false when it could not be.
+using MoreDrawing = std::function<bool(HDC dc)>;
 
 // The more drawing, which must not throw while the picture's GDI objects are held: a failed
 // allocation in it fails the picture.
@@ -44,8 +50,8 @@ int TakeRows(HDC dc, HBITMAP bitmap, void* context)
     return ReadBitmapRows(dc, bitmap, r.width, r.height, r.rows->data()) ? BAR_OUT_OK : BAR_OUT_NO_RESOURCE;
 }
 
-} // namespace
-
+// The symbol drawn in its rectangle of a white width x height bitmap, as BarToBmp draws it over
+// the whole bitmap, and then more: rows as DrawPlan gives them. Returns a BAR_OUT_ code.
 int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
                int code, Bytes* rows, const MoreDrawing& more)
 {
@@ -54,8 +60,10 @@ int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int hei
     return DrawSymbolBitmap(width, height, symbol, text.c_str(), font, code, TakeRows, &target);
 }
 
+// The symbol recorded in its rectangle of a window of width x height units, as BarToWmf records
+// it, and then more: the metafile's bits. Returns a BAR_OUT_ code.
 int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
-                 int code, Bytes* records, const MoreDrawing& more)
+                 int code, Bytes* records, const MoreDrawing& more = nullptr)
 {
     HDC dc = CreatePictureMetafile(width, height);
     if (dc == nullptr) {
@@ -73,8 +81,6 @@ int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int h
     }
     return !copied || !added ? BAR_OUT_NO_RESOURCE : drawn == 0 ? BAR_OUT_INVALID : BAR_OUT_OK;
 }
-
-namespace {
 
 // Plays records into a device context moved by (dx, dy): labels in the fonts they are recorded
 // with, bars as recorded too or reaching down to a given bottom.
@@ -135,16 +141,15 @@ bool PlayIntoDc(const Bytes& records, HDC dc, int dx, int dy, int bottom) noexce
     return played && sink.ok();
 }
 
-// A height for the add-on's own picture, no taller than wide, whose label font in 64ths of it
-// gives digits labelHeight tall and leaves room for bars; 0 when there is none.
-int AddOnPictureHeight(int width, int labelHeight, LONG* lfHeight)
+// A height for the add-on of code's own picture, no taller than wide, whose label font in 64ths
+// of it gives digits labelHeight tall and leaves room for bars; 0 when there is none.
+int AddOnPictureHeight(int code, int width, int labelHeight, LOGFONTA* font)
 {
     for (int step = 0; step < 64; ++step) {
-        int sixtyFourths = step < 32 ? 32 + step : 63 - step; // half the picture first
-        for (int height = std::max(1, 64 * labelHeight / sixtyFourths - 1), k = 0; k < 3; ++k, ++height) {
-            if (height <= width && MulDiv(sixtyFourths, height, 64) == labelHeight &&
-                height - labelHeight - height / 40 >= 1) {
-                *lfHeight = sixtyFourths;
+        font->lfHeight = step < 32 ? 32 + step : 63 - step; // half the picture first
+        for (int height = std::max(1, 64 * labelHeight / font->lfHeight - 1), k = 0; k < 3; ++k, ++height) {
+            if (height <= width && SymbolLabelHeight(font, height) == labelHeight &&
+                SymbolBarHeight(code, height, font) >= 1) {
                 return height;
             }
         }
@@ -152,16 +157,17 @@ int AddOnPictureHeight(int width, int labelHeight, LONG* lfHeight)
     return 0;
 }
 
-} // namespace
-
+// The library's add-on symbol of code for text drawn into dc at place, beside a main symbol: its
+// digits labelHeight tall in font's face at the top (none for BAR_NO_LABEL) and its bars down to
+// place's bottom. The library turns a symbol taller than wide, so the add-on is drawn wider than
+// tall and its bars are stretched. false when it cannot be drawn.
 bool DrawAddOnBeside(HDC dc, const std::string& text, int code, const LOGFONTA* font, const RECT& place,
                      int labelHeight)
 {
     int width = place.right - place.left;
-    const LOGFONTA& face = font != BAR_NO_LABEL ? *font : DefaultLabelFont;
-    LOGFONTA scaled = face;
-    int height = font == BAR_NO_LABEL ? std::max(1, width / 2)
-                                      : AddOnPictureHeight(width, labelHeight, &scaled.lfHeight);
+    LOGFONTA scaled = font != BAR_NO_LABEL ? *font : DefaultLabelFont;
+    int height =
+        font == BAR_NO_LABEL ? std::max(1, width / 2) : AddOnPictureHeight(code, width, labelHeight, &scaled);
     Bytes records;
     return height != 0 &&
            DrawMetafile(text, font == BAR_NO_LABEL ? BAR_NO_LABEL : &scaled, width, height,
@@ -169,6 +175,8 @@ bool DrawAddOnBeside(HDC dc, const std::string& text, int code, const LOGFONTA* 
            PlayIntoDc(records, dc, place.left, place.top, place.bottom);
 }
 
+// A metafile's records played into a white width x height bitmap, its window taken as pixels,
+// labels in the fonts the records make: rows as DrawBitmap gives them. Returns a BAR_OUT_ code.
 int BitmapFromMetafile(const Bytes& records, int width, int height, Bytes* rows)
 {
     rows->assign(BmpImageSize(width, height), 0);
@@ -178,4 +186,35 @@ int BitmapFromMetafile(const Bytes& records, int width, int height, Bytes* rows)
     };
     Rows target = {rows, width, height, nullptr};
     return DrawIntoBitmap(width, height, play, const_cast<Bytes*>(&records), TakeRows, &target);
+}
+
+} // namespace
+
+int DrawPlan(const Plan& plan, Bytes* drawn)
+{
+    const LOGFONTA* font = plan.Font();
+    const Parts& parts = plan.parts;
+    MoreDrawing addOn;
+    if (!parts.addOn.empty()) {
+        addOn = [&plan, &parts, font](HDC dc) {
+            return DrawAddOnBeside(dc, parts.addOn, parts.addOnCode, font, plan.addOn, plan.addOnLabel);
+        };
+    }
+    // Vector pictures come from the records; so do narrower bars, moved in and, for a bitmap,
+    // played into it.
+    const Canvas& c = plan.canvas;
+    const bool bitmap = IsBitmap(plan.format), recorded = !bitmap || plan.reduction > 0;
+    int result = recorded
+                     ? DrawMetafile(parts.main, font, c.width, c.height, plan.symbol, plan.code, drawn, addOn)
+                     : DrawBitmap(parts.main, font, c.width, c.height, plan.symbol, plan.code, drawn, addOn);
+    if (result == BAR_OUT_OK && plan.reduction > 0 &&
+        !ReduceBars(drawn, plan.reduction, SymbolTurned(plan.symbol))) {
+        result = BAR_OUT_NO_RESOURCE;
+    }
+    if (result == BAR_OUT_OK && bitmap && recorded) {
+        Bytes records;
+        records.swap(*drawn);
+        result = BitmapFromMetafile(records, c.width, c.height, drawn);
+    }
+    return result;
 }

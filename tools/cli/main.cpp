@@ -1,5 +1,6 @@
-// linora: command-line tool over the library's public interface. The commands and their options
-// are declared once, on CLI11; the help each command prints is made from those declarations.
+// linora: the command-line tool. The commands and their options are declared once, on CLI11; the
+// help each command prints is made from those declarations. A picture goes through the stages
+// once each: options, plan, draw, encode, write.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <csignal>
@@ -10,7 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "cli.h"
+#include "batch.h"
+#include "format.h"
+#include "options.h"
+#include "plan.h"
+#include "text.h"
+#include "write.h"
 
 namespace {
 
@@ -24,27 +30,36 @@ const char BatchFooter[] =
 struct Request {
     PictureOptions options;
     std::string file, text, list, code = "-1";
+    int jobs = 0; // batch: threads drawing; 0 for the default
 };
 
-int PictureCommand(Format format, Request& request, const CLI::App& command)
+// The commands besides the formats', to tell which one was given.
+struct Commands {
+    CLI::App* batch;
+    CLI::App* type;
+    CLI::App* name;
+    CLI::App* isbn;
+};
+
+int PictureCommand(Format format, const Request& request, const CLI::App& command)
 {
     std::string text;
-    std::string problem;
+    Planned planned;
     if (!Cp1252FromUtf8(request.text, &text)) {
-        problem = "TEXT has a character that code page 1252 does not have";
+        planned.problem = "TEXT has a character that code page 1252 does not have";
     } else {
-        problem = CheckPicture(format, text, request.options);
+        planned = PlanPicture(format, text, request.options);
     }
-    if (!problem.empty()) {
-        std::fprintf(stderr, "linora: %s\n%s", problem.c_str(), command.help("linora").c_str());
+    if (!planned.problem.empty()) {
+        std::fprintf(stderr, "linora: %s\n%s", planned.problem.c_str(), command.help("linora").c_str());
         return 2;
     }
     std::string note;
-    int result = WritePicture(format, request.file, text, request.options, &note);
+    int result = WritePicture(planned.plan, request.file, &note);
     // With the picture on standard output, the report goes to standard error.
     std::FILE* report = request.file == "-" ? stderr : stdout;
     std::fprintf(report, "%s: %s (%s)%s%s\n", request.file.c_str(), ResultWords(result),
-                 Utf8FromCp1252(PictureName(text, request.options).c_str()).c_str(), note.empty() ? "" : ", ",
+                 Utf8FromCp1252(PictureName(planned.plan.parts).c_str()).c_str(), note.empty() ? "" : ", ",
                  note.c_str());
     return result == BAR_OUT_OK ? 0 : 1;
 }
@@ -63,6 +78,14 @@ int TypeCommand(const Request& request)
     return 0;
 }
 
+int NameCommand(const Request& request)
+{
+    int code = 0;
+    ParseCode(request.code, &code);
+    std::printf("%s\n", Utf8FromCp1252(BarCodeName(code)).c_str());
+    return 0;
+}
+
 // isbn and ean: a conversion whose output is the result or the library's message.
 int ConvertCommand(const std::string& text, int(BAR_CALL* convert)(char*, const char*) noexcept)
 {
@@ -72,22 +95,117 @@ int ConvertCommand(const std::string& text, int(BAR_CALL* convert)(char*, const 
     return converted == 1 ? 0 : 1;
 }
 
-struct FormatCommand {
-    const char* name;
-    Format format;
-    const char* description;
-};
+int BatchCommand(const Request& request)
+{
+    int jobs = request.jobs;
+    if (jobs == 0) {
+        // The files of a batch go into one folder, and naming them takes the folder's lock: two
+        // threads keep it busy, one drawing while the other's file goes in, and more only queue
+        // for it (measured on ext4 and tmpfs: BMP, WMF and SVG fastest with 2, PNG near it).
+        jobs = static_cast<int>(std::min(2u, std::max(1u, std::thread::hardware_concurrency())));
+    }
+    return RunBatch(request.list, request.options, jobs);
+}
 
-constexpr FormatCommand FormatCommands[] = {
-    {"bmp", Format::Bmp, "Draw TEXT as a 1-bit BMP file"    },
-    {"png", Format::Png, "Draw TEXT as a 1-bit PNG file"    },
-    {"wmf", Format::Wmf, "Draw TEXT as a placeable WMF file"},
-    {"svg", Format::Svg, "Draw TEXT as an SVG file"         },
-    {"pdf", Format::Pdf, "Draw TEXT as a one-page PDF file" },
-    {"eps", Format::Eps, "Draw TEXT as an EPS file"         },
-};
+// A positional argument, shown by its name alone.
+CLI::Option* Positional(CLI::App* command, const char* name, std::string& value, const char* description)
+{
+    return command->add_option(name, value, description)->type_name("");
+}
 
-} // namespace
+// A command for each format this build writes.
+void AddFormatCommands(CLI::App* app, Request* request)
+{
+    for (const FormatFacts& f : Formats) {
+        if (!BuildLacks(f.format).empty()) {
+            continue; // not offered where it cannot be written
+        }
+        CLI::App* command = app->add_subcommand(f.word, f.description);
+        Positional(command, "FILE", request->file, "the file to write; - writes to standard output")
+            ->required();
+        Positional(command, "TEXT", request->text, "the text to encode (UTF-8)")->required();
+        AddPictureOptions(command, &request->options, nullptr);
+    }
+}
+
+Commands AddOtherCommands(CLI::App* app, Request* request)
+{
+    CLI::App* batch = app->add_subcommand("batch", "Draw one picture a line of a list");
+    batch->footer(BatchFooter);
+    Positional(batch, "LIST", request->list, "the list of pictures; - reads standard input")->required();
+    AddPictureOptions(batch, &request->options, &request->jobs);
+    CLI::App* type =
+        app->add_subcommand("type", "Print the first symbology of CODE that accepts TEXT; exit 1 "
+                                    "when none does");
+    Positional(type, "TEXT", request->text, "the text")->required();
+    Positional(type, "CODE", request->code, "a symbology word or code (default -1: all of them)")
+        ->check(CodeValidator());
+    CLI::App* name = app->add_subcommand("name", "Print the display name of a symbology code");
+    Positional(name, "CODE", request->code, "a symbology word or code")->required()->check(CodeValidator());
+    CLI::App* isbn = app->add_subcommand("isbn", "Print the ISBN of a 978 EAN-13 number");
+    Positional(isbn, "EAN", request->text, "12 or 13 digits")->required();
+    CLI::App* ean = app->add_subcommand("ean", "Print the EAN-13 number of an ISBN");
+    Positional(ean, "ISBN", request->text, "ten characters, hyphens allowed")->required();
+    return Commands{batch, type, name, isbn};
+}
+
+// A format this build cannot write is refused in one line, not as an unknown command; true when
+// argv asks for one.
+bool RefusedFormat(int argc, char** argv)
+{
+    for (const FormatFacts& f : Formats) {
+        std::string lacking = argc > 1 && std::string(argv[1]) == f.word ? BuildLacks(f.format) : "";
+        if (!lacking.empty()) {
+            std::fprintf(stderr, "linora: %s\n", lacking.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads the command line into the app's commands; -1 when a command is to run, else the exit
+// code (help, version, or a usage error followed by the help of the command it concerns).
+int Parse(CLI::App& app, int argc, char** argv)
+{
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        const CLI::App* command = &app;
+        for (const CLI::App* sub : app.get_subcommands()) {
+            command = sub;
+        }
+        std::fprintf(stderr, "linora: %s\n%s", e.what(),
+                     command->help(command == &app ? "" : "linora").c_str());
+        return 2;
+    }
+    return -1;
+}
+
+// Runs the command the user gave.
+int Dispatch(const CLI::App& app, const Commands& commands, const Request& request)
+{
+    for (const FormatFacts& f : Formats) {
+        if (BuildLacks(f.format).empty() && app.got_subcommand(f.word)) {
+            return PictureCommand(f.format, request, *app.get_subcommand(f.word));
+        }
+    }
+    if (commands.batch->parsed()) {
+        return BatchCommand(request);
+    }
+    if (commands.type->parsed()) {
+        return TypeCommand(request);
+    }
+    if (commands.name->parsed()) {
+        return NameCommand(request);
+    }
+    return ConvertCommand(request.text, commands.isbn->parsed() ? BarIsbnFromEan : BarEanFromIsbn);
+}
 
 int Run(int argc, char** argv)
 {
@@ -100,91 +218,16 @@ int Run(int argc, char** argv)
     app.require_subcommand(1);
     app.footer("linora COMMAND --help shows one command's options.");
     Request request;
-
-    // Positionals show by their names alone.
-    auto positional = [](CLI::App* command, const char* name, std::string& value, const char* description) {
-        return command->add_option(name, value, description)->type_name("");
-    };
-    for (const FormatCommand& f : FormatCommands) {
-        if (!BuildLacks(f.format).empty()) {
-            continue; // not offered where it cannot be written
-        }
-        CLI::App* command = app.add_subcommand(f.name, f.description);
-        positional(command, "FILE", request.file, "the file to write; - writes to standard output")
-            ->required();
-        positional(command, "TEXT", request.text, "the text to encode (UTF-8)")->required();
-        AddPictureOptions(command, &request.options, false);
-    }
-    CLI::App* batch = app.add_subcommand("batch", "Draw one picture a line of a list");
-    batch->footer(BatchFooter);
-    positional(batch, "LIST", request.list, "the list of pictures; - reads standard input")->required();
-    AddPictureOptions(batch, &request.options, true);
-
-    CLI::App* type = app.add_subcommand("type", "Print the first symbology of CODE that accepts TEXT; exit 1 "
-                                                "when none does");
-    positional(type, "TEXT", request.text, "the text")->required();
-    positional(type, "CODE", request.code, "a symbology word or code (default -1: all of them)")
-        ->check(CodeValidator());
-    CLI::App* name = app.add_subcommand("name", "Print the display name of a symbology code");
-    positional(name, "CODE", request.code, "a symbology word or code")->required()->check(CodeValidator());
-    CLI::App* isbn = app.add_subcommand("isbn", "Print the ISBN of a 978 EAN-13 number");
-    positional(isbn, "EAN", request.text, "12 or 13 digits")->required();
-    CLI::App* ean = app.add_subcommand("ean", "Print the EAN-13 number of an ISBN");
-    positional(ean, "ISBN", request.text, "ten characters, hyphens allowed")->required();
-
-    // A format this build cannot write is refused in one line, not as an unknown command.
-    for (const FormatCommand& f : FormatCommands) {
-        std::string lacking = argc > 1 && std::string(argv[1]) == f.name ? BuildLacks(f.format) : "";
-        if (!lacking.empty()) {
-            std::fprintf(stderr, "linora: %s\n", lacking.c_str());
-            return 2;
-        }
-    }
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        // A usage error: what is wrong, then the help of the command it concerns.
-        const CLI::App* command = &app;
-        for (const CLI::App* sub : app.get_subcommands()) {
-            command = sub;
-        }
-        std::fprintf(stderr, "linora: %s\n%s", e.what(),
-                     command->help(command == &app ? "" : "linora").c_str());
+    AddFormatCommands(&app, &request);
+    Commands commands = AddOtherCommands(&app, &request);
+    if (RefusedFormat(argc, argv)) {
         return 2;
     }
-
-    for (const FormatCommand& f : FormatCommands) {
-        if (BuildLacks(f.format).empty() && app.got_subcommand(f.name)) {
-            return PictureCommand(f.format, request, *app.get_subcommand(f.name));
-        }
-    }
-    if (batch->parsed()) {
-        int jobs = request.options.jobs;
-        if (jobs == 0) {
-            // The files of a batch go into one folder, and naming them takes the folder's lock: two
-            // threads keep it busy, one drawing while the other's file goes in, and more only queue
-            // for it (measured on ext4 and tmpfs: BMP, WMF and SVG fastest with 2, PNG near it).
-            jobs = static_cast<int>(std::min(2u, std::max(1u, std::thread::hardware_concurrency())));
-        }
-        return RunBatch(request.list, request.options, jobs);
-    }
-    if (type->parsed()) {
-        return TypeCommand(request);
-    }
-    if (name->parsed()) {
-        int code = 0;
-        ParseCode(request.code, &code);
-        std::printf("%s\n", Utf8FromCp1252(BarCodeName(code)).c_str());
-        return 0;
-    }
-    return ConvertCommand(request.text, isbn->parsed() ? BarIsbnFromEan : BarEanFromIsbn);
+    int parsed = Parse(app, argc, argv);
+    return parsed >= 0 ? parsed : Dispatch(app, commands, request);
 }
+
+} // namespace
 
 #if defined(_WIN32)
 namespace {

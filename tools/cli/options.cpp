@@ -1,4 +1,6 @@
-// Option parsing of the command-line tool.
+// The picture options of the command line and their strict readers.
+#include "options.h"
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <climits>
@@ -7,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli.h"
+#include "format.h"
+#include "text.h"
 
 namespace {
 
@@ -30,15 +33,6 @@ constexpr Word CodeWords[] = {
     {"code39",  BAR_3OF9   },
     {"3of9",    BAR_3OF9   },
     {"auto",    -1         },
-};
-
-constexpr Word FormatWords[] = {
-    {"bmp", static_cast<int>(Format::Bmp)},
-    {"wmf", static_cast<int>(Format::Wmf)},
-    {"png", static_cast<int>(Format::Png)},
-    {"svg", static_cast<int>(Format::Svg)},
-    {"pdf", static_cast<int>(Format::Pdf)},
-    {"eps", static_cast<int>(Format::Eps)},
 };
 
 // A whole decimal number from min to max: digits only (a leading '-' where min < 0), no blanks,
@@ -87,38 +81,7 @@ bool ParseMillimetres(const std::string& arg, double* value)
            arg.find_first_of("xXpPnN") == std::string::npos && *value > 0 && *value < 1000;
 }
 
-// Bytes of code page 1252 for each Unicode character the code page has, from the platform's own
-// table of the code page.
-bool Cp1252Byte(uint32_t character, char* byte)
-{
-    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) {
-        *byte = static_cast<char>(character);
-        return true;
-    }
-    for (int value = 0x80; value < 0xA0; ++value) {
-        char in = static_cast<char>(value);
-        WCHAR wide = 0;
-        if (MultiByteToWideChar(1252, 0, &in, 1, &wide, 1) == 1 && wide == character && wide != 0xFFFD &&
-            wide >= 0x100) {
-            *byte = in;
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
-
-bool ParseFormat(const std::string& word, Format* format)
-{
-    for (const Word& entry : FormatWords) {
-        if (word == entry.word) {
-            *format = static_cast<Format>(entry.value);
-            return true;
-        }
-    }
-    return false;
-}
 
 bool ParseCode(const std::string& word, int* code)
 {
@@ -139,37 +102,6 @@ bool ParseCode(const std::string& word, int* code)
         return false;
     }
     *code = static_cast<int>(static_cast<unsigned int>(value));
-    return true;
-}
-
-bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252)
-{
-    cp1252->clear();
-    for (size_t i = 0; i < utf8.size();) {
-        auto lead = static_cast<unsigned char>(utf8[i]);
-        size_t length = lead < 0x80           ? 1
-                        : (lead >> 5) == 0x6  ? 2
-                        : (lead >> 4) == 0xE  ? 3
-                        : (lead >> 3) == 0x1E ? 4
-                                              : 0;
-        if (length == 0 || i + length > utf8.size()) {
-            return false;
-        }
-        uint32_t character = length == 1 ? lead : lead & (0x7Fu >> length);
-        for (size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            character = character << 6 | (next & 0x3Fu);
-        }
-        char byte = 0;
-        if (!Cp1252Byte(character, &byte)) {
-            return false;
-        }
-        *cp1252 += byte;
-        i += length;
-    }
     return true;
 }
 
@@ -204,7 +136,7 @@ template <typename Valid> CLI::Validator Checked(const std::string& expected, Va
 // An option whose value is a whole number from min to max, stored into *target.
 template <typename T>
 CLI::Option* AddWholeNumber(CLI::App* command, const char* name, int min, int max, const char* type,
-                            const char* help, T* target)
+                            const std::string& help, T* target)
 {
     return command
         ->add_option_function<std::string>(
@@ -225,7 +157,7 @@ CLI::Option* AddWholeNumber(CLI::App* command, const char* name, int min, int ma
 
 // An option whose value is a decimal number above 0 and below 1000, stored into *target.
 CLI::Option* AddDecimal(CLI::App* command, const char* name, const char* type, const char* expected,
-                        const char* help, double* target)
+                        const std::string& help, double* target)
 {
     return command
         ->add_option_function<std::string>(
@@ -237,14 +169,9 @@ CLI::Option* AddDecimal(CLI::App* command, const char* name, const char* type, c
         }));
 }
 
-} // namespace
-
-void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
+// --code.
+void AddCode(CLI::App* command, PictureOptions* p)
 {
-    auto sizes = Checked("WxH, whole numbers from 1", [](const std::string& v) {
-        int w = 0, h = 0;
-        return ParseSize(v, &w, &h);
-    });
     command
         ->add_option_function<std::string>(
             "--code", [p](const std::string& v) { ParseCode(v, &p->code); },
@@ -253,13 +180,37 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
             "text)")
         ->check(CodeValidator())
         ->type_name("CODE");
+}
+
+// WxH, each side a whole number from 1.
+CLI::Validator Sizes()
+{
+    return Checked("WxH, whole numbers from 1", [](const std::string& v) {
+        int w = 0, h = 0;
+        return ParseSize(v, &w, &h);
+    });
+}
+
+std::string SizeText(SizeDefault size)
+{
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// The size of the picture, in its format's units or in millimetres, and its printing: --size and
+// --dpi, --module, --height and --magnification, then --print.
+void AddSizes(CLI::App* command, PictureOptions* p)
+{
     auto* size = command->add_option_function<std::string>(
         "--size", [p](const std::string& v) { ParseSize(v, &p->width, &p->height); },
-        "bmp, png: pixels (default 600x300); wmf, svg, pdf, eps: hundredths of a millimetre (default "
-        "5000x2500)");
-    size->type_name("WxH")->check(sizes);
+        "bmp, png: pixels (default " + SizeText(BitmapDefault) +
+            "); wmf, svg, pdf, eps: hundredths of a "
+            "millimetre (default " +
+            SizeText(VectorDefault) + ")");
+    size->type_name("WxH")->check(Sizes());
     AddWholeNumber(command, "--dpi", 1, 100000, "N",
-                   "bmp, png: printer resolution (default 300); sets the printed size", &p->dpi);
+                   "bmp, png: printer resolution (default " + std::to_string(DefaultDpi) +
+                       "); sets the printed size",
+                   &p->dpi);
     const char* millimetres = "millimetres above 0 and below 1000";
     auto* module =
         AddDecimal(command, "--module", "MM", millimetres,
@@ -284,10 +235,15 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
             "--print", [p](const std::string& v) { ParseSize(v, &p->printWidth, &p->printHeight); },
             "bmp, png: printed size in hundredths of a millimetre")
         ->type_name("WxH")
-        ->check(sizes)
+        ->check(Sizes())
         ->excludes(module)
         ->excludes(barHeight)
         ->excludes(magnification);
+}
+
+// What is drawn besides the bars: the add-on, narrower bars, the label, the quiet zones.
+void AddDrawing(CLI::App* command, PictureOptions* p)
+{
     command
         ->add_option_function<std::string>(
             "--addon", [p](const std::string& v) { p->addOn = v; },
@@ -308,6 +264,11 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
             "BarToBmp and BarToWmf draw it")
         ->type_name("on|off")
         ->check(Checked("on or off", [](const std::string& v) { return v == "on" || v == "off"; }));
+}
+
+// The label's face and height.
+void AddFont(CLI::App* command, PictureOptions* p)
+{
     command
         ->add_option_function<std::string>(
             "--font",
@@ -324,11 +285,21 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, bool batch)
         }));
     AddWholeNumber(command, "--font-height", 1, 64, "N",
                    "label height in 64ths of the symbol height (default 8)", &p->font.lfHeight);
-    if (batch) {
+}
+
+} // namespace
+
+void AddPictureOptions(CLI::App* command, PictureOptions* p, int* jobs)
+{
+    AddCode(command, p);
+    AddSizes(command, p);
+    AddDrawing(command, p);
+    AddFont(command, p);
+    if (jobs != nullptr) {
         AddWholeNumber(command, "--jobs", 1, 1024, "N",
                        "threads drawing at once (default 2, or 1 on one core); the report and the files "
                        "are the same for any number",
-                       &p->jobs);
+                       jobs);
     }
 }
 
@@ -336,7 +307,7 @@ std::string ParseOptions(const std::vector<std::string>& args, size_t first, Pic
                          std::vector<std::string>* positional)
 {
     CLI::App command;
-    AddPictureOptions(&command, p, false);
+    AddPictureOptions(&command, p, nullptr);
     command.add_option("words", *positional);
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend() - static_cast<std::ptrdiff_t>(first));
@@ -346,42 +317,4 @@ std::string ParseOptions(const std::vector<std::string>& args, size_t first, Pic
         return e.what();
     }
     return "";
-}
-
-std::string CheckSizes(Format format, const PictureOptions& p)
-{
-    if (format != Format::Bmp && format != Format::Png &&
-        (p.width > MostMetafileUnits || p.height > MostMetafileUnits)) {
-        return "--size: a side of a metafile, SVG, PDF or EPS picture is at most 32767 hundredths of a "
-               "millimetre";
-    }
-    if (format == Format::Png && (p.width > MostPngPixels || p.height > MostPngPixels)) {
-        return "--size: a PNG side is at most 1000000 pixels";
-    }
-    return "";
-}
-
-std::string Utf8FromCp1252(const char* text)
-{
-    int wideLength = MultiByteToWideChar(1252, 0, text, -1, nullptr, 0);
-    std::vector<WCHAR> wide(static_cast<size_t>(wideLength > 0 ? wideLength : 1), 0);
-    MultiByteToWideChar(1252, 0, text, -1, wide.data(), wideLength);
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, &utf8[0], length, nullptr, nullptr);
-    return std::string(utf8.c_str()); // without the terminator the conversion counted
-}
-
-const char* ResultWords(int result)
-{
-    switch (result) {
-    case BAR_OUT_OK:
-        return "written";
-    case BAR_OUT_INVALID:
-        return "not written: no requested symbology accepts the text";
-    case BAR_OUT_FILE_ERROR:
-        return "not written: the file cannot be written";
-    default:
-        return "not written: out of graphics resources or memory";
-    }
 }

@@ -1,7 +1,8 @@
 // PDF and EPS output: the records of the library's metafile played onto a cairo surface, bars as
 // filled rectangles and labels as text in their face, which cairo embeds.
-#include "cli.h"
+#include "encode.h"
 #include "player.h"
+#include "text.h"
 
 #if defined(LINORA_HAVE_CAIRO)
 #include <cairo-pdf.h>
@@ -10,7 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/posix/family.h"
+#include "platform/family.h"
 
 namespace {
 
@@ -83,12 +84,9 @@ class CairoSink final : public PictureSink {
     const std::string& Family(const LabelFont& f)
     {
         if (f.face != face_ || f.weight != weight_) {
-            LOGFONTA font = {};
-            std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", f.face.c_str());
-            font.lfWeight = f.weight;
             face_ = f.face;
             weight_ = f.weight;
-            family_ = gdi::FamilyFor(font);
+            family_ = gdi::FamilyFor(f.record);
             if (family_.empty()) {
                 family_ = "monospace";
             }

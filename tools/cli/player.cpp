@@ -56,7 +56,8 @@ void Play(Player* player, const wmf::Record& record)
     } else if (function == wmf::MetaCreatePenIndirect || function == wmf::MetaCreateBrushIndirect) {
         Create(player, -1);
     } else if (wmf::ReadFont(record, &font)) {
-        player->fonts.push_back(LabelFont{font, font.lfHeight, font.lfEscapement, font.lfWeight, font.lfFaceName});
+        player->fonts.push_back(
+            LabelFont{font, font.lfHeight, font.lfEscapement, font.lfWeight, font.lfFaceName});
         Create(player, static_cast<int>(player->fonts.size()) - 1);
     } else if (function == wmf::MetaSelectObject && !p.empty() && p[0] < player->slots.size() &&
                player->slots[p[0]] >= 0) {

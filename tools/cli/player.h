@@ -3,9 +3,11 @@
 #ifndef LINORA_CLI_PLAYER_H
 #define LINORA_CLI_PLAYER_H
 
+#include "platform/win32.h"
+
 #include <string>
 
-#include "cli.h"
+#include "format.h"
 
 // A label's font as the metafile records it: the whole record, and what the vector formats take
 // of it.

@@ -1,6 +1,6 @@
 // PNG output: the rows of the library's 1-bit bitmap written with libpng (or on Windows the
 // system's imaging component), same pixels, resolution in pHYs.
-#include "cli.h"
+#include "encode.h"
 
 namespace {
 
@@ -73,6 +73,7 @@ template <typename T> struct Held {
     Held() = default;
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
+
     ~Held()
     {
         if (p != nullptr) {
@@ -105,7 +106,8 @@ bool EncodeFrame(IWICBitmapEncoder* encoder, const Bytes& rows, int width, int h
     Held<IWICBitmapFrameEncode> frame;
     Held<IPropertyBag2> properties;
     WICPixelFormatGUID format = GUID_WICPixelFormatBlackWhite;
-    if (FAILED(encoder->CreateNewFrame(&frame.p, &properties.p)) || FAILED(frame.p->Initialize(properties.p)) ||
+    if (FAILED(encoder->CreateNewFrame(&frame.p, &properties.p)) ||
+        FAILED(frame.p->Initialize(properties.p)) ||
         FAILED(frame.p->SetSize(static_cast<UINT>(width), static_cast<UINT>(height))) ||
         FAILED(frame.p->SetPixelFormat(&format)) || !IsEqualGUID(format, GUID_WICPixelFormatBlackWhite) ||
         FAILED(frame.p->SetResolution(xPerMetre * 0.0254, yPerMetre * 0.0254))) {

@@ -4,8 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "cli.h"
-#include "output/output.h"
+#include "draw.h"
 #include "platform/metafile_records.h"
 
 namespace {
@@ -27,7 +26,8 @@ bool ReduceBars(Bytes* metafile, int reduction, bool turned)
     if (metafile->size() < wmf::HeaderBytes || malformed) {
         return false;
     }
-    const size_t lowWord = turned ? wmf::RectTop : wmf::RectLeft, highWord = turned ? wmf::RectBottom : wmf::RectRight;
+    const size_t lowWord = turned ? wmf::RectTop : wmf::RectLeft,
+                 highWord = turned ? wmf::RectBottom : wmf::RectRight;
     std::vector<Edge> bars;
     for (size_t i = 0; i < records.size(); ++i) {
         RECT r;
@@ -57,8 +57,10 @@ bool ReduceBars(Bytes* metafile, int reduction, bool turned)
             int low = bars[first].low + cut / 2, high = bars[last].high - (cut - cut / 2);
             for (size_t k = first; k <= last; ++k) {
                 const Edge& bar = bars[k];
-                wmf::PutParam(metafile->data(), records[bar.record], bar.lowWord, std::clamp(bar.low, low, high));
-                wmf::PutParam(metafile->data(), records[bar.record], bar.highWord, std::clamp(bar.high, low, high));
+                wmf::PutParam(metafile->data(), records[bar.record], bar.lowWord,
+                              std::clamp(bar.low, low, high));
+                wmf::PutParam(metafile->data(), records[bar.record], bar.highWord,
+                              std::clamp(bar.high, low, high));
             }
         }
         first = last + 1;

@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli.h"
+#include "encode.h"
 #include "player.h"
+#include "text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/posix/faces.h"
 
 #include "platform/posix/codepage.h"
-#include "platform/posix/family.h"
+#include "platform/family.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,7 @@
-// The face our text draws a font in, named for writers that hand text to another renderer.
-#ifndef LINORA_POSIX_FAMILY_H
-#define LINORA_POSIX_FAMILY_H
+// The face the Linux layer draws a font in, named for writers that hand text to another renderer
+// (the tool's PDF and EPS), so that every format shows the same face.
+#ifndef LINORA_PLATFORM_FAMILY_H
+#define LINORA_PLATFORM_FAMILY_H
 
 #include "platform/win32.h"
 

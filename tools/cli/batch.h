@@ -1,0 +1,13 @@
+// linora batch: the pictures of a list.
+#ifndef LINORA_CLI_BATCH_H
+#define LINORA_CLI_BATCH_H
+
+#include <string>
+
+#include "options.h"
+
+// One picture per line of the list ("-": standard input) with defaults' options, drawn on jobs
+// threads and reported in line order; returns the exit code.
+int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs);
+
+#endif

@@ -1,0 +1,19 @@
+// Drawing a planned picture in memory with the library's own drawing: a bitmap's rows as BarToBmp
+// draws them, or a metafile's records as BarToWmf records them, with the add-on beside the symbol
+// and the bars narrowed as planned.
+#ifndef LINORA_CLI_DRAW_H
+#define LINORA_CLI_DRAW_H
+
+#include "plan.h"
+
+// The plan's picture: for BMP and PNG the rows of a white 1-bit bitmap of the canvas, bottom-up,
+// 32-bit aligned, 0 black; for the other formats the metafile's bits (its 18-byte header, then
+// the records) in a window of the canvas. Returns a BAR_OUT_ code.
+int DrawPlan(const Plan& plan, Bytes* drawn);
+
+// The bars of a metafile's bits narrowed for ink that spreads: each run of touching bars loses
+// reduction units in all across its two outer edges (the odd unit at the right or bottom),
+// never below one unit; along x, or along y for a turned symbol. false for bits it cannot read.
+bool ReduceBars(Bytes* metafile, int reduction, bool turned);
+
+#endif

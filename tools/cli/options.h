@@ -1,0 +1,53 @@
+// The picture options of the command line (CLI11 declarations) and the strict readers of their
+// values, symbology words and codes.
+#ifndef LINORA_CLI_OPTIONS_H
+#define LINORA_CLI_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+#include "linora.h"
+#include "symbols/facts.h"
+
+namespace CLI {
+class App;
+class Validator;
+} // namespace CLI
+
+// How one picture is drawn, as the user asked. Sizes left 0 take the format's defaults.
+struct PictureOptions {
+    int code = -1;                       // a symbology code or set; -1: the first that accepts the text
+    int width = 0, height = 0;           // pixels (bmp, png) or hundredths of a millimetre (wmf, svg)
+    int printWidth = 0, printHeight = 0; // bitmap formats: hundredths of a millimetre on paper
+    int dpi = 0;                         // bitmap formats: printer dots per inch
+    double moduleMm = 0;                 // narrow bar or module width in millimetres
+    double heightMm = 0;                 // full bars' height in millimetres
+    int magnification = 0;               // EAN, UPC and ISBN: percent of the standard's size
+    std::string addOn;                   // EAN-13, UPC-A and ISBN: 2 or 5 digits beside the symbol
+    double barReduction = 0;             // dots (bmp, png) or millimetres every bar is narrowed by
+    bool label = true;
+    bool quietZone = true; // light margins the symbology's standard asks for
+    LOGFONTA font = DefaultLabelFont;
+};
+
+// A symbology word or a code number (decimal, or hexadecimal after 0x; 0xFFFFFFFF and 4294967295
+// read as -1); false for neither.
+bool ParseCode(const std::string& word, int* code);
+
+// A symbology word or code number, for CODE arguments.
+CLI::Validator CodeValidator();
+
+// The add-on symbology, BAR_EAN5 or BAR_EAN2, that takes digits, or BAR_INVALID.
+int AddOnCode(const std::string& digits);
+
+// The picture options on a command of the command line, and a batch's --jobs where jobs is not
+// null: each value checked whole, numbers whole decimal numbers in their range, stored once
+// parsed.
+void AddPictureOptions(CLI::App* command, PictureOptions* options, int* jobs);
+
+// The picture options among args[first...], wherever they stand, into options and the other words
+// into positional; returns "" or what is wrong. The tool's own reading, for the option fuzzer.
+std::string ParseOptions(const std::vector<std::string>& args, size_t first, PictureOptions* options,
+                         std::vector<std::string>* positional);
+
+#endif

@@ -1,0 +1,68 @@
+// The plan of one picture: everything drawing, encoding and writing it need, worked out once from
+// the text and the options, or the usage problem that stops it.
+#ifndef LINORA_CLI_PLAN_H
+#define LINORA_CLI_PLAN_H
+
+#include <string>
+
+#include "format.h"
+#include "options.h"
+
+// A picture's texts: its main symbol's, of the symbology kind, and an add-on's beside it.
+struct Parts {
+    std::string main;
+    int kind = BAR_INVALID;
+    std::string addOn; // "" for none
+    int addOnCode = BAR_INVALID;
+};
+
+// The picture's canvas in pixels or metafile units; the printed size of a bitmap's canvas in
+// hundredths of a millimetre, and the printer's dots per inch where those say it (0 where the
+// printed size was asked for); the size of a unit in millimetres.
+struct Canvas {
+    int width = 0, height = 0;
+    int printWidth = 0, printHeight = 0, dpi = 0;
+    double unitMm = 0;
+};
+
+struct Plan {
+    Format format = Format::Bmp;
+    std::string text; // the whole text, code page 1252, as the library's own writers take it
+    int code = -1;    // the symbology code or set asked for
+    Parts parts;
+    LOGFONTA font = DefaultLabelFont;
+    bool label = true;
+    Canvas canvas;
+    RECT symbol = {};     // the main symbol's rectangle on the canvas
+    RECT addOn = {};      // the add-on's, when there is one
+    int addOnLabel = 0;   // the height of the main symbol's digits, which the add-on's match
+    int module = 0;       // the main symbol's module in canvas units; 0 for a text no symbology takes
+    int reduction = 0;    // canvas units every bar is narrowed by in all
+    bool library = false; // drawn and written by BarToBmp or BarToWmf themselves
+    std::string note;     // what the user should know of the picture (the module chosen)
+
+    // The label font as the library takes it: the font, or BAR_NO_LABEL.
+    const LOGFONTA* Font() const
+    {
+        return label ? &font : BAR_NO_LABEL;
+    }
+};
+
+// A plan, or what is wrong with the options for the picture ("" when nothing is).
+struct Planned {
+    Plan plan;
+    std::string problem;
+};
+
+// The plan of the picture of text (code page 1252) in format with options. Every usage problem is
+// found here: sizes the format cannot take, a misplaced add-on or magnification, bars that do not
+// fit, a bar reduction beyond a third of the module, a picture too large with its quiet zones.
+Planned PlanPicture(Format format, const std::string& text, const PictureOptions& options);
+
+// What a format cannot take of a picture's sides; "" when it takes them.
+std::string SizeProblem(Format format, int width, int height);
+
+// The symbology name of a picture: the main symbol's, and its add-on's after " + ".
+std::string PictureName(const Parts& parts);
+
+#endif

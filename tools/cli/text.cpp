@@ -1,0 +1,73 @@
+// Code page 1252 to and from UTF-8, by the platform's own table of the code page.
+#include "text.h"
+
+#include "platform/win32.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Bytes of code page 1252 for each Unicode character the code page has, from the platform's own
+// table of the code page.
+bool Cp1252Byte(uint32_t character, char* byte)
+{
+    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) {
+        *byte = static_cast<char>(character);
+        return true;
+    }
+    for (int value = 0x80; value < 0xA0; ++value) {
+        char in = static_cast<char>(value);
+        WCHAR wide = 0;
+        if (MultiByteToWideChar(1252, 0, &in, 1, &wide, 1) == 1 && wide == character && wide != 0xFFFD &&
+            wide >= 0x100) {
+            *byte = in;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252)
+{
+    cp1252->clear();
+    for (size_t i = 0; i < utf8.size();) {
+        auto lead = static_cast<unsigned char>(utf8[i]);
+        size_t length = lead < 0x80           ? 1
+                        : (lead >> 5) == 0x6  ? 2
+                        : (lead >> 4) == 0xE  ? 3
+                        : (lead >> 3) == 0x1E ? 4
+                                              : 0;
+        if (length == 0 || i + length > utf8.size()) {
+            return false;
+        }
+        uint32_t character = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (size_t k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            character = character << 6 | (next & 0x3Fu);
+        }
+        char byte = 0;
+        if (!Cp1252Byte(character, &byte)) {
+            return false;
+        }
+        *cp1252 += byte;
+        i += length;
+    }
+    return true;
+}
+
+std::string Utf8FromCp1252(const char* text)
+{
+    int wideLength = MultiByteToWideChar(1252, 0, text, -1, nullptr, 0);
+    std::vector<WCHAR> wide(static_cast<size_t>(wideLength > 0 ? wideLength : 1), 0);
+    MultiByteToWideChar(1252, 0, text, -1, wide.data(), wideLength);
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, &utf8[0], length, nullptr, nullptr);
+    return std::string(utf8.c_str()); // without the terminator the conversion counted
+}

@@ -1,0 +1,14 @@
+// The tool's texts: UTF-8 on the command line and in lists, code page 1252 in the library.
+#ifndef LINORA_CLI_TEXT_H
+#define LINORA_CLI_TEXT_H
+
+#include <string>
+
+// UTF-8 as code page 1252, the library's texts; false for bad UTF-8 or a character the code
+// page does not have.
+bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252);
+
+// The library's code page 1252 text as UTF-8.
+std::string Utf8FromCp1252(const char* text);
+
+#endif
