@@ -108,19 +108,25 @@ class LineReader {
             }
         }
         started_ = false;
+        Trim(line);
+        return nul ? Got::NotText : tooLong ? Got::TooLong : Got::Line;
+    }
+
+  private:
+    // A line's UTF-8 byte-order mark (on the first line) and carriage returns before its end go.
+    void Trim(std::string* line)
+    {
         if (first_) {
             first_ = false;
-            if (line->compare(0, 3, "\xEF\xBB\xBF") == 0) { // a UTF-8 byte-order mark
+            if (line->compare(0, 3, "\xEF\xBB\xBF") == 0) {
                 line->erase(0, 3);
             }
         }
         while (!line->empty() && line->back() == '\r') {
             line->pop_back();
         }
-        return nul ? Got::NotText : tooLong ? Got::TooLong : Got::Line;
     }
 
-  private:
     // Reads what has come, as soon as it comes: a pipe's first lines are not held back until a
     // buffer is full. A quiet pipe is watched rather than waited on, so that an interrupt ends it.
     bool Fill()

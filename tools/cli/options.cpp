@@ -196,6 +196,21 @@ std::string SizeText(SizeDefault size)
     return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
+// --print, which the sizes in millimetres exclude: they say the printed size themselves.
+void AddPrint(CLI::App* command, PictureOptions* p, std::initializer_list<CLI::Option*> excluded)
+{
+    CLI::Option* print =
+        command
+            ->add_option_function<std::string>(
+                "--print", [p](const std::string& v) { ParseSize(v, &p->printWidth, &p->printHeight); },
+                "bmp, png: printed size in hundredths of a millimetre")
+            ->type_name("WxH")
+            ->check(Sizes());
+    for (CLI::Option* other : excluded) {
+        print->excludes(other);
+    }
+}
+
 // The size of the picture, in its format's units or in millimetres, and its printing: --size and
 // --dpi, --module, --height and --magnification, then --print.
 void AddSizes(CLI::App* command, PictureOptions* p)
@@ -230,15 +245,7 @@ void AddSizes(CLI::App* command, PictureOptions* p)
                                          &p->magnification)
                               ->excludes(size)
                               ->excludes(module);
-    command
-        ->add_option_function<std::string>(
-            "--print", [p](const std::string& v) { ParseSize(v, &p->printWidth, &p->printHeight); },
-            "bmp, png: printed size in hundredths of a millimetre")
-        ->type_name("WxH")
-        ->check(Sizes())
-        ->excludes(module)
-        ->excludes(barHeight)
-        ->excludes(magnification);
+    AddPrint(command, p, {module, barHeight, magnification});
 }
 
 // What is drawn besides the bars: the add-on, narrower bars, the label, the quiet zones.

@@ -17,15 +17,10 @@ struct Edge {
     size_t lowWord, highWord;
 };
 
-} // namespace
-
-bool ReduceBars(Bytes* metafile, int reduction, bool turned)
+// The bars of the records, each as its edges along the axis that is narrowed (x, or y for a turned
+// symbol), sorted so that touching bars of the same length follow each other.
+std::vector<Edge> EdgesOf(const std::vector<wmf::Record>& records, bool turned)
 {
-    bool malformed = false;
-    std::vector<wmf::Record> records = wmf::ReadRecords(metafile->data(), metafile->size(), &malformed);
-    if (metafile->size() < wmf::HeaderBytes || malformed) {
-        return false;
-    }
     const size_t lowWord = turned ? wmf::RectTop : wmf::RectLeft,
                  highWord = turned ? wmf::RectBottom : wmf::RectRight;
     std::vector<Edge> bars;
@@ -40,11 +35,24 @@ bool ReduceBars(Bytes* metafile, int reduction, bool turned)
         bars.push_back(Edge{i, std::min(a, b), std::max(a, b), std::min(c, d), std::max(c, d),
                             swapped ? highWord : lowWord, swapped ? lowWord : highWord});
     }
-    // Touching bars of the same length are one bar (the library draws some wide bars a module
-    // at a time): only a run's outer edges move.
     std::sort(bars.begin(), bars.end(), [](const Edge& x, const Edge& y) {
         return std::tie(x.start, x.end, x.low) < std::tie(y.start, y.end, y.low);
     });
+    return bars;
+}
+
+} // namespace
+
+bool ReduceBars(Bytes* metafile, int reduction, bool turned)
+{
+    bool malformed = false;
+    std::vector<wmf::Record> records = wmf::ReadRecords(metafile->data(), metafile->size(), &malformed);
+    if (metafile->size() < wmf::HeaderBytes || malformed) {
+        return false;
+    }
+    // Touching bars of the same length are one bar (the library draws some wide bars a module
+    // at a time): only a run's outer edges move.
+    std::vector<Edge> bars = EdgesOf(records, turned);
     for (size_t first = 0; first < bars.size();) {
         size_t last = first;
         while (last + 1 < bars.size() && bars[last + 1].start == bars[first].start &&
