@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,121 +13,70 @@
 #include "linora.h"
 #include "platform/metafile_records.h"
 #include "support/files.h"
+#include "support/programs.h"
 #include "support/reader.h"
+#include "support/samples.h"
 
 namespace {
 
 using Pixels = std::vector<std::string>;
 
+// A vector file rasterised into a PNG file at dpi dots an inch, as probe's Rasterise helpers do.
+using Rasteriser = bool (*)(const std::string& file, const std::string& png, int dpi);
+
+// The tool's exit code for arguments, its messages dropped.
 int RunTool(const std::string& arguments)
 {
     std::string command = std::string(LINORA_TOOL) + " " + arguments + " >/dev/null 2>&1";
-    return std::system(command.c_str());
-}
-
-// What a shell command prints on standard output.
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
+    return probe::ExitCode(std::system(command.c_str()));
 }
 
 // What the tool prints on standard output for arguments.
 std::string ToolOutput(const std::string& arguments)
 {
-    return Output(std::string(LINORA_TOOL) + " " + arguments);
+    return probe::Output(std::string(LINORA_TOOL) + " " + arguments);
 }
 
-// A PNG file as '#'/'.' rows (dark below half grey) and its pHYs resolution in pixels per metre.
-Pixels PngPixels(const std::string& path, png_uint_32* xPerMetre = nullptr)
+// The tool's samples that zxing-cpp and zbar read standing alone: all but the add-ons.
+std::vector<probe::Sample> ReadableSamples()
 {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return {};
-    }
-    image.format = PNG_FORMAT_GRAY;
-    std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) {
-        return {};
-    }
-    Pixels rows(image.height, std::string(image.width, '.'));
-    for (png_uint_32 y = 0; y < image.height; ++y) {
-        for (png_uint_32 x = 0; x < image.width; ++x) {
-            if (grey[y * image.width + x] < 128) {
-                rows[y][x] = '#';
-            }
-        }
-    }
-    if (xPerMetre != nullptr) {
-        // The simplified API hides pHYs: read the chunk from the file.
-        std::vector<unsigned char> bytes = probe::ReadBytes(path);
-        for (size_t at = 8; at + 12 <= bytes.size();) {
-            size_t length = static_cast<size_t>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
-                                                bytes[at + 3]);
-            if (std::string(bytes.begin() + static_cast<long>(at) + 4,
-                            bytes.begin() + static_cast<long>(at) + 8) == "pHYs") {
-                *xPerMetre = static_cast<png_uint_32>(bytes[at + 8] << 24 | bytes[at + 9] << 16 |
-                                                      bytes[at + 10] << 8 | bytes[at + 11]);
-            }
-            at += 12 + length;
-        }
-    }
-    return rows;
+    std::vector<probe::Sample> readable = probe::SamplesIn(probe::ToolSamples);
+    readable.erase(std::remove_if(readable.begin(), readable.end(),
+                                  [](const probe::Sample& s) { return !probe::ReadAlone(s); }),
+                   readable.end());
+    return readable;
 }
-
-struct FormatCase {
-    const char* code;
-    const char* text;
-    const char* format;
-    const char* expected;
-};
-
-const FormatCase FORMAT_CASES[] = {
-    {"ean13",   "4006381333931",  "EAN-13",  "4006381333931" },
-    {"ean8",    "9638507",        "EAN-8",   "96385074"      },
-    {"upca",    "03600029145",    "UPC-A",   "036000291452"  },
-    {"isbn",    "3-16-148410-X",  "EAN-13",  "9783161484100" },
-    {"2of5",    "12345678901234", "ITF",     "12345678901234"},
-    {"codabar", "A40156B",        "Codabar", "A40156B"       },
-    {"code39",  "CODE-39",        "Code39",  "CODE-39"       },
-};
 
 TEST(ToolFormats, PngHasTheBmpsPixelsAndResolution)
 {
-    for (const FormatCase& c : FORMAT_CASES) {
+    for (const probe::Sample& c : ReadableSamples()) {
         SCOPED_TRACE(c.text);
         std::string bmp = probe::TempPath("f.bmp"), png = probe::TempPath("f.png");
-        std::string common = std::string("'") + c.text + "' --code " + c.code + " --size 700x250 --dpi 254";
+        std::string common = std::string("'") + c.text + "' --code " + c.word + " --size 700x250 --dpi 254";
         ASSERT_EQ(RunTool("bmp '" + bmp + "' " + common), 0);
         ASSERT_EQ(RunTool("png '" + png + "' " + common), 0);
-        png_uint_32 perMetre = 0;
-        Pixels fromPng = PngPixels(png, &perMetre);
+        uint32_t perMetre = 0;
+        Pixels fromPng = probe::PngPixels(png, &perMetre);
         EXPECT_EQ(fromPng, probe::BmpPixels(probe::ReadBytes(bmp)));
         EXPECT_EQ(perMetre, 10000u); // 254 dpi = 10 000 pixels a metre
-        EXPECT_EQ(probe::ReadBarcode(fromPng, c.format), c.expected);
+        EXPECT_EQ(probe::ReadBarcode(fromPng, c.zxingFormat), c.zxing);
         std::remove(bmp.c_str());
         std::remove(png.c_str());
     }
 }
 
+// SVG pictures rasterised at 600 dpi: some 1250 pixels across the tool's default 5000 x 2500.
+constexpr int SvgDpi = 600;
+
 TEST(ToolFormats, SvgRasterisedByLibrsvgDecodes)
 {
-    for (const FormatCase& c : FORMAT_CASES) {
+    for (const probe::Sample& c : ReadableSamples()) {
         for (const char* size : {"6000x2500", "2500x6000"}) {
             SCOPED_TRACE(testing::Message() << c.text << " " << size);
             std::string svg = probe::TempPath("f.svg"), png = probe::TempPath("f.png");
-            ASSERT_EQ(RunTool("svg '" + svg + "' '" + c.text + "' --code " + c.code + " --size " + size), 0);
-            std::string render = "rsvg-convert -w 1200 --keep-aspect-ratio -o '" + png + "' '" + svg + "'";
-            ASSERT_EQ(std::system(render.c_str()), 0) << render;
-            EXPECT_EQ(probe::ReadBarcode(PngPixels(png), c.format), c.expected);
+            ASSERT_EQ(RunTool("svg '" + svg + "' '" + c.text + "' --code " + c.word + " --size " + size), 0);
+            ASSERT_TRUE(probe::RasteriseSvg(svg, png, SvgDpi));
+            EXPECT_EQ(probe::ReadBarcode(probe::PngPixels(png), c.zxingFormat), c.zxing);
             std::remove(svg.c_str());
             std::remove(png.c_str());
         }
@@ -173,7 +121,7 @@ TEST(ToolFormats, DashWritesToStandardOutput)
 // What a shell command prints, whitespace left out.
 std::string Printed(const std::string& command)
 {
-    std::string out = Output(command);
+    std::string out = probe::Output(command);
     out.erase(std::remove_if(out.begin(), out.end(), [](unsigned char c) { return std::isspace(c) != 0; }),
               out.end());
     return out;
@@ -190,23 +138,25 @@ TEST(ToolFormats, PdfAndEpsDrawUnknownFacesInTheBitmapsFallback)
     // The embedded font's name, behind the subset's tag; an EPS by its picture, as Ghostscript
     // draws it (its Type 1 subsets carry made-up names).
     std::string font = " | awk 'NR == 3 { sub(/^[A-Z]*[+]/, \"\", $1); print $1 }'";
-    auto raster = [](const std::string& file) {
-        return Printed("gs -q -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=pnggray -r200 -sOutputFile=- '" + file +
-                       "' | md5sum");
+    std::string png = probe::TempPath("face.png");
+    auto raster = [&png](const std::string& file) {
+        return probe::RasteriseEps(file, png, 200) ? probe::Fnv1a(probe::ReadBytes(png)) : "";
     };
     std::string expectedFont = Printed("pdffonts '" + fallbackPdf + "'" + font);
     std::string expectedPicture = raster(fallbackEps);
     ASSERT_FALSE(expectedFont.empty());
+    ASSERT_FALSE(expectedPicture.empty());
     for (const char* face : {"NoSuchFace", "\xC3\xA9"}) { // é in UTF-8, a code page 1252 face name
         SCOPED_TRACE(face);
         ASSERT_EQ(RunTool("pdf '" + pdf + "' 4006381333931 --font '" + face + "'"), 0);
         ASSERT_EQ(RunTool("eps '" + eps + "' 4006381333931 --font '" + face + "'"), 0);
         EXPECT_EQ(Printed("pdftotext '" + pdf + "' -"), "4006381333931");
-        EXPECT_EQ(Printed("gs -q -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- '" + eps + "'"), "4006381333931");
+        EXPECT_EQ(Printed("gs -q -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- '" + eps + "'"),
+                  "4006381333931");
         EXPECT_EQ(Printed("pdffonts '" + pdf + "'" + font), expectedFont);
         EXPECT_EQ(raster(eps), expectedPicture);
     }
-    for (const std::string& file : {pdf, eps, fallbackPdf, fallbackEps}) {
+    for (const std::string& file : {pdf, eps, fallbackPdf, fallbackEps, png}) {
         std::remove(file.c_str());
     }
 }
@@ -237,30 +187,6 @@ TEST(ToolHelp, ListsEveryOptionOfTheCommand)
 
 // The light margins of every symbology's default picture in every format, measured in the
 // picture's own pixels or units, and the picture read as it is, with no white added.
-struct QuietCase {
-    const char* code;
-    const char* text;
-    int units;               // across the library's grid, worked out by hand
-    int left, right;         // the standard's light margins, in the same units
-    const char* zxingFormat; // "" where zxing-cpp reads no such symbol alone (the add-ons)
-    const char* zxing;
-    const char* zbar;
-};
-
-// clang-format off
-const QuietCase QUIET_CASES[] = {
-    /* 0*/ {"ean13",   "4006381333931",  107, 11, 7,  "EAN-13",  "4006381333931",  "EAN-13:4006381333931" },
-    /* 1*/ {"ean8",    "9638507",        67,  7,  7,  "EAN-8",   "96385074",       "EAN-8:96385074"       },
-    /* 2*/ {"upca",    "03600029145",    99,  9,  9,  "UPC-A",   "036000291452",   "UPC-A:036000291452"   },
-    /* 3*/ {"isbn",    "3-16-148410-X",  107, 11, 7,  "EAN-13",  "9783161484100",  "ISBN-13:9783161484100"},
-    /* 4*/ {"ean5",    "52495",          49,  7,  5,  "",        "",               ""                     },
-    /* 5*/ {"ean2",    "34",             22,  7,  5,  "",        "",               ""                     },
-    /* 6*/ {"2of5",    "12345678901234", 140, 10, 10, "ITF",     "12345678901234", "I2/5:12345678901234"  }, // 18 x 7 + 14
-    /* 7*/ {"codabar", "A40156B",        72,  10, 10, "Codabar", "A40156B",        "Codabar:A40156B"      }, // 5 x 10 + 2 x 11
-    /* 8*/ {"code39",  "CODE-39",        144, 10, 10, "Code39",  "CODE-39",        "CODE-39:CODE-39"      }, // (7 + 2) x 16
-};
-
-// clang-format on
 
 // First and last dark column of a row, as [first, last] (first > last: no ink).
 std::pair<int, int> InkSpan(const std::string& row)
@@ -270,67 +196,78 @@ std::pair<int, int> InkSpan(const std::string& row)
                                       : std::make_pair(static_cast<int>(first), static_cast<int>(last));
 }
 
-void ExpectReadAsItIs(const Pixels& pixels, const QuietCase& c)
+void ExpectReadAsItIs(const Pixels& pixels, const probe::Sample& c, const char* how)
 {
-    if (c.zxingFormat[0] != '\0') {
-        EXPECT_EQ(probe::ReadBarcode(pixels, c.zxingFormat, 0), c.zxing);
-        EXPECT_EQ(probe::ReadWithZbar(pixels, false, 0), c.zbar);
+    if (probe::ReadAlone(c)) {
+        EXPECT_EQ(probe::ReadBarcode(pixels, c.zxingFormat, 0), c.zxing) << how;
+        EXPECT_EQ(probe::ReadWithZbar(pixels, false, 0), c.zbar) << how;
     }
 }
 
 TEST(ToolQuietZones, BitmapsHaveTheStandardsMarginsAndReadAsTheyAre)
 {
-    for (const QuietCase& c : QUIET_CASES) {
+    for (const probe::Sample& c : probe::SamplesIn(probe::ToolSamples)) {
         SCOPED_TRACE(c.text);
         // 0.33 mm at 300 dpi: 4 dots a module or narrow element.
         std::string bmp = probe::TempPath("q.bmp"), png = probe::TempPath("q.png");
-        std::string options = std::string(" '") + c.text + "' --code " + c.code + " --dpi 300 --module 0.33";
+        std::string options = std::string(" '") + c.text + "' --code " + c.word + " --dpi 300 --module 0.33";
         ASSERT_EQ(RunTool("bmp '" + bmp + "'" + options), 0);
         ASSERT_EQ(RunTool("png '" + png + "'" + options), 0);
         Pixels fromBmp = probe::BmpPixels(probe::ReadBytes(bmp));
         ASSERT_FALSE(fromBmp.empty());
-        EXPECT_EQ(PngPixels(png), fromBmp);
+        EXPECT_EQ(probe::PngPixels(png), fromBmp);
         // A row through the bars below any digits printed above them.
         const std::string& row = fromBmp[fromBmp.size() * 2 / 5];
         auto [first, last] = InkSpan(row);
         ASSERT_LE(first, last) << "no bars";
         EXPECT_GE(first, 4 * c.left) << "light margin before the first bar";
         EXPECT_GE(static_cast<int>(row.size()) - 1 - last, 4 * c.right) << "light margin after the last bar";
-        ExpectReadAsItIs(fromBmp, c);
+        ExpectReadAsItIs(fromBmp, c, "BMP");
         std::remove(bmp.c_str());
         std::remove(png.c_str());
     }
 }
 
-// The bars of a metafile's records, as their leftmost and rightmost edges.
-std::pair<int, int> BarSpan(const std::vector<wmf::Record>& records)
+// The rectangles of a metafile file's records, after its 22-byte placeable header, as recorded.
+std::vector<RECT> Rectangles(const std::vector<unsigned char>& file)
+{
+    std::vector<RECT> found;
+    for (const wmf::Record& r : wmf::ReadRecords(file.data() + 22, file.size() - 22)) {
+        RECT rect;
+        if (wmf::ReadRectangle(r, &rect)) {
+            found.push_back(rect);
+        }
+    }
+    return found;
+}
+
+// The bars of a metafile, as their leftmost and rightmost edges.
+std::pair<int, int> BarSpan(const std::vector<RECT>& bars)
 {
     int left = INT_MAX, right = INT_MIN;
-    for (const wmf::Record& r : records) {
-        if (r.function == wmf::MetaRectangle && r.params.size() >= 4) {
-            left = std::min({left, wmf::Signed(r.params[3]), wmf::Signed(r.params[1])});
-            right = std::max({right, wmf::Signed(r.params[3]), wmf::Signed(r.params[1])});
-        }
+    for (const RECT& bar : bars) {
+        left = std::min({left, static_cast<int>(bar.left), static_cast<int>(bar.right)});
+        right = std::max({right, static_cast<int>(bar.left), static_cast<int>(bar.right)});
     }
     return {left, right};
 }
 
 TEST(ToolQuietZones, VectorPicturesHaveTheStandardsMarginsAndReadAsTheyAre)
 {
-    for (const QuietCase& c : QUIET_CASES) {
+    for (const probe::Sample& c : probe::SamplesIn(probe::ToolSamples)) {
         SCOPED_TRACE(c.text);
         // The default 5000 x 2500: the symbol's 4850 across divided among its units.
         const int module = 4850 / c.units;
         std::string wmf = probe::TempPath("q.wmf"), svg = probe::TempPath("q.svg"),
                     png = probe::TempPath("q.png");
-        std::string options = std::string(" '") + c.text + "' --code " + c.code;
+        std::string options = std::string(" '") + c.text + "' --code " + c.word;
         ASSERT_EQ(RunTool("wmf '" + wmf + "'" + options), 0);
         ASSERT_EQ(RunTool("svg '" + svg + "'" + options), 0);
 
         std::vector<unsigned char> file = probe::ReadBytes(wmf);
         ASSERT_GT(file.size(), 22u);
         const int width = probe::Le16(file, 10); // the placeable header's right edge; the left is 0
-        auto [left, right] = BarSpan(wmf::ReadRecords(file.data() + 22, file.size() - 22));
+        auto [left, right] = BarSpan(Rectangles(file));
         EXPECT_GE(left, c.left * module) << "light margin before the first bar";
         EXPECT_GE(width - right, c.right * module) << "light margin after the last bar";
 
@@ -339,13 +276,10 @@ TEST(ToolQuietZones, VectorPicturesHaveTheStandardsMarginsAndReadAsTheyAre)
         std::string body(text.begin(), text.end());
         EXPECT_NE(body.find("viewBox=\"0 0 " + std::to_string(width) + " "), std::string::npos);
 
-        for (const std::string& render :
-             {"rsvg-convert -w 1200 --keep-aspect-ratio -o '" + png + "' '" + svg + "'",
-              "wmf2gd -t png --maxwidth=1200 --maxheight=600 --maxpect -o '" + png + "' '" + wmf +
-                  "' >/dev/null 2>&1"}) {
-            ASSERT_EQ(std::system(render.c_str()), 0) << render;
-            ExpectReadAsItIs(PngPixels(png), c);
-        }
+        ASSERT_TRUE(probe::RasteriseSvg(svg, png, SvgDpi));
+        ExpectReadAsItIs(probe::PngPixels(png), c, "SVG");
+        ASSERT_TRUE(probe::RasteriseWmf(wmf, png));
+        ExpectReadAsItIs(probe::PngPixels(png), c, "WMF");
         for (const std::string& path : {wmf, svg, png}) {
             std::remove(path.c_str());
         }
@@ -378,13 +312,12 @@ TEST(ToolQuietZones, OffGivesTheLibrarysFiles)
 TEST(ToolQuietZones, PdfAndEpsHaveTheFramesSizeAndMarginsAndReadAsTheyAre)
 {
     constexpr int Dpi = 300;
-    for (const QuietCase& c : QUIET_CASES) {
+    for (const probe::Sample& c : probe::SamplesIn(probe::ToolSamples)) {
         SCOPED_TRACE(c.text);
         const int module = 4850 / c.units; // as in the WMF test: the default 5000 x 2500
         std::string wmf = probe::TempPath("p.wmf"), pdf = probe::TempPath("p.pdf"),
-                    eps = probe::TempPath("p.eps"), info = probe::TempPath("p.txt"),
-                    raster = probe::TempPath("p");
-        std::string options = std::string(" '") + c.text + "' --code " + c.code;
+                    eps = probe::TempPath("p.eps"), png = probe::TempPath("p.png");
+        std::string options = std::string(" '") + c.text + "' --code " + c.word;
         ASSERT_EQ(RunTool("wmf '" + wmf + "'" + options), 0);
         ASSERT_EQ(RunTool("pdf '" + pdf + "'" + options), 0);
         ASSERT_EQ(RunTool("eps '" + eps + "'" + options), 0);
@@ -392,45 +325,44 @@ TEST(ToolQuietZones, PdfAndEpsHaveTheFramesSizeAndMarginsAndReadAsTheyAre)
         ASSERT_GT(file.size(), 22u);
         const int width = probe::Le16(file, 10), height = probe::Le16(file, 12);
 
-        ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' >'" + info + "'").c_str()), 0);
-        std::vector<unsigned char> text = probe::ReadBytes(info);
         double w = 0, h = 0;
-        std::string all(text.begin(), text.end());
-        size_t at = all.find("Page size:");
-        ASSERT_NE(at, std::string::npos);
-        ASSERT_EQ(std::sscanf(all.c_str() + at, "Page size: %lf x %lf pts", &w, &h), 2);
+        ASSERT_TRUE(probe::PdfPageSize(pdf, &w, &h));
         EXPECT_NEAR(w * 2540 / 72, width, 1.0) << "page width in hundredths of a millimetre";
         EXPECT_NEAR(h * 2540 / 72, height, 1.0) << "page height";
-        text = probe::ReadBytes(eps);
-        all.assign(text.begin(), text.end());
+        std::vector<unsigned char> text = probe::ReadBytes(eps);
+        std::string all(text.begin(), text.end());
         int x0 = -1, y0 = -1, x1 = 0, y1 = 0;
-        at = all.find("%%BoundingBox:");
+        size_t at = all.find("%%BoundingBox:");
         ASSERT_NE(at, std::string::npos);
         ASSERT_EQ(std::sscanf(all.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &x0, &y0, &x1, &y1), 4);
         EXPECT_NEAR(x1 - x0, width * 72.0 / 2540, 1.0) << "EPS bounding box width in points";
 
-        for (const std::string& render :
-             {"pdftoppm -r " + std::to_string(Dpi) + " -png -singlefile '" + pdf + "' '" + raster + "'",
-              "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r" + std::to_string(Dpi) +
-                  " -dEPSCrop -sOutputFile='" + raster + ".png' '" + eps + "'"}) {
-            ASSERT_EQ(std::system(render.c_str()), 0) << render;
-            Pixels pixels = PngPixels(raster + ".png");
+        const struct {
+            const char* how;
+            const std::string& file;
+            Rasteriser rasterise;
+        } rasters[] = {
+            {"PDF", pdf, probe::RasterisePdf},
+            {"EPS", eps, probe::RasteriseEps},
+        };
+
+        for (const auto& raster : rasters) {
+            ASSERT_TRUE(raster.rasterise(raster.file, png, Dpi));
+            Pixels pixels = probe::PngPixels(png);
             ASSERT_FALSE(pixels.empty());
             const std::string& row = pixels[pixels.size() * 2 / 5];
             auto [first, last] = InkSpan(row);
             const double perUnit = Dpi / 2540.0; // pixels a hundredth of a millimetre
-            EXPECT_GE(first + 1, static_cast<int>(c.left * module * perUnit)) << render;
+            EXPECT_GE(first + 1, static_cast<int>(c.left * module * perUnit)) << raster.how;
             EXPECT_GE(static_cast<int>(row.size()) - last, static_cast<int>(c.right * module * perUnit))
-                << render;
-            ExpectReadAsItIs(pixels, c);
+                << raster.how;
+            ExpectReadAsItIs(pixels, c, raster.how);
         }
-        for (const std::string& path : {wmf, pdf, eps, info, raster + ".png"}) {
+        for (const std::string& path : {wmf, pdf, eps, png}) {
             std::remove(path.c_str());
         }
     }
 }
-
-} // namespace
 
 // Sizes in millimetres: the page and the metafile are as wide as the modules asked for with their
 // light margins, to a hundredth of a millimetre, and the full bars as tall as asked. GS1's 100 %
@@ -454,14 +386,12 @@ const SizeCase SIZE_CASES[] = {
 
 // clang-format on
 
-// The shortest bar of a metafile's records (a digit bar of the EAN family), in its units.
-int ShortestBar(const std::vector<wmf::Record>& records)
+// The shortest bar of a metafile (a digit bar of the EAN family), in its units.
+int ShortestBar(const std::vector<RECT>& bars)
 {
     int shortest = INT_MAX;
-    for (const wmf::Record& r : records) {
-        if (r.function == wmf::MetaRectangle && r.params.size() >= 4) {
-            shortest = std::min(shortest, std::abs(wmf::Signed(r.params[0]) - wmf::Signed(r.params[2])));
-        }
+    for (const RECT& bar : bars) {
+        shortest = std::min(shortest, static_cast<int>(std::abs(bar.bottom - bar.top)));
     }
     return shortest;
 }
@@ -472,7 +402,7 @@ TEST(ToolSizes, PicturesHaveTheMillimetresAsked)
     for (const SizeCase& c : SIZE_CASES) {
         SCOPED_TRACE(c.arguments);
         std::string wmf = probe::TempPath("s.wmf"), pdf = probe::TempPath("s.pdf"),
-                    info = probe::TempPath("s.txt"), raster = probe::TempPath("s");
+                    png = probe::TempPath("s.png");
         ASSERT_EQ(RunTool("wmf '" + wmf + "' " + c.arguments), 0);
         ASSERT_EQ(RunTool("pdf '" + pdf + "' " + c.arguments), 0);
 
@@ -482,26 +412,19 @@ TEST(ToolSizes, PicturesHaveTheMillimetresAsked)
         if (c.width > 0) {
             EXPECT_NEAR(probe::Le16(file, 10) * mmPerUnit, c.width, 0.01) << "WMF width";
         }
-        int bars = ShortestBar(wmf::ReadRecords(file.data() + 22, file.size() - 22));
+        int bars = ShortestBar(Rectangles(file));
         EXPECT_NEAR(bars * mmPerUnit, c.bars, 0.01) << "WMF bar height";
 
-        ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' >'" + info + "'").c_str()), 0);
-        std::vector<unsigned char> text = probe::ReadBytes(info);
-        std::string all(text.begin(), text.end());
         double w = 0, h = 0;
-        size_t at = all.find("Page size:");
-        ASSERT_NE(at, std::string::npos);
-        ASSERT_EQ(std::sscanf(all.c_str() + at, "Page size: %lf x %lf pts", &w, &h), 2);
+        ASSERT_TRUE(probe::PdfPageSize(pdf, &w, &h));
         if (c.width > 0) {
             EXPECT_NEAR(w * 25.4 / 72, c.width, 0.01) << "PDF page width";
         }
 
         // The shortest of the columns' longest dark runs that are bars, not label strokes, is a
         // full bar.
-        std::string render =
-            "pdftoppm -r " + std::to_string(Dpi) + " -gray -png -singlefile '" + pdf + "' '" + raster + "'";
-        ASSERT_EQ(std::system(render.c_str()), 0) << render;
-        Pixels pixels = PngPixels(raster + ".png");
+        ASSERT_TRUE(probe::RasterisePdf(pdf, png, Dpi));
+        Pixels pixels = probe::PngPixels(png);
         ASSERT_FALSE(pixels.empty());
         size_t shortest = pixels.size();
         for (size_t x = 0; x < pixels[0].size(); ++x) {
@@ -515,7 +438,7 @@ TEST(ToolSizes, PicturesHaveTheMillimetresAsked)
             }
         }
         EXPECT_NEAR(static_cast<double>(shortest) * 25.4 / Dpi, c.bars, 0.03) << "PDF bar height";
-        for (const std::string& path : {wmf, pdf, info, raster + ".png"}) {
+        for (const std::string& path : {wmf, pdf, png}) {
             std::remove(path.c_str());
         }
     }
@@ -525,12 +448,12 @@ TEST(ToolSizes, PicturesHaveTheMillimetresAsked)
 // hold it, so no ink touches the picture's left or right edge.
 TEST(ToolSizes, TheIsbnHeadingStaysInThePicture)
 {
-    std::string bmp = probe::TempPath("h.bmp"), pdf = probe::TempPath("h.pdf"), raster = probe::TempPath("h");
+    std::string bmp = probe::TempPath("h.bmp"), pdf = probe::TempPath("h.pdf"),
+                png = probe::TempPath("h.png");
     ASSERT_EQ(RunTool("bmp '" + bmp + "' 3-16-148410-X+52495 --magnification 100"), 0);
     ASSERT_EQ(RunTool("pdf '" + pdf + "' 3-16-148410-X --magnification 100"), 0);
-    std::string render = "pdftoppm -r 300 -gray -png -singlefile '" + pdf + "' '" + raster + "'";
-    ASSERT_EQ(std::system(render.c_str()), 0) << render;
-    for (const Pixels& pixels : {probe::BmpPixels(probe::ReadBytes(bmp)), PngPixels(raster + ".png")}) {
+    ASSERT_TRUE(probe::RasterisePdf(pdf, png, 300));
+    for (const Pixels& pixels : {probe::BmpPixels(probe::ReadBytes(bmp)), probe::PngPixels(png)}) {
         ASSERT_FALSE(pixels.empty());
         int top = -1;
         for (size_t y = 0; y < pixels.size(); ++y) {
@@ -542,7 +465,7 @@ TEST(ToolSizes, TheIsbnHeadingStaysInThePicture)
         }
         EXPECT_LT(top, static_cast<int>(pixels.size()) / 10) << "the heading is drawn at the top";
     }
-    for (const std::string& path : {bmp, pdf, raster + ".png"}) {
+    for (const std::string& path : {bmp, pdf, png}) {
         std::remove(path.c_str());
     }
 }
@@ -571,7 +494,7 @@ TEST(ToolSizes, BitmapsReportWhatIsPrintedAndBadSizesAreRefused)
              "4006381333931 --height 20 --font-height 64", // no room for bars beside the labels
              "4006381333931 --module 0.0001",              // no metafile unit is that fine
          }) {
-        EXPECT_EQ(RunTool(std::string("wmf '") + bmp + "' " + arguments), 2 << 8) << arguments;
+        EXPECT_EQ(RunTool(std::string("wmf '") + bmp + "' " + arguments), probe::UsageError) << arguments;
         EXPECT_TRUE(probe::ReadBytes(bmp).empty()) << arguments;
     }
 }
@@ -596,6 +519,12 @@ const AddOnCase ADD_ON_CASES[] = {
 
 // clang-format on
 
+// wmf2gd fits the picture into its own box, whatever the resolution.
+bool RasteriseWmfAnyDpi(const std::string& wmf, const std::string& png, int)
+{
+    return probe::RasteriseWmf(wmf, png);
+}
+
 void ExpectReadWithItsAddOn(const Pixels& pixels, const AddOnCase& c, const std::string& how)
 {
     EXPECT_EQ(probe::ReadBarcodeWithAddOn(pixels, 0), c.zxing) << how;
@@ -606,12 +535,13 @@ TEST(ToolAddOns, ReadWithTheirSymbolInEveryFormat)
 {
     for (const AddOnCase& c : ADD_ON_CASES) {
         SCOPED_TRACE(c.arguments);
-        std::string base = probe::TempPath("addon"), raster = base + "r";
+        std::string base = probe::TempPath("addon"), png = base + "r.png";
         // 0.33 mm at 300 dpi: 4 dots a module.
         for (const char* format : {"bmp", "png"}) {
             std::string file = base + "." + format;
             ASSERT_EQ(RunTool(std::string(format) + " '" + file + "' " + c.arguments + " --module 0.33"), 0);
-            Pixels pixels = format[0] == 'b' ? probe::BmpPixels(probe::ReadBytes(file)) : PngPixels(file);
+            Pixels pixels =
+                format[0] == 'b' ? probe::BmpPixels(probe::ReadBytes(file)) : probe::PngPixels(file);
             ASSERT_FALSE(pixels.empty());
             ExpectReadWithItsAddOn(pixels, c, format);
 
@@ -634,22 +564,27 @@ TEST(ToolAddOns, ReadWithTheirSymbolInEveryFormat)
             EXPECT_EQ(bottom(addOnStart), bottom(guard)) << format << ": add-on bars end with the guard bars";
             std::remove(file.c_str());
         }
-        for (std::string format : {"svg", "pdf", "eps", "wmf"}) {
-            std::string file = base + "." + format;
-            ASSERT_EQ(RunTool(format + " '" + file + "' " + c.arguments + " --magnification 100"), 0);
-            std::string render =
-                format == "svg"   ? "rsvg-convert -d 300 -p 300 -o '" + raster + ".png' '" + file + "'"
-                : format == "pdf" ? "pdftoppm -r 300 -png -singlefile '" + file + "' '" + raster + "'"
-                : format == "eps" ? "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r300 -dEPSCrop "
-                                    "-sOutputFile='" +
-                                        raster + ".png' '" + file + "'"
-                                  : "wmf2gd -t png --maxwidth=1200 --maxheight=600 --maxpect -o '" + raster +
-                                        ".png' '" + file + "' >/dev/null 2>&1";
-            ASSERT_EQ(std::system(render.c_str()), 0) << render;
-            ExpectReadWithItsAddOn(PngPixels(raster + ".png"), c, format);
+
+        const struct {
+            const char* format;
+            Rasteriser rasterise;
+        } vectors[] = {
+            {"svg", probe::RasteriseSvg},
+            {"pdf", probe::RasterisePdf},
+            {"eps", probe::RasteriseEps},
+            {"wmf", RasteriseWmfAnyDpi },
+        };
+
+        for (const auto& v : vectors) {
+            std::string file = base + "." + v.format;
+            ASSERT_EQ(
+                RunTool(std::string(v.format) + " '" + file + "' " + c.arguments + " --magnification 100"),
+                0);
+            ASSERT_TRUE(v.rasterise(file, png, 300));
+            ExpectReadWithItsAddOn(probe::PngPixels(png), c, v.format);
             std::remove(file.c_str());
         }
-        std::remove((raster + ".png").c_str());
+        std::remove(png.c_str());
     }
 }
 
@@ -663,13 +598,13 @@ TEST(ToolAddOns, OnlyBesideTheSymbolsThatTakeThem)
              "96385074 --addon 12",                // nor does EAN-8
              "4006381333931+52495 --size 300x600", // drawn turned, it would have no side to stand at
          }) {
-        EXPECT_EQ(RunTool(std::string("png '") + file + "' " + arguments), 2 << 8) << arguments;
+        EXPECT_EQ(RunTool(std::string("png '") + file + "' " + arguments), probe::UsageError) << arguments;
         EXPECT_TRUE(probe::ReadBytes(file).empty()) << arguments;
     }
     // A '+' that Code 39 encodes stays in the text.
     std::string report = ToolOutput("png '" + file + "' 4006381333931+52495 --code code39");
     EXPECT_NE(report.find("(3 aus 9)"), std::string::npos) << report;
-    EXPECT_EQ(probe::ReadBarcode(PngPixels(file), "Code39"), "4006381333931+52495");
+    EXPECT_EQ(probe::ReadBarcode(probe::PngPixels(file), "Code39"), "4006381333931+52495");
     std::remove(file.c_str());
 }
 
@@ -693,17 +628,14 @@ std::vector<std::pair<int, int>> DarkRuns(const std::string& row)
 // symbology as it is.
 TEST(ToolBarReduction, EveryBarNarrowedAtTheLargestAndStillRead)
 {
-    for (const QuietCase& c : QUIET_CASES) {
-        if (c.zxingFormat[0] == '\0') {
-            continue;
-        }
+    for (const probe::Sample& c : ReadableSamples()) {
         SCOPED_TRACE(c.text);
         std::string plain = probe::TempPath("plain.png"), reduced = probe::TempPath("reduced.png");
         // 0.33 mm at 600 dpi: 8 dots a module, so at most 2 dots off.
-        std::string options = std::string(" '") + c.text + "' --code " + c.code + " --dpi 600 --module 0.33";
+        std::string options = std::string(" '") + c.text + "' --code " + c.word + " --dpi 600 --module 0.33";
         ASSERT_EQ(RunTool("png '" + plain + "'" + options), 0);
         ASSERT_EQ(RunTool("png '" + reduced + "'" + options + " --bar-reduction 2"), 0);
-        Pixels before = PngPixels(plain), after = PngPixels(reduced);
+        Pixels before = probe::PngPixels(plain), after = probe::PngPixels(reduced);
         ASSERT_EQ(after.size(), before.size());
         std::vector<std::pair<int, int>> wide = DarkRuns(before[before.size() * 2 / 5]),
                                          narrow = DarkRuns(after[after.size() * 2 / 5]);
@@ -716,25 +648,22 @@ TEST(ToolBarReduction, EveryBarNarrowedAtTheLargestAndStillRead)
 
         // Vector pictures: 0.11 mm of a 0.33 mm module.
         std::string wmf = probe::TempPath("reduced.wmf"), pdf = probe::TempPath("reduced.pdf"),
-                    raster = probe::TempPath("reduced");
-        std::string sized = std::string(" '") + c.text + "' --code " + c.code + " --module 0.33 --height 15";
+                    raster = probe::TempPath("rasterised.png");
+        std::string sized = std::string(" '") + c.text + "' --code " + c.word + " --module 0.33 --height 15";
         ASSERT_EQ(RunTool("wmf '" + wmf + "'" + sized + " --bar-reduction 0.11"), 0);
         ASSERT_EQ(RunTool("pdf '" + pdf + "'" + sized + " --bar-reduction 0.11"), 0);
         std::vector<unsigned char> file = probe::ReadBytes(wmf);
         ASSERT_GT(file.size(), 22u);
         int thinnest = INT_MAX;
-        for (const wmf::Record& r : wmf::ReadRecords(file.data() + 22, file.size() - 22)) {
-            if (r.function == wmf::MetaRectangle && r.params.size() >= 4) {
-                thinnest = std::min(thinnest, std::abs(wmf::Signed(r.params[1]) - wmf::Signed(r.params[3])));
-            }
+        for (const RECT& bar : Rectangles(file)) {
+            thinnest = std::min(thinnest, static_cast<int>(std::abs(bar.right - bar.left)));
         }
         EXPECT_NEAR(thinnest * 25.4 / probe::Le16(file, 14), 0.33 - 0.11, 0.001) << "a one-module bar";
-        std::string render = "pdftoppm -r 600 -gray -png -singlefile '" + pdf + "' '" + raster + "'";
-        ASSERT_EQ(std::system(render.c_str()), 0) << render;
-        Pixels pixels = PngPixels(raster + ".png");
+        ASSERT_TRUE(probe::RasterisePdf(pdf, raster, 600));
+        Pixels pixels = probe::PngPixels(raster);
         EXPECT_EQ(probe::ReadBarcode(pixels, c.zxingFormat, 0), c.zxing) << "PDF";
         EXPECT_EQ(probe::ReadWithZbar(pixels, false, 0), c.zbar) << "PDF";
-        for (const std::string& path : {plain, reduced, wmf, pdf, raster + ".png"}) {
+        for (const std::string& path : {plain, reduced, wmf, pdf, raster}) {
             std::remove(path.c_str());
         }
     }
@@ -746,7 +675,9 @@ TEST(ToolBarReduction, EveryBarNarrowedAtTheLargestAndStillRead)
         std::string file = probe::TempPath("refused"), command(512, '\0');
         command.resize(
             static_cast<size_t>(std::snprintf(&command[0], command.size(), arguments, file.c_str())));
-        EXPECT_EQ(RunTool(command), 2 << 8) << arguments;
+        EXPECT_EQ(RunTool(command), probe::UsageError) << arguments;
         EXPECT_TRUE(probe::ReadBytes(file).empty()) << arguments;
     }
 }
+
+} // namespace

@@ -9,16 +9,18 @@ tool=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
+# The tool's exit codes: something not drawn or not written, arguments refused, interrupted.
+failed=1 usage_error=2 interrupted=130
 
 # A folder as the list is an error, not an empty batch.
 status=0; "$tool" batch "$work" >/dev/null 2>&1 || status=$?
-[ $status -eq 1 ] || fail "folder as list: exit $status"
+[ $status -eq $failed ] || fail "folder as list: exit $status"
 
 # A byte-order mark and a header in any letter case; a NUL byte and FILE - are line errors.
 printf '\xEF\xBB\xBFFormat,Code,Text,File\nbmp,ean13,4006381333931,%s/a.bmp\nbmp,ean13,4006381333931,-\nbmp,ean13,40063\0081333931,%s/n.bmp\n' \
     "$work" "$work" >"$work/list.csv"
 status=0; "$tool" batch "$work/list.csv" >"$work/out" 2>"$work/err" || status=$?
-[ $status -eq 1 ] || fail "csv list: exit $status"
+[ $status -eq $failed ] || fail "csv list: exit $status"
 grep -qx 'batch: 1 written, 2 failed' "$work/out" || fail "csv list: $(cat "$work/out" "$work/err")"
 grep -q '^line 3: standard output' "$work/err" && grep -q '^line 4: a NUL byte' "$work/err" || fail "$(cat "$work/err")"
 [ -f "$work/a.bmp" ] && [ ! -e "$work/n.bmp" ] || fail "csv list files"
@@ -28,9 +30,9 @@ grep -q '^line 3: standard output' "$work/err" && grep -q '^line 4: a NUL byte' 
 grep -q "font-family=\"AB$(printf '\303\204')rger\"" "$work/f.svg" || fail "font name: $(grep -o 'font-family="[^"]*"' "$work/f.svg" | head -1)"
 ! LC_ALL=C grep -q "$(printf '[\001-\010\016-\037]')" "$work/f.svg" || fail "control character in the SVG"
 status=0; "$tool" bmp "$work/x.bmp" "$(printf '\342\202\254')" >/dev/null 2>&1 || status=$? # the euro sign is in 1252
-[ $status -eq 1 ] || fail "euro sign text: exit $status (it is no EAN, but a valid text)"
+[ $status -eq $failed ] || fail "euro sign text: exit $status (it is no EAN, but a valid text)"
 status=0; "$tool" bmp "$work/x.bmp" "$(printf '\344\270\200')" >/dev/null 2>&1 || status=$?
-[ $status -eq 2 ] || fail "a character outside code page 1252: exit $status"
+[ $status -eq $usage_error ] || fail "a character outside code page 1252: exit $status"
 
 # 16 processes writing one path leave one whole file every round, and no temporary.
 for format in png svg; do
@@ -55,7 +57,7 @@ pid=$!
 sleep 0.5
 kill -INT $pid
 status=0; wait $pid || status=$?
-[ $status -eq 130 ] || fail "interrupted batch: exit $status"
+[ $status -eq $interrupted ] || fail "interrupted batch: exit $status"
 grep -q 'interrupted' "$work/out" || fail "no report: $(cat "$work/out")"
 [ "$(find "$work" -name '*.tmp' | wc -l)" -eq 0 ] || fail "temporaries left after the interrupt"
 # A list is read as it comes: a pipe's first line is drawn while the pipe is still open.
@@ -73,16 +75,16 @@ wait $pid || fail "fed batch: $(cat "$work/fed.out")"
 # an endless list of NUL bytes is refused as no text, at once.
 { head -c 1000000 /dev/zero | tr '\0' x; echo; echo "bmp;code39;AFTER;$work/after.bmp"; } >"$work/wide.txt"
 status=0; "$tool" batch "$work/wide.txt" >"$work/out" 2>"$work/err" || status=$?
-[ $status -eq 1 ] && grep -q '^line 1: longer than 65536 bytes' "$work/err" && [ -s "$work/after.bmp" ] \
+[ $status -eq $failed ] && grep -q '^line 1: longer than 65536 bytes' "$work/err" && [ -s "$work/after.bmp" ] \
     || fail "a megabyte line: exit $status $(cat "$work/out" "$work/err")"
 status=0; timeout 20 "$tool" batch /dev/zero >"$work/out" 2>"$work/err" || status=$?
-[ $status -eq 1 ] && grep -q 'line 1 is no text' "$work/err" || fail "/dev/zero: exit $status $(cat "$work/err")"
+[ $status -eq $failed ] && grep -q 'line 1 is no text' "$work/err" || fail "/dev/zero: exit $status $(cat "$work/err")"
 
 # Line ends of \r\r\n leave no CR in a name; a FILE of blanks names no file.
 printf 'bmp;code39;CR;%s/crlf.bmp\r\r\nbmp;code39;BLANK; \n' "$work" >"$work/ends.txt"
 status=0; (cd "$work" && "$tool" batch ends.txt >out 2>err) || status=$?
 [ -f "$work/crlf.bmp" ] || fail "\\r\\r\\n: $(ls "$work" | grep crlf | od -c | head -2)"
-[ $status -eq 1 ] && grep -q '^line 2: no file name' "$work/err" && [ ! -e "$work/ " ] || fail "blank FILE: $(cat "$work/err")"
+[ $status -eq $failed ] && grep -q '^line 2: no file name' "$work/err" && [ ! -e "$work/ " ] || fail "blank FILE: $(cat "$work/err")"
 
 # Lines that name one file are written in line order: the last line's picture, for any --jobs.
 for i in $(seq 1 40); do echo "bmp;code39;L$i;$work/same.bmp"; done >"$work/same.txt"
@@ -95,12 +97,12 @@ done
 # Standard error closed early ends the batch as an interrupt does, with its summary.
 for i in $(seq 1 5000); do echo "gif;code39;X;$work/bad.gif"; done >"$work/bad.txt"
 { status=0; "$tool" batch "$work/bad.txt" >"$work/sum.txt" 2>&3 || status=$?; echo $status >"$work/rc"; } 3>&1 | head -c 1 >/dev/null
-[ "$(cat "$work/rc")" -eq 130 ] && grep -q '^batch: 0 written, [0-9]* failed, interrupted$' "$work/sum.txt" \
+[ "$(cat "$work/rc")" -eq $interrupted ] && grep -q '^batch: 0 written, [0-9]* failed, interrupted$' "$work/sum.txt" \
     || fail "closed standard error: exit $(cat "$work/rc") $(cat "$work/sum.txt")"
 
 # A file size limit fails the picture with its reason, and leaves nothing behind.
 status=0; (ulimit -f 20; "$tool" bmp "$work/big.bmp" 4006381333931 --size 4000x2000 >"$work/err" 2>&1) || status=$?
-[ $status -eq 1 ] && grep -q 'File too large' "$work/err" && [ ! -e "$work/big.bmp" ] \
+[ $status -eq $failed ] && grep -q 'File too large' "$work/err" && [ ! -e "$work/big.bmp" ] \
     || fail "file size limit: exit $status $(cat "$work/err")"
 [ "$(find "$work" -name '*.tmp' | wc -l)" -eq 0 ] || fail "temporaries left: $(find "$work" -name '*.tmp')"
 echo "hostile lists, texts, neighbours and interrupts handled"

@@ -10,34 +10,15 @@
 #include "linora.h"
 #include "support/files.h"
 #include "support/gdi_probe.h"
+#include "support/programs.h"
 #include "support/reader.h"
+#include "support/samples.h"
 
 namespace {
 
-struct FileCase {
-    const char* text;
-    int code;
-    const char* format;
-    const char* zxing;
-    const char* zbar;
-};
-
-// clang-format off
-const FileCase FILE_CASES[] = {
-    /* 0*/ {"4006381333931", BAR_EAN13, "EAN-13", "4006381333931", "EAN-13:4006381333931"},
-    /* 1*/ {"9638507", BAR_EAN8, "EAN-8", "96385074", "EAN-8:96385074"},
-    /* 2*/ {"03600029145", BAR_UPC12, "UPC-A", "036000291452", "UPC-A:036000291452"},
-    /* 3*/ {"3-16-148410-X", BAR_ISBN, "EAN-13", "9783161484100", "ISBN-13:9783161484100"},
-    /* 4*/ {"12345678901234", BAR_2OF5, "ITF", "12345678901234", "I2/5:12345678901234"},
-    /* 5*/ {"A40156B", BAR_CODABAR, "Codabar", "A40156B", "Codabar:A40156B"},
-    /* 6*/ {"CODE 39", BAR_3OF9, "Code39", "CODE 39", "CODE-39:CODE 39"},
-};
-
-// clang-format on
-
 TEST(OutputReaders, BmpFilesOfEverySymbologyDecode)
 {
-    for (const FileCase& c : FILE_CASES) {
+    for (const probe::Sample& c : probe::SamplesIn(probe::FileSamples)) {
         for (const LOGFONTA* font : {static_cast<const LOGFONTA*>(nullptr), BAR_NO_LABEL}) {
             SCOPED_TRACE(testing::Message() << c.text << (font == nullptr ? " label" : " no label"));
             std::string path = probe::TempPath("reader.bmp");
@@ -45,7 +26,7 @@ TEST(OutputReaders, BmpFilesOfEverySymbologyDecode)
             std::vector<std::string> pixels = probe::BmpPixels(probe::ReadBytes(path));
             std::remove(path.c_str());
             ASSERT_FALSE(pixels.empty());
-            EXPECT_EQ(probe::ReadBarcode(pixels, c.format), c.zxing);
+            EXPECT_EQ(probe::ReadBarcode(pixels, c.zxingFormat), c.zxing);
             EXPECT_EQ(probe::ReadWithZbar(pixels, false), c.zbar);
         }
     }
@@ -86,8 +67,8 @@ TEST(OutputReaders, WmfFileRenderedByLibwmfDecodes)
     std::string png = probe::TempPath("reader.png");
     std::string out = probe::TempPath("reader.txt");
     ASSERT_EQ(BarToWmf(wmf.c_str(), "4006381333931", nullptr, 5000, 2000, BAR_EAN13), BAR_OUT_OK);
-    std::string command = "wmf2gd -t png --maxwidth=1200 --maxheight=600 --maxpect -o '" + png + "' '" + wmf +
-                          "' >/dev/null 2>&1 && zbarimg -q --raw '" + png + "' >'" + out + "' 2>/dev/null";
+    ASSERT_TRUE(probe::RasteriseWmf(wmf, png));
+    std::string command = "zbarimg -q --raw '" + png + "' >'" + out + "' 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<unsigned char> text = probe::ReadBytes(out);
     EXPECT_EQ(std::string(text.begin(), text.end()), "4006381333931\n");

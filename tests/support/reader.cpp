@@ -1,4 +1,4 @@
-// zxing-cpp over the '#'/'.' pixel rows of the GDI probe, and a 1-bit BMP file reader.
+// zxing-cpp over the '#'/'.' pixel rows of the GDI probe, and the BMP and PNG file readers.
 #define ZX_USE_UTF8 1
 #include "support/reader.h"
 
@@ -6,6 +6,8 @@
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ReadBarcode.h>
 #include <cstdint>
+#include <cstring>
+#include <png.h>
 
 #include "support/files.h"
 
@@ -79,6 +81,43 @@ std::vector<std::string> BmpPixels(const std::vector<unsigned char>& file)
         for (int x = 0; x < width; ++x) {
             if (((row[x / 8] >> (7 - x % 8)) & 1) == 0) {
                 rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+            }
+        }
+    }
+    return rows;
+}
+
+std::vector<std::string> PngPixels(const std::string& path, uint32_t* xPerMetre)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return {};
+    }
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) {
+        return {};
+    }
+    std::vector<std::string> rows(image.height, std::string(image.width, '.'));
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        for (png_uint_32 x = 0; x < image.width; ++x) {
+            if (grey[y * image.width + x] < 128) {
+                rows[y][x] = '#';
+            }
+        }
+    }
+    if (xPerMetre != nullptr) {
+        // The simplified API hides pHYs: walk the file's chunks, each its big-endian length, its
+        // name, the data and a CRC, after the 8-byte signature.
+        std::vector<unsigned char> bytes = ReadBytes(path);
+        auto be32 = [&bytes](size_t at) {
+            return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+                   uint32_t{bytes[at + 3]};
+        };
+        for (size_t at = 8; at + 12 <= bytes.size(); at += 12 + size_t{be32(at)}) {
+            if (std::memcmp(&bytes[at + 4], "pHYs", 4) == 0) {
+                *xPerMetre = be32(at + 8);
             }
         }
     }

@@ -1,4 +1,5 @@
-// A real barcode reader over our pictures: zxing-cpp, native build only.
+// Real barcode readers over our pictures, zxing-cpp and zbar, and the BMP and PNG file readers that
+// give them pixels; native build only.
 #ifndef LINORA_TESTS_READER_H
 #define LINORA_TESTS_READER_H
 
@@ -35,6 +36,11 @@ std::string ReadWithZbar(const std::vector<std::string>& pixels, bool addOns, in
 // The pixels of a 1-bit BMP file ('#' for palette entry 0), top row first; empty when the bytes are
 // not a bottom-up 1-bit BMP.
 std::vector<std::string> BmpPixels(const std::vector<unsigned char>& file);
+
+// The pixels of a PNG file of any kind ('#' darker than half grey), top row first, and its pHYs
+// horizontal resolution in pixels a metre (left as it is without one); empty when libpng cannot
+// read the file.
+std::vector<std::string> PngPixels(const std::string& path, uint32_t* xPerMetre = nullptr);
 
 } // namespace probe
 

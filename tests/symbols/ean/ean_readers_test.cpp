@@ -1,4 +1,4 @@
-// zxing-cpp reads the EAN/UPC symbols and the ISBN's EAN-13 as drawn into memory bitmaps.
+// zxing-cpp and zbar read the EAN/UPC symbols and the ISBN's EAN-13 as drawn into memory bitmaps.
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
@@ -7,33 +7,15 @@
 #include "linora.h"
 #include "support/gdi_probe.h"
 #include "support/reader.h"
+#include "support/samples.h"
 
 namespace {
 
-struct ReaderCase {
-    const char* text;
-    int code;
-    const char* format;
-    const char* expected; // with the check digit we compute
-};
-
-const ReaderCase READER_CASES[] = {
-  // clang-format off
-    /* 0*/ {"4006381333931", BAR_EAN13, "EAN-13", "4006381333931"},
-    /* 1*/ {"400638133393",  BAR_EAN13, "EAN-13", "4006381333931"},
-    /* 2*/ {"0012345678905", BAR_EAN13, "EAN-13", "0012345678905"},
-    /* 3*/ {"9638507",       BAR_EAN8,  "EAN-8",  "96385074"     },
-    /* 4*/ {"55123457",      BAR_EAN8,  "EAN-8",  "55123457"     },
-    /* 5*/ {"03600029145",   BAR_UPC12, "UPC-A",  "036000291452" },
-    /* 6*/ {"00000000000",   BAR_UPC12, "UPC-A",  "000000000000" },
-    /* 7*/ {"3-16-148410-X", BAR_ISBN,  "EAN-13", "9783161484100"},
-    /* 8*/ {"0-306-40615-2", BAR_ISBN,  "EAN-13", "9780306406157"},
-  // clang-format on
-};
-
-TEST(EanReaders, ZxingReadsWhatWeDraw)
+TEST(EanReaders, ZxingAndZbarReadWhatWeDraw)
 {
-    for (const ReaderCase& c : READER_CASES) {
+    // The reads carry the check digit we compute where the text leaves it out.
+    for (const probe::Sample& c :
+         probe::SamplesIn(probe::CanvasSamples, {BAR_EAN13, BAR_EAN8, BAR_UPC12, BAR_ISBN})) {
         for (bool portrait : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.text << (portrait ? " portrait" : " landscape"));
             // 4 pixels a module for 107 modules, no label.
@@ -41,9 +23,10 @@ TEST(EanReaders, ZxingReadsWhatWeDraw)
             probe::Canvas canvas = probe::NewCanvas(width, height);
             RECT rect = {0, 0, width, height};
             EXPECT_EQ(Bar2Hdc(canvas.dc, c.text, &rect, BAR_NO_LABEL, c.code), 1);
-            std::string read = probe::ReadBarcode(probe::ReadPixels(canvas), c.format);
+            std::vector<std::string> pixels = probe::ReadPixels(canvas);
             probe::FreeCanvas(&canvas);
-            EXPECT_EQ(read, c.expected);
+            EXPECT_EQ(probe::ReadBarcode(pixels, c.zxingFormat), c.zxing);
+            EXPECT_EQ(probe::ReadWithZbar(pixels, false), c.zbar);
         }
     }
 }

@@ -1,4 +1,4 @@
-// zxing-cpp reads the width-coded symbols as drawn into memory bitmaps, both orientations.
+// zxing-cpp and zbar read the width-coded symbols as drawn into memory bitmaps, both orientations.
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
@@ -7,29 +7,13 @@
 #include "linora.h"
 #include "support/gdi_probe.h"
 #include "support/reader.h"
+#include "support/samples.h"
 
 namespace {
 
-struct ReaderCase {
-    const char* text;
-    int code;
-    const char* format;
-    const char* expected;
-};
-
-const ReaderCase READER_CASES[] = {
-  // clang-format off
-    /* 0*/ {"CODE 39",           BAR_3OF9,    "Code39",  "CODE 39"          },
-    /* 1*/ {"-. $/+%0123456789", BAR_3OF9,    "Code39",  "-. $/+%0123456789"},
-    /* 2*/ {"12345678901234",    BAR_2OF5,    "ITF",     "12345678901234"   },
-    /* 3*/ {"A40156B",           BAR_CODABAR, "Codabar", "A40156B"          },
-    /* 4*/ {"C-$:/.+D",          BAR_CODABAR, "Codabar", "C-$:/.+D"         },
-  // clang-format on
-};
-
-TEST(WidthReaders, ZxingReadsWhatWeDraw)
+TEST(WidthReaders, ZxingAndZbarReadWhatWeDraw)
 {
-    for (const ReaderCase& c : READER_CASES) {
+    for (const probe::Sample& c : probe::SamplesIn(probe::CanvasSamples, {BAR_3OF9, BAR_2OF5, BAR_CODABAR})) {
         for (const LOGFONTA* font : {static_cast<const LOGFONTA*>(nullptr), BAR_NO_LABEL}) {
             for (bool portrait : {false, true}) {
                 SCOPED_TRACE(testing::Message() << c.text << (portrait ? " portrait" : " landscape")
@@ -40,7 +24,8 @@ TEST(WidthReaders, ZxingReadsWhatWeDraw)
                 EXPECT_EQ(Bar2Hdc(canvas.dc, c.text, &rect, font, c.code), 1);
                 std::vector<std::string> pixels = probe::ReadPixels(canvas);
                 probe::FreeCanvas(&canvas);
-                EXPECT_EQ(probe::ReadBarcode(pixels, c.format), c.expected);
+                EXPECT_EQ(probe::ReadBarcode(pixels, c.zxingFormat), c.zxing);
+                EXPECT_EQ(probe::ReadWithZbar(pixels, false), c.zbar);
             }
         }
     }
