@@ -7,22 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-// The programs the build found when it names them, else the ones on the search path.
-#ifndef LINORA_RSVG_CONVERT
-#define LINORA_RSVG_CONVERT "rsvg-convert"
-#endif
-#ifndef LINORA_PDFTOPPM
-#define LINORA_PDFTOPPM "pdftoppm"
-#endif
-#ifndef LINORA_PDFINFO
-#define LINORA_PDFINFO "pdfinfo"
-#endif
-#ifndef LINORA_GHOSTSCRIPT
-#define LINORA_GHOSTSCRIPT "gs"
-#endif
-#ifndef LINORA_WMF2GD
-#define LINORA_WMF2GD "wmf2gd"
-#endif
+// The programs are the ones the build found (LINORA_RSVG_CONVERT and the others, defined by it).
 
 namespace probe {
 

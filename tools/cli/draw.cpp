@@ -146,8 +146,9 @@ bool PlayIntoDc(const Bytes& records, HDC dc, int dx, int dy, int bottom) noexce
 int AddOnPictureHeight(int code, int width, int labelHeight, LOGFONTA* font)
 {
     for (int step = 0; step < 64; ++step) {
-        font->lfHeight = step < 32 ? 32 + step : 63 - step; // half the picture first
-        for (int height = std::max(1, 64 * labelHeight / font->lfHeight - 1), k = 0; k < 3; ++k, ++height) {
+        const int sixtyFourths = step < 32 ? 32 + step : 63 - step; // half the picture first
+        font->lfHeight = sixtyFourths;
+        for (int height = std::max(1, 64 * labelHeight / sixtyFourths - 1), k = 0; k < 3; ++k, ++height) {
             if (height <= width && SymbolLabelHeight(font, height) == labelHeight &&
                 SymbolBarHeight(code, height, font) >= 1) {
                 return height;

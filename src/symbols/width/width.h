@@ -1,11 +1,13 @@
-// Width-coded symbols: Code 39 and the narrow/wide element painter the width-coded painters share.
+// Width-coded symbols: Code 39, interleaved 2 of 5 and Codabar, and the narrow/wide element painter
+// of the first two (Codabar draws its own elements by its module table).
 #ifndef LINORA_SYMBOLS_WIDTH_H
 #define LINORA_SYMBOLS_WIDTH_H
 
 #include "platform/win32.h"
 
-// Width of a narrow element in logical units; a wide one is three times as wide. Set by each
-// painter before its first element, per thread, 3 before the first call.
+// Width of a narrow element in logical units; a wide one is three times as wide. Set by the Code 39
+// and interleaved 2 of 5 painters before their first element, per thread, 3 before the first
+// call.
 extern thread_local int narrowWidth;
 
 // Draws one element at layout x: a bar from the layout top down to labelHeight above the layout
