@@ -17,14 +17,14 @@ normalise() {
     return 0
 }
 
-# run ARGS...: one command line; FILE in the arguments is the picture's name in OUT.
+# run ARGS...: one command line, run in OUT; FILE in the arguments is the picture's name there.
 run() {
     n=$((n + 1))
     local file
     file=$(printf '%03d' "$n")
     local args=() a
     for a in "$@"; do
-        args+=("${a//FILE/$out/$file}")
+        args+=("${a//FILE/$file}")
     done
     local status=0
     (cd "$out" && "$tool" "${args[@]}") >"$out/$file.stdout" 2>"$out/$file.stderr" || status=$?
