@@ -14,35 +14,30 @@ namespace {
 
 using SymbolPainter = int (*)(HDC dc, const char* text, const RECT* layout, int labelHeight);
 
-// A painter and the whole-text check its drawn copy must pass. The copy holds up to 69
-// characters, of which BarCodeTyp has judged only the first 18; the check is null where
-// BarCodeTyp's rule already covers the whole text (the EAN/UPC family has at most 13 characters).
 struct PainterEntry {
     int code;
     SymbolPainter paint;
-    int (*copyValid)(const char* copy);
 };
 
-// clang-format off
 constexpr PainterEntry Painters[] = {
-    {BAR_ISBN,    PaintIsbn,    IsbnSymbolTextValid},
-    {BAR_EAN13,   PaintEan13,   nullptr            },
-    {BAR_EAN8,    PaintEan8,    nullptr            },
-    {BAR_UPC12,   PaintUpcA,    nullptr            },
-    {BAR_EAN5,    PaintEan5,    nullptr            },
-    {BAR_EAN2,    PaintEan2,    nullptr            },
-    {BAR_2OF5,    Paint2of5,    TwoOfFiveTextValid },
-    {BAR_CODABAR, PaintCodabar, CodabarTextValid   },
-    {BAR_3OF9,    PaintCode39,  Code39TextValid    },
+    {BAR_ISBN,    PaintIsbn   },
+    {BAR_EAN13,   PaintEan13  },
+    {BAR_EAN8,    PaintEan8   },
+    {BAR_UPC12,   PaintUpcA   },
+    {BAR_EAN5,    PaintEan5   },
+    {BAR_EAN2,    PaintEan2   },
+    {BAR_2OF5,    Paint2of5   },
+    {BAR_CODABAR, PaintCodabar},
+    {BAR_3OF9,    PaintCode39 },
 };
-// clang-format on
 
-// The painter for kind whose copy passes its check; null draws the invalid marker instead.
+// The painter for kind whose copy passes its check; null draws the invalid marker instead. The copy
+// holds up to 69 characters, of which BarCodeTyp has judged only the first 18.
 const PainterEntry* FindPainter(int kind, const char* copy)
 {
     for (const PainterEntry& entry : Painters) {
         if (entry.code == kind) {
-            return entry.copyValid == nullptr || entry.copyValid(copy) != 0 ? &entry : nullptr;
+            return SymbolCopyValid(kind, copy) != 0 ? &entry : nullptr;
         }
     }
     return nullptr;
@@ -90,8 +85,8 @@ int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA*
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     int kind = BarCodeTyp(text, code);
-    char copy[70];
-    lstrcpynA(copy, text != nullptr ? text : "", 70);
+    char copy[SymbolMostCharacters + 1];
+    lstrcpynA(copy, text != nullptr ? text : "", SymbolMostCharacters + 1);
     RECT layout = Orient(rect);
 
     int labelHeight = 0;

@@ -1,6 +1,7 @@
 // The symbol facts: one table of each symbology's units and margins, and what follows from it.
 #include "symbols/facts.h"
 
+#include "checks/checks.h"
 #include "interface/interface.h"
 #include "render/render.h"
 #include "symbols/book/book.h"
@@ -20,6 +21,7 @@ namespace {
 // their grids leave blank (4 and 2).
 struct Facts {
     int code;
+    int (*copyValid)(const char* copy); // null where BarCodeTyp's rule already covers the whole text
     int grid;
     int (*units)(const char* text);
     int quietLeft, quietRight;
@@ -28,15 +30,15 @@ struct Facts {
 
 // clang-format off
 constexpr Facts Symbols[] = {
-    {BAR_ISBN,    Ean13Grid, nullptr,        3,  3,  5},
-    {BAR_EAN13,   Ean13Grid, nullptr,        3,  3,  5},
-    {BAR_EAN8,    Ean8Grid,  nullptr,        7,  7,  0},
-    {BAR_UPC12,   UpcGrid,   nullptr,        7,  7,  7},
-    {BAR_EAN5,    Ean5Grid,  nullptr,        7,  3,  0},
-    {BAR_EAN2,    Ean2Grid,  nullptr,        7,  3,  0},
-    {BAR_2OF5,    0,         TwoOfFiveUnits, 10, 6,  0},
-    {BAR_CODABAR, 0,         CodabarModules, 10, 10, 0},
-    {BAR_3OF9,    0,         Code39Units,    10, 10, 0},
+    {BAR_ISBN,    IsbnSymbolTextValid, Ean13Grid, nullptr,        3,  3,  5},
+    {BAR_EAN13,   nullptr,             Ean13Grid, nullptr,        3,  3,  5},
+    {BAR_EAN8,    nullptr,             Ean8Grid,  nullptr,        7,  7,  0},
+    {BAR_UPC12,   nullptr,             UpcGrid,   nullptr,        7,  7,  7},
+    {BAR_EAN5,    nullptr,             Ean5Grid,  nullptr,        7,  3,  0},
+    {BAR_EAN2,    nullptr,             Ean2Grid,  nullptr,        7,  3,  0},
+    {BAR_2OF5,    TwoOfFiveTextValid,  0,         TwoOfFiveUnits, 10, 6,  0},
+    {BAR_CODABAR, CodabarTextValid,    0,         CodabarModules, 10, 10, 0},
+    {BAR_3OF9,    Code39TextValid,     0,         Code39Units,    10, 10, 0},
 };
 
 // clang-format on
@@ -53,15 +55,45 @@ const Facts* FactsOf(int code)
 
 } // namespace
 
+int SymbolCopyValid(int code, const char* copy)
+{
+    const Facts* facts = FactsOf(code);
+    return facts != nullptr && (facts->copyValid == nullptr || facts->copyValid(copy) != 0) ? 1 : 0;
+}
+
+bool SymbolTakes(int code, const char* text)
+{
+    char copy[SymbolMostCharacters + 1];
+    lstrcpynA(copy, text, SymbolMostCharacters + 1);
+    return BarCodeTyp(text, code) == code && lstrlenA(text) <= SymbolMostCharacters &&
+           SymbolCopyValid(code, copy) != 0;
+}
+
+char SymbolCheckCharacter(int code, const char* data)
+{
+    switch (code) {
+    case BAR_EAN13:
+        return static_cast<char>('0' + Ean13CheckDigit(data));
+    case BAR_EAN8:
+        return static_cast<char>('0' + Ean8CheckDigit(data));
+    case BAR_UPC12: // 10 stands for the digit 0
+        return static_cast<char>('0' + UpcCheckValue(data) % 10);
+    case BAR_ISBN:
+        return IsbnCheckChar(data);
+    default:
+        return 0;
+    }
+}
+
 int SymbolUnits(int code, const char* text)
 {
     const Facts* facts = FactsOf(code);
     if (facts == nullptr) {
         return 0;
     }
-    // As the painter sees the text: Bar2Hdc's copy of at most 69 characters.
-    char copy[70];
-    lstrcpynA(copy, text, 70);
+    // As the painter sees the text: Bar2Hdc's copy.
+    char copy[SymbolMostCharacters + 1];
+    lstrcpynA(copy, text, SymbolMostCharacters + 1);
     return facts->units != nullptr ? facts->units(copy) : facts->grid;
 }
 

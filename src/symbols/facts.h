@@ -19,6 +19,24 @@ int SymbolUnits(int code, const char* text);
 // portrait, below and above). 0 for any other code.
 void SymbolQuietZones(int code, int* left, int* right);
 
+// The most characters of a text Bar2Hdc draws: its copy of the text holds no more.
+constexpr int SymbolMostCharacters = 69;
+
+// Whether Bar2Hdc draws text as the single symbology code: BarCodeTyp accepts it for code (which
+// judges at most its first 18 characters), it has at most SymbolMostCharacters and the painter's
+// check of the whole text passes.
+bool SymbolTakes(int code, const char* text);
+
+// The check the painter of code makes of Bar2Hdc's copy of a text before drawing it: 1 when it
+// draws it (always for a code whose BarCodeTyp rule covers the whole text), 0 when it draws the
+// invalid marker instead.
+int SymbolCopyValid(int code, const char* copy);
+
+// The check character the library draws for data, the symbol's characters without their check:
+// EAN-13 and ISBN-13 of 12 digits, EAN-8 of 7, UPC-A of 11, an ISBN-10's of 9; 0 for any other
+// code.
+char SymbolCheckCharacter(int code, const char* data);
+
 // Whether Bar2Hdc draws the symbol in rect turned 90 degrees counter-clockwise: a rectangle
 // taller than wide (a square is not).
 bool SymbolTurned(const RECT& rect);

@@ -10,30 +10,10 @@
 #include <cstring>
 
 #include "format.h"
+#include "names.h"
 #include "text.h"
 
 namespace {
-
-struct Word {
-    const char* word;
-    int value;
-};
-
-constexpr Word CodeWords[] = {
-    {"isbn",    BAR_ISBN   },
-    {"ean13",   BAR_EAN13  },
-    {"ean8",    BAR_EAN8   },
-    {"upca",    BAR_UPC12  },
-    {"upc12",   BAR_UPC12  },
-    {"ean5",    BAR_EAN5   },
-    {"ean2",    BAR_EAN2   },
-    {"2of5",    BAR_2OF5   },
-    {"itf",     BAR_2OF5   },
-    {"codabar", BAR_CODABAR},
-    {"code39",  BAR_3OF9   },
-    {"3of9",    BAR_3OF9   },
-    {"auto",    -1         },
-};
 
 // A whole decimal number from min to max: digits only (a leading '-' where min < 0), no blanks,
 // no octal or hex reading, nothing after it.
@@ -85,11 +65,8 @@ bool ParseMillimetres(const std::string& arg, double* value)
 
 bool ParseCode(const std::string& word, int* code)
 {
-    for (const Word& entry : CodeWords) {
-        if (word == entry.word) {
-            *code = entry.value;
-            return true;
-        }
+    if (CodeOfWord(word, code)) {
+        return true;
     }
     // Decimal, or hexadecimal after 0x; 0xFFFFFFFF and 4294967295 read as -1.
     long long value = 0;
@@ -115,7 +92,9 @@ CLI::Validator CodeValidator()
     return CLI::Validator(
         [](std::string& word) {
             int code = 0;
-            return ParseCode(word, &code) ? std::string() : "not a symbology word or a code: " + word;
+            return ParseCode(word, &code) ? std::string()
+                                          : "not a symbology word or a code: " + word + " (the words: " +
+                                                CodeWordList() + "; any letter case)";
         },
         "");
 }
@@ -175,9 +154,10 @@ void AddCode(CLI::App* command, PictureOptions* p)
     command
         ->add_option_function<std::string>(
             "--code", [p](const std::string& v) { ParseCode(v, &p->code); },
-            "symbology: isbn ean13 ean8 upca ean5 ean2 2of5 codabar code39, a number (one code or a set, "
-            "-1 for all; 0x for hexadecimal), or auto (the default: the first symbology that accepts the "
-            "text)")
+            "symbology: " + CodeWordList() +
+                ", in any letter case, or a number (one code or a set, -1 for all; 0x for hexadecimal); auto, "
+                "the default, takes a retail number as that symbol (EAN-13, EAN-8, UPC-A, ISBN) or says why "
+                "not, and any other text as the first symbology that accepts it")
         ->check(CodeValidator())
         ->type_name("CODE");
 }

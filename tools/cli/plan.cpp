@@ -14,33 +14,6 @@
 
 namespace {
 
-// The main text and the add-on of TEXT+DIGITS or of --addon, for a symbol that takes an add-on:
-// a text that reads as it is in another symbology (Code 39 has '+') stays whole. Returns what is
-// wrong, or "".
-std::string SplitParts(const std::string& text, const PictureOptions& p, Parts* parts)
-{
-    *parts = Parts{text, BarCodeTyp(text.c_str(), p.code), p.addOn, BAR_INVALID};
-    size_t plus = text.rfind('+');
-    if (plus != std::string::npos) {
-        std::string head = text.substr(0, plus), tail = text.substr(plus + 1);
-        int kind = BarCodeTyp(head.c_str(), p.code);
-        if (AddOnCode(tail) != BAR_INVALID && SymbolAddOnOffset(kind) > 0) {
-            if (!p.addOn.empty()) {
-                return "--addon: the text has its add-on already";
-            }
-            *parts = Parts{head, kind, tail, BAR_INVALID};
-        }
-    }
-    if (parts->addOn.empty()) {
-        return "";
-    }
-    if (SymbolAddOnOffset(parts->kind) == 0) {
-        return "--addon: an add-on goes beside an EAN-13, UPC-A or ISBN symbol";
-    }
-    parts->addOnCode = AddOnCode(parts->addOn);
-    return "";
-}
-
 int MainUnits(const Parts& parts)
 {
     return SymbolUnits(parts.kind, parts.main.c_str());
@@ -71,8 +44,9 @@ struct Frame {
     int module;
 };
 
-// GS1's EAN and UPC symbols at 100 %.
-constexpr double StandardModuleMm = 0.330, StandardBarsMm = 22.85;
+// GS1's EAN and UPC symbols at 100 % (the GS1 General Specifications' table of EAN/UPC symbol
+// dimensions): module 0.330 mm, bars 22.85 mm, an EAN-8's 18.23 mm.
+constexpr double StandardModuleMm = 0.330, StandardBarsMm = 22.85, StandardEan8BarsMm = 18.23;
 
 // The most metafile units a module gets: fine enough that any bar height is met to a hundredth of
 // a module.
@@ -99,13 +73,14 @@ struct Asked {
     double moduleMm, barsMm;
 };
 
-Asked AskedMillimetres(const PictureOptions& p)
+Asked AskedMillimetres(const Parts& parts, const PictureOptions& p)
 {
     double scale = p.magnification / 100.0;
     double moduleMm = p.moduleMm > 0        ? p.moduleMm
                       : p.magnification > 0 ? StandardModuleMm * scale
                                             : StandardModuleMm;
-    return Asked{moduleMm, p.heightMm > 0 ? p.heightMm : StandardBarsMm * scale};
+    double standardBars = parts.kind == BAR_EAN8 ? StandardEan8BarsMm : StandardBarsMm;
+    return Asked{moduleMm, p.heightMm > 0 ? p.heightMm : standardBars * scale};
 }
 
 // Canvas units a module, the largest side and the size of a unit: bitmaps whole printer dots a
@@ -210,7 +185,7 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
     if (p.magnification > 0 && !IsEanFamily(parts.kind)) {
         return "--magnification: for EAN, UPC and ISBN symbols; give this one --module and --height";
     }
-    const Asked asked = AskedMillimetres(p);
+    const Asked asked = AskedMillimetres(parts, p);
     const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
     int units = PartsUnits(parts), quietLeft = 0, quietRight = 0;
     PartsQuietZones(parts, &quietLeft, &quietRight);
@@ -246,28 +221,96 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
 Frame LibraryFrame(Format format, const Parts& parts, const PictureOptions& p)
 {
     const bool bitmap = IsBitmap(format);
-    const SizeDefault size = p.width != 0 ? SizeDefault{p.width, p.height}
-                             : bitmap     ? BitmapDefault
-                                          : VectorDefault;
-    Frame frame{
-        Canvas{size.width,   size.height, 0, 0, 0, HundredthMm},
-        RECT{0, 0,            size.width,             size.height            },
-        0
-    };
+    const SizeDefault size = p.width != 0 ? SizeDefault{p.width, p.height} : bitmap ? BitmapDefault : VectorDefault;
+    const RECT all = {0, 0, size.width, size.height};
+    Frame frame{Canvas{size.width, size.height, 0, 0, 0, HundredthMm}, all, 0};
     if (bitmap) {
         const int dpi = p.dpi != 0 ? p.dpi : DefaultDpi;
         auto printed = [dpi](int pixels) {
             return static_cast<int>(static_cast<long long>(pixels) * HundredthsPerInch / dpi);
         };
-        frame.canvas = p.printWidth != 0
-                           ? Canvas{size.width, size.height, p.printWidth, p.printHeight, 0, MmPerInch / dpi}
-                           : Canvas{size.width,           size.height, printed(size.width),
-                                    printed(size.height), dpi,         MmPerInch / dpi};
+        Canvas& c = frame.canvas;
+        c.unitMm = MmPerInch / dpi;
+        c.printWidth = p.printWidth != 0 ? p.printWidth : printed(size.width);
+        c.printHeight = p.printWidth != 0 ? p.printHeight : printed(size.height);
+        c.dpi = p.printWidth != 0 ? 0 : dpi;
     } else {
         frame.symbol = PictureMetafileSymbol(size.width, size.height);
     }
     frame.module = SymbolModule(parts.kind, parts.main.c_str(), frame.symbol);
     return frame;
+}
+
+// The half width of an ISBN's heading line, centred over the symbol, in a layout height tall: each
+// of its characters reckoned 0.6 of the label height wide, a monospaced face's advance being 0.6 of
+// its em and the em less than the label's cell. 0 for a symbol without a heading.
+long long HeadingHalf(const Parts& parts, int height, const LOGFONTA* font)
+{
+    int label = SymbolLabelHeight(font, height);
+    long long characters = SymbolHeadingLength(parts.kind, parts.main.c_str());
+    return characters == 0 || label == 0 ? 0 : (characters * label * 3 + 9) / 10;
+}
+
+// Where a symbol of module units a module goes along a side of along units: its first unit (after
+// the quiet zone before it, the leftover shared on both sides), or -1 when the symbol, its quiet
+// zones and a heading half wide each side of the main symbol's centre do not fit.
+long long PlaceAlong(const Parts& parts, long long module, long long along, long long half)
+{
+    int before = 0, after = 0;
+    PartsQuietZones(parts, &before, &after);
+    const long long block = module * (PartsUnits(parts) + before + after), main = module * MainUnits(parts);
+    long long first = (along - block) / 2 + module * before;
+    first = std::max(first, half - main / 2); // the heading's left end within the picture
+    bool fits = module > 0 && block <= along && first + module * (PartsUnits(parts) + after) <= along &&
+                first + main / 2 + half <= along;
+    return fits ? first : -1;
+}
+
+// What a picture too small for its symbol needs: the size to ask for, in the words of its format.
+std::string TooSmall(Format format, const Parts& parts, const Frame& frame, bool tall, long long least)
+{
+    const bool bitmap = IsBitmap(format);
+    const std::string units = bitmap ? " pixels" : " hundredths of a millimetre";
+    const std::string given = std::to_string(frame.canvas.width) + "x" + std::to_string(frame.canvas.height);
+    const std::string wanted = tall ? std::to_string(frame.canvas.width) + "x" + std::to_string(least)
+                                    : std::to_string(least) + "x" + std::to_string(frame.canvas.height);
+    return "--size: " + given + units + " is too small for " + PictureName(parts) + " " + parts.main +
+           ": its narrowest bar would be under one" + (bitmap ? " pixel" : " unit") + "; it needs at least " +
+           std::to_string(least) + units + (tall ? " down" : " across") + " (give --size " + wanted + ")";
+}
+
+// The frame of a picture of the size asked, or the format's default, with the symbol and its quiet
+// zones inside it: as many whole units a module as fit along it, the leftover light on both sides,
+// room for an ISBN's heading. The symbol's bars are no longer than it is wide, which would turn it.
+// Returns what is wrong, or "".
+std::string FitFrame(Format format, const Parts& parts, const PictureOptions& p, Frame* frame)
+{
+    *frame = LibraryFrame(format, parts, p);
+    RECT& s = frame->symbol;
+    const bool tall = SymbolTurned(s);
+    const long long along = tall ? frame->canvas.height : frame->canvas.width;
+    const int thick = tall ? s.right - s.left : s.bottom - s.top;
+    const long long half = tall ? 0 : HeadingHalf(parts, thick, p.label ? &p.font : BAR_NO_LABEL);
+    int before = 0, after = 0;
+    PartsQuietZones(parts, &before, &after);
+    long long module = along / (PartsUnits(parts) + before + after), first = -1;
+    for (; module > 0 && (first = PlaceAlong(parts, module, along, half)) < 0; --module) {
+    }
+    if (module == 0) {
+        return TooSmall(format, parts, *frame, tall, std::max<long long>(PartsUnits(parts) + before + after, 2 * half));
+    }
+    const long long main = module * MainUnits(parts);
+    if (tall) { // turned counter-clockwise: the first bar at the bottom
+        s.bottom = static_cast<LONG>(along - first);
+        s.top = static_cast<LONG>(along - first - main);
+        s.right = std::min(s.right, static_cast<LONG>(s.left + main));
+    } else {
+        s.left = static_cast<LONG>(first);
+        s.right = static_cast<LONG>(first + main);
+        s.bottom = std::min(s.bottom, static_cast<LONG>(s.top + main));
+    }
+    frame->module = static_cast<int>(module);
+    return "";
 }
 
 // The bar reduction in the canvas's pixels or units; 0 for none.
@@ -303,30 +346,33 @@ std::string CheckReduction(Format format, const Parts& parts, const PictureOptio
     return words;
 }
 
-// The frame before quiet zones, and what is wrong with the sizes, the add-on or the bar reduction
-// asked; a text no symbology takes gets the library's frame, to be drawn as the library marks it.
+// The frame, and what is wrong with the sizes, the add-on or the bar reduction asked: in
+// millimetres the symbol alone, to be grown by its quiet zones; in the format's units the symbol
+// and its quiet zones in the size asked; without quiet zones the library's own frame.
 std::string PlanFrame(Format format, const Parts& parts, const PictureOptions& p, Frame* frame,
                       std::string* note)
 {
-    if (SizedInMillimetres(p) && MainUnits(parts) > 0) {
-        std::string problem = MillimetreFrame(format, parts, p, frame, note);
-        if (!problem.empty()) {
-            return problem;
-        }
+    std::string problem;
+    if (SizedInMillimetres(p)) {
+        problem = MillimetreFrame(format, parts, p, frame, note);
+    } else if (p.quietZone) {
+        problem = FitFrame(format, parts, p, frame);
     } else {
         *frame = LibraryFrame(format, parts, p);
-    }
-    if (!parts.addOn.empty()) {
-        // The symbol's rectangle is the main symbol's share of the units.
-        RECT& s = frame->symbol;
-        s.right = s.left + (s.right - s.left) / PartsUnits(parts) * MainUnits(parts);
-        if (SymbolTurned(s)) {
-            return "--size: an add-on goes beside a symbol drawn wider than tall; give the picture more "
-                   "width";
+        if (!parts.addOn.empty()) { // the main symbol's share of the units
+            RECT& s = frame->symbol;
+            s.right = s.left + (s.right - s.left) / PartsUnits(parts) * MainUnits(parts);
+            frame->module = SymbolModule(parts.kind, parts.main.c_str(), s);
         }
-        frame->module = SymbolModule(parts.kind, parts.main.c_str(), s);
+        if (frame->module == 0) {
+            const long long margins = IsBitmap(format) ? 0 : frame->canvas.width - (frame->symbol.right - frame->symbol.left);
+            problem = TooSmall(format, parts, *frame, SymbolTurned(frame->symbol), PartsUnits(parts) + margins);
+        }
     }
-    return CheckReduction(format, parts, p, *frame);
+    if (problem.empty() && !parts.addOn.empty() && SymbolTurned(frame->symbol)) {
+        problem = "--size: an add-on goes beside a symbol drawn wider than tall; give the picture more width";
+    }
+    return problem.empty() ? CheckReduction(format, parts, p, *frame) : problem;
 }
 
 // A bitmap's resolution is whole pixels a metre: a printed size beyond a metre a pixel has none.
@@ -341,17 +387,10 @@ std::string PrintProblem(Format format, const PictureOptions& p, const Canvas& c
            std::to_string(c.width) + "x" + std::to_string(c.height) + " pixels; its resolution would be 0";
 }
 
-// How far an ISBN's heading line, centred over the symbol, may reach beyond each side of it:
-// each of its characters reckoned 0.6 of the label height wide, a monospaced face's advance
-// being 0.6 of its em and the em less than the label's cell. 0 for a symbol without a heading.
+// How far an ISBN's heading line, centred over the symbol, may reach beyond each side of it.
 long long HeadingOverhang(const Parts& parts, const RECT& s, const LOGFONTA* font)
 {
-    int label = SymbolLabelHeight(font, std::abs(s.bottom - s.top));
-    long long characters = SymbolHeadingLength(parts.kind, parts.main.c_str());
-    if (characters == 0 || label == 0) {
-        return 0;
-    }
-    long long half = (characters * label * 3 + 9) / 10;
+    long long half = HeadingHalf(parts, std::abs(s.bottom - s.top), font);
     return std::max(0LL, half - std::abs(static_cast<long long>(s.right) - s.left) / 2);
 }
 
@@ -394,7 +433,7 @@ std::string Place(const PictureOptions& p, const Frame& frame, Plan* plan)
     const Format format = plan->format;
     plan->library = !p.quietZone && plan->parts.addOn.empty() && p.barReduction == 0 &&
                     (format == Format::Bmp || (format == Format::Wmf && !SizedInMillimetres(p)));
-    const Frame placed = p.quietZone ? QuietFrame(plan->parts, plan->Font(), frame) : frame;
+    const Frame placed = p.quietZone && SizedInMillimetres(p) ? QuietFrame(plan->parts, plan->Font(), frame) : frame;
     plan->canvas = placed.canvas;
     plan->symbol = placed.symbol;
     plan->module = placed.module;
@@ -410,6 +449,25 @@ std::string Place(const PictureOptions& p, const Frame& frame, Plan* plan)
         return "--size: an add-on goes beside a symbol drawn wider than tall; give the picture more width";
     }
     return "";
+}
+
+// What the user is told of the picture: its size and module (in millimetres as chosen there).
+std::string SizeNote(const Plan& plan, const std::string& millimetres)
+{
+    const Canvas& c = plan.canvas;
+    char words[96];
+    if (IsBitmap(plan.format)) {
+        std::snprintf(words, sizeof words, "%dx%d pixels, ", c.width, c.height);
+    } else {
+        std::snprintf(words, sizeof words, "%.2fx%.2f mm, ", c.width * c.unitMm, c.height * c.unitMm);
+    }
+    std::string module = IsBitmap(plan.format) ? "module " + std::to_string(plan.module) + " pixels" : "";
+    if (!IsBitmap(plan.format)) {
+        char mm[48];
+        std::snprintf(mm, sizeof mm, "module %.3f mm", plan.module * c.unitMm);
+        module = mm;
+    }
+    return words + (millimetres.empty() ? module : millimetres);
 }
 
 } // namespace
@@ -432,18 +490,20 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     Planned planned;
     Plan& plan = planned.plan;
     plan.format = format;
-    plan.text = text;
     plan.code = options.code;
     plan.font = options.font;
     plan.label = options.label;
     Frame frame{};
     std::string& problem = planned.problem;
+    std::string millimetres;
     problem = SizeProblem(format, options.width, options.height);
     if (problem.empty()) {
-        problem = SplitParts(text, options, &plan.parts);
+        Meaning meaning = MeaningOf(text, options.code, options.addOn);
+        plan.parts = meaning.parts;
+        problem = meaning.problem;
     }
     if (problem.empty()) {
-        problem = PlanFrame(format, plan.parts, options, &frame, &plan.note);
+        problem = PlanFrame(format, plan.parts, options, &frame, &millimetres);
     }
     if (problem.empty()) {
         problem = PrintProblem(format, options, frame.canvas);
@@ -451,11 +511,6 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     if (problem.empty()) {
         problem = Place(options, frame, &plan);
     }
+    plan.note = SizeNote(plan, millimetres);
     return planned;
-}
-
-std::string PictureName(const Parts& parts)
-{
-    std::string name = BarCodeName(parts.kind);
-    return parts.addOn.empty() ? name : name + " + " + BarCodeName(parts.addOnCode);
 }

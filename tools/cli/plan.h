@@ -6,15 +6,8 @@
 #include <string>
 
 #include "format.h"
+#include "meaning.h"
 #include "options.h"
-
-// A picture's texts: its main symbol's, of the symbology kind, and an add-on's beside it.
-struct Parts {
-    std::string main;
-    int kind = BAR_INVALID;
-    std::string addOn; // "" for none
-    int addOnCode = BAR_INVALID;
-};
 
 // The picture's canvas in pixels or metafile units; the printed size of a bitmap's canvas in
 // hundredths of a millimetre, and the printer's dots per inch where those say it (0 where the
@@ -27,7 +20,6 @@ struct Canvas {
 
 struct Plan {
     Format format = Format::Bmp;
-    std::string text; // the whole text, code page 1252, as the library's own writers take it
     int code = -1;    // the symbology code or set asked for
     Parts parts;
     LOGFONTA font = DefaultLabelFont;
@@ -61,8 +53,5 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
 
 // What a format cannot take of a picture's sides; "" when it takes them.
 std::string SizeProblem(Format format, int width, int height);
-
-// The symbology name of a picture: the main symbol's, and its add-on's after " + ".
-std::string PictureName(const Parts& parts);
 
 #endif

@@ -52,9 +52,9 @@ int WriteByLibrary(const Plan& plan, const std::string& path, std::string* note)
     const Canvas& c = plan.canvas;
     const char* file = path == "-" ? "/dev/stdout" : path.c_str();
     return plan.format == Format::Bmp
-               ? BarToBmp(file, plan.text.c_str(), plan.Font(), c.width, c.height, c.printWidth,
+               ? BarToBmp(file, plan.parts.main.c_str(), plan.Font(), c.width, c.height, c.printWidth,
                           c.printHeight, plan.code)
-               : BarToWmf(file, plan.text.c_str(), plan.Font(), c.width, c.height, plan.code);
+               : BarToWmf(file, plan.parts.main.c_str(), plan.Font(), c.width, c.height, plan.code);
 }
 
 int WriteDrawn(const Plan& plan, const std::string& path, std::string* note)

@@ -1,0 +1,302 @@
+// The auto rules, the retail numbers as people have them, and the reasons a text is refused.
+#include "meaning.h"
+
+#include "linora.h"
+#include "names.h"
+#include "symbols/facts.h"
+
+namespace {
+
+constexpr int Auto = -1;
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsSeparator(char c)
+{
+    return c == '-' || c == ' ';
+}
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string TrimSpaces(const std::string& text)
+{
+    size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+// The digits of a number as printed: digits with hyphens or spaces between them; false for a text
+// with any other character, or one that starts or ends with a separator.
+bool PrintedDigits(const std::string& text, std::string* digits)
+{
+    digits->clear();
+    if (text.empty() || !IsDigit(text.front()) || !IsDigit(text.back())) {
+        return false;
+    }
+    for (char c : text) {
+        if (IsDigit(c)) {
+            *digits += c;
+        } else if (!IsSeparator(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An ISBN-10 as printed: nine digits and a check character (a digit, X or x), hyphens or spaces
+// between. shown receives it as the ISBN symbol's heading shows it: hyphens between, X upper-case;
+// isbn its ten characters.
+bool PrintedIsbn10(const std::string& text, std::string* shown, std::string* isbn)
+{
+    if (text.size() < 10 || !(IsDigit(text.back()) || text.back() == 'X' || text.back() == 'x')) {
+        return false;
+    }
+    std::string body = text.substr(0, text.size() - 1), digits;
+    if (IsSeparator(body.back())) {
+        body.pop_back();
+    }
+    if (!PrintedDigits(body, &digits) || digits.size() != 9) {
+        return false;
+    }
+    *shown = text;
+    for (char& c : *shown) {
+        c = c == ' ' ? '-' : c == 'x' ? 'X' : c;
+    }
+    *isbn = digits + shown->back();
+    return true;
+}
+
+// What is wrong with the check character that ends a number of code, or "".
+std::string CheckProblem(int code, const std::string& number)
+{
+    char expected = SymbolCheckCharacter(code, number.substr(0, number.size() - 1).c_str());
+    char given = number.back();
+    if (given == expected) {
+        return "";
+    }
+    return SymbologyName(code) + " " + number + ": check " + (code == BAR_ISBN ? "character " : "digit ") +
+           given + ", expected " + expected;
+}
+
+// The digits a retail symbology takes with their check digit (one fewer: the library adds it).
+int RetailLength(int code)
+{
+    switch (code) {
+    case BAR_EAN13:
+        return 13;
+    case BAR_UPC12:
+        return 12;
+    case BAR_EAN8:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// The library's text of the retail symbol of code for a number's digits, or why there is none.
+std::string RetailText(int code, const std::string& digits, Parts* parts)
+{
+    const size_t full = static_cast<size_t>(RetailLength(code)), n = digits.size();
+    const std::string name = SymbologyName(code);
+    parts->kind = code;
+    parts->main = digits;
+    if (full == 0) { // an add-on: 5 or 2 digits, no check digit of its own
+        size_t need = code == BAR_EAN5 ? 5 : 2;
+        return n == need ? "" : name + " takes " + std::to_string(need) + " digits; " + digits + " has " + std::to_string(n);
+    }
+    if (n == full) {
+        parts->main = code == BAR_UPC12 ? digits.substr(0, full - 1) : digits; // UPC-A: the library adds it
+        return CheckProblem(code, digits);
+    }
+    if (n == full - 1) {
+        return "";
+    }
+    return name + " takes " + std::to_string(full) + " digits, or " + std::to_string(full - 1) +
+           " without the check digit; " + digits + " has " + std::to_string(n);
+}
+
+// The ISBN-10 of a 978 ISBN-13 as printed: what follows 978 and its separator, the last digit
+// replaced by the ISBN check character.
+std::string Isbn10Of(const std::string& printed, const std::string& digits)
+{
+    size_t at = 0;
+    for (int seen = 0; seen < 3; ++at) {
+        seen += IsDigit(printed[at]) ? 1 : 0;
+    }
+    if (at < printed.size() && IsSeparator(printed[at])) {
+        ++at;
+    }
+    std::string rest = printed.substr(at);
+    rest.back() = SymbolCheckCharacter(BAR_ISBN, digits.substr(3, 9).c_str());
+    for (char& c : rest) {
+        c = c == ' ' ? '-' : c;
+    }
+    return rest;
+}
+
+// The library's text of the ISBN symbol of an ISBN as printed, ten characters or 13 digits
+// beginning 978, or why there is none.
+std::string IsbnText(const std::string& text, Parts* parts)
+{
+    std::string shown, isbn, digits;
+    parts->kind = BAR_ISBN;
+    if (PrintedIsbn10(text, &shown, &isbn)) {
+        parts->main = shown;
+        std::string problem = CheckProblem(BAR_ISBN, isbn);
+        return problem.empty() && !SymbolTakes(BAR_ISBN, shown.c_str()) ? "ISBN " + text + ": too long for the heading"
+                                                                         : problem;
+    }
+    if (!PrintedDigits(text, &digits) || digits.size() != 13) {
+        return "an ISBN has ten characters (the last may be X) or 13 digits beginning 978; " + text + " is neither";
+    }
+    if (digits.compare(0, 3, "978") != 0) {
+        return "ISBN " + text + ": only a 978 number has the ten-character form the ISBN symbol's heading shows; "
+                                "give --code ean13 for its bars";
+    }
+    std::string problem = CheckProblem(BAR_EAN13, digits);
+    parts->main = Isbn10Of(text, digits);
+    return problem.empty() ? "" : "ISBN " + problem.substr(problem.find(' ') + 1);
+}
+
+// Why the library draws no symbol of code, which is not a retail symbology, for text.
+std::string TextProblem(int code, const std::string& text)
+{
+    const std::string name = SymbologyName(code);
+    if (text.size() > static_cast<size_t>(SymbolMostCharacters)) {
+        return name + ": " + std::to_string(text.size()) + " characters, and a symbol holds at most " +
+               std::to_string(SymbolMostCharacters);
+    }
+    if (code == BAR_3OF9) {
+        for (char c : text) {
+            if (!SymbolTakes(BAR_3OF9, std::string(1, c).c_str())) {
+                return std::string("'") + c + "' is no Code 39 character (digits, upper-case letters, space and - . $ / + %)";
+            }
+        }
+    }
+    if (code == BAR_2OF5) {
+        return AllDigits(text) ? "Interleaved 2 of 5 takes digits in pairs; " + text + " has " +
+                                     std::to_string(text.size()) + " (put a 0 before them)"
+                               : "Interleaved 2 of 5 takes digits only";
+    }
+    if (code == BAR_CODABAR) {
+        return "Codabar takes a start letter A to D, digits and - $ : / . +, and a stop letter A to D";
+    }
+    return "no requested symbology takes the text";
+}
+
+// The main symbol under auto: a retail number is that symbol, anything else what the library's
+// first accepting symbology makes of it.
+std::string AutoMain(const std::string& text, Parts* parts)
+{
+    std::string trimmed = TrimSpaces(text), digits, shown, isbn;
+    if (PrintedIsbn10(trimmed, &shown, &isbn)) {
+        return IsbnText(trimmed, parts);
+    }
+    if (PrintedDigits(trimmed, &digits)) {
+        switch (digits.size()) {
+        case 13:
+            return digits.compare(0, 3, "978") == 0 ? IsbnText(trimmed, parts) : RetailText(BAR_EAN13, digits, parts);
+        case 12:
+        case 11:
+            return RetailText(BAR_UPC12, digits, parts);
+        case 8:
+        case 7:
+            return RetailText(BAR_EAN8, digits, parts);
+        case 5:
+            return RetailText(BAR_EAN5, digits, parts);
+        case 2:
+            return RetailText(BAR_EAN2, digits, parts);
+        default:
+            return std::to_string(digits.size()) +
+                   " digits are no retail number (EAN-13 has 13 digits or 12 without the check digit, UPC-A 12 "
+                   "or 11, EAN-8 8 or 7, an add-on 2 or 5); give --code itf or --code code39 for those symbologies";
+        }
+    }
+    *parts = Parts{text, BarCodeTyp(text.c_str(), Auto), "", 0};
+    return parts->kind != 0 && SymbolTakes(parts->kind, text.c_str()) ? "" : TextProblem(BAR_3OF9, text);
+}
+
+bool IsSingle(int code)
+{
+    return code > 0 && (code & (code - 1)) == 0;
+}
+
+// The main symbol of code, a single symbology or a set of them.
+std::string ExplicitMain(const std::string& text, int code, Parts* parts)
+{
+    std::string digits;
+    *parts = Parts{text, IsSingle(code) ? code : BarCodeTyp(text.c_str(), code), "", 0};
+    if (code == BAR_ISBN) {
+        return IsbnText(TrimSpaces(text), parts);
+    }
+    if (code == BAR_EAN13 || code == BAR_EAN8 || code == BAR_UPC12 || code == BAR_EAN5 || code == BAR_EAN2) {
+        return PrintedDigits(TrimSpaces(text), &digits)
+                   ? RetailText(code, digits, parts)
+                   : SymbologyName(code) + " takes digits (hyphens and spaces between them are left out)";
+    }
+    if (parts->kind != 0 && SymbolTakes(parts->kind, text.c_str())) {
+        return "";
+    }
+    return IsSingle(code) ? TextProblem(code, text) : "no symbology of code " + std::to_string(code) + " takes the text";
+}
+
+// The main text and the add-on of TEXT+DIGITS, or what is wrong with them. Code 39 takes '+'
+// itself; a set of codes splits where the library's symbology of the head takes an add-on.
+std::string SplitAddOn(const std::string& text, int code, std::string* main, std::string* addOn)
+{
+    size_t plus = text.rfind('+');
+    std::string head = plus == std::string::npos ? text : text.substr(0, plus);
+    std::string tail = plus == std::string::npos ? "" : text.substr(plus + 1);
+    if (!AllDigits(tail) || head.empty() || code == BAR_3OF9) {
+        return "";
+    }
+    if (code != Auto && !IsSingle(code) && SymbolAddOnOffset(BarCodeTyp(head.c_str(), code)) == 0) {
+        return ""; // the set's symbology takes the whole text
+    }
+    if (tail.size() != 5 && tail.size() != 2) {
+        return "the add-on after '+' has " + std::to_string(tail.size()) +
+               " digits, and an add-on has 2 or 5 (for a Code 39 text with '+', give --code code39)";
+    }
+    if (!addOn->empty()) {
+        return "--addon: the text has its add-on already";
+    }
+    *main = head;
+    *addOn = tail;
+    return "";
+}
+
+} // namespace
+
+Meaning MeaningOf(const std::string& text, int code, const std::string& addOn)
+{
+    Meaning meaning;
+    std::string main = text, add = addOn;
+    std::string& problem = meaning.problem;
+    if (text.empty()) {
+        problem = "TEXT is empty";
+        return meaning;
+    }
+    problem = SplitAddOn(text, code, &main, &add);
+    if (problem.empty()) {
+        problem = code == Auto ? AutoMain(main, &meaning.parts) : ExplicitMain(main, code, &meaning.parts);
+    }
+    if (problem.empty() && !add.empty()) {
+        if (SymbolAddOnOffset(meaning.parts.kind) == 0) {
+            problem = "--addon: an add-on goes beside an EAN-13, UPC-A or ISBN symbol";
+        }
+        meaning.parts.addOn = add;
+        meaning.parts.addOnCode = BarCodeTyp(add.c_str(), BAR_EAN5 | BAR_EAN2);
+    }
+    return meaning;
+}
+
+std::string PictureName(const Parts& parts)
+{
+    std::string name = SymbologyName(parts.kind);
+    return parts.addOn.empty() ? name : name + " + " + SymbologyName(parts.addOnCode) + " add-on";
+}

@@ -1,0 +1,31 @@
+// What a user's text means: the symbology and the library's texts of the main symbol and its
+// add-on under the code asked for, or why it means none. The tool's auto never turns a retail
+// number into another symbology: digits of a retail length are that symbol with its check digit
+// verified, an ISBN as printed is the ISBN, and other digits are refused.
+#ifndef LINORA_CLI_MEANING_H
+#define LINORA_CLI_MEANING_H
+
+#include <string>
+
+// A picture's texts as the library takes them: its main symbol's, of the symbology kind, and an
+// add-on's beside it.
+struct Parts {
+    std::string main;
+    int kind = 0;
+    std::string addOn; // "" for none
+    int addOnCode = 0;
+};
+
+struct Meaning {
+    Parts parts;
+    std::string problem; // "" when the text means a symbol
+};
+
+// The symbol that text (code page 1252) means under code (-1: auto), with the add-on of --addon
+// ("" for none) or of TEXT+DIGITS.
+Meaning MeaningOf(const std::string& text, int code, const std::string& addOn);
+
+// The name of a picture's symbol as the tool reports it: "EAN-13", "EAN-13 + EAN-5 add-on".
+std::string PictureName(const Parts& parts);
+
+#endif

@@ -1,0 +1,82 @@
+// The symbology words and names.
+#include "names.h"
+
+#include "linora.h"
+
+namespace {
+
+struct Symbology {
+    int code;
+    const char* name;  // as the symbology is known
+    const char* words; // the --code words, the main one first, separated by spaces
+};
+
+constexpr Symbology Symbologies[] = {
+    {BAR_ISBN,    "ISBN",               "isbn"                                },
+    {BAR_EAN13,   "EAN-13",             "ean13 ean-13 ean"                    },
+    {BAR_EAN8,    "EAN-8",              "ean8 ean-8"                          },
+    {BAR_UPC12,   "UPC-A",              "upca upc-a upc upc12"                },
+    {BAR_EAN5,    "EAN-5",              "ean5 ean-5"                          },
+    {BAR_EAN2,    "EAN-2",              "ean2 ean-2"                          },
+    {BAR_2OF5,    "Interleaved 2 of 5", "itf i2of5 2of5 interleaved-2-of-5"   },
+    {BAR_CODABAR, "Codabar",            "codabar"                             },
+    {BAR_3OF9,    "Code 39",            "code39 code-39 3of9"                 },
+    {-1,          "",                   "auto"                                },
+};
+
+std::string Lower(const std::string& word)
+{
+    std::string lower = word;
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return lower;
+}
+
+// Whether word is one of the space-separated words.
+bool AmongWords(const std::string& word, const std::string& words)
+{
+    return (" " + words + " ").find(" " + word + " ") != std::string::npos;
+}
+
+} // namespace
+
+bool CodeOfWord(const std::string& word, int* code)
+{
+    const std::string lower = Lower(word);
+    for (const Symbology& entry : Symbologies) {
+        if (!lower.empty() && AmongWords(lower, entry.words)) {
+            *code = entry.code;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CodeWordList()
+{
+    std::string list;
+    for (const Symbology& entry : Symbologies) {
+        std::string words = entry.words;
+        size_t space = words.find(' ');
+        list += (list.empty() ? "" : ", ") + words.substr(0, space);
+        if (space != std::string::npos) {
+            std::string aliases = words.substr(space + 1);
+            for (size_t at = aliases.find(' '); at != std::string::npos; at = aliases.find(' ', at + 2)) {
+                aliases.replace(at, 1, ", ");
+            }
+            list += " (" + aliases + ")";
+        }
+    }
+    return list;
+}
+
+std::string SymbologyName(int code)
+{
+    for (const Symbology& entry : Symbologies) {
+        if (entry.code == code && code > 0) {
+            return entry.name;
+        }
+    }
+    return "";
+}

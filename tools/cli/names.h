@@ -1,0 +1,18 @@
+// The symbologies as the tool's users name them: the words of --code (any letter case, with the
+// aliases people type) and the English names the tool reports them by.
+#ifndef LINORA_CLI_NAMES_H
+#define LINORA_CLI_NAMES_H
+
+#include <string>
+
+// The code of a symbology word in any letter case (auto: -1); false for no such word.
+bool CodeOfWord(const std::string& word, int* code);
+
+// Every word, the first of each symbology's its main one, for help texts: "isbn, ean13 (ean-13,
+// ean), ..., auto".
+std::string CodeWordList();
+
+// The English name of a single symbology code ("EAN-13", "Code 39"); "" for any other code.
+std::string SymbologyName(int code);
+
+#endif
