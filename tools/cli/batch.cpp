@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -18,21 +19,18 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
-#include <poll.h>
 #include <unistd.h>
 #endif
 
 #include "batch.h"
 #include "format.h"
+#include "list.h"
+#include "names.h"
 #include "plan.h"
 #include "text.h"
 #include "write.h"
 
 namespace {
-
-struct Job {
-    std::string format, code, text, file;
-};
 
 // Set by SIGINT or SIGTERM: the picture in hand is finished, then the batch stops.
 volatile std::sig_atomic_t Interrupted = 0;
@@ -57,117 +55,6 @@ void CatchInterrupts()
 #endif
 }
 
-// The longest line a list may have, and how many lines are read ahead of the last one reported:
-// memory stays bounded whatever the list, and a pipe's first lines are drawn before it ends.
-constexpr size_t MaxLine = 65536;
-constexpr size_t Window = 4096;
-
-// A list read as it comes, a line at a time, keeping at most MaxLine bytes of a line.
-class LineReader {
-  public:
-    enum class Got { Line, TooLong, NotText, End, Failed };
-
-    explicit LineReader(std::FILE* in) : in_(in) {}
-
-    // The next line without its line end ("\n", CRs before it dropped). TooLong: the line had
-    // more than MaxLine bytes and is skipped; NotText: such a line holds NUL bytes, so the list is
-    // no text and the rest is not read.
-    Got Next(std::string* line)
-    {
-        line->clear();
-        bool tooLong = false, nul = false;
-        for (;;) {
-            if (at_ == end_ && !Fill()) {
-                if (failed_) {
-                    return Got::Failed;
-                }
-                if (line->empty() && !tooLong && !started_) {
-                    return Got::End;
-                }
-                break;
-            }
-            started_ = true;
-            const char* newline =
-                static_cast<const char*>(std::memchr(at_, '\n', static_cast<size_t>(end_ - at_)));
-            const char* stop = newline != nullptr ? newline : end_;
-            size_t length = static_cast<size_t>(stop - at_);
-            if (!tooLong && line->size() + length <= MaxLine) {
-                line->append(at_, length);
-            } else {
-                nul =
-                    nul || std::memchr(at_, '\0', length) != nullptr || line->find('\0') != std::string::npos;
-                tooLong = true;
-                line->clear();
-                if (nul) {
-                    return Got::NotText; // its end may never come (/dev/zero)
-                }
-            }
-            at_ = newline != nullptr ? newline + 1 : end_;
-            if (newline != nullptr) {
-                break;
-            }
-        }
-        started_ = false;
-        Trim(line);
-        return nul ? Got::NotText : tooLong ? Got::TooLong : Got::Line;
-    }
-
-  private:
-    // A line's UTF-8 byte-order mark (on the first line) and carriage returns before its end go.
-    void Trim(std::string* line)
-    {
-        if (first_) {
-            first_ = false;
-            if (line->compare(0, 3, "\xEF\xBB\xBF") == 0) {
-                line->erase(0, 3);
-            }
-        }
-        while (!line->empty() && line->back() == '\r') {
-            line->pop_back();
-        }
-    }
-
-    // Reads what has come, as soon as it comes: a pipe's first lines are not held back until a
-    // buffer is full. A quiet pipe is watched rather than waited on, so that an interrupt ends it.
-    bool Fill()
-    {
-        int fd = fileno(in_);
-        long n = -1;
-        do {
-#if defined(_WIN32)
-            n = _read(fd, buffer_, static_cast<unsigned int>(sizeof buffer_));
-#else
-            struct pollfd ready = {fd, POLLIN, 0};
-            while (Interrupted == 0 && ::poll(&ready, 1, 100) == 0) {
-            }
-            if (Interrupted != 0) {
-                return false;
-            }
-            n = ::read(fd, buffer_, sizeof buffer_);
-#endif
-        } while (n < 0 && errno == EINTR);
-        failed_ = n < 0;
-        at_ = buffer_;
-        end_ = buffer_ + (n > 0 ? n : 0);
-        return n > 0;
-    }
-
-    std::FILE* in_;
-    char buffer_[65536];
-    const char* at_ = buffer_;
-    const char* end_ = buffer_;
-    bool first_ = true, started_ = false, failed_ = false;
-};
-
-bool IsCsvHeader(const std::string& line)
-{
-    std::string lower;
-    for (char c : line) {
-        lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return lower == "format,code,text,file";
-}
-
 // The plan of a line's picture, or what is wrong with its fields, before anything is drawn.
 Planned PlanJob(const Job& job, const PictureOptions& defaults)
 {
@@ -177,12 +64,12 @@ Planned PlanJob(const Job& job, const PictureOptions& defaults)
     std::string text;
     std::string& problem = planned.problem;
     if (!ParseFormat(job.format, &format)) {
-        problem = "unknown format '" + job.format + "'";
+        problem = "unknown format '" + job.format + "' (bmp, png, wmf, svg, pdf, eps, in any letter case)";
     } else if (!BuildLacks(format).empty()) {
         problem = BuildLacks(format);
-    } else if (!ParseCode(job.code, &options.code)) {
-        problem = "unknown code '" + job.code + "'";
-    } else if (job.file.find_first_not_of(" \t") == std::string::npos) {
+    } else if (!job.code.empty() && !ParseCode(job.code, &options.code)) {
+        problem = "unknown code '" + job.code + "' (" + CodeWordList() + ", in any letter case, or a number)";
+    } else if (job.file.empty()) {
         problem = "no file name";
     } else if (job.file == "-") {
         problem = "standard output takes no picture in a batch";
@@ -192,41 +79,6 @@ Planned PlanJob(const Job& job, const PictureOptions& defaults)
         planned = PlanPicture(format, text, options);
     }
     return planned;
-}
-
-// Splits a CSV line: fields by commas, a field in double quotes may hold commas and "" for ".
-bool SplitCsv(const std::string& line, std::vector<std::string>* fields)
-{
-    fields->assign(1, "");
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            fields->back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            fields->push_back("");
-        } else {
-            fields->back() += c;
-        }
-    }
-    return !quoted;
-}
-
-// FORMAT;CODE;TEXT;FILE - the text may hold semicolons, so the file is the last field.
-bool SplitSemicolons(const std::string& line, Job* job)
-{
-    size_t first = line.find(';');
-    size_t second = first == std::string::npos ? first : line.find(';', first + 1);
-    size_t last = line.rfind(';');
-    if (second == std::string::npos || last <= second) {
-        return false;
-    }
-    *job = Job{line.substr(0, first), line.substr(first + 1, second - first - 1),
-               line.substr(second + 1, last - second - 1), line.substr(last + 1)};
-    return true;
 }
 
 // The progress line on a terminal: count, rate and, once the list's end is known, time left.
@@ -247,55 +99,36 @@ void ShowProgress(size_t done, size_t total, std::chrono::steady_clock::time_poi
                  left % 60);
 }
 
-// What one line of the list comes to: "" when its picture was written or it holds nothing to
-// draw, else the reason it failed.
-std::string RunLine(const std::string& line, bool csv, const PictureOptions& defaults)
+// What one record of the list comes to: "" when its picture was written or it holds nothing to
+// draw, else its report: its line, its file and text, and why it failed.
+std::string RunRecord(const Record& record, const PictureOptions& defaults)
 {
-    Job job;
-    std::vector<std::string> fields;
-    if (line.find('\0') != std::string::npos) {
-        return "a NUL byte in the line";
+    if (record.blank) {
+        return "";
     }
-    if (csv ? !(SplitCsv(line, &fields) && fields.size() == 4) : !SplitSemicolons(line, &job)) {
-        return csv ? "expected format,code,text,file" : "expected FORMAT;CODE;TEXT;FILE";
+    std::string line = "line " + std::to_string(record.line) + ": ";
+    if (!record.problem.empty()) {
+        return line + record.problem;
     }
-    if (csv) {
-        job = Job{fields[0], fields[1], fields[2], fields[3]};
-    }
+    const Job& job = record.job;
+    const std::string text = Quoted(job.text);
+    line += Quoted(job.file) + ", text " + (text == job.text ? "\"" + text + "\"" : text) + ": ";
     Planned planned = PlanJob(job, defaults);
     if (!planned.problem.empty()) {
-        return planned.problem;
+        return line + Utf8FromCp1252(planned.problem.c_str());
     }
-    std::string note;
-    int result = WritePicture(planned.plan, job.file, &note);
-    return result == BAR_OUT_OK
-               ? ""
-               : job.file + ": " + ResultWords(result) + (note.empty() ? "" : " (" + note + ")");
+    Written written = WritePicture(planned.plan, job.file);
+    return written.result == BAR_OUT_OK ? "" : line + "not written: " + written.reason;
 }
 
-bool Drawable(const std::string& line)
-{
-    return !line.empty() && line[0] != '#';
-}
+// How many records are read ahead of the last one reported: memory stays bounded whatever the
+// list, and a pipe's first lines are drawn before it ends.
+constexpr size_t Window = 4096;
 
-// The key by which lines are shared out: the FILE field as written, so that lines naming the same
-// file go to one drawing thread and are written in line order.
-std::string FileKey(const std::string& line, bool csv)
-{
-    Job job;
-    std::vector<std::string> fields;
-    if (csv) {
-        return SplitCsv(line, &fields) && fields.size() == 4 ? fields[3] : "";
-    }
-    return SplitSemicolons(line, &job) ? job.file : "";
-}
-
-// One line on its way: its number, its text and the list's kind, or the problem the reader
-// found with it.
+// One record on its way: its place in the list's order and the record.
 struct Item {
     size_t line = 0;
-    std::string text, problem;
-    bool csv = false;
+    Record record;
 };
 
 // The lines given to one drawing thread, in line order.
@@ -378,16 +211,9 @@ class Batch {
     {
         std::unique_lock<std::mutex> guard(lock_);
         Slot& slot = slots_[line % Window];
-        auto ready = [&] {
-            return line < first_ || slot.done || (ended_ && line >= first_ + read_) ||
-                   left_ == queues_.size();
-        };
+        auto ready = [&] { return slot.done || (ended_ && line >= read_) || left_ == queues_.size(); };
         changed_.wait_for(guard, most, ready);
-        if (line < first_) { // the header
-            problem->clear();
-            return true;
-        }
-        *over = !slot.done && ((ended_ && line >= first_ + read_) || left_ == queues_.size());
+        *over = !slot.done && ((ended_ && line >= read_) || left_ == queues_.size());
         if (!slot.done) {
             return false;
         }
@@ -402,15 +228,6 @@ class Batch {
     void Wake()
     {
         std::lock_guard<std::mutex> guard(lock_);
-        changed_.notify_all();
-    }
-
-    // The list's first line of pictures: 1 behind a CSV header.
-    void SetFirstLine(size_t line)
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        first_ = line;
-        reported_ = line;
         changed_.notify_all();
     }
 
@@ -443,7 +260,7 @@ class Batch {
     std::condition_variable changed_;
     std::vector<Queue> queues_;
     std::vector<Slot> slots_;
-    size_t first_ = 0, reported_ = 0, read_ = 0, written_ = 0, finished_ = 0, left_ = 0;
+    size_t reported_ = 0, read_ = 0, written_ = 0, finished_ = 0, left_ = 0;
     bool ended_ = false;
 };
 
@@ -463,52 +280,62 @@ std::FILE* OpenList(const std::string& path, std::string* problem)
     return in;
 }
 
+// The folders a list's files go into that do not exist, each told once at the head of the report
+// rather than in every line's failure; a bounded memory of the folders looked at.
+class MissingFolders {
+  public:
+    void Tell(const std::string& file)
+    {
+        size_t slash = file.find_last_of(Slashes);
+        std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
+        if (folder.empty() || seen_.count(folder) != 0) {
+            return;
+        }
+        if (seen_.size() >= 4096) {
+            seen_.clear();
+        }
+        seen_.insert(folder);
+        struct stat info = {};
+        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            std::fprintf(stderr, "batch: no folder %s: the lines writing into it fail\n",
+                         Quoted(folder).c_str());
+        }
+    }
+
+  private:
+#if defined(_WIN32)
+    static constexpr const char* Slashes = "/\\";
+#else
+    static constexpr const char* Slashes = "/";
+#endif
+    std::set<std::string> seen_;
+};
+
 // Reads the list line by line and gives each to its drawing thread; the problems of lines that
 // cannot be drawn at all go with them. Returns the reason the list could not be read to its end,
 // or "".
 std::string ReadList(std::FILE* in, Batch* batch)
 {
-    LineReader reader(in);
-    std::string line, stopped;
-    bool csv = false;
-    for (size_t number = 0;; ++number) {
-        LineReader::Got got = reader.Next(&line);
-        if (got == LineReader::Got::End || got == LineReader::Got::Failed ||
-            got == LineReader::Got::NotText) {
-            stopped = got == LineReader::Got::Failed    ? "it cannot be read to its end"
-                      : got == LineReader::Got::NotText ? "line " + std::to_string(number + 1) +
-                                                              " is no text (NUL bytes, no line end within " +
-                                                              std::to_string(MaxLine) + " bytes)"
-                                                        : "";
-            break;
-        }
-        if (number == 0 && got == LineReader::Got::Line && IsCsvHeader(line)) {
-            csv = true;
-            batch->SetFirstLine(1);
-            continue;
-        }
-        Item item;
-        item.line = number;
-        item.csv = csv;
-        std::string key;
-        if (got == LineReader::Got::TooLong) {
-            item.problem = "longer than " + std::to_string(MaxLine) + " bytes";
-        } else {
-            key = FileKey(line, csv);
-            item.text = std::move(line);
-        }
+    ListReader reader(in, &Interrupted);
+    MissingFolders missing;
+    Item item;
+    for (size_t order = 0; reader.Next(&item.record); ++order) {
+        item.line = order;
+        missing.Tell(item.record.job.file);
+        // Lines naming the same file go to one drawing thread and are written in list order.
+        std::string key = item.record.job.file;
         if (!batch->Give(std::move(item), key)) {
             break;
         }
     }
     batch->Close();
-    return stopped;
+    return reader.Stopped();
 }
 
 // Writes a report line to standard error; a closed pipe there ends the batch as an interrupt does.
-void Report(const char* format, size_t line, const char* problem, bool terminal)
+void Report(const std::string& line, bool terminal)
 {
-    if (std::fprintf(stderr, format, terminal ? "\r" : "", line, problem) < 0 || std::fflush(stderr) != 0) {
+    if (std::fprintf(stderr, "%s%s\n", terminal ? "\r" : "", line.c_str()) < 0 || std::fflush(stderr) != 0) {
         if (errno == EPIPE) {
             Interrupted = 1;
         }
@@ -523,11 +350,8 @@ std::vector<std::thread> StartDrawing(Batch* batch, int jobs, const PictureOptio
     for (int t = 0; t < jobs; ++t) {
         threads.emplace_back([batch, t, &defaults] {
             for (Item item; batch->Take(static_cast<size_t>(t), &item);) {
-                bool drawable = item.problem.empty() && Drawable(item.text);
-                std::string problem = !item.problem.empty() ? item.problem
-                                      : drawable            ? RunLine(item.text, item.csv, defaults)
-                                                            : "";
-                bool written = drawable && problem.empty();
+                std::string problem = RunRecord(item.record, defaults);
+                bool written = !item.record.blank && problem.empty();
                 batch->Set(item.line, written, std::move(problem));
             }
             batch->Leave();
@@ -548,7 +372,7 @@ size_t ReportInOrder(Batch* batch, bool terminal, std::chrono::steady_clock::tim
         if (batch->Next(i, &problem, &over, std::chrono::milliseconds(50))) {
             if (!problem.empty()) {
                 ++failed;
-                Report("%sline %zu: %s\n", i + 1, problem.c_str(), terminal);
+                Report(problem, terminal);
             }
             ++i;
             continue;

@@ -13,8 +13,12 @@ const FormatFacts& FactsOf(Format format)
 
 bool ParseFormat(const std::string& word, Format* format)
 {
+    std::string lower = word;
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
     for (const FormatFacts& facts : Formats) {
-        if (word == facts.word) {
+        if (lower == facts.word) {
             *format = facts.format;
             return true;
         }

@@ -53,7 +53,7 @@ constexpr int DefaultDpi = 300;
 constexpr double MmPerInch = 25.4;
 constexpr int HundredthsPerInch = 2540;
 
-// The format of a word of the command line or a list; false for none.
+// The format of a word of a list, in any letter case; false for none.
 bool ParseFormat(const std::string& word, Format* format);
 
 // Why this build writes no file of format (the Windows build has no cairo for PDF and EPS); ""

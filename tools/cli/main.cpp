@@ -13,6 +13,8 @@
 
 #include "batch.h"
 #include "format.h"
+#include "meaning.h"
+#include "names.h"
 #include "options.h"
 #include "plan.h"
 #include "text.h"
@@ -41,27 +43,40 @@ struct Commands {
     CLI::App* isbn;
 };
 
-int PictureCommand(Format format, const Request& request, const CLI::App& command)
+// A usage error: what is wrong, and where the command's options are told.
+int Usage(const std::string& command, const std::string& problem)
+{
+    std::fprintf(stderr, "linora: %s; see 'linora %s--help'\n", problem.c_str(),
+                 command.empty() ? "" : (command + " ").c_str());
+    return 2;
+}
+
+// A failure that is no usage error: what went wrong, on standard error.
+int Failure(const std::string& what)
+{
+    std::fprintf(stderr, "linora: %s\n", what.c_str());
+    return 1;
+}
+
+int PictureCommand(Format format, const Request& request)
 {
     std::string text;
-    Planned planned;
     if (!Cp1252FromUtf8(request.text, &text)) {
-        planned.problem = "TEXT has a character that code page 1252 does not have";
-    } else {
-        planned = PlanPicture(format, text, request.options);
+        return Usage(FactsOf(format).word, "TEXT has a character that code page 1252 does not have");
     }
+    Planned planned = PlanPicture(format, text, request.options);
     if (!planned.problem.empty()) {
-        std::fprintf(stderr, "linora: %s\n%s", planned.problem.c_str(), command.help("linora").c_str());
-        return 2;
+        return Usage(FactsOf(format).word, Utf8FromCp1252(planned.problem.c_str()));
     }
-    std::string note;
-    int result = WritePicture(planned.plan, request.file, &note);
+    Written written = WritePicture(planned.plan, request.file);
+    const std::string file = Quoted(request.file);
+    if (written.result != BAR_OUT_OK) {
+        return Failure(file + ": not written: " + written.reason);
+    }
     // With the picture on standard output, the report goes to standard error.
-    std::FILE* report = request.file == "-" ? stderr : stdout;
-    std::fprintf(report, "%s: %s (%s)%s%s\n", request.file.c_str(), ResultWords(result),
-                 Utf8FromCp1252(PictureName(planned.plan.parts).c_str()).c_str(), note.empty() ? "" : ", ",
-                 note.c_str());
-    return result == BAR_OUT_OK ? 0 : 1;
+    std::fprintf(request.file == "-" ? stderr : stdout, "%s: written (%s), %s\n", file.c_str(),
+                 PictureName(planned.plan.parts).c_str(), planned.plan.note.c_str());
+    return 0;
 }
 
 int TypeCommand(const Request& request)
@@ -70,29 +85,47 @@ int TypeCommand(const Request& request)
     ParseCode(request.code, &code);
     int kind = BarCodeTyp(request.text.c_str(), code);
     if (kind == BAR_INVALID) {
-        std::printf("0 %s: no requested symbology accepts the text\n",
-                    Utf8FromCp1252(BarCodeName(0)).c_str());
-        return 1;
+        return Failure("no symbology of " + request.code + " accepts the text");
     }
-    std::printf("%d %s\n", kind, Utf8FromCp1252(BarCodeName(kind)).c_str());
+    std::printf("%d %s\n", kind, SymbologyName(kind).c_str());
     return 0;
 }
 
+// The library's own name of a code, the answer asked for; none for a set of codes or none.
 int NameCommand(const Request& request)
 {
     int code = 0;
     ParseCode(request.code, &code);
+    if (SymbologyName(code).empty()) {
+        return Failure(request.code + " is no single symbology code (the library names it \"" +
+                       Utf8FromCp1252(BarCodeName(code)) + "\")");
+    }
     std::printf("%s\n", Utf8FromCp1252(BarCodeName(code)).c_str());
     return 0;
 }
 
-// isbn and ean: a conversion whose output is the result or the library's message.
-int ConvertCommand(const std::string& text, int(BAR_CALL* convert)(char*, const char*) noexcept)
+// isbn: the ISBN of a 978 EAN-13 number.
+int IsbnCommand(const std::string& text)
 {
     char output[32] = {};
-    int converted = convert(output, text.c_str());
-    std::printf("%s\n", Utf8FromCp1252(output).c_str());
-    return converted == 1 ? 0 : 1;
+    if (BarIsbnFromEan(output, text.c_str()) != 1) {
+        return Failure(text +
+                       " is no 978 EAN-13 number (12 or 13 digits beginning 978, the 13th its check digit)");
+    }
+    std::printf("%s\n", output);
+    return 0;
+}
+
+// ean: the EAN-13 number of an ISBN, ten characters or the 978 ISBN-13 itself, as printed.
+int EanCommand(const std::string& text)
+{
+    Meaning meaning = MeaningOf(text, BAR_ISBN, "");
+    char output[32] = {};
+    if (!meaning.problem.empty() || BarEanFromIsbn(output, meaning.parts.main.c_str()) != 1) {
+        return Failure(meaning.problem.empty() ? text + " is no ISBN" : meaning.problem);
+    }
+    std::printf("%s\n", output);
+    return 0;
 }
 
 int BatchCommand(const Request& request)
@@ -145,7 +178,9 @@ Commands AddOtherCommands(CLI::App* app, Request* request)
     CLI::App* isbn = app->add_subcommand("isbn", "Print the ISBN of a 978 EAN-13 number");
     Positional(isbn, "EAN", request->text, "12 or 13 digits")->required();
     CLI::App* ean = app->add_subcommand("ean", "Print the EAN-13 number of an ISBN");
-    Positional(ean, "ISBN", request->text, "ten characters, hyphens allowed")->required();
+    Positional(ean, "ISBN", request->text,
+               "ten characters (hyphens allowed, x in either case) or a 978 ISBN-13")
+        ->required();
     return Commands{batch, type, name, isbn};
 }
 
@@ -176,13 +211,11 @@ int Parse(CLI::App& app, int argc, char** argv)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        const CLI::App* command = &app;
+        std::string command;
         for (const CLI::App* sub : app.get_subcommands()) {
-            command = sub;
+            command = sub->get_name();
         }
-        std::fprintf(stderr, "linora: %s\n%s", e.what(),
-                     command->help(command == &app ? "" : "linora").c_str());
-        return 2;
+        return Usage(command, e.what());
     }
     return -1;
 }
@@ -192,7 +225,7 @@ int Dispatch(const CLI::App& app, const Commands& commands, const Request& reque
 {
     for (const FormatFacts& f : Formats) {
         if (BuildLacks(f.format).empty() && app.got_subcommand(f.word)) {
-            return PictureCommand(f.format, request, *app.get_subcommand(f.word));
+            return PictureCommand(f.format, request);
         }
     }
     if (commands.batch->parsed()) {
@@ -204,7 +237,7 @@ int Dispatch(const CLI::App& app, const Commands& commands, const Request& reque
     if (commands.name->parsed()) {
         return NameCommand(request);
     }
-    return ConvertCommand(request.text, commands.isbn->parsed() ? BarIsbnFromEan : BarEanFromIsbn);
+    return commands.isbn->parsed() ? IsbnCommand(request.text) : EanCommand(request.text);
 }
 
 int Run(int argc, char** argv)

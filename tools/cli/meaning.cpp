@@ -107,7 +107,9 @@ std::string RetailText(int code, const std::string& digits, Parts* parts)
     parts->main = digits;
     if (full == 0) { // an add-on: 5 or 2 digits, no check digit of its own
         size_t need = code == BAR_EAN5 ? 5 : 2;
-        return n == need ? "" : name + " takes " + std::to_string(need) + " digits; " + digits + " has " + std::to_string(n);
+        return n == need ? ""
+                         : name + " takes " + std::to_string(need) + " digits; " + digits + " has " +
+                               std::to_string(n);
     }
     if (n == full) {
         parts->main = code == BAR_UPC12 ? digits.substr(0, full - 1) : digits; // UPC-A: the library adds it
@@ -148,15 +150,18 @@ std::string IsbnText(const std::string& text, Parts* parts)
     if (PrintedIsbn10(text, &shown, &isbn)) {
         parts->main = shown;
         std::string problem = CheckProblem(BAR_ISBN, isbn);
-        return problem.empty() && !SymbolTakes(BAR_ISBN, shown.c_str()) ? "ISBN " + text + ": too long for the heading"
-                                                                         : problem;
+        return problem.empty() && !SymbolTakes(BAR_ISBN, shown.c_str())
+                   ? "ISBN " + text + ": too long for the heading"
+                   : problem;
     }
     if (!PrintedDigits(text, &digits) || digits.size() != 13) {
-        return "an ISBN has ten characters (the last may be X) or 13 digits beginning 978; " + text + " is neither";
+        return "an ISBN has ten characters (the last may be X) or 13 digits beginning 978; " + text +
+               " is neither";
     }
     if (digits.compare(0, 3, "978") != 0) {
-        return "ISBN " + text + ": only a 978 number has the ten-character form the ISBN symbol's heading shows; "
-                                "give --code ean13 for its bars";
+        return "ISBN " + text +
+               ": only a 978 number has the ten-character form the ISBN symbol's heading shows; "
+               "give --code ean13 for its bars";
     }
     std::string problem = CheckProblem(BAR_EAN13, digits);
     parts->main = Isbn10Of(text, digits);
@@ -174,7 +179,8 @@ std::string TextProblem(int code, const std::string& text)
     if (code == BAR_3OF9) {
         for (char c : text) {
             if (!SymbolTakes(BAR_3OF9, std::string(1, c).c_str())) {
-                return std::string("'") + c + "' is no Code 39 character (digits, upper-case letters, space and - . $ / + %)";
+                return std::string("'") + c +
+                       "' is no Code 39 character (digits, upper-case letters, space and - . $ / + %)";
             }
         }
     }
@@ -200,7 +206,8 @@ std::string AutoMain(const std::string& text, Parts* parts)
     if (PrintedDigits(trimmed, &digits)) {
         switch (digits.size()) {
         case 13:
-            return digits.compare(0, 3, "978") == 0 ? IsbnText(trimmed, parts) : RetailText(BAR_EAN13, digits, parts);
+            return digits.compare(0, 3, "978") == 0 ? IsbnText(trimmed, parts)
+                                                    : RetailText(BAR_EAN13, digits, parts);
         case 12:
         case 11:
             return RetailText(BAR_UPC12, digits, parts);
@@ -212,9 +219,10 @@ std::string AutoMain(const std::string& text, Parts* parts)
         case 2:
             return RetailText(BAR_EAN2, digits, parts);
         default:
-            return std::to_string(digits.size()) +
-                   " digits are no retail number (EAN-13 has 13 digits or 12 without the check digit, UPC-A 12 "
-                   "or 11, EAN-8 8 or 7, an add-on 2 or 5); give --code itf or --code code39 for those symbologies";
+            return std::to_string(digits.size()) + " digits are no retail number (EAN-13 has 13 digits or 12 "
+                                                   "without the check digit, UPC-A 12 "
+                                                   "or 11, EAN-8 8 or 7, an add-on 2 or 5); give --code itf "
+                                                   "or --code code39 for those symbologies";
         }
     }
     *parts = Parts{text, BarCodeTyp(text.c_str(), Auto), "", 0};
@@ -242,7 +250,8 @@ std::string ExplicitMain(const std::string& text, int code, Parts* parts)
     if (parts->kind != 0 && SymbolTakes(parts->kind, text.c_str())) {
         return "";
     }
-    return IsSingle(code) ? TextProblem(code, text) : "no symbology of code " + std::to_string(code) + " takes the text";
+    return IsSingle(code) ? TextProblem(code, text)
+                          : "no symbology of code " + std::to_string(code) + " takes the text";
 }
 
 // The main text and the add-on of TEXT+DIGITS, or what is wrong with them. Code 39 takes '+'

@@ -12,16 +12,16 @@ struct Symbology {
 };
 
 constexpr Symbology Symbologies[] = {
-    {BAR_ISBN,    "ISBN",               "isbn"                                },
-    {BAR_EAN13,   "EAN-13",             "ean13 ean-13 ean"                    },
-    {BAR_EAN8,    "EAN-8",              "ean8 ean-8"                          },
-    {BAR_UPC12,   "UPC-A",              "upca upc-a upc upc12"                },
-    {BAR_EAN5,    "EAN-5",              "ean5 ean-5"                          },
-    {BAR_EAN2,    "EAN-2",              "ean2 ean-2"                          },
-    {BAR_2OF5,    "Interleaved 2 of 5", "itf i2of5 2of5 interleaved-2-of-5"   },
-    {BAR_CODABAR, "Codabar",            "codabar"                             },
-    {BAR_3OF9,    "Code 39",            "code39 code-39 3of9"                 },
-    {-1,          "",                   "auto"                                },
+    {BAR_ISBN,    "ISBN",               "isbn"                             },
+    {BAR_EAN13,   "EAN-13",             "ean13 ean-13 ean"                 },
+    {BAR_EAN8,    "EAN-8",              "ean8 ean-8"                       },
+    {BAR_UPC12,   "UPC-A",              "upca upc-a upc upc12"             },
+    {BAR_EAN5,    "EAN-5",              "ean5 ean-5"                       },
+    {BAR_EAN2,    "EAN-2",              "ean2 ean-2"                       },
+    {BAR_2OF5,    "Interleaved 2 of 5", "itf i2of5 2of5 interleaved-2-of-5"},
+    {BAR_CODABAR, "Codabar",            "codabar"                          },
+    {BAR_3OF9,    "Code 39",            "code39 code-39 3of9"              },
+    {-1,          "",                   "auto"                             },
 };
 
 std::string Lower(const std::string& word)

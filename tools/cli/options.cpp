@@ -93,8 +93,8 @@ CLI::Validator CodeValidator()
         [](std::string& word) {
             int code = 0;
             return ParseCode(word, &code) ? std::string()
-                                          : "not a symbology word or a code: " + word + " (the words: " +
-                                                CodeWordList() + "; any letter case)";
+                                          : "not a symbology word or a code: " + word +
+                                                " (the words: " + CodeWordList() + "; any letter case)";
         },
         "");
 }
@@ -155,7 +155,8 @@ void AddCode(CLI::App* command, PictureOptions* p)
         ->add_option_function<std::string>(
             "--code", [p](const std::string& v) { ParseCode(v, &p->code); },
             "symbology: " + CodeWordList() +
-                ", in any letter case, or a number (one code or a set, -1 for all; 0x for hexadecimal); auto, "
+                ", in any letter case, or a number (one code or a set, -1 for all; 0x for hexadecimal); "
+                "auto, "
                 "the default, takes a retail number as that symbol (EAN-13, EAN-8, UPC-A, ISBN) or says why "
                 "not, and any other text as the first symbology that accepts it")
         ->check(CodeValidator())

@@ -221,9 +221,14 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
 Frame LibraryFrame(Format format, const Parts& parts, const PictureOptions& p)
 {
     const bool bitmap = IsBitmap(format);
-    const SizeDefault size = p.width != 0 ? SizeDefault{p.width, p.height} : bitmap ? BitmapDefault : VectorDefault;
+    const SizeDefault size = p.width != 0 ? SizeDefault{p.width, p.height}
+                             : bitmap     ? BitmapDefault
+                                          : VectorDefault;
     const RECT all = {0, 0, size.width, size.height};
-    Frame frame{Canvas{size.width, size.height, 0, 0, 0, HundredthMm}, all, 0};
+    Frame frame{
+        Canvas{size.width, size.height, 0, 0, 0, HundredthMm},
+        all, 0
+    };
     if (bitmap) {
         const int dpi = p.dpi != 0 ? p.dpi : DefaultDpi;
         auto printed = [dpi](int pixels) {
@@ -297,7 +302,8 @@ std::string FitFrame(Format format, const Parts& parts, const PictureOptions& p,
     for (; module > 0 && (first = PlaceAlong(parts, module, along, half)) < 0; --module) {
     }
     if (module == 0) {
-        return TooSmall(format, parts, *frame, tall, std::max<long long>(PartsUnits(parts) + before + after, 2 * half));
+        return TooSmall(format, parts, *frame, tall,
+                        std::max<long long>(PartsUnits(parts) + before + after, 2 * half));
     }
     const long long main = module * MainUnits(parts);
     if (tall) { // turned counter-clockwise: the first bar at the bottom
@@ -365,8 +371,10 @@ std::string PlanFrame(Format format, const Parts& parts, const PictureOptions& p
             frame->module = SymbolModule(parts.kind, parts.main.c_str(), s);
         }
         if (frame->module == 0) {
-            const long long margins = IsBitmap(format) ? 0 : frame->canvas.width - (frame->symbol.right - frame->symbol.left);
-            problem = TooSmall(format, parts, *frame, SymbolTurned(frame->symbol), PartsUnits(parts) + margins);
+            const long long margins =
+                IsBitmap(format) ? 0 : frame->canvas.width - (frame->symbol.right - frame->symbol.left);
+            problem =
+                TooSmall(format, parts, *frame, SymbolTurned(frame->symbol), PartsUnits(parts) + margins);
         }
     }
     if (problem.empty() && !parts.addOn.empty() && SymbolTurned(frame->symbol)) {
@@ -433,7 +441,8 @@ std::string Place(const PictureOptions& p, const Frame& frame, Plan* plan)
     const Format format = plan->format;
     plan->library = !p.quietZone && plan->parts.addOn.empty() && p.barReduction == 0 &&
                     (format == Format::Bmp || (format == Format::Wmf && !SizedInMillimetres(p)));
-    const Frame placed = p.quietZone && SizedInMillimetres(p) ? QuietFrame(plan->parts, plan->Font(), frame) : frame;
+    const Frame placed =
+        p.quietZone && SizedInMillimetres(p) ? QuietFrame(plan->parts, plan->Font(), frame) : frame;
     plan->canvas = placed.canvas;
     plan->symbol = placed.symbol;
     plan->module = placed.module;

@@ -4,6 +4,7 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -70,4 +71,27 @@ std::string Utf8FromCp1252(const char* text)
     std::string utf8(static_cast<size_t>(length > 0 ? length : 1), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, &utf8[0], length, nullptr, nullptr);
     return std::string(utf8.c_str()); // without the terminator the conversion counted
+}
+
+std::string Quoted(const std::string& name)
+{
+    bool control = false;
+    for (char c : name) {
+        control = control || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    }
+    if (!control) {
+        return name;
+    }
+    std::string quoted = "$'";
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", byte);
+            quoted += octal;
+        } else {
+            quoted += c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+        }
+    }
+    return quoted + "'";
 }

@@ -29,71 +29,61 @@ bool WriteStandardOutput(const Bytes& bytes)
 std::string LastErrorWords()
 {
     char words[256] = "";
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                  GetLastError(), 0, words, sizeof words, nullptr);
+    const DWORD error = GetLastError();
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                  0, words, sizeof words, nullptr);
     std::string text(words, std::min<size_t>(length, sizeof words - 1));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
         text.pop_back();
     }
-    return text;
+    return text.empty() ? "system error " + std::to_string(error) : text;
 }
 
 // The library's own picture, written by the library; standard output is a device it writes
 // straight to.
-int WriteByLibrary(const Plan& plan, const std::string& path, std::string* note)
+Written WriteByLibrary(const Plan& plan, const std::string& path)
 {
 #if defined(_WIN32)
     if (path == "-") {
-        *note = "standard output takes BMP and WMF with quiet zones only here";
-        return BAR_OUT_FILE_ERROR;
+        return Written{BAR_OUT_FILE_ERROR, "standard output takes BMP and WMF with quiet zones only here"};
     }
 #endif
-    (void)note;
     const Canvas& c = plan.canvas;
     const char* file = path == "-" ? "/dev/stdout" : path.c_str();
-    return plan.format == Format::Bmp
-               ? BarToBmp(file, plan.parts.main.c_str(), plan.Font(), c.width, c.height, c.printWidth,
-                          c.printHeight, plan.code)
-               : BarToWmf(file, plan.parts.main.c_str(), plan.Font(), c.width, c.height, plan.code);
+    const char* text = plan.parts.main.c_str();
+    int result = plan.format == Format::Bmp ? BarToBmp(file, text, plan.Font(), c.width, c.height,
+                                                       c.printWidth, c.printHeight, plan.code)
+                                            : BarToWmf(file, text, plan.Font(), c.width, c.height, plan.code);
+    return Written{result, result == BAR_OUT_FILE_ERROR ? LastErrorWords() : ""};
 }
 
-int WriteDrawn(const Plan& plan, const std::string& path, std::string* note)
+Written WriteDrawn(const Plan& plan, const std::string& path)
 {
     Bytes drawn, file;
+    std::string failure;
     int result = DrawPlan(plan, &drawn);
     if (result == BAR_OUT_OK) {
-        result = EncodePicture(plan, drawn, &file, note);
+        result = EncodePicture(plan, drawn, &file, &failure);
     }
     if (result != BAR_OUT_OK) {
-        return result;
+        return Written{result, failure};
     }
-    return path == "-" ? (WriteStandardOutput(file) ? BAR_OUT_OK : BAR_OUT_FILE_ERROR)
-                       : WriteWholeFile(path.c_str(), file.data(), static_cast<UINT>(file.size()));
+    if (path == "-") {
+        return WriteStandardOutput(file) ? Written{BAR_OUT_OK, ""}
+                                         : Written{BAR_OUT_FILE_ERROR, std::strerror(errno)};
+    }
+    result = WriteWholeFile(path.c_str(), file.data(), static_cast<UINT>(file.size()));
+    return Written{result, result == BAR_OUT_FILE_ERROR ? LastErrorWords() : ""};
 }
 
 } // namespace
 
-int WritePicture(const Plan& plan, const std::string& path, std::string* note)
+Written WritePicture(const Plan& plan, const std::string& path)
 {
-    *note = plan.note;
-    int result = plan.library ? WriteByLibrary(plan, path, note) : WriteDrawn(plan, path, note);
-    if (result == BAR_OUT_FILE_ERROR) { // the file writer's reason, or that of standard output
-        std::string why = path == "-" ? std::strerror(errno) : LastErrorWords();
-        *note += (note->empty() ? "" : ", ") + why;
+    Written written = plan.library ? WriteByLibrary(plan, path) : WriteDrawn(plan, path);
+    if (written.result != BAR_OUT_OK && written.reason.empty()) {
+        written.reason = written.result == BAR_OUT_INVALID ? "no requested symbology accepts the text"
+                                                           : "out of graphics resources or memory";
     }
-    return result;
-}
-
-const char* ResultWords(int result)
-{
-    switch (result) {
-    case BAR_OUT_OK:
-        return "written";
-    case BAR_OUT_INVALID:
-        return "not written: no requested symbology accepts the text";
-    case BAR_OUT_FILE_ERROR:
-        return "not written: the file cannot be written";
-    default:
-        return "not written: out of graphics resources or memory";
-    }
+    return written;
 }

@@ -7,11 +7,13 @@
 
 #include "plan.h"
 
-// Writes the plan's picture to path and returns a BAR_OUT_ code; note receives the plan's note
-// and what went wrong besides.
-int WritePicture(const Plan& plan, const std::string& path, std::string* note);
+// What became of a picture: a BAR_OUT_ code and, when it was not written, why.
+struct Written {
+    int result;
+    std::string reason;
+};
 
-// The library's result code in words.
-const char* ResultWords(int result);
+// Writes the plan's picture to path.
+Written WritePicture(const Plan& plan, const std::string& path);
 
 #endif

@@ -1,0 +1,332 @@
+// Lists: lines as they come, records of one line or more, a header's separator and columns.
+#include "list.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#if defined(_WIN32)
+#include <io.h>
+#define fileno _fileno
+#else
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// A list read as it comes, a line at a time, keeping at most MaxRecord bytes of a line.
+class LineReader {
+  public:
+    enum class Got { Line, TooLong, NotText, End, Failed };
+
+    LineReader(std::FILE* in, const volatile std::sig_atomic_t* stop) : in_(in), stop_(stop) {}
+
+    // The next line without its line end ("\n", CRs before it dropped). TooLong: the line had
+    // more than MaxRecord bytes and is skipped; NotText: such a line holds NUL bytes, so the list is
+    // no text and the rest is not read.
+    Got Next(std::string* line)
+    {
+        line->clear();
+        bool tooLong = false, nul = false;
+        for (;;) {
+            if (at_ == end_ && !Fill()) {
+                if (failed_) {
+                    return Got::Failed;
+                }
+                if (line->empty() && !tooLong && !started_) {
+                    return Got::End;
+                }
+                break;
+            }
+            started_ = true;
+            const char* newline =
+                static_cast<const char*>(std::memchr(at_, '\n', static_cast<size_t>(end_ - at_)));
+            const char* stop = newline != nullptr ? newline : end_;
+            size_t length = static_cast<size_t>(stop - at_);
+            if (!tooLong && line->size() + length <= MaxRecord) {
+                line->append(at_, length);
+            } else {
+                nul =
+                    nul || std::memchr(at_, '\0', length) != nullptr || line->find('\0') != std::string::npos;
+                tooLong = true;
+                line->clear();
+                if (nul) {
+                    return Got::NotText; // its end may never come (/dev/zero)
+                }
+            }
+            at_ = newline != nullptr ? newline + 1 : end_;
+            if (newline != nullptr) {
+                break;
+            }
+        }
+        started_ = false;
+        Trim(line);
+        return nul ? Got::NotText : tooLong ? Got::TooLong : Got::Line;
+    }
+
+  private:
+    // A line's UTF-8 byte-order mark (on the first line) and carriage returns before its end go.
+    void Trim(std::string* line)
+    {
+        if (first_) {
+            first_ = false;
+            if (line->compare(0, 3, "\xEF\xBB\xBF") == 0) {
+                line->erase(0, 3);
+            }
+        }
+        while (!line->empty() && line->back() == '\r') {
+            line->pop_back();
+        }
+    }
+
+    // Reads what has come, as soon as it comes: a pipe's first lines are not held back until a
+    // buffer is full. A quiet pipe is watched rather than waited on, so that an interrupt ends it.
+    bool Fill()
+    {
+        int fd = fileno(in_);
+        long n = -1;
+        do {
+#if defined(_WIN32)
+            n = _read(fd, buffer_, static_cast<unsigned int>(sizeof buffer_));
+#else
+            struct pollfd ready = {fd, POLLIN, 0};
+            while (*stop_ == 0 && ::poll(&ready, 1, 100) == 0) {
+            }
+            if (*stop_ != 0) {
+                return false;
+            }
+            n = ::read(fd, buffer_, sizeof buffer_);
+#endif
+        } while (n < 0 && errno == EINTR);
+        failed_ = n < 0;
+        at_ = buffer_;
+        end_ = buffer_ + (n > 0 ? n : 0);
+        return n > 0;
+    }
+
+    std::FILE* in_;
+    const volatile std::sig_atomic_t* stop_;
+    char buffer_[65536];
+    const char* at_ = buffer_;
+    const char* end_ = buffer_;
+    bool first_ = true, started_ = false, failed_ = false;
+};
+
+std::string Trim(const std::string& cell)
+{
+    size_t first = cell.find_first_not_of(" \t"), last = cell.find_last_not_of(" \t");
+    return first == std::string::npos ? "" : cell.substr(first, last - first + 1);
+}
+
+std::string Lower(std::string word)
+{
+    for (char& c : word) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return word;
+}
+
+// The cells of a CSV record (RFC 4180): fields by separator; a field in double quotes may hold
+// separators, line breaks and "" for ". false when a quote is left open.
+bool SplitCsv(const std::string& record, char separator, std::vector<std::string>* fields)
+{
+    fields->assign(1, "");
+    bool quoted = false;
+    for (size_t i = 0; i < record.size(); ++i) {
+        char c = record[i];
+        if (quoted && c == '"' && i + 1 < record.size() && record[i + 1] == '"') {
+            fields->back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == separator && !quoted) {
+            fields->push_back("");
+        } else {
+            fields->back() += c;
+        }
+    }
+    return !quoted;
+}
+
+// Where a CSV list's cells are: its separator and the column of each field.
+struct Columns {
+    char separator = 0;
+    size_t format = 0, code = 0, text = 0, file = 0, count = 0;
+};
+
+// The columns of a header row: the separator (semicolon, comma or tab) for which its cells name
+// format, code, text and file, in any letter case, quoted or not, other columns besides; false for
+// a line that is no header.
+bool HeaderOf(const std::string& line, Columns* columns)
+{
+    const char* const names[] = {"format", "code", "text", "file"};
+    for (char separator : {';', ',', '\t'}) {
+        std::vector<std::string> cells;
+        size_t found[4] = {cells.max_size(), cells.max_size(), cells.max_size(), cells.max_size()};
+        SplitCsv(line, separator, &cells);
+        for (size_t i = cells.size(); i-- > 0;) {
+            for (size_t k = 0; k < 4; ++k) {
+                found[k] = Lower(Trim(cells[i])) == names[k] ? i : found[k];
+            }
+        }
+        if (std::all_of(found, found + 4, [&](size_t at) { return at < cells.size(); })) {
+            *columns = Columns{separator, found[0], found[1], found[2], found[3], cells.size()};
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a record's quotes are all closed: doubled quotes come in pairs, so an odd count leaves a
+// field open and the record goes on on the next line.
+bool QuotesClosed(const std::string& text)
+{
+    return std::count(text.begin(), text.end(), '"') % 2 == 0;
+}
+
+// FORMAT;CODE;TEXT;FILE - the text may hold semicolons, so the file is the last field.
+bool SplitSemicolons(const std::string& line, Job* job)
+{
+    size_t first = line.find(';');
+    size_t second = first == std::string::npos ? first : line.find(';', first + 1);
+    size_t last = line.rfind(';');
+    if (second == std::string::npos || last <= second) {
+        return false;
+    }
+    *job = Job{Trim(line.substr(0, first)), Trim(line.substr(first + 1, second - first - 1)),
+               Trim(line.substr(second + 1, last - second - 1)), Trim(line.substr(last + 1))};
+    return true;
+}
+
+} // namespace
+
+struct ListReader::State {
+    State(std::FILE* in, const volatile std::sig_atomic_t* stop) : lines(in, stop) {}
+
+    bool Next(Record* record);
+
+  private:
+    bool NextLine(std::string* line, std::string* problem);
+    void JoinQuoted(std::string* text, std::string* problem);
+    void CsvJob(const std::string& text, Record* record) const;
+
+    LineReader lines;
+    size_t read = 0; // lines read
+    bool started = false, csv = false, over = false;
+    Columns columns;
+
+  public:
+    std::string stopped;
+};
+
+// The next line of the list into line; false at its end or where it cannot be read on, with the
+// reason in stopped. A line too long for a record is the record's problem.
+bool ListReader::State::NextLine(std::string* line, std::string* problem)
+{
+    LineReader::Got got = lines.Next(line);
+    ++read;
+    if (got == LineReader::Got::TooLong) {
+        *problem = "longer than " + std::to_string(MaxRecord) + " bytes";
+    } else if (got == LineReader::Got::NotText) {
+        stopped = "line " + std::to_string(read) + " is no text (NUL bytes, no line end within " +
+                  std::to_string(MaxRecord) + " bytes)";
+    } else if (got == LineReader::Got::Failed) {
+        stopped = "it cannot be read to its end";
+    }
+    over = got == LineReader::Got::End || got == LineReader::Got::NotText || got == LineReader::Got::Failed;
+    return !over;
+}
+
+// A CSV record goes on over the lines a quoted field holds.
+void ListReader::State::JoinQuoted(std::string* text, std::string* problem)
+{
+    std::string more;
+    while (!QuotesClosed(*text)) {
+        if (text->size() > MaxRecord || !NextLine(&more, problem) || !problem->empty()) {
+            *problem = "a quoted field does not end within " + std::to_string(MaxRecord) + " bytes";
+            return;
+        }
+        *text += '\n';
+        *text += more;
+    }
+}
+
+// A CSV record's job from the cells of the header's columns.
+void ListReader::State::CsvJob(const std::string& text, Record* record) const
+{
+    std::vector<std::string> cells;
+    SplitCsv(text, columns.separator, &cells);
+    for (std::string& cell : cells) {
+        cell = Trim(cell);
+    }
+    if (std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); }) ||
+        cells[0].compare(0, 1, "#") == 0) {
+        record->blank = true;
+        return;
+    }
+    if (cells.size() <= std::max({columns.format, columns.code, columns.text, columns.file})) {
+        std::string separator =
+            columns.separator == '\t' ? "tabs" : std::string("'") + columns.separator + "'";
+        record->problem = "expected " + std::to_string(columns.count) + " cells separated by " + separator +
+                          " as in the header, found " + std::to_string(cells.size());
+        return;
+    }
+    record->job = Job{cells[columns.format], cells[columns.code], cells[columns.text], cells[columns.file]};
+}
+
+bool ListReader::State::Next(Record* record)
+{
+    std::string line, problem;
+    *record = Record{};
+    if (over || !NextLine(&line, &problem)) {
+        return false;
+    }
+    if (!started) {
+        started = true;
+        if (line.compare(0, 2, "\xFF\xFE") == 0 || line.compare(0, 2, "\xFE\xFF") == 0) {
+            stopped = "it is UTF-16 text; save it as UTF-8 (a spreadsheet's \"CSV UTF-8\")";
+            over = true;
+            return false;
+        }
+        if (problem.empty() && HeaderOf(line, &columns)) {
+            csv = true;
+            return Next(record);
+        }
+    }
+    record->line = read;
+    if (problem.empty() && csv) {
+        JoinQuoted(&line, &problem);
+    }
+    if (problem.empty() && line.find('\0') != std::string::npos) {
+        problem = "a NUL byte in the line";
+    }
+    record->problem = problem;
+    if (!problem.empty() || csv) {
+        if (problem.empty()) {
+            CsvJob(line, record);
+        }
+        return true;
+    }
+    record->blank = line.empty() || line[0] == '#';
+    if (!record->blank && !SplitSemicolons(line, &record->job)) {
+        record->problem =
+            "expected FORMAT;CODE;TEXT;FILE, or a header row naming format, code, text and file";
+    }
+    return true;
+}
+
+ListReader::ListReader(std::FILE* in, const volatile std::sig_atomic_t* stop) : state_(new State(in, stop)) {}
+
+ListReader::~ListReader() = default;
+
+bool ListReader::Next(Record* record)
+{
+    return state_->Next(record);
+}
+
+const std::string& ListReader::Stopped() const
+{
+    return state_->stopped;
+}

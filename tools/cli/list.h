@@ -1,0 +1,45 @@
+// A list of pictures, read as it comes: CSV as spreadsheets export it (RFC 4180 quoting, the
+// separator and the columns found from a header row), or the tool's own FORMAT;CODE;TEXT;FILE
+// lines.
+#ifndef LINORA_CLI_LIST_H
+#define LINORA_CLI_LIST_H
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// The longest record a list may have: memory stays bounded whatever the list.
+constexpr size_t MaxRecord = 65536;
+
+// One picture of a list, its cells trimmed.
+struct Job {
+    std::string format, code, text, file;
+};
+
+// One record of a list: the number of its first line, and its job or what is wrong with it.
+// Blank lines and comments (#) are records with nothing to draw.
+struct Record {
+    size_t line = 0;
+    Job job;
+    std::string problem;
+    bool blank = false;
+};
+
+class ListReader {
+  public:
+    // Reads in; a quiet pipe is watched, and the reading ends once *stop is set.
+    ListReader(std::FILE* in, const volatile std::sig_atomic_t* stop);
+    ~ListReader();
+
+    // The next record; false at the list's end or where it cannot be read on, Stopped() saying why
+    // ("" at its end).
+    bool Next(Record* record);
+    const std::string& Stopped() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+#endif
