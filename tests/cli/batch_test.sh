@@ -18,7 +18,7 @@ for i in $(seq 1 10000); do
 done >"$list"
 
 status=0
-"$tool" batch "$list" --size 120x40 >"$work/out.txt" 2>"$work/err.txt" || status=$?
+"$tool" batch "$list" --size 200x60 >"$work/out.txt" 2>"$work/err.txt" || status=$?
 [ "$status" -eq 1 ] || { echo "exit $status, expected 1"; exit 1; }
 grep -qx 'batch: 9997 written, 3 failed' "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
 for n in 17 4242 9001; do
@@ -31,9 +31,9 @@ count=$(find "$work" -name '[0-9][0-9][0-9][0-9][0-9].*' | wc -l)
 
 # A rerun replaces every file with the same bytes; no temporary file is left anywhere.
 cp "$work/00001.wmf" "$work/first.wmf"
-"$tool" batch "$list" --size 120x40 >/dev/null 2>&1 || true
+"$tool" batch "$list" --size 200x60 >/dev/null 2>&1 || true
 cmp "$work/00001.wmf" "$work/first.wmf"
-"$tool" bmp "$work/single.bmp" N00004 --code code39 --size 120x40 >/dev/null
+"$tool" bmp "$work/single.bmp" N00004 --code code39 --size 200x60 >/dev/null
 cmp "$work/00004.bmp" "$work/single.bmp"
 [ -z "$(find "$work" -name '*.tmp' -o -name '*~linora*')" ] || { echo "temporary files left"; exit 1; }
 # One thread or sixteen: the same report, line by line in order, and byte-identical files. The
@@ -42,7 +42,7 @@ for i in $(seq 1 400); do
     case $((i % 37)) in
     5) echo "bmp;ean13;4006381333932;bad$i.bmp" ;; # a wrong check digit
     11) echo "tif;code39;X;bad$i.tif" ;;
-    *) printf '%s;auto;400638%06d;%03d.%s\n' "${formats[i % 4]}" "$i" "$i" "${formats[i % 4]}" ;;
+    *) printf '%s;auto;%07d;%03d.%s\n' "${formats[i % 4]}" "$i" "$i" "${formats[i % 4]}" ;;
     esac
 done >"$work/mixed.txt"
 for jobs in 1 16; do

@@ -113,7 +113,7 @@ TEST(ToolFormats, DashWritesToStandardOutput)
         std::string(LINORA_TOOL) + " bmp - 4006381333931 --size 428x200 > '" + out + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::vector<unsigned char> file = probe::ReadBytes(out);
-    ASSERT_EQ(file.size(), 62u + 60u * 200u); // 428 pixels and 6 modules of 4 of quiet zones: 452
+    ASSERT_EQ(file.size(), 62u + 56u * 200u); // 428 pixels, the quiet zones in them
     EXPECT_EQ(probe::ReadBarcode(probe::BmpPixels(file), "EAN-13"), "4006381333931");
     std::remove(out.c_str());
 }
@@ -256,8 +256,8 @@ TEST(ToolQuietZones, VectorPicturesHaveTheStandardsMarginsAndReadAsTheyAre)
 {
     for (const probe::Sample& c : probe::SamplesIn(probe::ToolSamples)) {
         SCOPED_TRACE(c.text);
-        // The default 5000 x 2500: the symbol's 4850 across divided among its units.
-        const int module = 4850 / c.units;
+        // The default 5000 x 2500 holds the symbol and its quiet zones: whole units a module.
+        const int module = 5000 / (c.units + c.left + c.right);
         std::string wmf = probe::TempPath("q.wmf"), svg = probe::TempPath("q.svg"),
                     png = probe::TempPath("q.png");
         std::string options = std::string(" '") + c.text + "' --code " + c.word;
@@ -287,7 +287,8 @@ TEST(ToolQuietZones, VectorPicturesHaveTheStandardsMarginsAndReadAsTheyAre)
 }
 
 // With --quiet-zone off the tool's files are the library's own, byte for byte; with quiet zones
-// the symbol's pixels are the same, moved along by the margin.
+// the picture keeps its size and holds the library's symbol at the module that fits with them
+// (428 pixels over 113 modules: 3), centred.
 TEST(ToolQuietZones, OffGivesTheLibrarysFiles)
 {
     std::string tool = probe::TempPath("tool.bmp"), library = probe::TempPath("library.bmp");
@@ -296,11 +297,13 @@ TEST(ToolQuietZones, OffGivesTheLibrarysFiles)
     ASSERT_EQ(BarToBmp(library.c_str(), "4006381333931", nullptr, 428, 200, 3624, 1693, -1), BAR_OUT_OK);
     EXPECT_EQ(probe::ReadBytes(tool), probe::ReadBytes(library));
     ASSERT_EQ(RunTool("bmp '" + tool + "' 4006381333931 --size 428x200 --print 3624x1693"), 0);
+    ASSERT_EQ(BarToBmp(library.c_str(), "4006381333931", nullptr, 321, 200, 2718, 1693, -1), BAR_OUT_OK);
     Pixels framed = probe::BmpPixels(probe::ReadBytes(tool)),
            plain = probe::BmpPixels(probe::ReadBytes(library));
     ASSERT_EQ(framed.size(), plain.size());
-    for (size_t y = 0; y < plain.size(); ++y) { // 3 modules of 4 pixels before, 3 after
-        ASSERT_EQ(framed[y], std::string(12, '.') + plain[y] + std::string(12, '.')) << "row " << y;
+    for (size_t y = 0; y < plain.size(); ++y) { // (428 - 339) / 2 = 44 light, 3 modules of quiet zone
+        ASSERT_EQ(framed[y], std::string(44 + 9, '.') + plain[y] + std::string(428 - 53 - 321, '.'))
+            << "row " << y;
     }
     std::remove(tool.c_str());
     std::remove(library.c_str());
@@ -311,10 +314,12 @@ TEST(ToolQuietZones, OffGivesTheLibrarysFiles)
 // rasterise it, and both readers read the result as it is.
 TEST(ToolQuietZones, PdfAndEpsHaveTheFramesSizeAndMarginsAndReadAsTheyAre)
 {
-    constexpr int Dpi = 300;
+    // Ghostscript fills every pixel a bar touches, which widens each bar by up to a pixel: at 600
+    // dpi that stays within what the readers take of a module of 0.32 mm, at 300 not always.
+    constexpr int Dpi = 600;
     for (const probe::Sample& c : probe::SamplesIn(probe::ToolSamples)) {
         SCOPED_TRACE(c.text);
-        const int module = 4850 / c.units; // as in the WMF test: the default 5000 x 2500
+        const int module = 5000 / (c.units + c.left + c.right); // as in the WMF test
         std::string wmf = probe::TempPath("p.wmf"), pdf = probe::TempPath("p.pdf"),
                     eps = probe::TempPath("p.eps"), png = probe::TempPath("p.png");
         std::string options = std::string(" '") + c.text + "' --code " + c.word;
@@ -381,7 +386,7 @@ const SizeCase SIZE_CASES[] = {
     /* 4*/ {"3-16-148410-X --magnification 100",          0,           22.85}, // wider: its heading
     /* 5*/ {"4006381333931 --magnification 150 --height 15", 113 * 0.495, 15.00},
     /* 6*/ {"CODE-39 --module 0.25 --height 12",          164 * 0.25,  12.00}, // 10 + 144 + 10 narrow
-    /* 7*/ {"12345678901234 --module 0.3 --no-label",     156 * 0.30,  21.00}, // half the symbol's width
+    /* 7*/ {"12345678901234 --code itf --module 0.3 --no-label",     156 * 0.30,  21.00}, // half the symbol's width
 };
 
 // clang-format on
@@ -602,8 +607,8 @@ TEST(ToolAddOns, OnlyBesideTheSymbolsThatTakeThem)
         EXPECT_TRUE(probe::ReadBytes(file).empty()) << arguments;
     }
     // A '+' that Code 39 encodes stays in the text.
-    std::string report = ToolOutput("png '" + file + "' 4006381333931+52495 --code code39");
-    EXPECT_NE(report.find("(3 aus 9)"), std::string::npos) << report;
+    std::string report = ToolOutput("png '" + file + "' 4006381333931+52495 --code code39 --size 1200x300");
+    EXPECT_NE(report.find("(Code 39)"), std::string::npos) << report;
     EXPECT_EQ(probe::ReadBarcode(probe::PngPixels(file), "Code39"), "4006381333931+52495");
     std::remove(file.c_str());
 }

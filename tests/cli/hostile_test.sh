@@ -22,17 +22,21 @@ printf '\xEF\xBB\xBFFormat,Code,Text,File\nbmp,ean13,4006381333931,%s/a.bmp\nbmp
 status=0; "$tool" batch "$work/list.csv" >"$work/out" 2>"$work/err" || status=$?
 [ $status -eq $failed ] || fail "csv list: exit $status"
 grep -qx 'batch: 1 written, 2 failed' "$work/out" || fail "csv list: $(cat "$work/out" "$work/err")"
-grep -q '^line 3: standard output' "$work/err" && grep -q '^line 4: a NUL byte' "$work/err" || fail "$(cat "$work/err")"
+grep -q '^line 3: .*standard output takes no picture' "$work/err" && grep -q '^line 4: a NUL byte' "$work/err" || fail "$(cat "$work/err")"
 [ -f "$work/a.bmp" ] && [ ! -e "$work/n.bmp" ] || fail "csv list files"
 
 # Texts are UTF-8, the SVG holds no control character and parses.
 "$tool" svg "$work/f.svg" ABC --code code39 --font "$(printf 'A\001B\303\204rger')" >/dev/null
 grep -q "font-family=\"AB$(printf '\303\204')rger\"" "$work/f.svg" || fail "font name: $(grep -o 'font-family="[^"]*"' "$work/f.svg" | head -1)"
 ! LC_ALL=C grep -q "$(printf '[\001-\010\016-\037]')" "$work/f.svg" || fail "control character in the SVG"
-status=0; "$tool" bmp "$work/x.bmp" "$(printf '\342\202\254')" >/dev/null 2>&1 || status=$? # the euro sign is in 1252
-[ $status -eq $failed ] || fail "euro sign text: exit $status (it is no EAN, but a valid text)"
-status=0; "$tool" bmp "$work/x.bmp" "$(printf '\344\270\200')" >/dev/null 2>&1 || status=$?
-[ $status -eq $usage_error ] || fail "a character outside code page 1252: exit $status"
+# The euro sign is in code page 1252, and no symbology takes it; a character outside the code page
+# is refused before that.
+status=0; "$tool" bmp "$work/x.bmp" "$(printf '\342\202\254')" >/dev/null 2>"$work/err" || status=$?
+[ $status -eq $usage_error ] && grep -q "'$(printf '\342\202\254')' is no Code 39 character" "$work/err" ||
+    fail "euro sign text: exit $status, $(cat "$work/err")"
+status=0; "$tool" bmp "$work/x.bmp" "$(printf '\344\270\200')" >/dev/null 2>"$work/err" || status=$?
+[ $status -eq $usage_error ] && grep -q "code page 1252 does not have" "$work/err" ||
+    fail "a character outside code page 1252: exit $status"
 
 # 16 processes writing one path leave one whole file every round, and no temporary.
 for format in png svg; do
@@ -84,7 +88,7 @@ status=0; timeout 20 "$tool" batch /dev/zero >"$work/out" 2>"$work/err" || statu
 printf 'bmp;code39;CR;%s/crlf.bmp\r\r\nbmp;code39;BLANK; \n' "$work" >"$work/ends.txt"
 status=0; (cd "$work" && "$tool" batch ends.txt >out 2>err) || status=$?
 [ -f "$work/crlf.bmp" ] || fail "\\r\\r\\n: $(ls "$work" | grep crlf | od -c | head -2)"
-[ $status -eq $failed ] && grep -q '^line 2: no file name' "$work/err" && [ ! -e "$work/ " ] || fail "blank FILE: $(cat "$work/err")"
+[ $status -eq $failed ] && grep -q '^line 2: text "BLANK": no file name' "$work/err" && [ ! -e "$work/ " ] || fail "blank FILE: $(cat "$work/err")"
 
 # Lines that name one file are written in line order: the last line's picture, for any --jobs.
 for i in $(seq 1 40); do echo "bmp;code39;L$i;$work/same.bmp"; done >"$work/same.txt"

@@ -35,40 +35,48 @@ constexpr const char* Ean13 = "4006381333931";
 // EAN-13 at 300 dpi: 0.33 mm x 80 %, 100 % and 200 % is 3, 4 and 8 dots, the bars 22.85 mm x the
 // same are 216, 270 and 540 dots, under the digits' eighth of the height (rounded half up): 247,
 // 309 and 617. GS1's quiet zones are 11 and 7 modules, of which the grid leaves 8 and 4 blank.
+// Sized in pixels, the picture holds the symbol and its quiet zones, the leftover shared.
 // clang-format off
 const PlanRow Rows[] = {
     {"EAN-13 at 80 %", Format::Png, Ean13, {"--magnification", "80"}, 339, 247, {9, 0, 330, 247}, 3,
-     "module 0.254 mm = 3 dots at 300 dpi, bars 18.29 mm"},
+     "339x247 pixels, module 0.254 mm = 3 dots at 300 dpi, bars 18.29 mm"},
     {"EAN-13 at 100 %", Format::Png, Ean13, {"--magnification", "100"}, 452, 309, {12, 0, 440, 309}, 4,
-     "module 0.339 mm = 4 dots at 300 dpi, bars 22.86 mm"},
+     "452x309 pixels, module 0.339 mm = 4 dots at 300 dpi, bars 22.86 mm"},
     {"EAN-13 at 200 %", Format::Bmp, Ean13, {"--magnification", "200"}, 904, 617, {24, 0, 880, 617}, 8,
-     "module 0.677 mm = 8 dots at 300 dpi, bars 45.72 mm"},
+     "904x617 pixels, module 0.677 mm = 8 dots at 300 dpi, bars 45.72 mm"},
     // 144 narrow units of 100 metafile units (0.0025 mm), 10 of them quiet each side; 12 mm of
     // bars are 4800 units under labels of an eighth.
     {"Code 39 in millimetres", Format::Svg, "CODE-39", {"--module", "0.25", "--height", "12"}, 16400, 5486,
-     {1000, 0, 15400, 5486}, 100, "module 0.250 mm, bars 12.00 mm"},
+     {1000, 0, 15400, 5486}, 100, "41.00x13.71 mm, module 0.250 mm, bars 12.00 mm"},
     {"a module a placeable metafile cannot hold", Format::Wmf, Ean13, {"--module", "50"}, 0, 0, {}, 0,
      "--module: a placeable metafile cannot hold this module width to a ten-thousandth; SVG, PDF and EPS can",
      true},
-    // BarToWmf's symbol of 2850 x 2350 units: module 26, labels 294 tall, and the heading "ISBN "
-    // + 13 characters reckoned 1588 units each side of the centre, 163 beyond the symbol: more
-    // than the 3 modules of quiet zone at the left, where 50 units of margin are already blank.
-    {"the ISBN heading widens the picture", Format::Svg, "3-16-148410-X", {"--size", "3000x2500"}, 3191, 2500,
-     {163, 50, 3013, 2400}, 26, ""},
-    // 600 pixels over the symbol's 107 modules, the gap's 5 and the add-on's 49: 3 a module.
-    {"an add-on beside EAN-13", Format::Bmp, "4006381333931+52495", {}, 618, 300, {9, 0, 330, 300}, 3, ""},
-    {"+52495 in a Code 39 text", Format::Bmp, "CODE+52495", {"--code", "code39"}, 600 + 2 * 10 * 3, 300,
-     {30, 0, 630, 300}, 3, ""},
+    // Labels 313 units tall in 2500: the heading "ISBN " + 13 characters reckoned 1691 units each
+    // side of its centre, wider than the picture whatever the module.
+    {"the ISBN heading's room", Format::Svg, "3-16-148410-X", {"--size", "3000x2500"}, 0, 0, {}, 0,
+     "--size: 3000x2500 hundredths of a millimetre is too small for ISBN 3-16-148410-X: with its quiet zones "
+     "and heading it needs at least 3382 hundredths of a millimetre across, its narrowest bar a unit (give "
+     "--size 3382x2500)", true},
+    // 600 pixels over the symbol's 107 modules, the gap's 5, the add-on's 49 and 3 + 3 of quiet
+    // zone: 3 a module, 501 pixels, 49 light before them.
+    {"an add-on beside EAN-13", Format::Bmp, "4006381333931+52495", {}, 600, 300, {58, 0, 379, 300}, 3,
+     "600x300 pixels, module 3 pixels"},
+    // 192 units and 20 of quiet zone: 2 pixels a unit, 88 light before them.
+    {"+52495 in a Code 39 text", Format::Bmp, "CODE+52495", {"--code", "code39"}, 600, 300, {108, 0, 492, 300}, 2,
+     "600x300 pixels, module 2 pixels"},
     {"a turned add-on", Format::Bmp, "4006381333931+12", {"--size", "200x400"}, 0, 0, {}, 0,
      "--size: an add-on goes beside a symbol drawn wider than tall; give the picture more width", true},
-    // 104 narrow units of 5 pixels; 10 quiet before the start, 6 after the 4 the grid leaves.
-    {"interleaved 2 of 5", Format::Bmp, "1234567890", {}, 680, 300, {50, 0, 650, 300}, 5, ""},
-    {"quiet zones off", Format::Bmp, Ean13, {"--quiet-zone", "off"}, 600, 300, {0, 0, 600, 300}, 5, ""},
-    // 304 units a module: 912 more each side is beyond the 16-bit metafile.
-    {"too large with its quiet zones", Format::Svg, Ean13, {"--size", "32700x2000"}, 0, 0, {}, 0,
-     "with its quiet zones the picture is too large: --size: a side of a metafile, SVG, PDF or EPS picture "
-     "is at most 32767 hundredths of a millimetre",
-     true},
+    // 104 narrow units and 10 + 6 quiet: 5 pixels a unit fill the 600.
+    {"interleaved 2 of 5", Format::Bmp, "1234567890", {"--code", "itf"}, 600, 300, {50, 0, 570, 300}, 5,
+     "600x300 pixels, module 5 pixels"},
+    {"quiet zones off", Format::Bmp, Ean13, {"--quiet-zone", "off"}, 600, 300, {0, 0, 600, 300}, 5,
+     "600x300 pixels, module 5 pixels"},
+    {"too small with its quiet zones", Format::Png, Ean13, {"--size", "100x50"}, 0, 0, {}, 0,
+     "--size: 100x50 pixels is too small for EAN-13 4006381333931: with its quiet zones it needs at least 113 "
+     "pixels across, its narrowest bar a pixel (give --size 113x50)", true},
+    {"too small without them", Format::Svg, Ean13, {"--size", "200x100", "--quiet-zone", "off"}, 0, 0, {}, 0,
+     "--size: 200x100 hundredths of a millimetre is too small for EAN-13 4006381333931: it needs at least 257 "
+     "hundredths of a millimetre across, its narrowest bar a unit (give --size 257x100)", true},
 };
 
 // clang-format on
@@ -103,11 +111,11 @@ TEST(Plan, AddOnBesideItsSymbol)
     EXPECT_EQ(plan.parts.main, Ean13);
     EXPECT_EQ(plan.parts.addOn, "52495");
     EXPECT_EQ(plan.parts.addOnCode, BAR_EAN5);
-    EXPECT_EQ(PictureName(plan.parts), "EAN 13 + EAN5 Zusatz zu EAN13");
+    EXPECT_EQ(PictureName(plan.parts), "EAN-13 + EAN-5 add-on");
     // After the symbol's 107 modules and the gap of 5, its 49 modules; from the top of the bars
     // to the bottom of the guard bars, a fifteenth of the height above the symbol's bottom.
-    EXPECT_EQ(plan.addOn.left, 9 + 112 * 3);
-    EXPECT_EQ(plan.addOn.right, 9 + 161 * 3);
+    EXPECT_EQ(plan.addOn.left, 58 + 112 * 3);
+    EXPECT_EQ(plan.addOn.right, 58 + 161 * 3);
     EXPECT_EQ(plan.addOn.top, 0);
     EXPECT_EQ(plan.addOn.bottom, 300 - 20);
     EXPECT_EQ(plan.addOnLabel, 38); // 8/64 of 300
@@ -126,6 +134,90 @@ TEST(Plan, LibraryWritesItsOwnPictures)
     options.quietZone = true;
     options.moduleMm = 0;
     EXPECT_FALSE(PlanPicture(Format::Bmp, Ean13, options).plan.library);
+}
+
+} // namespace
+
+namespace {
+
+// What a text means under a code: the library's symbology and main text, the add-on's code, or
+// (a part of) the reason it is refused.
+struct MeaningRow {
+    const char* text;
+    int code;
+    const char* addOn;
+    int kind;
+    const char* main; // the main text the library gets, or a part of the problem
+    int addOnCode = 0;
+};
+
+std::string Letters70()
+{
+    return std::string(70, 'A');
+}
+
+// clang-format off
+const MeaningRow Meanings[] = {
+    // auto: retail numbers are that symbol, their check digits verified
+    {"4006381333931",      -1, "", BAR_EAN13,   "4006381333931"},
+    {" 4006381333931 ",    -1, "", BAR_EAN13,   "4006381333931"},
+    {"4006381333932",      -1, "", 0,           "EAN-13 4006381333932: check digit 2, expected 1"},
+    {"036000291452",       -1, "", BAR_UPC12,   "03600029145"}, // the library adds the check digit
+    {"036000291453",       -1, "", 0,           "UPC-A 036000291453: check digit 3, expected 2"},
+    {"03600029145",        -1, "", BAR_UPC12,   "03600029145"},
+    {"96385074",           -1, "", BAR_EAN8,    "96385074"},
+    {"96385075",           -1, "", 0,           "EAN-8 96385075: check digit 5, expected 4"},
+    {"9638507",            -1, "", BAR_EAN8,    "9638507"},
+    {"978-3-16-148410-0",  -1, "", BAR_ISBN,    "3-16-148410-X"},
+    {"9783161484100",      -1, "", BAR_ISBN,    "316148410X"},
+    {"978-3-16-148410-1",  -1, "", 0,           "ISBN 9783161484101: check digit 1, expected 0"},
+    {"3-16-148410-x",      -1, "", BAR_ISBN,    "3-16-148410-X"},
+    {"3 16 148410 X",      -1, "", BAR_ISBN,    "3-16-148410-X"},
+    {"3-16-148410-1",      -1, "", 0,           "check character 1, expected X"},
+    {"9791090636071",      -1, "", BAR_EAN13,   "9791090636071"},
+    {"400638",             -1, "", 0,           "6 digits are no retail number"},
+    {"12345678901234",     -1, "", 0,           "14 digits are no retail number"},
+    {"",                   -1, "", 0,           "TEXT is empty"},
+    // auto: other texts as the library's first symbology takes them, or why none does
+    {"HELLO-39",           -1, "", BAR_3OF9,    "HELLO-39"},
+    {"A40156B",            -1, "", BAR_CODABAR, "A40156B"},
+    {"hello",              -1, "", 0,           "'h' is no Code 39 character"},
+    // add-ons: 2 or 5 digits beside EAN-13, UPC-A or ISBN
+    {"4006381333931+52495", -1, "", BAR_EAN13,  "4006381333931", BAR_EAN5},
+    {"4006381333931",      -1, "12", BAR_EAN13, "4006381333931", BAR_EAN2},
+    {"4006381333931+123",  -1, "", 0,           "the add-on after '+' has 3 digits"},
+    {"CODE+52495",         -1, "", 0,           "an add-on goes beside an EAN-13, UPC-A or ISBN symbol"},
+    {"CODE+52495",   BAR_3OF9, "", BAR_3OF9,    "CODE+52495"},
+    {"4006381333931+52495", BAR_3OF9 | BAR_EAN13, "", BAR_EAN13, "4006381333931", BAR_EAN5},
+    // an explicit code: exactly what was asked, or why not
+    {"4006381333931", BAR_UPC12, "", 0,         "UPC-A takes 12 digits, or 11 without the check digit"},
+    {"9783161484100", BAR_ISBN,  "", BAR_ISBN,  "316148410X"},
+    {"9791090636071", BAR_ISBN,  "", 0,         "only a 978 number"},
+    {"400638",        BAR_2OF5,  "", BAR_2OF5,  "400638"},
+    {"1234567",       BAR_2OF5,  "", 0,         "Interleaved 2 of 5 takes digits in pairs"},
+    {"ABC",           BAR_EAN13, "", 0,         "EAN-13 takes digits"},
+};
+
+// clang-format on
+
+TEST(Plan, WhatATextMeans)
+{
+    for (const MeaningRow& row : Meanings) {
+        SCOPED_TRACE(std::string(row.text) + " as " + std::to_string(row.code));
+        Meaning meaning = MeaningOf(row.text, row.code, row.addOn);
+        if (row.kind == 0) {
+            EXPECT_NE(meaning.problem.find(row.main), std::string::npos) << meaning.problem;
+            continue;
+        }
+        EXPECT_EQ(meaning.problem, "");
+        EXPECT_EQ(meaning.parts.kind, row.kind);
+        EXPECT_EQ(meaning.parts.main, row.main);
+        EXPECT_EQ(meaning.parts.addOnCode, row.addOnCode);
+    }
+    // The library draws at most 69 characters of a text: more are refused, not cut.
+    EXPECT_NE(MeaningOf(Letters70(), BAR_3OF9, "").problem.find("a symbol holds at most 69"),
+              std::string::npos);
+    EXPECT_EQ(MeaningOf(Letters70().substr(1), BAR_3OF9, "").problem, "");
 }
 
 } // namespace

@@ -28,7 +28,7 @@ cmake --build "$work/user" >/dev/null
 
 cmp "$work/a.bmp" "$work/b.bmp"
 [ "$(head -c 2 "$work/a.bmp")" = "BM" ]
-"$work/prefix/bin/linora" type 4006381333931 | grep -qx '2 EAN 13'
+"$work/prefix/bin/linora" type 4006381333931 | grep -qx '2 EAN-13'
 # The manual page (with the project's version) and the completion go where man and bash look.
 zcat "$work/prefix/share/man/man1/linora.1.gz" | grep -q '^\.TH LINORA 1 .*linora [0-9]'
 [ -f "$work/prefix/share/bash-completion/completions/linora" ]

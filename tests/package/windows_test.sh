@@ -157,7 +157,7 @@ run)
     msvc_linora "$work/use_linora_msvc.exe"
     (cd "$work" && "$@" use_linora_msvc.exe) || fail "the program linked by lld-link failed"
     typed=$("$@" "$prefix/bin/linora.exe" type 4006381333931) || fail "linora.exe type failed"
-    [ "${typed%$'\r'}" = "2 EAN 13" ] || fail "linora.exe type printed $typed"
+    [ "${typed%$'\r'}" = "2 EAN-13" ] || fail "linora.exe type printed $typed"
     echo "C programs use the installed $dll.dll through both import libraries; linora.exe runs"
     ;;
 *)

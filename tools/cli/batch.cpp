@@ -112,7 +112,8 @@ std::string RunRecord(const Record& record, const PictureOptions& defaults)
     }
     const Job& job = record.job;
     const std::string text = Quoted(job.text);
-    line += Quoted(job.file) + ", text " + (text == job.text ? "\"" + text + "\"" : text) + ": ";
+    line += (job.file.empty() ? "" : Quoted(job.file) + ", ") + "text " +
+            (text == job.text ? "\"" + text + "\"" : text) + ": ";
     Planned planned = PlanJob(job, defaults);
     if (!planned.problem.empty()) {
         return line + Utf8FromCp1252(planned.problem.c_str());

@@ -272,7 +272,8 @@ long long PlaceAlong(const Parts& parts, long long module, long long along, long
 }
 
 // What a picture too small for its symbol needs: the size to ask for, in the words of its format.
-std::string TooSmall(Format format, const Parts& parts, const Frame& frame, bool tall, long long least)
+std::string TooSmall(Format format, const Parts& parts, const Frame& frame, bool tall, bool quiet,
+                     long long least)
 {
     const bool bitmap = IsBitmap(format);
     const std::string units = bitmap ? " pixels" : " hundredths of a millimetre";
@@ -280,8 +281,11 @@ std::string TooSmall(Format format, const Parts& parts, const Frame& frame, bool
     const std::string wanted = tall ? std::to_string(frame.canvas.width) + "x" + std::to_string(least)
                                     : std::to_string(least) + "x" + std::to_string(frame.canvas.height);
     return "--size: " + given + units + " is too small for " + PictureName(parts) + " " + parts.main +
-           ": its narrowest bar would be under one" + (bitmap ? " pixel" : " unit") + "; it needs at least " +
-           std::to_string(least) + units + (tall ? " down" : " across") + " (give --size " + wanted + ")";
+           (!quiet                                                    ? ":"
+            : SymbolHeadingLength(parts.kind, parts.main.c_str()) > 0 ? ": with its quiet zones and heading"
+                                                                      : ": with its quiet zones") +
+           " it needs at least " + std::to_string(least) + units + (tall ? " down" : " across") +
+           ", its narrowest bar a" + (bitmap ? " pixel" : " unit") + " (give --size " + wanted + ")";
 }
 
 // The frame of a picture of the size asked, or the format's default, with the symbol and its quiet
@@ -292,6 +296,7 @@ std::string FitFrame(Format format, const Parts& parts, const PictureOptions& p,
 {
     *frame = LibraryFrame(format, parts, p);
     RECT& s = frame->symbol;
+    s = RECT{0, 0, frame->canvas.width, frame->canvas.height}; // the quiet zones are the margins
     const bool tall = SymbolTurned(s);
     const long long along = tall ? frame->canvas.height : frame->canvas.width;
     const int thick = tall ? s.right - s.left : s.bottom - s.top;
@@ -302,7 +307,7 @@ std::string FitFrame(Format format, const Parts& parts, const PictureOptions& p,
     for (; module > 0 && (first = PlaceAlong(parts, module, along, half)) < 0; --module) {
     }
     if (module == 0) {
-        return TooSmall(format, parts, *frame, tall,
+        return TooSmall(format, parts, *frame, tall, true,
                         std::max<long long>(PartsUnits(parts) + before + after, 2 * half));
     }
     const long long main = module * MainUnits(parts);
@@ -359,22 +364,24 @@ std::string PlanFrame(Format format, const Parts& parts, const PictureOptions& p
                       std::string* note)
 {
     std::string problem;
-    if (SizedInMillimetres(p)) {
-        problem = MillimetreFrame(format, parts, p, frame, note);
-    } else if (p.quietZone) {
+    if (p.quietZone && !SizedInMillimetres(p)) {
         problem = FitFrame(format, parts, p, frame);
     } else {
-        *frame = LibraryFrame(format, parts, p);
-        if (!parts.addOn.empty()) { // the main symbol's share of the units
+        if (SizedInMillimetres(p)) {
+            problem = MillimetreFrame(format, parts, p, frame, note);
+        } else {
+            *frame = LibraryFrame(format, parts, p);
+        }
+        if (problem.empty() && !parts.addOn.empty()) { // the main symbol's share of the units
             RECT& s = frame->symbol;
             s.right = s.left + (s.right - s.left) / PartsUnits(parts) * MainUnits(parts);
             frame->module = SymbolModule(parts.kind, parts.main.c_str(), s);
         }
-        if (frame->module == 0) {
+        if (problem.empty() && frame->module == 0) {
             const long long margins =
                 IsBitmap(format) ? 0 : frame->canvas.width - (frame->symbol.right - frame->symbol.left);
-            problem =
-                TooSmall(format, parts, *frame, SymbolTurned(frame->symbol), PartsUnits(parts) + margins);
+            problem = TooSmall(format, parts, *frame, SymbolTurned(frame->symbol), false,
+                               PartsUnits(parts) + margins);
         }
     }
     if (problem.empty() && !parts.addOn.empty() && SymbolTurned(frame->symbol)) {
