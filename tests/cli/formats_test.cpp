@@ -686,3 +686,48 @@ TEST(ToolBarReduction, EveryBarNarrowedAtTheLargestAndStillRead)
 }
 
 } // namespace
+
+namespace {
+
+// Retail numbers as they are printed on packs and books come out as the symbol they are: both
+// readers read the number meant, PNG straight and PDF through poppler.
+TEST(ToolRetail, NumbersAsPrintedReadAsMeant)
+{
+    const struct {
+        const char* arguments;
+        const char* format; // zxing-cpp's
+        const char* zxing;
+        const char* zbar;
+    } cases[] = {
+        {"036000291452",                  "UPC-A",  "036000291452",  "UPC-A:036000291452"   },
+        {"978-3-16-148410-0 --code isbn", "EAN-13", "9783161484100", "ISBN-13:9783161484100"},
+        {"3-16-148410-x",                 "EAN-13", "9783161484100", "ISBN-13:9783161484100"},
+        {"96385074 --magnification 100",  "EAN-8",  "96385074",      "EAN-8:96385074"       },
+        {"' 4006381333931 '",             "EAN-13", "4006381333931", "EAN-13:4006381333931" },
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::string png = probe::TempPath("retail.png"), pdf = probe::TempPath("retail.pdf"),
+                    page = probe::TempPath("page.png");
+        ASSERT_EQ(RunTool("png '" + png + "' " + c.arguments), 0);
+        ASSERT_EQ(RunTool("pdf '" + pdf + "' " + c.arguments), 0);
+        ASSERT_TRUE(probe::RasterisePdf(pdf, page, 300));
+        for (const std::string& file : {png, page}) {
+            Pixels pixels = probe::PngPixels(file);
+            EXPECT_EQ(probe::ReadBarcode(pixels, c.format), c.zxing) << file;
+            EXPECT_EQ(probe::ReadWithZbar(pixels, false), c.zbar) << file;
+        }
+        for (const std::string& file : {png, pdf, page}) {
+            std::remove(file.c_str());
+        }
+    }
+    // The ISBN symbol carries its heading, the book's ten-character number.
+    std::string svg = probe::TempPath("isbn.svg");
+    ASSERT_EQ(RunTool("svg '" + svg + "' 978-3-16-148410-0 --code isbn"), 0);
+    std::vector<unsigned char> bytes = probe::ReadBytes(svg);
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(">ISBN 3-16-148410-X<"), std::string::npos);
+    std::remove(svg.c_str());
+}
+
+} // namespace
