@@ -219,10 +219,12 @@ std::string AutoMain(const std::string& text, Parts* parts)
         case 2:
             return RetailText(BAR_EAN2, digits, parts);
         default:
-            return std::to_string(digits.size()) + " digits are no retail number (EAN-13 has 13 digits or 12 "
-                                                   "without the check digit, UPC-A 12 "
-                                                   "or 11, EAN-8 8 or 7, an add-on 2 or 5); give --code itf "
-                                                   "or --code code39 for those symbologies";
+            return (digits.size() == 1 ? std::string("1 digit is")
+                                       : std::to_string(digits.size()) + " digits are") +
+                   " no retail number (EAN-13 has 13 digits or 12 "
+                   "without the check digit, UPC-A 12 "
+                   "or 11, EAN-8 8 or 7, an add-on 2 or 5); give --code itf "
+                   "or --code code39 for those symbologies";
         }
     }
     *parts = Parts{text, BarCodeTyp(text.c_str(), Auto), "", 0};
