@@ -506,7 +506,6 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     Planned planned;
     Plan& plan = planned.plan;
     plan.format = format;
-    plan.code = options.code;
     plan.font = options.font;
     plan.label = options.label;
     Frame frame{};
@@ -516,6 +515,7 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     if (problem.empty()) {
         Meaning meaning = MeaningOf(text, options.code, options.addOn);
         plan.parts = meaning.parts;
+        plan.code = meaning.parts.kind; // the symbology meant, whatever set was asked
         problem = meaning.problem;
     }
     if (problem.empty()) {

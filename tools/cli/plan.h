@@ -20,7 +20,7 @@ struct Canvas {
 
 struct Plan {
     Format format = Format::Bmp;
-    int code = -1; // the symbology code or set asked for
+    int code = 0; // the one symbology the text is drawn in
     Parts parts;
     LOGFONTA font = DefaultLabelFont;
     bool label = true;
