@@ -41,6 +41,9 @@ extern "C" {
 #define BAR_2OF5 64
 #define BAR_CODABAR 128
 #define BAR_3OF9 256
+/* Beyond the nine: a positive code with none of the bits 1 to 256 names these; in any other code
+   (a negative one, or one with a bit of the nine) they are ignored. */
+#define BAR_CODE128 512
 
 /* Passed in place of a font: draw no label. */
 #define BAR_NO_LABEL ((const LOGFONTA*)1)

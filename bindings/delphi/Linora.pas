@@ -21,6 +21,7 @@ const
   BAR_2OF5 = 64;
   BAR_CODABAR = 128;
   BAR_3OF9 = 256;
+  BAR_CODE128 = 512;
   BAR_ALL = -1;
 
   BAR_OUT_OK = 0;

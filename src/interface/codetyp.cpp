@@ -3,6 +3,7 @@
 
 #include "checks/checks.h"
 #include "interface/interface.h"
+#include "symbols/code128/code128.h"
 
 namespace {
 
@@ -37,14 +38,20 @@ bool Accepts(const TextFacts* facts, int code)
         return CodabarTextValid(facts->copy) != 0;
     case BAR_3OF9:
         return Code39TextValid(facts->copy) != 0;
+    case BAR_CODE128:
+        return facts->length >= 1;
     default:
         return false;
     }
 }
 
+// The nine symbologies' bits, and the ones beyond them this library draws.
+constexpr int NineBits = 0x1FF;
+constexpr int LastBeyond = BAR_CODE128;
+
 bool IsSingleCode(int code)
 {
-    return code > 0 && code <= BAR_3OF9 && (code & (code - 1)) == 0;
+    return code > 0 && code <= LastBeyond && (code & (code - 1)) == 0;
 }
 
 } // namespace
@@ -62,8 +69,10 @@ int BAR_CALL BarCodeTyp(const char* text, int code) noexcept
     if (IsSingleCode(code)) {
         return Accepts(&facts, code) ? code : 0;
     }
-    // A set: the lowest accepting bit wins; bits above BAR_3OF9 are ignored.
-    for (int bit = BAR_ISBN; bit <= BAR_3OF9; bit <<= 1) {
+    // A set: the lowest accepting bit wins. A negative code or one with any of the nine's bits
+    // means what it always has, the bits beyond ignored; any other names the symbologies beyond.
+    const bool nine = code < 0 || (code & NineBits) != 0;
+    for (int bit = nine ? BAR_ISBN : BAR_CODE128; bit <= (nine ? BAR_3OF9 : LastBeyond); bit <<= 1) {
         if ((code & bit) != 0 && Accepts(&facts, bit)) {
             return bit;
         }

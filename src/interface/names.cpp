@@ -4,7 +4,7 @@
 #include "interface/interface.h"
 
 // clang-format off
-const SymbologyName SymbologyNameTable[10] = {
+const SymbologyName SymbologyNameTable[11] = {
     {BAR_3OF9,    "3 aus 9"},
     {BAR_2OF5,    "2 aus 5"},
     {BAR_EAN8,    "EAN 8"},
@@ -14,6 +14,7 @@ const SymbologyName SymbologyNameTable[10] = {
     {BAR_EAN5,    "EAN5 Zusatz zu EAN13"},
     {BAR_EAN2,    "EAN2 Zusatz zu EAN13"},
     {BAR_CODABAR, "Codabar"},
+    {BAR_CODE128, "Code 128"},
     {BAR_INVALID, "Ung\xFCltig"},
 };
 

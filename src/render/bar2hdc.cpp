@@ -6,6 +6,7 @@
 #include "interface/interface.h"
 #include "render/render.h"
 #include "symbols/book/book.h"
+#include "symbols/code128/code128.h"
 #include "symbols/ean/ean.h"
 #include "symbols/facts.h"
 #include "symbols/width/width.h"
@@ -29,6 +30,7 @@ constexpr PainterEntry Painters[] = {
     {BAR_2OF5,    Paint2of5   },
     {BAR_CODABAR, PaintCodabar},
     {BAR_3OF9,    PaintCode39 },
+    {BAR_CODE128, PaintCode128},
 };
 
 // The painter for kind whose copy passes its check; null draws the invalid marker instead. The copy

@@ -5,6 +5,7 @@
 #include "interface/interface.h"
 #include "render/render.h"
 #include "symbols/book/book.h"
+#include "symbols/code128/code128.h"
 #include "symbols/ean/ean.h"
 #include "symbols/width/width.h"
 
@@ -15,7 +16,8 @@ namespace {
 // beside the symbol beyond what the grid already leaves blank: GS1 asks 11 modules left and 7
 // right of an EAN-13 (the grid leaves 8 and 4), 7 and 7 of an EAN-8 (none), 9 and 9 of a UPC-A
 // (2 and 2), 7 before an add-on and 5 after it (none and 2); interleaved 2 of 5, Codabar and
-// Code 39 at least 10 narrow elements each side (2 of 5's grid leaves 4 at the right). addOnGap
+// Code 39 at least 10 narrow elements each side (2 of 5's grid leaves 4 at the right), Code 128 10
+// modules (ISO/IEC 15417, 4.2.2). addOnGap
 // is the light space between the grid and an add-on beside it, 0 for a symbology that takes none:
 // GS1 asks 7 to 12 modules after an EAN-13 and 9 to 12 after a UPC-A, and both get 9 with what
 // their grids leave blank (4 and 2).
@@ -39,6 +41,7 @@ constexpr Facts Symbols[] = {
     {BAR_2OF5,    TwoOfFiveTextValid,  0,         TwoOfFiveUnits, 10, 6,  0},
     {BAR_CODABAR, CodabarTextValid,    0,         CodabarModules, 10, 10, 0},
     {BAR_3OF9,    Code39TextValid,     0,         Code39Units,    10, 10, 0},
+    {BAR_CODE128, Code128TextValid,    0,         Code128Modules, 10, 10, 0},
 };
 
 // clang-format on

@@ -28,12 +28,13 @@ constexpr NameCase NAME_CASES[] = {
     /* 8*/ {128, "Codabar"             },
     /* 9*/ {0,   "Ung\xFCltig"         },
     /*10*/ {3,   "Ung\xFCltig"         },
-    /*11*/ {512, "Ung\xFCltig"         },
+    /*11*/ {512, "Code 128"            },
     /*12*/ {-1,  "Ung\xFCltig"         },
+    /*13*/ {0x20000, "Ung\xFCltig"     },
   // clang-format on
 };
 
-TEST(BarCodeName, NamesTheNineCodesAndNothingElse)
+TEST(BarCodeName, NamesTheSingleCodesAndNothingElse)
 {
     std::vector<const char*> names;
     for (const NameCase& c : NAME_CASES) {
@@ -69,7 +70,7 @@ const TypCase TYP_CASES[] = {
     /*10*/ {"12345671", -1, 64},            // does not: falls to 2 of 5
     /*11*/ {"1234567", 2, 0},               // fewer than 9 characters
     /*12*/ {"1234567", 64, 0},              // odd length
-    /*13*/ {"12345", 512, 0},               // only bits above 256
+    /*13*/ {"12345", 512, 512},             // only bits above 256: the symbologies beyond the nine
     /*14*/ {"12345678901", 10, 8},          // set of EAN-13 and UPC-A
     /*15*/ {"123456789012", 10, 2},
     /*16*/ {"12345678901234567890", 2, 0},  // working copy of 18 is no EAN length
@@ -126,7 +127,8 @@ TEST(BarCodeTyp, LeavesTheCallersTextAlone)
 // The library linked in, as a C or C++ program calls it.
 TEST(Exports, RefuseEveryNull)
 {
-    probe::ExpectNullsRefused({BarToWmf, BarToBmp, BarCodeTyp, BarIsbnFromEan, BarEanFromIsbn, Bar2Hdc, BarToClipboard});
+    probe::ExpectNullsRefused(
+        {BarToWmf, BarToBmp, BarCodeTyp, BarIsbnFromEan, BarEanFromIsbn, Bar2Hdc, BarToClipboard});
 }
 
 } // namespace

@@ -153,7 +153,7 @@ const MarkerCase MARKER_CASES[] = {
   // clang-format off
     /* 0*/ {"code39",                  {0, 0, 400, 100},   nullptr,      BAR_3OF9, "TEXT 0 50 UNGUELTIG"  },
     /* 1*/ {"A",                       {0, 0, 400, 100},   nullptr,      0,        "TEXT 0 50 UNGUELTIG"  }, // code 0
-    /* 2*/ {"A",                       {0, 0, 400, 100},   nullptr,      512,      "TEXT 0 50 UNGUELTIG"  }, // no symbology bit
+    /* 2*/ {"A",                       {0, 0, 400, 100},   nullptr,      0x20000,  "TEXT 0 50 UNGUELTIG"  }, // no symbology bit
     /* 3*/ {"code39",                  {10, 20, 110, 500}, nullptr,      BAR_3OF9, "TEXT 60 500 UNGUELTIG"}, // left + W/2, bottom
     /* 4*/ {"code39",                  {10, 20, 110, 500}, BAR_NO_LABEL, BAR_3OF9, "TEXT 60 500 UNGUELTIG"},
  // accepted by its first 18 characters, but the drawn copy holds characters never checked

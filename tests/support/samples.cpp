@@ -15,7 +15,7 @@ constexpr unsigned Library = FileSamples | CanvasSamples;
 
 // One row a sample; units across the library's grid (for EAN and UPC the symbol with the light
 // margins it draws itself; Codabar 10 a character of two wide elements, 11 of three, the gap
-// included), the light margins in the same units.
+// included; Code 128 modules), the light margins in the same units.
 // clang-format off
 constexpr Sample Samples[] = {
     /* 0*/ {"ean13",   BAR_EAN13,   "4006381333931",     "EAN-13",  "4006381333931",     "EAN-13:4006381333931",      107, 11, 7,  All},
@@ -35,6 +35,8 @@ constexpr Sample Samples[] = {
     /*14*/ {"code39",  BAR_3OF9,    "CODE-39",           "Code39",  "CODE-39",           "CODE-39:CODE-39",           144, 10, 10, ToolSamples},   // (7 + 2) x 16
     /*15*/ {"code39",  BAR_3OF9,    "CODE 39",           "Code39",  "CODE 39",           "CODE-39:CODE 39",           144, 10, 10, Library},       // (7 + 2) x 16
     /*16*/ {"code39",  BAR_3OF9,    "-. $/+%0123456789", "Code39",  "-. $/+%0123456789", "CODE-39:-. $/+%0123456789", 304, 10, 10, CanvasSamples}, // (17 + 2) x 16
+    /*17*/ {"code128", BAR_CODE128, "Code 128 a!b",      "Code128", "Code 128 a!b",      "CODE-128:Code 128 a!b",     167, 10, 10, All},           // (start, 12, check) x 11 + 13
+    /*18*/ {"code128", BAR_CODE128, "0012345678901234567890", "Code128", "0012345678901234567890", "CODE-128:0012345678901234567890", 156, 10, 10, CanvasSamples}, // (start C, 11 pairs, check) x 11 + 13
 };
 // clang-format on
 

@@ -180,7 +180,9 @@ std::string TextProblem(int code, const std::string& text)
         for (char c : text) {
             if (!SymbolTakes(BAR_3OF9, std::string(1, c).c_str())) {
                 return std::string("'") + c +
-                       "' is no Code 39 character (digits, upper-case letters, space and - . $ / + %)";
+                       "' is no Code 39 character (digits, upper-case letters, space and - . $ / + %); "
+                       "--code code128 takes "
+                       "any text";
             }
         }
     }

@@ -21,6 +21,7 @@ constexpr Symbology Symbologies[] = {
     {BAR_2OF5,    "Interleaved 2 of 5", "itf i2of5 2of5 interleaved-2-of-5"},
     {BAR_CODABAR, "Codabar",            "codabar"                          },
     {BAR_3OF9,    "Code 39",            "code39 code-39 3of9"              },
+    {BAR_CODE128, "Code 128",           "code128 code-128"                 },
     {-1,          "",                   "auto"                             },
 };
 

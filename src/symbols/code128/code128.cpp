@@ -1,0 +1,95 @@
+// Code 128 symbol: the patterns of the symbol characters drawn from the layout's left edge, the
+// text below.
+#include "symbols/code128/code128.h"
+
+#include "render/render.h"
+
+namespace {
+
+// ISO/IEC 15417 table 1: the widths in modules of each symbol character's bar, space, bar,
+// space, bar, space (the stop, 106, a seventh bar of 2), for the values 0 to 106.
+// clang-format off
+constexpr char Patterns[107][8] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213", // 0
+    "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132", // 10
+    "221231", "213212", "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211", // 20
+    "212123", "212321", "232121", "111323", "131123", "131321", "112313", "132113", "132311", "211313", // 30
+    "231113", "231311", "112133", "112331", "132131", "113123", "113321", "133121", "313121", "211331", // 40
+    "231131", "213113", "213311", "213131", "311123", "311321", "331121", "312113", "312311", "332111", // 50
+    "314111", "221411", "431111", "111224", "111422", "121124", "121421", "141122", "141221", "112214", // 60
+    "112412", "122114", "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", // 70
+    "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141", // 80
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311", "113141", // 90
+    "114131", "311141", "411131", "211412", "211214", "211232", "2331112",                             // 100
+};
+
+// clang-format on
+
+// Each symbol character is 11 modules of three bars and three spaces, each 1 to 4 modules; the
+// stop is 13 modules ending in a bar.
+constexpr bool PatternsHold()
+{
+    for (int v = 0; v < 107; ++v) {
+        int modules = 0, elements = 0;
+        for (const char* w = Patterns[v]; *w != '\0'; ++w, ++elements) {
+            if (*w < '1' || *w > '4') {
+                return false;
+            }
+            modules += *w - '0';
+        }
+        if (modules != (v == Code128Stop ? 13 : 11) || elements != (v == Code128Stop ? 7 : 6)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(PatternsHold(), "11 modules of 3 bars and 3 spaces a symbol character, 13 the stop");
+
+// Draws the pattern of value at layout x, bars from the top down to labelHeight above the bottom;
+// returns the width drawn.
+int PaintValue(HDC dc, int value, int module, const RECT* layout, int labelHeight, int x)
+{
+    int start = x;
+    bool bar = true;
+    for (const char* w = Patterns[value]; *w != '\0'; ++w, bar = !bar) {
+        int width = WrapMul(*w - '0', module);
+        if (bar) {
+            DrawBar(dc, x, layout->top, WrapAdd(x, width), WrapSub(layout->bottom, labelHeight));
+        }
+        x = WrapAdd(x, width);
+    }
+    return WrapSub(x, start);
+}
+
+} // namespace
+
+int PaintCode128(HDC dc, const char* text, const RECT* layout, int labelHeight)
+{
+    int values[Code128MostValues];
+    int count = Code128Values(text, values);
+    if (count == 0) {
+        return 0;
+    }
+    const int module = WrapAbs(WrapSub(layout->right, layout->left)) / (11 * count + 13);
+    int x = layout->left; // no quiet zone: the start character begins at the left edge
+    for (int k = 0; k < count; ++k) {
+        x = WrapAdd(x, PaintValue(dc, values[k], module, layout, labelHeight, x));
+    }
+    x = WrapAdd(x, PaintValue(dc, Code128Stop, module, layout, labelHeight, x));
+    if (labelHeight != 0) {
+        char shown[Code128MostCharacters + 1];
+        int length = 0;
+        for (const char* c = text; *c != '\0'; ++c) {
+            auto byte = static_cast<unsigned char>(*c);
+            if (byte >= 0x20 && byte != 0x7F) { // no control character is shown
+                shown[length++] = *c;
+            }
+        }
+        UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
+        DrawLabel(dc, WrapAdd(layout->left, WrapSub(x, layout->left) / 2),
+                  WrapSub(layout->bottom, labelHeight), shown, length);
+        SetTextAlign(dc, previous);
+    }
+    return 1;
+}

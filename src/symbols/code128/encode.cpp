@@ -1,0 +1,186 @@
+// The Code 128 encoder: a shortest path over the text's positions and the symbol's states (the
+// code set in force, and whether FNC4 has latched the extended characters), as ISO/IEC 15417
+// allows moving between them: a character of the set (after a single FNC4 where its high bit
+// differs from the latch), a SHIFT to the other of sets A and B for one character, a digit pair in
+// set C, a latch to another set, FNC4 FNC4 to toggle the latch.
+#include <initializer_list>
+
+#include "symbols/code128/code128.h"
+
+namespace {
+
+enum Set : int { A = 0, B = 1, C = 2 };
+
+// A state: the set and the extended latch; six in all.
+constexpr int States = 6;
+
+constexpr int StateOf(int set, int extended)
+{
+    return set * 2 + extended;
+}
+
+// The value of base (0 to 127) in set A or B, or -1 when the set lacks it (ISO/IEC 15417 table 1:
+// A holds 0 to 95 with the controls after the space to underscore, B 32 to 127).
+int ValueIn(int set, int base)
+{
+    if (set == A) {
+        return base < 32 ? base + 64 : base < 96 ? base - 32 : -1;
+    }
+    return base >= 32 ? base - 32 : -1;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The moves out of a state: the ones that read the text, and those that change the state.
+enum Move : int { Character, Shifted, Pair, LatchA, LatchB, LatchC, Toggle };
+
+constexpr int Unreachable = 1 << 20;
+
+struct Plan {
+    int cost[Code128MostCharacters + 1][States];
+    unsigned char move[Code128MostCharacters + 1][States];
+};
+
+// The symbol characters that reading text[i] in state takes, and the move: -1 when it cannot.
+int ReadCost(const char* text, int n, int i, int state, const Plan& p, unsigned char* move)
+{
+    const int set = state / 2, extended = state % 2;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const int base = byte & 0x7F, fnc4 = (byte >= 128) != (extended != 0) ? 1 : 0;
+    int best = Unreachable;
+    if (set == C) {
+        if (i + 1 < n && IsDigit(text[i]) && IsDigit(text[i + 1])) {
+            best = 1 + p.cost[i + 2][state];
+            *move = Pair;
+        }
+        return best;
+    }
+    if (ValueIn(set, base) >= 0 && 1 + fnc4 + p.cost[i + 1][state] < best) {
+        best = 1 + fnc4 + p.cost[i + 1][state];
+        *move = Character;
+    }
+    if (fnc4 == 0 && ValueIn(1 - set, base) >= 0 && 2 + p.cost[i + 1][state] < best) {
+        best = 2 + p.cost[i + 1][state];
+        *move = Shifted;
+    }
+    return best;
+}
+
+// The costs from position i on, for every state: reading a character, then changing the state
+// at i (a latch, a toggle, or one of each: three rounds settle the six states).
+void PlanAt(const char* text, int n, int i, Plan* p)
+{
+    for (int state = 0; state < States; ++state) {
+        p->cost[i][state] = i == n ? 0 : ReadCost(text, n, i, state, *p, &p->move[i][state]);
+    }
+    if (i == n) {
+        return;
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (int state = 0; state < States; ++state) {
+            const int set = state / 2, extended = state % 2;
+            for (int to = A; to <= C; ++to) {
+                int cost = 1 + p->cost[i][StateOf(to, extended)];
+                if (to != set && cost < p->cost[i][state]) {
+                    p->cost[i][state] = cost;
+                    p->move[i][state] = static_cast<unsigned char>(LatchA + to);
+                }
+            }
+            int toggled = 2 + p->cost[i][StateOf(set, 1 - extended)];
+            if (set != C && toggled < p->cost[i][state]) {
+                p->cost[i][state] = toggled;
+                p->move[i][state] = Toggle;
+            }
+        }
+    }
+}
+
+// FNC4 in the set in force.
+int Fnc4(int set)
+{
+    return set == A ? Code128CodeA : Code128CodeB;
+}
+
+// Writes the values of the moves from state at position 0 to the end; returns their count.
+int Write(const char* text, int n, int state, const Plan& p, int* values)
+{
+    int count = 0;
+    for (int i = 0; i < n;) {
+        const int set = state / 2, extended = state % 2;
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const int base = byte & 0x7F;
+        switch (p.move[i][state]) {
+        case Pair:
+            values[count++] = (text[i] - '0') * 10 + (text[i + 1] - '0');
+            i += 2;
+            break;
+        case Character:
+            if ((byte >= 128) != (extended != 0)) {
+                values[count++] = Fnc4(set);
+            }
+            values[count++] = ValueIn(set, base);
+            ++i;
+            break;
+        case Shifted:
+            values[count++] = Code128Shift;
+            values[count++] = ValueIn(1 - set, base);
+            ++i;
+            break;
+        case Toggle:
+            values[count++] = Fnc4(set);
+            values[count++] = Fnc4(set);
+            state = StateOf(set, 1 - extended);
+            break;
+        default: { // a latch; CODE A, B and C are 101, 100 and 99 in the sets that have them
+            const int to = p.move[i][state] - LatchA;
+            values[count++] = to == A ? Code128CodeA : to == B ? Code128CodeB : Code128CodeC;
+            state = StateOf(to, extended);
+        }
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+int Code128TextValid(const char* text)
+{
+    int n = lstrlenA(text);
+    return n >= 1 && n <= Code128MostCharacters ? 1 : 0;
+}
+
+int Code128Values(const char* text, int* values)
+{
+    const int n = lstrlenA(text);
+    if (Code128TextValid(text) == 0) {
+        return 0;
+    }
+    Plan p;
+    for (int i = n; i >= 0; --i) {
+        PlanAt(text, n, i, &p);
+    }
+    // Of the starts as short as any, B (letters of either case), then C, then A.
+    int start = StateOf(B, 0);
+    for (int set : {C, A}) {
+        start = p.cost[0][StateOf(set, 0)] < p.cost[0][start] ? StateOf(set, 0) : start;
+    }
+    values[0] = Code128StartA + start / 2;
+    int count = 1 + Write(text, n, start, p, values + 1);
+    // The check character: the start's value and each data value weighted by its position, mod 103.
+    int sum = values[0];
+    for (int k = 1; k < count; ++k) {
+        sum = (sum + k * values[k]) % 103;
+    }
+    values[count] = sum;
+    return count + 1;
+}
+
+int Code128Modules(const char* text)
+{
+    int values[Code128MostValues];
+    int count = Code128Values(text, values);
+    return count == 0 ? 0 : 11 * count + 13;
+}
