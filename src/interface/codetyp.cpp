@@ -3,6 +3,7 @@
 
 #include "checks/checks.h"
 #include "interface/interface.h"
+#include "symbols/book/book.h"
 #include "symbols/code128/code128.h"
 
 namespace {
@@ -40,6 +41,8 @@ bool Accepts(const TextFacts* facts, int code)
         return Code39TextValid(facts->copy) != 0;
     case BAR_CODE128:
         return facts->length >= 1;
+    case BAR_ISBN13:
+        return Isbn13TextValid(facts->copy) != 0 && facts->length <= 18;
     default:
         return false;
     }
@@ -47,7 +50,7 @@ bool Accepts(const TextFacts* facts, int code)
 
 // The nine symbologies' bits, and the ones beyond them this library draws.
 constexpr int NineBits = 0x1FF;
-constexpr int LastBeyond = BAR_CODE128;
+constexpr int LastBeyond = BAR_ISBN13;
 
 bool IsSingleCode(int code)
 {

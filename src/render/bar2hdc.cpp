@@ -31,6 +31,7 @@ constexpr PainterEntry Painters[] = {
     {BAR_CODABAR, PaintCodabar},
     {BAR_3OF9,    PaintCode39 },
     {BAR_CODE128, PaintCode128},
+    {BAR_ISBN13,  PaintIsbn13 },
 };
 
 // The painter for kind whose copy passes its check; null draws the invalid marker instead. The copy

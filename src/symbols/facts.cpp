@@ -42,6 +42,7 @@ constexpr Facts Symbols[] = {
     {BAR_CODABAR, CodabarTextValid,    0,         CodabarModules, 10, 10, 0},
     {BAR_3OF9,    Code39TextValid,     0,         Code39Units,    10, 10, 0},
     {BAR_CODE128, Code128TextValid,    0,         Code128Modules, 10, 10, 0},
+    {BAR_ISBN13,  Isbn13TextValid,     Ean13Grid, nullptr,        3,  3,  5},
 };
 
 // clang-format on
@@ -133,7 +134,8 @@ int SymbolBarHeight(int code, int height, const LOGFONTA* font)
 {
     int label = SymbolLabelHeight(font, height);
     switch (code) {
-    case BAR_ISBN: // the heading line above, the digits below
+    case BAR_ISBN:
+    case BAR_ISBN13: // the heading line above, the digits below
         return WrapSub(WrapSub(height, IsbnHeadingRoom(label)), label);
     case BAR_EAN5:
     case BAR_EAN2: // the digits above, a fortieth of the height below
@@ -145,7 +147,7 @@ int SymbolBarHeight(int code, int height, const LOGFONTA* font)
 
 int SymbolHeadingLength(int code, const char* text)
 {
-    return code == BAR_ISBN ? IsbnHeadingLength(text) : 0;
+    return code == BAR_ISBN || code == BAR_ISBN13 ? IsbnHeadingLength(text) : 0;
 }
 
 int SymbolAddOnOffset(int code)
@@ -165,7 +167,7 @@ bool SymbolAddOnRect(int code, const RECT& rect, const LOGFONTA* font, int addOn
     int module = SymbolModule(code, "", rect);
     int label = SymbolLabelHeight(font, height);
     // Level with the symbol's bars at the top, with its guard bars at the bottom.
-    int top = code == BAR_ISBN ? WrapAdd(rect.top, IsbnHeadingRoom(label)) : rect.top;
+    int top = code == BAR_ISBN || code == BAR_ISBN13 ? WrapAdd(rect.top, IsbnHeadingRoom(label)) : rect.top;
     int guards = code == BAR_UPC12 ? 0 : WrapSub(rect.bottom, top) / Ean13GuardDivisor;
     addOn->left = WrapAdd(rect.left, WrapMul(offset, module));
     addOn->right = WrapAdd(addOn->left, WrapMul(addOnUnits, module));

@@ -722,11 +722,17 @@ TEST(ToolRetail, NumbersAsPrintedReadAsMeant)
             std::remove(file.c_str());
         }
     }
-    // The ISBN symbol carries its heading, the book's ten-character number.
+    // The ISBN symbol carries its heading, the book's ten-character number; the ISBN-13 its number
+    // as printed.
     std::string svg = probe::TempPath("isbn.svg");
-    ASSERT_EQ(RunTool("svg '" + svg + "' 978-3-16-148410-0 --code isbn"), 0);
-    std::vector<unsigned char> bytes = probe::ReadBytes(svg);
-    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(">ISBN 3-16-148410-X<"), std::string::npos);
+    for (const auto& [arguments, heading] : {
+             std::pair<const char*, const char*>{"978-3-16-148410-0 --code isbn", ">ISBN 3-16-148410-X<"    },
+             {"978-3-16-148410-0",             ">ISBN 978-3-16-148410-0<"}
+    }) {
+        ASSERT_EQ(RunTool("svg '" + svg + "' " + arguments), 0);
+        std::vector<unsigned char> bytes = probe::ReadBytes(svg);
+        EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(heading), std::string::npos) << arguments;
+    }
     std::remove(svg.c_str());
 }
 

@@ -37,6 +37,7 @@ constexpr Sample Samples[] = {
     /*16*/ {"code39",  BAR_3OF9,    "-. $/+%0123456789", "Code39",  "-. $/+%0123456789", "CODE-39:-. $/+%0123456789", 304, 10, 10, CanvasSamples}, // (17 + 2) x 16
     /*17*/ {"code128", BAR_CODE128, "Code 128 a!b",      "Code128", "Code 128 a!b",      "CODE-128:Code 128 a!b",     167, 10, 10, All},           // (start, 12, check) x 11 + 13
     /*18*/ {"code128", BAR_CODE128, "0012345678901234567890", "Code128", "0012345678901234567890", "CODE-128:0012345678901234567890", 156, 10, 10, CanvasSamples}, // (start C, 11 pairs, check) x 11 + 13
+    /*19*/ {"isbn13",  BAR_ISBN13,  "978-3-16-148410-0", "EAN-13",  "9783161484100",     "ISBN-13:9783161484100",     107, 11, 7,  All},
 };
 // clang-format on
 

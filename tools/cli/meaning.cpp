@@ -168,6 +168,21 @@ std::string IsbnText(const std::string& text, Parts* parts)
     return problem.empty() ? "" : "ISBN " + problem.substr(problem.find(' ') + 1);
 }
 
+// The library's text of the ISBN-13 symbol of 13 digits beginning 978 or 979 as printed: the text
+// with hyphens between its digits (spaces become hyphens), its check digit verified.
+std::string Isbn13Text(const std::string& text, const std::string& digits, Parts* parts)
+{
+    *parts = Parts{text, BAR_ISBN13, "", 0};
+    for (char& c : parts->main) {
+        c = c == ' ' ? '-' : c;
+    }
+    std::string problem = CheckProblem(BAR_EAN13, digits);
+    if (!problem.empty()) {
+        return "ISBN " + problem.substr(problem.find(' ') + 1);
+    }
+    return SymbolTakes(BAR_ISBN13, parts->main.c_str()) ? "" : "ISBN " + text + ": too long for the heading";
+}
+
 // Why the library draws no symbol of code, which is not a retail symbology, for text.
 std::string TextProblem(int code, const std::string& text)
 {
@@ -208,8 +223,9 @@ std::string AutoMain(const std::string& text, Parts* parts)
     if (PrintedDigits(trimmed, &digits)) {
         switch (digits.size()) {
         case 13:
-            return digits.compare(0, 3, "978") == 0 ? IsbnText(trimmed, parts)
-                                                    : RetailText(BAR_EAN13, digits, parts);
+            return digits.compare(0, 3, "978") == 0 || digits.compare(0, 3, "979") == 0
+                       ? Isbn13Text(trimmed, digits, parts)
+                       : RetailText(BAR_EAN13, digits, parts);
         case 12:
         case 11:
             return RetailText(BAR_UPC12, digits, parts);
@@ -245,6 +261,12 @@ std::string ExplicitMain(const std::string& text, int code, Parts* parts)
     *parts = Parts{text, IsSingle(code) ? code : BarCodeTyp(text.c_str(), code), "", 0};
     if (code == BAR_ISBN) {
         return IsbnText(TrimSpaces(text), parts);
+    }
+    if (code == BAR_ISBN13) {
+        return PrintedDigits(TrimSpaces(text), &digits) && digits.size() == 13 &&
+                       (digits.compare(0, 3, "978") == 0 || digits.compare(0, 3, "979") == 0)
+                   ? Isbn13Text(TrimSpaces(text), digits, parts)
+                   : "an ISBN-13 has 13 digits beginning 978 or 979, hyphens allowed between them";
     }
     if (code == BAR_EAN13 || code == BAR_EAN8 || code == BAR_UPC12 || code == BAR_EAN5 || code == BAR_EAN2) {
         return PrintedDigits(TrimSpaces(text), &digits)

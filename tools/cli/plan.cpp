@@ -57,8 +57,8 @@ constexpr double HundredthMm = 0.01;
 
 bool IsEanFamily(int kind)
 {
-    return kind == BAR_ISBN || kind == BAR_EAN13 || kind == BAR_EAN8 || kind == BAR_UPC12 ||
-           kind == BAR_EAN5 || kind == BAR_EAN2;
+    return kind == BAR_ISBN || kind == BAR_ISBN13 || kind == BAR_EAN13 || kind == BAR_EAN8 ||
+           kind == BAR_UPC12 || kind == BAR_EAN5 || kind == BAR_EAN2;
 }
 
 // Whether the options give the picture's size in millimetres: a module width, a bar height or a

@@ -153,4 +153,47 @@ TEST(PaintIsbn, TextsWithoutA13DigitNumberOrRoomForTheHeadingGetTheMarker)
     }
 }
 
+// The ISBN-13 symbol: the heading shows the number as written, the bars are the EAN-13 symbol of
+// its digits drawn where the ISBN's are.
+TEST(PaintIsbn13, HeadingAsWrittenOverTheEan13OfItsDigits)
+{
+    int result = -1, ean = -1;
+    RECT rect = {0, 0, 1070, 400};
+    auto isbn13 = probe::RecordMetafile(
+        [&](HDC dc) { result = Bar2Hdc(dc, "978-0-306-40615-7", &rect, nullptr, BAR_ISBN13); });
+    auto isbn10 =
+        probe::RecordMetafile([&](HDC dc) { ean = Bar2Hdc(dc, "0-306-40615-2", &rect, nullptr, BAR_ISBN); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ean, 1);
+    Strings texts = probe::Lines(isbn13, "TEXT");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "TEXT 535 0 ISBN 978-0-306-40615-7");
+    Strings digits = probe::Lines(isbn10, "TEXT");
+    EXPECT_EQ(Strings(texts.begin() + 1, texts.end()), Strings(digits.begin() + 1, digits.end()));
+    EXPECT_EQ(probe::Lines(isbn13, "RECT"), probe::Lines(isbn10, "RECT"));
+}
+
+TEST(PaintIsbn13, WhatBarCodeTypTakes)
+{
+    const struct {
+        const char* text;
+        int kind;
+    } cases[] = {
+        {"978-0-306-40615-7", BAR_ISBN13},
+        {"9790306406157",     0         }, // 979 with a 978 number's check
+        {"979-10-90636-07-1", BAR_ISBN13},
+        {"9770306406157",     0         }, // no ISBN prefix
+        {"978-0-306-40615-8", 0         },
+        {"-9780306406157",    0         }, // a wrong check digit, a hyphen first
+        {"978 0 306 40615 7", 0         },
+        {"0-306-40615-2",     0         }, // spaces; an ISBN-10
+    };
+
+    for (const auto& c : cases) {
+        EXPECT_EQ(BarCodeTyp(c.text, BAR_ISBN13), c.kind) << c.text;
+    }
+    EXPECT_EQ(BarCodeTyp("978-0-306-40615-7", BAR_ISBN13 | BAR_CODE128), BAR_CODE128);
+    EXPECT_STREQ(BarCodeName(BAR_ISBN13), "ISBN-13");
+}
+
 } // namespace
