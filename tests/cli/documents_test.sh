@@ -32,6 +32,6 @@ check "ean13 ean-13 ean ean8 ean-8 ean5 ean-5 ean2 ean-2" linora png out.png 400
 check "upca upc-a upc upc12" linora png out.png 036000291452 --code up
 check "--jobs" linora batch list.txt --j
 check "" linora bmp out.bmp --j
-check "codabar code39 code-39" linora type A40156B co
+check "codabar code39 code-39 code128 code-128" linora type A40156B co
 check "on off" linora svg out.svg 52495 --quiet-zone ""
 echo "manual page and completion name every option; completion offers commands, options and codes"
