@@ -248,6 +248,8 @@ int Run(int argc, char** argv)
     CLI::App app{"Barcodes as BMP, PNG, WMF and SVG files.", "linora"};
 #endif
     app.set_version_flag("--version", "linora " LINORA_VERSION, "print the version and exit");
+    // A file name such as /labels/a.png is a file name on Windows too, never an option.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     app.footer("linora COMMAND --help shows one command's options.");
     Request request;
