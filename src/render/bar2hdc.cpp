@@ -2,7 +2,6 @@
 // one place the drawing frame reaches up to the painters.
 #include "platform/win32.h"
 
-#include "checks/checks.h"
 #include "interface/interface.h"
 #include "render/render.h"
 #include "symbols/book/book.h"

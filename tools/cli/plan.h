@@ -28,10 +28,10 @@ struct Plan {
     RECT symbol = {};     // the main symbol's rectangle on the canvas
     RECT addOn = {};      // the add-on's, when there is one
     int addOnLabel = 0;   // the height of the main symbol's digits, which the add-on's match
-    int module = 0;       // the main symbol's module in canvas units; 0 for a text no symbology takes
+    int module = 0;       // the main symbol's module in canvas units, at least 1
     int reduction = 0;    // canvas units every bar is narrowed by in all
     bool library = false; // drawn and written by BarToBmp or BarToWmf themselves
-    std::string note;     // what the user should know of the picture (the module chosen)
+    std::string note;     // what the user is told of the picture: its size and module
 
     // The label font as the library takes it: the font, or BAR_NO_LABEL.
     const LOGFONTA* Font() const
@@ -47,8 +47,9 @@ struct Planned {
 };
 
 // The plan of the picture of text (code page 1252) in format with options. Every usage problem is
-// found here: sizes the format cannot take, a misplaced add-on or magnification, bars that do not
-// fit, a bar reduction beyond a third of the module, a picture too large with its quiet zones.
+// found here: a text that means no symbol (meaning.h), sizes the format cannot take, a picture too
+// small for a bar of one pixel or unit, a misplaced add-on or magnification, bars that do not fit,
+// a bar reduction beyond a third of the module, a picture too large with its quiet zones.
 Planned PlanPicture(Format format, const std::string& text, const PictureOptions& options);
 
 // What a format cannot take of a picture's sides; "" when it takes them.
