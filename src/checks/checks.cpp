@@ -163,3 +163,30 @@ int CodabarTextValid(const char* text)
     }
     return 1;
 }
+
+int IsbnDigits(const char* text, char* digits)
+{
+    int n = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '-') {
+            continue;
+        }
+        if (*c < '0' || *c > '9' || n == 19) {
+            return 0;
+        }
+        digits[n++] = *c;
+    }
+    digits[n] = '\0';
+    return 1;
+}
+
+int Isbn13TextValid(const char* text)
+{
+    char digits[20];
+    int length = lstrlenA(text);
+    return length > 0 && text[0] != '-' && text[length - 1] != '-' && IsbnDigits(text, digits) != 0 &&
+                   lstrlenA(digits) == 13 && digits[0] == '9' && digits[1] == '7' &&
+                   (digits[2] == '8' || digits[2] == '9') && EanTextValid(digits) == 1
+               ? 1
+               : 0;
+}

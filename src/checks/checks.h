@@ -43,6 +43,14 @@ char IsbnCheckChar(const char* text);
 // 1 when the text without its hyphens is ten characters ending in their ISBN check character.
 int IsbnTextValid(const char* text);
 
+// 1 when every character of text is a digit or a hyphen and there are at most 19 digits: the
+// digits, without the hyphens, into digits (20 bytes); 0 otherwise.
+int IsbnDigits(const char* text, char* digits);
+
+// 1 when text is an ISBN-13 as written: 13 digits beginning 978 or 979 and ending in their EAN-13
+// check digit, hyphens between them allowed.
+int Isbn13TextValid(const char* text);
+
 // 1 when the text has at most 70 characters, all from Code39Characters; the empty text passes.
 int Code39TextValid(const char* text);
 

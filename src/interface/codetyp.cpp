@@ -3,8 +3,6 @@
 
 #include "checks/checks.h"
 #include "interface/interface.h"
-#include "symbols/book/book.h"
-#include "symbols/code128/code128.h"
 
 namespace {
 

@@ -42,7 +42,7 @@ constexpr Facts Symbols[] = {
     {BAR_CODABAR, CodabarTextValid,    0,         CodabarModules, 10, 10, 0},
     {BAR_3OF9,    Code39TextValid,     0,         Code39Units,    10, 10, 0},
     {BAR_CODE128, Code128TextValid,    0,         Code128Modules, 10, 10, 0},
-    {BAR_ISBN13,  Isbn13TextValid,     Ean13Grid, nullptr,        3,  3,  5},
+    {BAR_ISBN13,  Isbn13SymbolTextValid, Ean13Grid, nullptr,      3,  3,  5},
 };
 
 // clang-format on

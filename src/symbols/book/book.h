@@ -16,9 +16,9 @@ int PaintIsbn(HDC dc, const char* text, const RECT* rect, int labelHeight);
 // Characters of the heading line of text: "ISBN " and at most 22 of text.
 int IsbnHeadingLength(const char* text);
 
-// 1 when text is an ISBN-13 as the caller writes it: 13 digits, hyphens between them allowed,
-// beginning 978 or 979 and ending in their EAN-13 check digit, and short enough for the heading.
-int Isbn13TextValid(const char* text);
+// 1 when text can be drawn as an ISBN-13 symbol: an ISBN-13 as written (Isbn13TextValid) whose
+// heading "ISBN " + text fits the heading's 27 characters.
+int Isbn13SymbolTextValid(const char* text);
 
 // Symbol painter for BAR_ISBN13: the heading "ISBN " + text as written top-centred, then the EAN-13
 // symbol of its digits in the rectangle moved down by IsbnHeadingRoom. Leaves the text alignment

@@ -53,24 +53,6 @@ int PaintHeadingAndEan13(HDC dc, const char* text, const char* ean, const RECT* 
     return PaintEan13(dc, ean, &symbol, labelHeight);
 }
 
-// The digits of text without its hyphens into digits (20 bytes); false for another character or
-// more than 19 digits.
-bool DigitsOf(const char* text, char* digits)
-{
-    int n = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c == '-') {
-            continue;
-        }
-        if (*c < '0' || *c > '9' || n == 19) {
-            return false;
-        }
-        digits[n++] = *c;
-    }
-    digits[n] = '\0';
-    return true;
-}
-
 } // namespace
 
 int PaintIsbn(HDC dc, const char* text, const RECT* rect, int labelHeight)
@@ -80,19 +62,14 @@ int PaintIsbn(HDC dc, const char* text, const RECT* rect, int labelHeight)
     return PaintHeadingAndEan13(dc, text, ean, rect, labelHeight);
 }
 
-int Isbn13TextValid(const char* text)
+int Isbn13SymbolTextValid(const char* text)
 {
-    char digits[20];
-    return lstrlenA(text) <= HeadingTextRoom && DigitsOf(text, digits) && lstrlenA(digits) == 13 &&
-                   digits[0] == '9' && digits[1] == '7' && (digits[2] == '8' || digits[2] == '9') &&
-                   EanTextValid(digits) == 1 && text[0] != '-' && text[lstrlenA(text) - 1] != '-'
-               ? 1
-               : 0;
+    return lstrlenA(text) <= HeadingTextRoom && Isbn13TextValid(text) != 0 ? 1 : 0;
 }
 
 int PaintIsbn13(HDC dc, const char* text, const RECT* rect, int labelHeight)
 {
     char digits[20];
-    DigitsOf(text, digits);
+    IsbnDigits(text, digits);
     return PaintHeadingAndEan13(dc, text, digits, rect, labelHeight);
 }
