@@ -16,6 +16,8 @@ using BarCodeNameFn = const char*(__stdcall*)(int);
 using ConvertFn = int(__stdcall*)(char*, const char*);
 using Bar2HdcFn = int(__stdcall*)(HDC, const char*, const RECT*, const LOGFONTA*, int);
 using BarToBmpFn = int(__stdcall*)(const char*, const char*, const LOGFONTA*, int, int, int, int, int);
+using BarToWmfFn = int(__stdcall*)(const char*, const char*, const LOGFONTA*, int, int, int);
+using BarToClipboardFn = int(__stdcall*)(const char*, const LOGFONTA*, int, int, int);
 
 class Dll : public testing::Test {
   protected:
@@ -100,6 +102,47 @@ TEST_F(Dll, Bar2HdcAtOrdinal16)
     EXPECT_EQ(draw(dc, "A", &rect, nullptr, 256), 1);
     EXPECT_EQ(draw(dc, "a", &rect, nullptr, 256), 0);
     DeleteMetaFile(CloseMetaFile(dc));
+}
+
+// The symbologies beyond the nine through every drawing export, by their codes alone; a code
+// with one of the nine's bits keeps its old meaning.
+TEST_F(Dll, SymbologiesBeyondTheNine)
+{
+    auto typ = Resolve<BarCodeTypFn>(12);
+    auto name = Resolve<BarCodeNameFn>(13);
+    auto draw = Resolve<Bar2HdcFn>(16);
+    auto toWmf = Resolve<BarToWmfFn>(1);
+    auto toBmp = Resolve<BarToBmpFn>(2);
+    auto toClipboard = Resolve<BarToClipboardFn>(17);
+    ASSERT_TRUE(typ && name && draw && toWmf && toBmp && toClipboard);
+
+    const struct {
+        const char* text;
+        int code;
+        const char* name;
+    } cases[] = {
+        {"Code 128 a!b",      512,  "Code 128"},
+        {"978-3-16-148410-0", 4096, "ISBN-13" },
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(typ(c.text, c.code), c.code);
+        EXPECT_EQ(typ(c.text, c.code | 256), c.code == 512 ? 0 : 256) << "with Code 39's bit, Code 39's rule";
+        EXPECT_EQ(std::string(name(c.code)), c.name);
+        HDC dc = CreateMetaFileA(nullptr);
+        RECT rect = {0, 0, 2000, 600};
+        EXPECT_EQ(draw(dc, c.text, &rect, nullptr, c.code), 1);
+        DeleteMetaFile(CloseMetaFile(dc));
+        std::string bmp = probe::TempPath("beyond.bmp"), wmf = probe::TempPath("beyond.wmf");
+        EXPECT_EQ(toBmp(bmp.c_str(), c.text, nullptr, 1000, 300, 8467, 2540, c.code), BAR_OUT_OK);
+        EXPECT_EQ(toWmf(wmf.c_str(), c.text, nullptr, 5000, 2500, c.code), BAR_OUT_OK);
+        EXPECT_EQ(toClipboard(c.text, nullptr, 5000, 2500, c.code), 1);
+        EXPECT_GT(probe::ReadBytes(bmp).size(), 62u);
+        EXPECT_GT(probe::ReadBytes(wmf).size(), 22u);
+        std::remove(bmp.c_str());
+        std::remove(wmf.c_str());
+    }
 }
 
 // The golden table of the library's BMP files holds for the DLL through its ordinal, on either
