@@ -22,6 +22,7 @@ const
   BAR_CODABAR = 128;
   BAR_3OF9 = 256;
   BAR_CODE128 = 512;
+  BAR_ITF14 = 2048;
   BAR_ISBN13 = 4096;
   BAR_ALL = -1;
 

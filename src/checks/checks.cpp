@@ -190,3 +190,21 @@ int Isbn13TextValid(const char* text)
                ? 1
                : 0;
 }
+
+int Gtin14CheckDigit(const char* text)
+{
+    int sum = 0;
+    for (int i = 0; i < 13; ++i) {
+        sum += DigitValue(text[i]) * (i % 2 == 0 ? 3 : 1);
+    }
+    return (10 - sum % 10) % 10;
+}
+
+int Itf14TextValid(const char* text)
+{
+    int length = lstrlenA(text);
+    return AllDigits(text) == 1 &&
+                   (length == 13 || (length == 14 && Gtin14CheckDigit(text) == DigitValue(text[13])))
+               ? 1
+               : 0;
+}

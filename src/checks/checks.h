@@ -43,6 +43,12 @@ char IsbnCheckChar(const char* text);
 // 1 when the text without its hyphens is ten characters ending in their ISBN check character.
 int IsbnTextValid(const char* text);
 
+// GTIN-14 check digit of characters 0 to 12: the weights 3 and 1 from the first.
+int Gtin14CheckDigit(const char* text);
+
+// 1 for 13 digits, or 14 ending in their GTIN-14 check digit: an ITF-14 text.
+int Itf14TextValid(const char* text);
+
 // 1 when every character of text is a digit or a hyphen and there are at most 19 digits: the
 // digits, without the hyphens, into digits (20 bytes); 0 otherwise.
 int IsbnDigits(const char* text, char* digits);

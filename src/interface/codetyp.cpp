@@ -39,6 +39,8 @@ bool Accepts(const TextFacts* facts, int code)
         return Code39TextValid(facts->copy) != 0;
     case BAR_CODE128:
         return facts->length >= 1;
+    case BAR_ITF14:
+        return Itf14TextValid(facts->copy) != 0 && facts->length <= 14;
     case BAR_ISBN13:
         return Isbn13TextValid(facts->copy) != 0 && facts->length <= 18;
     default:

@@ -30,6 +30,7 @@ constexpr PainterEntry Painters[] = {
     {BAR_CODABAR, PaintCodabar},
     {BAR_3OF9,    PaintCode39 },
     {BAR_CODE128, PaintCode128},
+    {BAR_ITF14,   PaintItf14  },
     {BAR_ISBN13,  PaintIsbn13 },
 };
 

@@ -17,7 +17,7 @@ namespace {
 // right of an EAN-13 (the grid leaves 8 and 4), 7 and 7 of an EAN-8 (none), 9 and 9 of a UPC-A
 // (2 and 2), 7 before an add-on and 5 after it (none and 2); interleaved 2 of 5, Codabar and
 // Code 39 at least 10 narrow elements each side (2 of 5's grid leaves 4 at the right), Code 128 10
-// modules (ISO/IEC 15417, 4.2.2). addOnGap
+// modules (ISO/IEC 15417, 4.2.2); ITF-14's grid holds its 10 narrow elements and its bearer bars. addOnGap
 // is the light space between the grid and an add-on beside it, 0 for a symbology that takes none:
 // GS1 asks 7 to 12 modules after an EAN-13 and 9 to 12 after a UPC-A, and both get 9 with what
 // their grids leave blank (4 and 2).
@@ -42,6 +42,7 @@ constexpr Facts Symbols[] = {
     {BAR_CODABAR, CodabarTextValid,    0,         CodabarModules, 10, 10, 0},
     {BAR_3OF9,    Code39TextValid,     0,         Code39Units,    10, 10, 0},
     {BAR_CODE128, Code128TextValid,    0,         Code128Modules, 10, 10, 0},
+    {BAR_ITF14,   Itf14TextValid,      Itf14Grid, nullptr,        0,  0,  0},
     {BAR_ISBN13,  Isbn13SymbolTextValid, Ean13Grid, nullptr,      3,  3,  5},
 };
 
@@ -84,6 +85,8 @@ char SymbolCheckCharacter(int code, const char* data)
         return static_cast<char>('0' + UpcCheckValue(data) % 10);
     case BAR_ISBN:
         return IsbnCheckChar(data);
+    case BAR_ITF14:
+        return static_cast<char>('0' + Gtin14CheckDigit(data));
     default:
         return 0;
     }
@@ -130,10 +133,17 @@ int SymbolLabelHeight(const LOGFONTA* font, int height)
     return h < 0 ? -h : h;
 }
 
-int SymbolBarHeight(int code, int height, const LOGFONTA* font)
+int SymbolUnitsPerModule(int code)
+{
+    return code == BAR_ITF14 ? 2 : 1;
+}
+
+int SymbolBarHeight(int code, int width, int height, const LOGFONTA* font)
 {
     int label = SymbolLabelHeight(font, height);
     switch (code) {
+    case BAR_ITF14: // the label below, a bearer bar above and below the bars
+        return WrapSub(WrapSub(height, label), WrapMul(2, Itf14Bearer(width)));
     case BAR_ISBN:
     case BAR_ISBN13: // the heading line above, the digits below
         return WrapSub(WrapSub(height, IsbnHeadingRoom(label)), label);

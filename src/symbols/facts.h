@@ -33,8 +33,8 @@ bool SymbolTakes(int code, const char* text);
 int SymbolCopyValid(int code, const char* copy);
 
 // The check character the library draws for data, the symbol's characters without their check:
-// EAN-13 and ISBN-13 of 12 digits, EAN-8 of 7, UPC-A of 11, an ISBN-10's of 9; 0 for any other
-// code.
+// EAN-13 and ISBN-13 of 12 digits, EAN-8 of 7, UPC-A of 11, an ISBN-10's of 9, ITF-14's GTIN-14
+// of 13; 0 for any other code.
 char SymbolCheckCharacter(int code, const char* data);
 
 // Whether Bar2Hdc draws the symbol in rect turned 90 degrees counter-clockwise: a rectangle
@@ -51,9 +51,13 @@ int SymbolModule(int code, const char* text, const RECT& rect);
 int SymbolLabelHeight(const LOGFONTA* font, int height);
 
 // The height of the symbol's full bars (an EAN or UPC symbol's digit bars, an add-on's bars below
-// its digits) when Bar2Hdc draws code into a layout height tall with font (BAR_NO_LABEL: no
-// labels), in the layout's units; 0 for any other code.
-int SymbolBarHeight(int code, int height, const LOGFONTA* font);
+// its digits, ITF-14's between its bearer bars) when Bar2Hdc draws code into a layout width wide
+// and height tall with font (BAR_NO_LABEL: no labels), in the layout's units; 0 for any other code.
+int SymbolBarHeight(int code, int width, int height, const LOGFONTA* font);
+
+// How many of SymbolUnits make the symbology's module, its narrow element: 2 for ITF-14, whose
+// wide elements are 2.5 narrow ones; 1 for the others.
+int SymbolUnitsPerModule(int code);
 
 // Characters of the heading line Bar2Hdc centres over the symbol of text as code: an ISBN's
 // "ISBN " and as much of text as the heading holds; 0 for a symbol without one.

@@ -634,6 +634,9 @@ std::vector<std::pair<int, int>> DarkRuns(const std::string& row)
 TEST(ToolBarReduction, EveryBarNarrowedAtTheLargestAndStillRead)
 {
     for (const probe::Sample& c : ReadableSamples()) {
+        if (c.code == BAR_ITF14) {
+            continue; // a fifth of its module at most: the plan's table
+        }
         SCOPED_TRACE(c.text);
         std::string plain = probe::TempPath("plain.png"), reduced = probe::TempPath("reduced.png");
         // 0.33 mm at 600 dpi: 8 dots a module, so at most 2 dots off.

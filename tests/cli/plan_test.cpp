@@ -69,6 +69,13 @@ const PlanRow Rows[] = {
     // 104 narrow units and 10 + 6 quiet: 5 pixels a unit fill the 600.
     {"interleaved 2 of 5", Format::Bmp, "1234567890", {"--code", "itf"}, 600, 300, {50, 0, 570, 300}, 5,
      "600x300 pixels, module 5 pixels"},
+    // ITF-14 at 100 %: half a narrow element of 1.016 mm a unit, 100 metafile units of 0.00508 mm;
+    // 301 units across, its quiet zones and bearer bars in them (GS1: 142.75 mm and two bearers).
+    {"ITF-14 at 100 %", Format::Pdf, "1950110153000", {"--code", "itf14", "--magnification", "100"}, 30100, 9485,
+     {0, 0, 30100, 9485}, 100, "152.91x48.18 mm, module 1.016 mm, bars 32.00 mm"},
+    {"ITF-14 reduced by a third", Format::Png, "1950110153000",
+     {"--code", "itf14", "--module", "0.33", "--dpi", "600", "--bar-reduction", "2"}, 0, 0, {}, 0,
+     "--bar-reduction: at most 1 dots, a fifth of the module of 8", true},
     {"quiet zones off", Format::Bmp, Ean13, {"--quiet-zone", "off"}, 600, 300, {0, 0, 600, 300}, 5,
      "600x300 pixels, module 5 pixels"},
     {"too small with its quiet zones", Format::Png, Ean13, {"--size", "100x50"}, 0, 0, {}, 0,

@@ -123,6 +123,7 @@ TEST_F(Dll, SymbologiesBeyondTheNine)
     } cases[] = {
         {"Code 128 a!b",      512,  "Code 128"},
         {"978-3-16-148410-0", 4096, "ISBN-13" },
+        {"1950110153000",     2048, "ITF-14"  },
     };
 
     for (const auto& c : cases) {

@@ -38,6 +38,7 @@ constexpr Sample Samples[] = {
     /*17*/ {"code128", BAR_CODE128, "Code 128 a!b",      "Code128", "Code 128 a!b",      "CODE-128:Code 128 a!b",     167, 10, 10, All},           // (start, 12, check) x 11 + 13
     /*18*/ {"code128", BAR_CODE128, "0012345678901234567890", "Code128", "0012345678901234567890", "CODE-128:0012345678901234567890", 156, 10, 10, CanvasSamples}, // (start C, 11 pairs, check) x 11 + 13
     /*19*/ {"isbn13",  BAR_ISBN13,  "978-3-16-148410-0", "EAN-13",  "9783161484100",     "ISBN-13:9783161484100",     107, 11, 7,  All},
+    /*20*/ {"itf14",   BAR_ITF14,   "1950110153000",     "ITF",     "19501101530000",    "I2/5:19501101530000",       301, 0,  0,  All},           // half narrow elements, frame and quiet zones in them
 };
 // clang-format on
 

@@ -150,7 +150,7 @@ int AddOnPictureHeight(int code, int width, int labelHeight, LOGFONTA* font)
         font->lfHeight = sixtyFourths;
         for (int height = std::max(1, 64 * labelHeight / sixtyFourths - 1), k = 0; k < 3; ++k, ++height) {
             if (height <= width && SymbolLabelHeight(font, height) == labelHeight &&
-                SymbolBarHeight(code, height, font) >= 1) {
+                SymbolBarHeight(code, width, height, font) >= 1) {
                 return height;
             }
         }

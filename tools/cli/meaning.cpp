@@ -93,6 +93,8 @@ int RetailLength(int code)
         return 12;
     case BAR_EAN8:
         return 8;
+    case BAR_ITF14:
+        return 14;
     default:
         return 0;
     }
@@ -241,8 +243,8 @@ std::string AutoMain(const std::string& text, Parts* parts)
                                        : std::to_string(digits.size()) + " digits are") +
                    " no retail number (EAN-13 has 13 digits or 12 "
                    "without the check digit, UPC-A 12 "
-                   "or 11, EAN-8 8 or 7, an add-on 2 or 5); give --code itf "
-                   "or --code code39 for those symbologies";
+                   "or 11, EAN-8 8 or 7, an add-on 2 or 5); give --code itf, itf14 or code39 for those "
+                   "symbologies";
         }
     }
     *parts = Parts{text, BarCodeTyp(text.c_str(), Auto), "", 0};
@@ -268,7 +270,8 @@ std::string ExplicitMain(const std::string& text, int code, Parts* parts)
                    ? Isbn13Text(TrimSpaces(text), digits, parts)
                    : "an ISBN-13 has 13 digits beginning 978 or 979, hyphens allowed between them";
     }
-    if (code == BAR_EAN13 || code == BAR_EAN8 || code == BAR_UPC12 || code == BAR_EAN5 || code == BAR_EAN2) {
+    if (code == BAR_EAN13 || code == BAR_EAN8 || code == BAR_UPC12 || code == BAR_EAN5 || code == BAR_EAN2 ||
+        code == BAR_ITF14) {
         return PrintedDigits(TrimSpaces(text), &digits)
                    ? RetailText(code, digits, parts)
                    : SymbologyName(code) + " takes digits (hyphens and spaces between them are left out)";

@@ -22,6 +22,7 @@ constexpr Symbology Symbologies[] = {
     {BAR_CODABAR, "Codabar",            "codabar"                          },
     {BAR_3OF9,    "Code 39",            "code39 code-39 3of9"              },
     {BAR_CODE128, "Code 128",           "code128 code-128"                 },
+    {BAR_ITF14,   "ITF-14",             "itf14 itf-14"                     },
     {BAR_ISBN13,  "ISBN-13",            "isbn13 isbn-13"                   },
     {-1,          "",                   "auto"                             },
 };

@@ -220,12 +220,14 @@ void AddSizes(CLI::App* command, PictureOptions* p)
                                  "--magnification says otherwise",
                                  &p->heightMm)
                           ->excludes(size);
-    auto* magnification = AddWholeNumber(command, "--magnification", 80, 200, "PCT",
-                                         "EAN, UPC and ISBN: percent of the standard's size, 80 to 200 (100: "
-                                         "module 0.33 mm, bars 22.85 mm); --height may shorten the bars",
-                                         &p->magnification)
-                              ->excludes(size)
-                              ->excludes(module);
+    auto* magnification =
+        AddWholeNumber(command, "--magnification", 80, 200, "PCT",
+                       "EAN, UPC, ISBN and ITF-14: percent of the standard's size, 80 to 200 "
+                       "(100: module 0.33 mm, bars 22.85 mm; ITF-14's 1.016 mm and 32 mm); "
+                       "--height may shorten the bars",
+                       &p->magnification)
+            ->excludes(size)
+            ->excludes(module);
     AddPrint(command, p, {module, barHeight, magnification});
 }
 

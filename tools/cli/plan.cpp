@@ -45,8 +45,10 @@ struct Frame {
 };
 
 // GS1's EAN and UPC symbols at 100 % (the GS1 General Specifications' table of EAN/UPC symbol
-// dimensions): module 0.330 mm, bars 22.85 mm, an EAN-8's 18.23 mm.
+// dimensions): module 0.330 mm, bars 22.85 mm, an EAN-8's 18.23 mm; ITF-14's (its symbol
+// specification): a narrow element of 1.016 mm, bars 32 mm between the bearer bars.
 constexpr double StandardModuleMm = 0.330, StandardBarsMm = 22.85, StandardEan8BarsMm = 18.23;
+constexpr double StandardItf14ModuleMm = 1.016, StandardItf14BarsMm = 32.0;
 
 // The most metafile units a module gets: fine enough that any bar height is met to a hundredth of
 // a module.
@@ -55,10 +57,11 @@ constexpr int MostUnitsAModule = 100;
 // A metafile unit when the picture is sized in hundredths of a millimetre.
 constexpr double HundredthMm = 0.01;
 
+// Whether GS1 gives the symbology its sizes by magnification.
 bool IsEanFamily(int kind)
 {
-    return kind == BAR_ISBN || kind == BAR_ISBN13 || kind == BAR_EAN13 || kind == BAR_EAN8 ||
-           kind == BAR_UPC12 || kind == BAR_EAN5 || kind == BAR_EAN2;
+    return kind == BAR_ITF14 || kind == BAR_ISBN || kind == BAR_ISBN13 || kind == BAR_EAN13 ||
+           kind == BAR_EAN8 || kind == BAR_UPC12 || kind == BAR_EAN5 || kind == BAR_EAN2;
 }
 
 // Whether the options give the picture's size in millimetres: a module width, a bar height or a
@@ -75,12 +78,15 @@ struct Asked {
 
 Asked AskedMillimetres(const Parts& parts, const PictureOptions& p)
 {
-    double scale = p.magnification / 100.0;
-    double moduleMm = p.moduleMm > 0        ? p.moduleMm
-                      : p.magnification > 0 ? StandardModuleMm * scale
-                                            : StandardModuleMm;
-    double standardBars = parts.kind == BAR_EAN8 ? StandardEan8BarsMm : StandardBarsMm;
-    return Asked{moduleMm, p.heightMm > 0 ? p.heightMm : standardBars * scale};
+    const bool itf14 = parts.kind == BAR_ITF14;
+    const double scale = p.magnification / 100.0, standard = itf14 ? StandardItf14ModuleMm : StandardModuleMm;
+    double moduleMm = p.moduleMm > 0 ? p.moduleMm : p.magnification > 0 ? standard * scale : standard;
+    double standardBars = itf14                    ? StandardItf14BarsMm
+                          : parts.kind == BAR_EAN8 ? StandardEan8BarsMm
+                                                   : StandardBarsMm;
+    // The module of the symbology's units: half a narrow element of ITF-14.
+    return Asked{moduleMm / SymbolUnitsPerModule(parts.kind),
+                 p.heightMm > 0 ? p.heightMm : standardBars * scale};
 }
 
 // Canvas units a module, the largest side and the size of a unit: bitmaps whole printer dots a
@@ -124,15 +130,15 @@ std::string WholeInch(double moduleMm, Grain* grain)
 // The least layout height whose full bars are at least bars tall, or 0 when none up to limit is
 // (the labels take too much of it). The bar height grows with the layout's but may fall back by
 // a unit where a label grows; the search lands where it first reaches bars.
-int HeightForBars(int kind, int bars, const LOGFONTA* font, int limit)
+int HeightForBars(int kind, int width, int bars, const LOGFONTA* font, int limit)
 {
-    if (SymbolBarHeight(kind, limit, font) < bars) {
+    if (SymbolBarHeight(kind, width, limit, font) < bars) {
         return 0;
     }
     int low = 0, high = limit; // bars not reached at low, reached at high
     while (high - low > 1) {
         int middle = low + (high - low) / 2;
-        (SymbolBarHeight(kind, middle, font) >= bars ? high : low) = middle;
+        (SymbolBarHeight(kind, width, middle, font) >= bars ? high : low) = middle;
     }
     return high;
 }
@@ -148,7 +154,8 @@ std::string BarsHeight(const Parts& parts, const Asked& asked, const Grain& grai
         if (bars > grain.limit) {
             return "--height: the picture would be too large for its format with bars this tall";
         }
-        *height = HeightForBars(parts.kind, static_cast<int>(bars), font, static_cast<int>(grain.limit));
+        *height =
+            HeightForBars(parts.kind, width, static_cast<int>(bars), font, static_cast<int>(grain.limit));
         if (*height == 0) {
             return "--height: the bars do not fit the picture with its labels; ask for lower bars or "
                    "a smaller --font-height";
@@ -162,15 +169,16 @@ std::string BarsHeight(const Parts& parts, const Asked& asked, const Grain& grai
 }
 
 // What the user is told of a picture sized in millimetres: the module and bars as printed.
-std::string MillimetreNote(Format format, const Parts& parts, const Grain& grain, int dpi, int height,
-                           const LOGFONTA* font)
+std::string MillimetreNote(Format format, const Parts& parts, const Grain& grain, int dpi, int width,
+                           int height, const LOGFONTA* font)
 {
     char words[160];
-    double printedMm = static_cast<double>(grain.perModule) * grain.unitMm;
-    double barsPrinted = SymbolBarHeight(parts.kind, height, font) * grain.unitMm;
+    const long long dots = grain.perModule * SymbolUnitsPerModule(parts.kind);
+    double printedMm = static_cast<double>(dots) * grain.unitMm;
+    double barsPrinted = SymbolBarHeight(parts.kind, width, height, font) * grain.unitMm;
     if (IsBitmap(format)) {
         std::snprintf(words, sizeof words, "module %.3f mm = %lld dots at %d dpi, bars %.2f mm", printedMm,
-                      grain.perModule, dpi, barsPrinted);
+                      dots, dpi, barsPrinted);
     } else {
         std::snprintf(words, sizeof words, "module %.3f mm, bars %.2f mm", printedMm, barsPrinted);
     }
@@ -183,7 +191,7 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
                             std::string* note)
 {
     if (p.magnification > 0 && !IsEanFamily(parts.kind)) {
-        return "--magnification: for EAN, UPC and ISBN symbols; give this one --module and --height";
+        return "--magnification: for EAN, UPC, ISBN and ITF-14 symbols; give this one --module and --height";
     }
     const Asked asked = AskedMillimetres(parts, p);
     const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
@@ -212,7 +220,7 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
         RECT{0, 0,       width,                     height                                  },
         static_cast<int>(grain.perModule)
     };
-    *note = MillimetreNote(format, parts, grain, dpi, height, font);
+    *note = MillimetreNote(format, parts, grain, dpi, width, height, font);
     return "";
 }
 
@@ -340,19 +348,23 @@ std::string CheckReduction(Format format, const Parts& parts, const PictureOptio
     if (bitmap && p.barReduction != std::floor(p.barReduction)) {
         return "--bar-reduction: a bitmap's bars lose whole printer dots";
     }
-    const long long module = frame.module;
-    // A third of the module is as much as ink spread calls for and readers still take.
-    if (3 * static_cast<long long>(ReductionUnits(format, p, frame.canvas)) <= module) {
+    const long long module = static_cast<long long>(frame.module) * SymbolUnitsPerModule(parts.kind);
+    // A share of the module (the narrow element): a third is as much as ink spread calls for and
+    // readers take; ITF-14's wide spaces, 2.5 narrow ones, stay at least 2.25 of them with a fifth.
+    // Metafile units are fine enough to round the share to the nearest; printer dots are whole.
+    const int share = parts.kind == BAR_ITF14 ? 5 : 3;
+    const char* name = share == 5 ? "a fifth" : "a third";
+    const long long most = bitmap ? module / share : std::llround(static_cast<double>(module) / share);
+    if (ReductionUnits(format, p, frame.canvas) <= most) {
         return "";
     }
     char words[160];
     if (bitmap) {
-        std::snprintf(words, sizeof words,
-                      "--bar-reduction: at most %lld dots, a third of the module of %lld", module / 3,
-                      module);
+        std::snprintf(words, sizeof words, "--bar-reduction: at most %lld dots, %s of the module of %lld",
+                      most, name, module);
     } else {
-        std::snprintf(words, sizeof words, "--bar-reduction: at most a third of the module, %.3f mm",
-                      static_cast<double>(module) * frame.canvas.unitMm / 3);
+        std::snprintf(words, sizeof words, "--bar-reduction: at most %s of the module, %.3f mm", name,
+                      static_cast<double>(module) * frame.canvas.unitMm / share);
     }
     return words;
 }

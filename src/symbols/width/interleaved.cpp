@@ -47,12 +47,6 @@ static_assert(TwoWideEach(), "every digit has two wide elements of five");
 constexpr int PairUnits = 18;
 constexpr int FrameUnits = 14;
 
-uint8_t DigitPattern(char c)
-{
-    int value = DigitValue(c);
-    return value >= 0 && value <= 9 ? TwoOfFiveTable[value] : 0;
-}
-
 // Paints count bar/space couples from layout x, for bit count - 1 down to 0: a bar, wide when that
 // bit of barMask is set, then a space, wide when that bit of spaceMask is set. Returns the width.
 int PaintInterleaved(HDC dc, int count, unsigned int barMask, unsigned int spaceMask, const RECT* layout,
@@ -69,6 +63,12 @@ int PaintInterleaved(HDC dc, int count, unsigned int barMask, unsigned int space
 }
 
 } // namespace
+
+uint8_t DigitPattern(char c)
+{
+    int value = DigitValue(c);
+    return value >= 0 && value <= 9 ? TwoOfFiveTable[value] : 0;
+}
 
 int TwoOfFiveUnits(const char* text)
 {

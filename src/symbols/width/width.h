@@ -5,6 +5,8 @@
 
 #include "platform/win32.h"
 
+#include <cstdint>
+
 // Width of a narrow element in logical units; a wide one is three times as wide. Set by the Code 39
 // and interleaved 2 of 5 painters before their first element, per thread, 3 before the first
 // call.
@@ -20,6 +22,10 @@ int Code39Units(const char* text);
 // Symbol painter for BAR_3OF9: start, each character with its label above nothing but its own first
 // bar, stop, from the layout's left edge. Sets no text alignment.
 int PaintCode39(HDC dc, const char* text, const RECT* layout, int labelHeight);
+
+// The interleaved 2 of 5 pattern of a digit (ISO/IEC 16390): bit 4 the first of its five elements,
+// a set bit a wide one; 0 for a character that is no digit.
+uint8_t DigitPattern(char c);
 
 // Width of an interleaved 2 of 5 text's symbol in narrow units: start 4, 18 a digit pair, stop 6
 // and 4 blank at the right; a last digit without a partner counts nothing.
@@ -37,5 +43,17 @@ int CodabarModules(const char* text);
 // Symbol painter for BAR_CODABAR: each character with its label centred 5 modules after its start
 // on the layout bottom. Leaves the device context's text alignment as it found it.
 int PaintCodabar(HDC dc, const char* text, const RECT* layout, int labelHeight);
+
+// Units across an ITF-14 symbol of half a narrow element each: the bearer bars at both ends, the
+// quiet zones, start, seven digit pairs and stop.
+constexpr int Itf14Grid = 301;
+
+// Symbol painter for BAR_ITF14: interleaved 2 of 5 of the 14 digits (the 14th computed for 13),
+// wide elements 2.5 narrow ones, inside its quiet zones and a frame of bearer bars, the digits
+// centred below. Leaves the text alignment as it found it.
+int PaintItf14(HDC dc, const char* text, const RECT* layout, int labelHeight);
+
+// The thickness of ITF-14's bearer bars in a layout width wide.
+int Itf14Bearer(int width);
 
 #endif
