@@ -489,10 +489,11 @@ std::string SizeNote(const Plan& plan, const std::string& millimetres)
     } else {
         std::snprintf(words, sizeof words, "%.2fx%.2f mm, ", c.width * c.unitMm, c.height * c.unitMm);
     }
-    std::string module = IsBitmap(plan.format) ? "module " + std::to_string(plan.module) + " pixels" : "";
+    const int units = plan.module * SymbolUnitsPerModule(plan.parts.kind); // the narrow element
+    std::string module = IsBitmap(plan.format) ? "module " + std::to_string(units) + " pixels" : "";
     if (!IsBitmap(plan.format)) {
         char mm[48];
-        std::snprintf(mm, sizeof mm, "module %.3f mm", plan.module * c.unitMm);
+        std::snprintf(mm, sizeof mm, "module %.3f mm", units * c.unitMm);
         module = mm;
     }
     return words + (millimetres.empty() ? module : millimetres);
