@@ -13,6 +13,7 @@
 #include "linora.h"
 #include "platform/metafile_records.h"
 #include "support/files.h"
+#include "support/gdi_probe.h"
 #include "support/programs.h"
 #include "support/reader.h"
 #include "support/samples.h"
@@ -737,6 +738,37 @@ TEST(ToolRetail, NumbersAsPrintedReadAsMeant)
         EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(heading), std::string::npos) << arguments;
     }
     std::remove(svg.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// ITF-14's bearer bars: a frame by default; above and below only with --bearer bars, in the
+// bitmap and in the records, and read as before.
+TEST(ToolItf14, BearerBarsAboveAndBelowOnly)
+{
+    std::string framed = probe::TempPath("framed.png"), open = probe::TempPath("open.png"),
+                svg = probe::TempPath("open.svg");
+    const std::string options = " 1950110153000 --code itf14 --size 903x300 --no-label";
+    ASSERT_EQ(RunTool("png '" + framed + "'" + options), 0);
+    ASSERT_EQ(RunTool("png '" + open + "'" + options + " --bearer bars"), 0);
+    ASSERT_EQ(RunTool("svg '" + svg + "'" + options + " --bearer bars"), 0);
+    Pixels withFrame = probe::PngPixels(framed), withBars = probe::PngPixels(open);
+    // 3 pixels a unit: the bearers 30 thick, the left one in columns 0 to 29.
+    EXPECT_EQ(probe::ColumnRuns(withFrame, 5), "0-300");
+    EXPECT_EQ(probe::ColumnRuns(withBars, 5), "0-30 270-300");
+    EXPECT_EQ(probe::RowRuns(withBars, 150).substr(0, 6), "90-96 ") << "the start's first bar comes first";
+    for (const Pixels* pixels : {&withFrame, &withBars}) {
+        EXPECT_EQ(probe::ReadBarcode(*pixels, "ITF"), "19501101530000");
+        EXPECT_EQ(probe::ReadWithZbar(*pixels, false), "I2/5:19501101530000");
+    }
+    std::vector<unsigned char> bytes = probe::ReadBytes(svg);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("width=\"0\""), std::string::npos);
+    EXPECT_EQ(RunTool("png '" + open + "' 4006381333931 --bearer bars"), probe::UsageError);
+    for (const std::string& file : {framed, open, svg}) {
+        std::remove(file.c_str());
+    }
 }
 
 } // namespace

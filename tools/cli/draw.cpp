@@ -204,12 +204,15 @@ int DrawPlan(const Plan& plan, Bytes* drawn)
     // Vector pictures come from the records; so do narrower bars, moved in and, for a bitmap,
     // played into it.
     const Canvas& c = plan.canvas;
-    const bool bitmap = IsBitmap(plan.format), recorded = !bitmap || plan.reduction > 0;
+    const bool bitmap = IsBitmap(plan.format), recorded = !bitmap || plan.reduction > 0 || plan.openBearers;
     int result = recorded
                      ? DrawMetafile(parts.main, font, c.width, c.height, plan.symbol, plan.code, drawn, addOn)
                      : DrawBitmap(parts.main, font, c.width, c.height, plan.symbol, plan.code, drawn, addOn);
     if (result == BAR_OUT_OK && plan.reduction > 0 &&
         !ReduceBars(drawn, plan.reduction, SymbolTurned(plan.symbol))) {
+        result = BAR_OUT_NO_RESOURCE;
+    }
+    if (result == BAR_OUT_OK && plan.openBearers && !OpenBearers(drawn)) {
         result = BAR_OUT_NO_RESOURCE;
     }
     if (result == BAR_OUT_OK && bitmap && recorded) {

@@ -16,4 +16,8 @@ int DrawPlan(const Plan& plan, Bytes* drawn);
 // never below one unit; along x, or along y for a turned symbol. false for bits it cannot read.
 bool ReduceBars(Bytes* metafile, int reduction, bool turned);
 
+// ITF-14's frame of bearer bars opened at its ends: the two end bearers of the records left out
+// (made empty), the bars above and below kept. false for bits it cannot read.
+bool OpenBearers(Bytes* metafile);
+
 #endif

@@ -254,6 +254,13 @@ void AddDrawing(CLI::App* command, PictureOptions* p)
             "BarToBmp and BarToWmf draw it")
         ->type_name("on|off")
         ->check(Checked("on or off", [](const std::string& v) { return v == "on" || v == "off"; }));
+    command
+        ->add_option_function<std::string>(
+            "--bearer", [p](const std::string& v) { p->bearerFrame = v == "frame"; },
+            "ITF-14: frame (the default: bearer bars round the symbol and its quiet zones, as printing "
+            "plates on corrugated board need them) or bars (above and below only, for printed labels)")
+        ->type_name("frame|bars")
+        ->check(Checked("frame or bars", [](const std::string& v) { return v == "frame" || v == "bars"; }));
 }
 
 // The label's face and height.

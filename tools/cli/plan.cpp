@@ -458,7 +458,8 @@ Frame QuietFrame(const Parts& parts, const LOGFONTA* font, Frame frame)
 std::string Place(const PictureOptions& p, const Frame& frame, Plan* plan)
 {
     const Format format = plan->format;
-    plan->library = !p.quietZone && plan->parts.addOn.empty() && p.barReduction == 0 &&
+    plan->openBearers = !p.bearerFrame;
+    plan->library = !p.quietZone && plan->parts.addOn.empty() && p.barReduction == 0 && p.bearerFrame &&
                     (format == Format::Bmp || (format == Format::Wmf && !SizedInMillimetres(p)));
     const Frame placed =
         p.quietZone && SizedInMillimetres(p) ? QuietFrame(plan->parts, plan->Font(), frame) : frame;
@@ -536,6 +537,9 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     }
     if (problem.empty()) {
         problem = PrintProblem(format, options, frame.canvas);
+    }
+    if (problem.empty() && !options.bearerFrame && plan.parts.kind != BAR_ITF14) {
+        problem = "--bearer: for ITF-14 symbols";
     }
     if (problem.empty()) {
         problem = Place(options, frame, &plan);

@@ -25,13 +25,14 @@ struct Plan {
     LOGFONTA font = DefaultLabelFont;
     bool label = true;
     Canvas canvas;
-    RECT symbol = {};     // the main symbol's rectangle on the canvas
-    RECT addOn = {};      // the add-on's, when there is one
-    int addOnLabel = 0;   // the height of the main symbol's digits, which the add-on's match
-    int module = 0;       // the main symbol's module in canvas units, at least 1
-    int reduction = 0;    // canvas units every bar is narrowed by in all
-    bool library = false; // drawn and written by BarToBmp or BarToWmf themselves
-    std::string note;     // what the user is told of the picture: its size and module
+    RECT symbol = {};         // the main symbol's rectangle on the canvas
+    RECT addOn = {};          // the add-on's, when there is one
+    int addOnLabel = 0;       // the height of the main symbol's digits, which the add-on's match
+    int module = 0;           // the main symbol's module in canvas units, at least 1
+    int reduction = 0;        // canvas units every bar is narrowed by in all
+    bool openBearers = false; // ITF-14's bearer bars above and below only
+    bool library = false;     // drawn and written by BarToBmp or BarToWmf themselves
+    std::string note;         // what the user is told of the picture: its size and module
 
     // The label font as the library takes it: the font, or BAR_NO_LABEL.
     const LOGFONTA* Font() const

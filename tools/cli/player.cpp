@@ -65,6 +65,9 @@ void Play(Player* player, const wmf::Record& record)
     } else if (function == wmf::MetaDeleteObject && !p.empty() && p[0] < player->used.size()) {
         player->used[p[0]] = false;
     } else if (wmf::ReadRectangle(record, &bar)) {
+        if (bar.left == bar.right || bar.top == bar.bottom) {
+            return; // a bar left out: nothing to draw
+        }
         player->sink->Bar(std::min(bar.left, bar.right), std::min(bar.top, bar.bottom),
                           std::abs(bar.right - bar.left), std::abs(bar.bottom - bar.top));
     } else if (wmf::ReadText(record, &text)) {

@@ -1,5 +1,5 @@
-// Bar width reduction: the rectangle records of a metafile's bits moved in at their outer edges,
-// so that every picture drawn from the records has the narrower bars.
+// The records of a drawn metafile changed for the print: bars narrowed for ink that spreads (their
+// outer edges moved in), and ITF-14's end bearers left out.
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -74,4 +74,26 @@ bool ReduceBars(Bytes* metafile, int reduction, bool turned)
         first = last + 1;
     }
     return true;
+}
+
+bool OpenBearers(Bytes* metafile)
+{
+    bool malformed = false;
+    std::vector<wmf::Record> records = wmf::ReadRecords(metafile->data(), metafile->size(), &malformed);
+    if (metafile->size() < wmf::HeaderBytes || malformed) {
+        return false;
+    }
+    // The painter draws its frame first: the bar above, the bar below, then the two ends.
+    int rectangle = 0;
+    for (const wmf::Record& record : records) {
+        RECT r;
+        if (wmf::ReadRectangle(record, &r) && ++rectangle >= 3) {
+            wmf::PutParam(metafile->data(), record, wmf::RectRight, r.left);
+            wmf::PutParam(metafile->data(), record, wmf::RectBottom, r.top);
+            if (rectangle == 4) {
+                break;
+            }
+        }
+    }
+    return rectangle == 4;
 }

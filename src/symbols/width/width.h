@@ -50,7 +50,9 @@ constexpr int Itf14Grid = 301;
 
 // Symbol painter for BAR_ITF14: interleaved 2 of 5 of the 14 digits (the 14th computed for 13),
 // wide elements 2.5 narrow ones, inside its quiet zones and a frame of bearer bars, the digits
-// centred below. Leaves the text alignment as it found it.
+// centred below. The frame comes first (the bar above, the bar below, the left end, the right
+// end), so that a caller's copy of the records can leave the ends out. Leaves the text alignment
+// as it found it.
 int PaintItf14(HDC dc, const char* text, const RECT* layout, int labelHeight);
 
 // The thickness of ITF-14's bearer bars in a layout width wide.
