@@ -156,7 +156,7 @@ run)
     [ "$(head -c 2 "$work/a.bmp")" = BM ] || fail "use_linora.exe wrote no BMP"
     msvc_linora "$work/use_linora_msvc.exe"
     (cd "$work" && "$@" use_linora_msvc.exe) || fail "the program linked by lld-link failed"
-    typed=$("$@" "$prefix/bin/linora.exe" type 4006381333931) || fail "linora.exe type failed"
+    typed=$("$@" "$prefix/bin/linora.exe" type 4006381333931 2>&1) || fail "linora.exe type failed (exit $?): $typed"
     [ "${typed%$'\r'}" = "2 EAN-13" ] || fail "linora.exe type printed $typed"
     echo "C programs use the installed $dll.dll through both import libraries; linora.exe runs"
     ;;
