@@ -58,6 +58,12 @@ const Facts* FactsOf(int code)
     return nullptr;
 }
 
+// The symbols with the ISBN heading above them.
+bool HasHeading(int code)
+{
+    return code == BAR_ISBN || code == BAR_ISBN13;
+}
+
 } // namespace
 
 int SymbolCopyValid(int code, const char* copy)
@@ -157,7 +163,7 @@ int SymbolBarHeight(int code, int width, int height, const LOGFONTA* font)
 
 int SymbolHeadingLength(int code, const char* text)
 {
-    return code == BAR_ISBN || code == BAR_ISBN13 ? IsbnHeadingLength(text) : 0;
+    return HasHeading(code) ? IsbnHeadingLength(text) : 0;
 }
 
 int SymbolAddOnOffset(int code)
@@ -177,7 +183,7 @@ bool SymbolAddOnRect(int code, const RECT& rect, const LOGFONTA* font, int addOn
     int module = SymbolModule(code, "", rect);
     int label = SymbolLabelHeight(font, height);
     // Level with the symbol's bars at the top, with its guard bars at the bottom.
-    int top = code == BAR_ISBN || code == BAR_ISBN13 ? WrapAdd(rect.top, IsbnHeadingRoom(label)) : rect.top;
+    int top = HasHeading(code) ? WrapAdd(rect.top, IsbnHeadingRoom(label)) : rect.top;
     int guards = code == BAR_UPC12 ? 0 : WrapSub(rect.bottom, top) / Ean13GuardDivisor;
     addOn->left = WrapAdd(rect.left, WrapMul(offset, module));
     addOn->right = WrapAdd(addOn->left, WrapMul(addOnUnits, module));

@@ -1,6 +1,8 @@
 // The formats' table read.
 #include "format.h"
 
+#include "text.h"
+
 const FormatFacts& FactsOf(Format format)
 {
     for (const FormatFacts& facts : Formats) {
@@ -13,10 +15,7 @@ const FormatFacts& FactsOf(Format format)
 
 bool ParseFormat(const std::string& word, Format* format)
 {
-    std::string lower = word;
-    for (char& c : lower) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    const std::string lower = Lowercase(word);
     for (const FormatFacts& facts : Formats) {
         if (lower == facts.word) {
             *format = facts.format;

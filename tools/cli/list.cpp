@@ -14,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+#include "text.h"
+
 namespace {
 
 // A list read as it comes, a line at a time, keeping at most MaxRecord bytes of a line.
@@ -120,14 +122,6 @@ std::string Trim(const std::string& cell)
     return first == std::string::npos ? "" : cell.substr(first, last - first + 1);
 }
 
-std::string Lower(std::string word)
-{
-    for (char& c : word) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return word;
-}
-
 // The cells of a CSV record (RFC 4180): fields by separator; a field in double quotes may hold
 // separators, line breaks and "" for ". false when a quote is left open.
 bool SplitCsv(const std::string& record, char separator, std::vector<std::string>* fields)
@@ -168,7 +162,7 @@ bool HeaderOf(const std::string& line, Columns* columns)
         SplitCsv(line, separator, &cells);
         for (size_t i = cells.size(); i-- > 0;) {
             for (size_t k = 0; k < 4; ++k) {
-                found[k] = Lower(Trim(cells[i])) == names[k] ? i : found[k];
+                found[k] = Lowercase(Trim(cells[i])) == names[k] ? i : found[k];
             }
         }
         if (std::all_of(found, found + 4, [&](size_t at) { return at < cells.size(); })) {

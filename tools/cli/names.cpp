@@ -2,6 +2,7 @@
 #include "names.h"
 
 #include "linora.h"
+#include "text.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ constexpr Symbology Symbologies[] = {
     {-1,          "",                   "auto"                             },
 };
 
-std::string Lower(const std::string& word)
-{
-    std::string lower = word;
-    for (char& c : lower) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return lower;
-}
-
 // Whether word is one of the space-separated words.
 bool AmongWords(const std::string& word, const std::string& words)
 {
@@ -46,7 +38,7 @@ bool AmongWords(const std::string& word, const std::string& words)
 
 bool CodeOfWord(const std::string& word, int* code)
 {
-    const std::string lower = Lower(word);
+    const std::string lower = Lowercase(word);
     for (const Symbology& entry : Symbologies) {
         if (!lower.empty() && AmongWords(lower, entry.words)) {
             *code = entry.code;

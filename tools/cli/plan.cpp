@@ -44,9 +44,9 @@ struct Frame {
     int module;
 };
 
-// GS1's EAN and UPC symbols at 100 % (the GS1 General Specifications' table of EAN/UPC symbol
-// dimensions): module 0.330 mm, bars 22.85 mm, an EAN-8's 18.23 mm; ITF-14's (its symbol
-// specification): a narrow element of 1.016 mm, bars 32 mm between the bearer bars.
+// GS1's EAN and UPC symbols at 100 % (GS1's table of EAN/UPC symbol dimensions): module 0.330 mm,
+// bars 22.85 mm, an EAN-8's 18.23 mm; GS1's ITF-14 at 100 %: a narrow element of 1.016 mm, bars
+// 32 mm between the bearer bars.
 constexpr double StandardModuleMm = 0.330, StandardBarsMm = 22.85, StandardEan8BarsMm = 18.23;
 constexpr double StandardItf14ModuleMm = 1.016, StandardItf14BarsMm = 32.0;
 
@@ -58,7 +58,7 @@ constexpr int MostUnitsAModule = 100;
 constexpr double HundredthMm = 0.01;
 
 // Whether GS1 gives the symbology its sizes by magnification.
-bool IsEanFamily(int kind)
+bool HasMagnification(int kind)
 {
     return kind == BAR_ITF14 || kind == BAR_ISBN || kind == BAR_ISBN13 || kind == BAR_EAN13 ||
            kind == BAR_EAN8 || kind == BAR_UPC12 || kind == BAR_EAN5 || kind == BAR_EAN2;
@@ -190,7 +190,7 @@ std::string MillimetreNote(Format format, const Parts& parts, const Grain& grain
 std::string MillimetreFrame(Format format, const Parts& parts, const PictureOptions& p, Frame* frame,
                             std::string* note)
 {
-    if (p.magnification > 0 && !IsEanFamily(parts.kind)) {
+    if (p.magnification > 0 && !HasMagnification(parts.kind)) {
         return "--magnification: for EAN, UPC, ISBN and ITF-14 symbols; give this one --module and --height";
     }
     const Asked asked = AskedMillimetres(parts, p);

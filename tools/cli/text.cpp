@@ -95,3 +95,11 @@ std::string Quoted(const std::string& name)
     }
     return quoted + "'";
 }
+
+std::string Lowercase(std::string word)
+{
+    for (char& c : word) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return word;
+}

@@ -11,6 +11,9 @@ bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252);
 // The library's code page 1252 text as UTF-8.
 std::string Utf8FromCp1252(const char* text);
 
+// ASCII letters of a word made lower-case, for words read in any letter case.
+std::string Lowercase(std::string word);
+
 // A name as a shell would take it back when it holds control bytes ($'...' with octal escapes, as
 // coreutils show such names), else as it is: a terminal shows it and does nothing else.
 std::string Quoted(const std::string& name);

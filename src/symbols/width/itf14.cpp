@@ -1,4 +1,4 @@
-// ITF-14 (GS1 General Specifications, the ITF-14 symbol): the 14 digits of a GTIN-14 as
+// ITF-14 (GS1's symbol for a GTIN-14 on outer cases): the 14 digits of a GTIN-14 as
 // interleaved 2 of 5, a wide element 2.5 narrow ones, quiet zones of 10 narrow elements, and a
 // frame of bearer bars round the symbol and its quiet zones, as printing plates on corrugated
 // board need it.
