@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 
 #include "platform/metafile_records.h"
 
@@ -17,7 +23,8 @@ std::string TempPath(const std::string& name)
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     std::string prefix =
         test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() + "." : "";
-    return testing::TempDir() + "linora." + prefix + name;
+    // The process id keeps two suites run at once on one host (native and ASan, or two clones) apart.
+    return testing::TempDir() + "linora." + std::to_string(getpid()) + "." + prefix + name;
 }
 
 std::vector<unsigned char> ReadBytes(const std::string& path)
