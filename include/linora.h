@@ -44,6 +44,7 @@ extern "C" {
 /* Beyond the nine: a positive code with none of the bits 1 to 256 names these; in any other code
    (a negative one, or one with a bit of the nine) they are ignored. */
 #define BAR_CODE128 512
+#define BAR_GS1_128 1024
 #define BAR_ITF14 2048
 #define BAR_ISBN13 4096
 

@@ -191,13 +191,18 @@ int Isbn13TextValid(const char* text)
                : 0;
 }
 
-int Gtin14CheckDigit(const char* text)
+int Gs1CheckDigit(const char* digits, int n)
 {
     int sum = 0;
-    for (int i = 0; i < 13; ++i) {
-        sum += DigitValue(text[i]) * (i % 2 == 0 ? 3 : 1);
+    for (int i = 0; i < n; ++i) {
+        sum += DigitValue(digits[i]) * ((n - i) % 2 == 1 ? 3 : 1);
     }
     return (10 - sum % 10) % 10;
+}
+
+int Gtin14CheckDigit(const char* text)
+{
+    return Gs1CheckDigit(text, 13);
 }
 
 int Itf14TextValid(const char* text)

@@ -43,6 +43,10 @@ char IsbnCheckChar(const char* text);
 // 1 when the text without its hyphens is ten characters ending in their ISBN check character.
 int IsbnTextValid(const char* text);
 
+// GS1's mod-10 check digit of the n characters of digits: the weights 3 and 1 alternating from
+// the last, 3 on it (GS1 General Specifications 7.9.1).
+int Gs1CheckDigit(const char* digits, int n);
+
 // GTIN-14 check digit of characters 0 to 12: the weights 3 and 1 from the first.
 int Gtin14CheckDigit(const char* text);
 

@@ -3,6 +3,7 @@
 
 #include "checks/checks.h"
 #include "interface/interface.h"
+#include "symbols/code128/code128.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ namespace {
 struct TextFacts {
     int allDigits; // digit test of the whole text
     int length;    // length of the whole text in bytes
+    const char* text; // the whole text, which the symbologies beyond the nine judge
     char copy[20]; // the first 18 characters, which the text validators judge
 };
 
@@ -39,6 +41,8 @@ bool Accepts(const TextFacts* facts, int code)
         return Code39TextValid(facts->copy) != 0;
     case BAR_CODE128:
         return facts->length >= 1;
+    case BAR_GS1_128:
+        return Gs1_128TextValid(facts->text) != 0;
     case BAR_ITF14:
         return Itf14TextValid(facts->copy) != 0 && facts->length <= 14;
     case BAR_ISBN13:
@@ -68,6 +72,7 @@ int BAR_CALL BarCodeTyp(const char* text, int code) noexcept
     TextFacts facts;
     facts.allDigits = AllDigits(text);
     facts.length = lstrlenA(text);
+    facts.text = text;
     lstrcpynA(facts.copy, text, 19);
     if (IsSingleCode(code)) {
         return Accepts(&facts, code) ? code : 0;

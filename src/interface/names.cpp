@@ -4,7 +4,7 @@
 #include "interface/interface.h"
 
 // clang-format off
-const SymbologyName SymbologyNameTable[13] = {
+const SymbologyName SymbologyNameTable[14] = {
     {BAR_3OF9,    "3 aus 9"},
     {BAR_2OF5,    "2 aus 5"},
     {BAR_EAN8,    "EAN 8"},
@@ -15,6 +15,7 @@ const SymbologyName SymbologyNameTable[13] = {
     {BAR_EAN2,    "EAN2 Zusatz zu EAN13"},
     {BAR_CODABAR, "Codabar"},
     {BAR_CODE128, "Code 128"},
+    {BAR_GS1_128, "GS1-128"},
     {BAR_ITF14,   "ITF-14"},
     {BAR_ISBN13,  "ISBN-13"},
     {BAR_INVALID, "Ung\xFCltig"},

@@ -30,12 +30,14 @@ constexpr PainterEntry Painters[] = {
     {BAR_CODABAR, PaintCodabar},
     {BAR_3OF9,    PaintCode39 },
     {BAR_CODE128, PaintCode128},
+    {BAR_GS1_128, PaintGs1_128},
     {BAR_ITF14,   PaintItf14  },
     {BAR_ISBN13,  PaintIsbn13 },
 };
 
 // The painter for kind whose copy passes its check; null draws the invalid marker instead. The copy
-// holds up to 69 characters, of which BarCodeTyp has judged only the first 18.
+// holds up to 69 characters (more for GS1's element strings), of which BarCodeTyp has judged
+// only the first 18 of the nine symbologies.
 const PainterEntry* FindPainter(int kind, const char* copy)
 {
     for (const PainterEntry& entry : Painters) {
@@ -88,8 +90,8 @@ int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA*
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     int kind = BarCodeTyp(text, code);
-    char copy[SymbolMostCharacters + 1];
-    lstrcpynA(copy, text != nullptr ? text : "", SymbolMostCharacters + 1);
+    char copy[SymbolMostCopied + 1];
+    lstrcpynA(copy, text != nullptr ? text : "", SymbolCopyLength(kind) + 1);
     RECT layout = Orient(rect);
 
     int labelHeight = 0;

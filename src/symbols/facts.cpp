@@ -7,6 +7,7 @@
 #include "symbols/book/book.h"
 #include "symbols/code128/code128.h"
 #include "symbols/ean/ean.h"
+#include "symbols/gs1/gs1.h"
 #include "symbols/width/width.h"
 
 namespace {
@@ -28,22 +29,24 @@ struct Facts {
     int (*units)(const char* text);
     int quietLeft, quietRight;
     int addOnGap;
+    int copyLength; // the characters of Bar2Hdc's copy, SymbolMostCharacters where 0
 };
 
 // clang-format off
 constexpr Facts Symbols[] = {
-    {BAR_ISBN,    IsbnSymbolTextValid, Ean13Grid, nullptr,        3,  3,  5},
-    {BAR_EAN13,   nullptr,             Ean13Grid, nullptr,        3,  3,  5},
-    {BAR_EAN8,    nullptr,             Ean8Grid,  nullptr,        7,  7,  0},
-    {BAR_UPC12,   nullptr,             UpcGrid,   nullptr,        7,  7,  7},
-    {BAR_EAN5,    nullptr,             Ean5Grid,  nullptr,        7,  3,  0},
-    {BAR_EAN2,    nullptr,             Ean2Grid,  nullptr,        7,  3,  0},
-    {BAR_2OF5,    TwoOfFiveTextValid,  0,         TwoOfFiveUnits, 10, 6,  0},
-    {BAR_CODABAR, CodabarTextValid,    0,         CodabarModules, 10, 10, 0},
-    {BAR_3OF9,    Code39TextValid,     0,         Code39Units,    10, 10, 0},
-    {BAR_CODE128, Code128TextValid,    0,         Code128Modules, 10, 10, 0},
-    {BAR_ITF14,   Itf14TextValid,      Itf14Grid, nullptr,        0,  0,  0},
-    {BAR_ISBN13,  Isbn13SymbolTextValid, Ean13Grid, nullptr,      3,  3,  5},
+    {BAR_ISBN,    IsbnSymbolTextValid, Ean13Grid, nullptr,        3,  3,  5, 0},
+    {BAR_EAN13,   nullptr,             Ean13Grid, nullptr,        3,  3,  5, 0},
+    {BAR_EAN8,    nullptr,             Ean8Grid,  nullptr,        7,  7,  0, 0},
+    {BAR_UPC12,   nullptr,             UpcGrid,   nullptr,        7,  7,  7, 0},
+    {BAR_EAN5,    nullptr,             Ean5Grid,  nullptr,        7,  3,  0, 0},
+    {BAR_EAN2,    nullptr,             Ean2Grid,  nullptr,        7,  3,  0, 0},
+    {BAR_2OF5,    TwoOfFiveTextValid,  0,         TwoOfFiveUnits, 10, 6,  0, 0},
+    {BAR_CODABAR, CodabarTextValid,    0,         CodabarModules, 10, 10, 0, 0},
+    {BAR_3OF9,    Code39TextValid,     0,         Code39Units,    10, 10, 0, 0},
+    {BAR_CODE128, Code128TextValid,    0,         Code128Modules, 10, 10, 0, 0},
+    {BAR_GS1_128, Gs1_128TextValid,    0,         Gs1_128Modules, 10, 10, 0, Gs1MostText},
+    {BAR_ITF14,   Itf14TextValid,      Itf14Grid, nullptr,        0,  0,  0, 0},
+    {BAR_ISBN13,  Isbn13SymbolTextValid, Ean13Grid, nullptr,      3,  3,  5, 0},
 };
 
 // clang-format on
@@ -66,6 +69,14 @@ bool HasHeading(int code)
 
 } // namespace
 
+static_assert(Gs1MostText <= SymbolMostCopied, "Bar2Hdc copies the longest element strings");
+
+int SymbolCopyLength(int code)
+{
+    const Facts* facts = FactsOf(code);
+    return facts != nullptr && facts->copyLength > 0 ? facts->copyLength : SymbolMostCharacters;
+}
+
 int SymbolCopyValid(int code, const char* copy)
 {
     const Facts* facts = FactsOf(code);
@@ -74,9 +85,9 @@ int SymbolCopyValid(int code, const char* copy)
 
 bool SymbolTakes(int code, const char* text)
 {
-    char copy[SymbolMostCharacters + 1];
-    lstrcpynA(copy, text, SymbolMostCharacters + 1);
-    return BarCodeTyp(text, code) == code && lstrlenA(text) <= SymbolMostCharacters &&
+    char copy[SymbolMostCopied + 1];
+    lstrcpynA(copy, text, SymbolCopyLength(code) + 1);
+    return BarCodeTyp(text, code) == code && lstrlenA(text) <= SymbolCopyLength(code) &&
            SymbolCopyValid(code, copy) != 0;
 }
 
@@ -105,8 +116,8 @@ int SymbolUnits(int code, const char* text)
         return 0;
     }
     // As the painter sees the text: Bar2Hdc's copy.
-    char copy[SymbolMostCharacters + 1];
-    lstrcpynA(copy, text, SymbolMostCharacters + 1);
+    char copy[SymbolMostCopied + 1];
+    lstrcpynA(copy, text, SymbolCopyLength(code) + 1);
     return facts->units != nullptr ? facts->units(copy) : facts->grid;
 }
 

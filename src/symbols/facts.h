@@ -19,11 +19,17 @@ int SymbolUnits(int code, const char* text);
 // portrait, below and above). 0 for any other code.
 void SymbolQuietZones(int code, int* left, int* right);
 
-// The most characters of a text Bar2Hdc draws: its copy of the text holds no more.
+// The most characters of a text Bar2Hdc draws of the nine symbologies and Code 128: its copy of
+// the text holds no more.
 constexpr int SymbolMostCharacters = 69;
 
+// The most characters of any text Bar2Hdc draws, and of the one it draws as code: GS1's element
+// strings may be longer than SymbolMostCharacters.
+constexpr int SymbolMostCopied = 1024;
+int SymbolCopyLength(int code);
+
 // Whether Bar2Hdc draws text as the single symbology code: BarCodeTyp accepts it for code (which
-// judges at most its first 18 characters), it has at most SymbolMostCharacters and the painter's
+// judges at most its first 18 characters), it has at most SymbolCopyLength(code) characters and the painter's
 // check of the whole text passes.
 bool SymbolTakes(int code, const char* text);
 

@@ -80,8 +80,10 @@ bool RasteriseEps(const std::string& eps, const std::string& png, int dpi)
 
 bool RasteriseWmf(const std::string& wmf, const std::string& png)
 {
-    // wmf2gd prints its progress as it draws.
-    return Run(std::string(LINORA_WMF2GD) + " -t png --maxwidth=1200 --maxheight=600 --maxpect -o " +
+    // wmf2gd prints its progress as it draws. It outlines each bar, a pixel or two wider than the
+    // record says, and draws a label larger than GDI does, shrinking the symbol where the label
+    // reaches beyond it: a large picture keeps the modules wide enough for that.
+    return Run(std::string(LINORA_WMF2GD) + " -t png --maxwidth=2400 --maxheight=1200 --maxpect -o " +
                Quoted(png) + " " + Quoted(wmf) + " >/dev/null 2>&1");
 }
 

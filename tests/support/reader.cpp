@@ -39,7 +39,14 @@ std::string Read(const std::vector<std::string>& pixels, const ZXing::DecodeHint
     Grey grey = Padded(pixels, margin);
     ZXing::ImageView image(grey.lum.data(), grey.width, grey.height, ZXing::ImageFormat::Lum);
     ZXing::Result result = ZXing::ReadBarcode(image, hints);
-    return result.isValid() ? result.text() : "(unread)";
+    if (!result.isValid()) {
+        return "(unread)";
+    }
+    // A GS1 symbol says so in its identifier (FNC1 in first position): that is part of what it
+    // carries, so it is returned before the data.
+    const std::string identifier = result.symbologyIdentifier();
+    const bool gs1 = identifier == "]C1" || identifier == "]Q3" || identifier == "]d2";
+    return gs1 ? identifier + result.text() : result.text();
 }
 
 } // namespace
@@ -96,7 +103,10 @@ std::vector<std::string> PngPixels(const std::string& path, uint32_t* xPerMetre)
     }
     image.format = PNG_FORMAT_GRAY;
     std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) {
+    // Transparent pixels are the paper: a renderer leaves what lies beyond the picture's frame
+    // transparent (libwmf where a label reaches beyond it).
+    const png_color paper = {255, 255, 255};
+    if (!png_image_finish_read(&image, &paper, grey.data(), 0, nullptr)) {
         return {};
     }
     std::vector<std::string> rows(image.height, std::string(image.width, '.'));

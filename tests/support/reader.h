@@ -20,8 +20,8 @@ Grey Padded(const std::vector<std::string>& pixels, int margin = 40);
 
 // Decodes a picture of ReadPixels ('#' dark) after padding it with white on every side, as the
 // paper around a printed label would. format is a zxing-cpp format name ("Code39", "ITF",
-// "Codabar", "EAN-13", ...). Returns the text read, Codabar with its start and stop letters, or
-// "(unread)".
+// "Codabar", "EAN-13", ...). Returns the text read, Codabar with its start and stop letters, a
+// GS1 symbol's after its symbology identifier ("]C1" for GS1-128), or "(unread)".
 // margin 0 reads the picture as it is, with only the light margins it has itself.
 std::string ReadBarcode(const std::vector<std::string>& pixels, const char* format, int margin = 40);
 

@@ -1,6 +1,7 @@
 // The auto rules, the retail numbers as people have them, and the reasons a text is refused.
 #include "meaning.h"
 
+#include "element_strings.h"
 #include "linora.h"
 #include "names.h"
 #include "symbols/facts.h"
@@ -219,6 +220,9 @@ std::string TextProblem(int code, const std::string& text)
 std::string AutoMain(const std::string& text, Parts* parts)
 {
     std::string trimmed = TrimSpaces(text), digits, shown, isbn;
+    if (LooksLikeElementStrings(text)) {
+        return Gs1_128Text(text, "", parts);
+    }
     if (PrintedIsbn10(trimmed, &shown, &isbn)) {
         return IsbnText(trimmed, parts);
     }
@@ -256,10 +260,13 @@ bool IsSingle(int code)
     return code > 0 && (code & (code - 1)) == 0;
 }
 
-// The main symbol of code, a single symbology or a set of them.
-std::string ExplicitMain(const std::string& text, int code, Parts* parts)
+// The main symbol of code, a single symbology or a set of them; key as for MeaningOf.
+std::string ExplicitMain(const std::string& text, int code, const std::string& key, Parts* parts)
 {
     std::string digits;
+    if (code == BAR_GS1_128) {
+        return Gs1_128Text(text, key, parts);
+    }
     *parts = Parts{text, IsSingle(code) ? code : BarCodeTyp(text.c_str(), code), "", 0};
     if (code == BAR_ISBN) {
         return IsbnText(TrimSpaces(text), parts);
@@ -283,14 +290,22 @@ std::string ExplicitMain(const std::string& text, int code, Parts* parts)
                           : "no symbology of code " + std::to_string(code) + " takes the text";
 }
 
-// The main text and the add-on of TEXT+DIGITS, or what is wrong with them. Code 39 takes '+'
-// itself; a set of codes splits where the library's symbology of the head takes an add-on.
+// Whether the symbology of code, or auto's of text, has '+' among its characters.
+bool TakesPlus(int code, const std::string& text)
+{
+    return code == BAR_3OF9 || code == BAR_CODE128 || code == BAR_GS1_128 ||
+           (code == Auto && LooksLikeElementStrings(text));
+}
+
+// The main text and the add-on of TEXT+DIGITS, or what is wrong with them. Code 39, Code 128 and
+// GS1's element strings take '+' themselves; a set of codes splits where the library's symbology
+// of the head takes an add-on.
 std::string SplitAddOn(const std::string& text, int code, std::string* main, std::string* addOn)
 {
     size_t plus = text.rfind('+');
     std::string head = plus == std::string::npos ? text : text.substr(0, plus);
     std::string tail = plus == std::string::npos ? "" : text.substr(plus + 1);
-    if (!AllDigits(tail) || head.empty() || code == BAR_3OF9) {
+    if (!AllDigits(tail) || head.empty() || TakesPlus(code, text)) {
         return "";
     }
     if (code != Auto && !IsSingle(code) && SymbolAddOnOffset(BarCodeTyp(head.c_str(), code)) == 0) {
@@ -310,7 +325,7 @@ std::string SplitAddOn(const std::string& text, int code, std::string* main, std
 
 } // namespace
 
-Meaning MeaningOf(const std::string& text, int code, const std::string& addOn)
+Meaning MeaningOf(const std::string& text, int code, const std::string& addOn, const std::string& key)
 {
     Meaning meaning;
     std::string main = text, add = addOn;
@@ -321,7 +336,7 @@ Meaning MeaningOf(const std::string& text, int code, const std::string& addOn)
     }
     problem = SplitAddOn(text, code, &main, &add);
     if (problem.empty()) {
-        problem = code == Auto ? AutoMain(main, &meaning.parts) : ExplicitMain(main, code, &meaning.parts);
+        problem = code == Auto ? AutoMain(main, &meaning.parts) : ExplicitMain(main, code, key, &meaning.parts);
     }
     if (problem.empty() && !add.empty()) {
         if (SymbolAddOnOffset(meaning.parts.kind) == 0) {

@@ -22,8 +22,9 @@ struct Meaning {
 };
 
 // The symbol that text (code page 1252) means under code (-1: auto), with the add-on of --addon
-// ("" for none) or of TEXT+DIGITS.
-Meaning MeaningOf(const std::string& text, int code, const std::string& addOn);
+// ("" for none) or of TEXT+DIGITS; key is the AI a bare number stands for under GS1-128 (see
+// ParseCode).
+Meaning MeaningOf(const std::string& text, int code, const std::string& addOn, const std::string& key = "");
 
 // The name of a picture's symbol as the tool reports it: "EAN-13", "EAN-13 + EAN-5 add-on".
 std::string PictureName(const Parts& parts);

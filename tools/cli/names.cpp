@@ -10,23 +10,29 @@ struct Symbology {
     int code;
     const char* name;  // as the symbology is known
     const char* words; // the --code words, the main one first, separated by spaces
+    const char* key;   // GS1-128 under a GS1 key's words: the AI a bare number stands for
 };
 
+// clang-format off
 constexpr Symbology Symbologies[] = {
-    {BAR_ISBN,    "ISBN",               "isbn"                             },
-    {BAR_EAN13,   "EAN-13",             "ean13 ean-13 ean"                 },
-    {BAR_EAN8,    "EAN-8",              "ean8 ean-8"                       },
-    {BAR_UPC12,   "UPC-A",              "upca upc-a upc upc12"             },
-    {BAR_EAN5,    "EAN-5",              "ean5 ean-5"                       },
-    {BAR_EAN2,    "EAN-2",              "ean2 ean-2"                       },
-    {BAR_2OF5,    "Interleaved 2 of 5", "itf i2of5 2of5 interleaved-2-of-5"},
-    {BAR_CODABAR, "Codabar",            "codabar"                          },
-    {BAR_3OF9,    "Code 39",            "code39 code-39 3of9"              },
-    {BAR_CODE128, "Code 128",           "code128 code-128"                 },
-    {BAR_ITF14,   "ITF-14",             "itf14 itf-14"                     },
-    {BAR_ISBN13,  "ISBN-13",            "isbn13 isbn-13"                   },
-    {-1,          "",                   "auto"                             },
+    {BAR_ISBN,    "ISBN",               "isbn",                              ""  },
+    {BAR_EAN13,   "EAN-13",             "ean13 ean-13 ean",                  ""  },
+    {BAR_EAN8,    "EAN-8",              "ean8 ean-8",                        ""  },
+    {BAR_UPC12,   "UPC-A",              "upca upc-a upc upc12",              ""  },
+    {BAR_EAN5,    "EAN-5",              "ean5 ean-5",                        ""  },
+    {BAR_EAN2,    "EAN-2",              "ean2 ean-2",                        ""  },
+    {BAR_2OF5,    "Interleaved 2 of 5", "itf i2of5 2of5 interleaved-2-of-5", ""  },
+    {BAR_CODABAR, "Codabar",            "codabar",                           ""  },
+    {BAR_3OF9,    "Code 39",            "code39 code-39 3of9",               ""  },
+    {BAR_CODE128, "Code 128",           "code128 code-128",                  ""  },
+    {BAR_GS1_128, "GS1-128",            "gs1-128 gs1128 ean128 ean-128",     ""  },
+    {BAR_GS1_128, "GS1-128",            "sscc sscc18 sscc-18",               "00"},
+    {BAR_GS1_128, "GS1-128",            "gtin14 gtin-14",                    "01"},
+    {BAR_ITF14,   "ITF-14",             "itf14 itf-14",                      ""  },
+    {BAR_ISBN13,  "ISBN-13",            "isbn13 isbn-13",                    ""  },
+    {-1,          "",                   "auto",                              ""  },
 };
+// clang-format on
 
 // Whether word is one of the space-separated words.
 bool AmongWords(const std::string& word, const std::string& words)
@@ -36,12 +42,15 @@ bool AmongWords(const std::string& word, const std::string& words)
 
 } // namespace
 
-bool CodeOfWord(const std::string& word, int* code)
+bool CodeOfWord(const std::string& word, int* code, std::string* key)
 {
     const std::string lower = Lowercase(word);
     for (const Symbology& entry : Symbologies) {
         if (!lower.empty() && AmongWords(lower, entry.words)) {
             *code = entry.code;
+            if (key != nullptr) {
+                *key = entry.key;
+            }
             return true;
         }
     }

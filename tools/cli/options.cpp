@@ -63,9 +63,12 @@ bool ParseMillimetres(const std::string& arg, double* value)
 
 } // namespace
 
-bool ParseCode(const std::string& word, int* code)
+bool ParseCode(const std::string& word, int* code, std::string* key)
 {
-    if (CodeOfWord(word, code)) {
+    if (key != nullptr) {
+        key->clear();
+    }
+    if (CodeOfWord(word, code, key)) {
         return true;
     }
     // Decimal, or hexadecimal after 0x; 0xFFFFFFFF and 4294967295 read as -1.
@@ -153,7 +156,7 @@ void AddCode(CLI::App* command, PictureOptions* p)
 {
     command
         ->add_option_function<std::string>(
-            "--code", [p](const std::string& v) { ParseCode(v, &p->code); },
+            "--code", [p](const std::string& v) { ParseCode(v, &p->code, &p->key); },
             "symbology: " + CodeWordList() +
                 ", in any letter case, or a number (one code or a set, -1 for all; 0x for hexadecimal); "
                 "auto, "

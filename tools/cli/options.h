@@ -17,6 +17,7 @@ class Validator;
 // How one picture is drawn, as the user asked. Sizes left 0 take the format's defaults.
 struct PictureOptions {
     int code = -1;                       // a symbology code or set; -1: the first that accepts the text
+    std::string key;                     // GS1-128 under sscc or gtin14: the AI of a bare number
     int width = 0, height = 0;           // pixels (bmp, png) or hundredths of a millimetre (wmf, svg)
     int printWidth = 0, printHeight = 0; // bitmap formats: hundredths of a millimetre on paper
     int dpi = 0;                         // bitmap formats: printer dots per inch
@@ -32,8 +33,9 @@ struct PictureOptions {
 };
 
 // A symbology word or a code number (decimal, or hexadecimal after 0x; 0xFFFFFFFF and 4294967295
-// read as -1); false for neither.
-bool ParseCode(const std::string& word, int* code);
+// read as -1), and the AI a bare number stands for under the word into key where it is not null;
+// false for neither.
+bool ParseCode(const std::string& word, int* code, std::string* key = nullptr);
 
 // A symbology word or code number, for CODE arguments.
 CLI::Validator CodeValidator();

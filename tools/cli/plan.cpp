@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "element_strings.h"
 #include "output/output.h"
 #include "symbols/facts.h"
 
@@ -44,11 +45,34 @@ struct Frame {
     int module;
 };
 
+// A symbology's module and bar height at 100 %, in millimetres.
+struct Standard {
+    int kind;
+    double moduleMm, barsMm;
+};
+
 // GS1's EAN and UPC symbols at 100 % (GS1's table of EAN/UPC symbol dimensions): module 0.330 mm,
-// bars 22.85 mm, an EAN-8's 18.23 mm; GS1's ITF-14 at 100 %: a narrow element of 1.016 mm, bars
-// 32 mm between the bearer bars.
-constexpr double StandardModuleMm = 0.330, StandardBarsMm = 22.85, StandardEan8BarsMm = 18.23;
-constexpr double StandardItf14ModuleMm = 1.016, StandardItf14BarsMm = 32.0;
+// bars 22.85 mm, an EAN-8's 18.23 mm, and so for any symbology not named; GS1's ITF-14 at 100 %:
+// a narrow element of 1.016 mm, bars 32 mm between the bearer bars; GS1-128 on a logistic label
+// (GS1's symbol specification table for logistics): its target module 0.495 mm, bars 31.75 mm.
+constexpr Standard Standards[] = {
+    {BAR_EAN8,    0.330, 18.23},
+    {BAR_ITF14,   1.016, 32.0 },
+    {BAR_GS1_128, 0.495, 31.75},
+    {0,           0.330, 22.85},
+};
+
+const Standard& StandardOf(int kind)
+{
+    const Standard* entry = Standards;
+    while (entry->kind != kind && entry->kind != 0) {
+        ++entry;
+    }
+    return *entry;
+}
+
+// GS1-128's widest symbol with its quiet zones (GS1 General Specifications 5.4.4.3).
+constexpr double MostGs1_128Mm = 165.10;
 
 // The most metafile units a module gets: fine enough that any bar height is met to a hundredth of
 // a module.
@@ -78,15 +102,16 @@ struct Asked {
 
 Asked AskedMillimetres(const Parts& parts, const PictureOptions& p)
 {
-    const bool itf14 = parts.kind == BAR_ITF14;
-    const double scale = p.magnification / 100.0, standard = itf14 ? StandardItf14ModuleMm : StandardModuleMm;
-    double moduleMm = p.moduleMm > 0 ? p.moduleMm : p.magnification > 0 ? standard * scale : standard;
-    double standardBars = itf14                    ? StandardItf14BarsMm
-                          : parts.kind == BAR_EAN8 ? StandardEan8BarsMm
-                                                   : StandardBarsMm;
+    const Standard& standard = StandardOf(parts.kind);
+    const double scale = p.magnification > 0 ? p.magnification / 100.0 : 1.0;
+    double moduleMm = p.moduleMm > 0 ? p.moduleMm : standard.moduleMm * scale;
+    // Bars as asked, or at the magnification's height; GS1-128 has no magnification and its
+    // label's height is meant whenever it is sized in millimetres.
+    double barsMm = p.heightMm > 0                                      ? p.heightMm
+                    : p.magnification > 0 || parts.kind == BAR_GS1_128 ? standard.barsMm * scale
+                                                                       : 0;
     // The module of the symbology's units: half a narrow element of ITF-14.
-    return Asked{moduleMm / SymbolUnitsPerModule(parts.kind),
-                 p.heightMm > 0 ? p.heightMm : standardBars * scale};
+    return Asked{moduleMm / SymbolUnitsPerModule(parts.kind), barsMm};
 }
 
 // Canvas units a module, the largest side and the size of a unit: bitmaps whole printer dots a
@@ -500,6 +525,59 @@ std::string SizeNote(const Plan& plan, const std::string& millimetres)
     return words + (millimetres.empty() ? module : millimetres);
 }
 
+// The characters of the label below a Code 128 or GS1-128 symbol, 0 for the other symbologies,
+// whose labels are short.
+long long LabelCharacters(const Parts& parts)
+{
+    if (parts.kind == BAR_GS1_128) {
+        return Gs1ShownLength(parts.main);
+    }
+    return parts.kind != BAR_CODE128 ? 0 : std::count_if(parts.main.begin(), parts.main.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte != 0x7F; // what the painter shows
+    });
+}
+
+// Lowers the label font of a symbol whose label, each character reckoned 0.6 of its height wide
+// as for a heading, would be wider than the symbol in frame; false when it fits as it is.
+bool LowerLabel(const Parts& parts, const Frame& frame, LOGFONTA* font)
+{
+    const RECT& s = frame.symbol;
+    const bool tall = SymbolTurned(s);
+    const long long width = std::abs(tall ? s.bottom - s.top : s.right - s.left);
+    const long long label = SymbolLabelHeight(font, std::abs(tall ? s.right - s.left : s.bottom - s.top));
+    const long long needed = (LabelCharacters(parts) * label * 6 + 9) / 10;
+    if (needed <= width || font->lfHeight == 0) {
+        return false;
+    }
+    const long long lowered = std::max(1LL, std::abs(static_cast<long long>(font->lfHeight)) * width / needed);
+    font->lfHeight = static_cast<LONG>(font->lfHeight < 0 ? -lowered : lowered);
+    return true;
+}
+
+// What is wrong with a GS1-128 picture sized in millimetres wider than GS1 allows with its quiet
+// zones, or "".
+std::string WidthProblem(const PictureOptions& p, const Plan& plan)
+{
+    if (plan.parts.kind != BAR_GS1_128 || !SizedInMillimetres(p)) {
+        return "";
+    }
+    int left = 0, right = 0;
+    SymbolQuietZones(BAR_GS1_128, &left, &right);
+    const double moduleMm = plan.module * plan.canvas.unitMm;
+    const double widthMm = (MainUnits(plan.parts) + left + right) * moduleMm;
+    if (widthMm <= MostGs1_128Mm + 1e-9) {
+        return "";
+    }
+    char words[240];
+    std::snprintf(words, sizeof words,
+                  "GS1-128 is at most %.2f mm wide with its quiet zones, and this one is %.2f mm at a "
+                  "module of %.3f mm: give a smaller --module or put some element strings in a second "
+                  "symbol",
+                  MostGs1_128Mm, widthMm, moduleMm);
+    return words;
+}
+
 } // namespace
 
 std::string SizeProblem(Format format, int width, int height)
@@ -527,13 +605,18 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     std::string millimetres;
     problem = SizeProblem(format, options.width, options.height);
     if (problem.empty()) {
-        Meaning meaning = MeaningOf(text, options.code, options.addOn);
+        Meaning meaning = MeaningOf(text, options.code, options.addOn, options.key);
         plan.parts = meaning.parts;
         plan.code = meaning.parts.kind; // the symbology meant, whatever set was asked
         problem = meaning.problem;
     }
+    PictureOptions sized = options; // with a label font no wider than the symbol
     if (problem.empty()) {
-        problem = PlanFrame(format, plan.parts, options, &frame, &millimetres);
+        problem = PlanFrame(format, plan.parts, sized, &frame, &millimetres);
+    }
+    if (problem.empty() && options.label && LowerLabel(plan.parts, frame, &sized.font)) {
+        plan.font = sized.font;
+        problem = PlanFrame(format, plan.parts, sized, &frame, &millimetres);
     }
     if (problem.empty()) {
         problem = PrintProblem(format, options, frame.canvas);
@@ -543,6 +626,9 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     }
     if (problem.empty()) {
         problem = Place(options, frame, &plan);
+    }
+    if (problem.empty()) {
+        problem = WidthProblem(options, plan);
     }
     plan.note = SizeNote(plan, millimetres);
     return planned;

@@ -64,13 +64,9 @@ int PaintValue(HDC dc, int value, int module, const RECT* layout, int labelHeigh
 
 } // namespace
 
-int PaintCode128(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintCode128Values(HDC dc, const int* values, int count, const RECT* layout, int labelHeight,
+                       const char* shown, int length)
 {
-    int values[Code128MostValues];
-    int count = Code128Values(text, values);
-    if (count == 0) {
-        return 0;
-    }
     const int module = WrapAbs(WrapSub(layout->right, layout->left)) / (11 * count + 13);
     int x = layout->left; // no quiet zone: the start character begins at the left edge
     for (int k = 0; k < count; ++k) {
@@ -78,18 +74,28 @@ int PaintCode128(HDC dc, const char* text, const RECT* layout, int labelHeight)
     }
     x = WrapAdd(x, PaintValue(dc, Code128Stop, module, layout, labelHeight, x));
     if (labelHeight != 0) {
-        char shown[Code128MostCharacters + 1];
-        int length = 0;
-        for (const char* c = text; *c != '\0'; ++c) {
-            auto byte = static_cast<unsigned char>(*c);
-            if (byte >= 0x20 && byte != 0x7F) { // no control character is shown
-                shown[length++] = *c;
-            }
-        }
         UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
         DrawLabel(dc, WrapAdd(layout->left, WrapSub(x, layout->left) / 2),
                   WrapSub(layout->bottom, labelHeight), shown, length);
         SetTextAlign(dc, previous);
     }
     return 1;
+}
+
+int PaintCode128(HDC dc, const char* text, const RECT* layout, int labelHeight)
+{
+    int values[Code128MostValues];
+    int count = Code128Values(text, values);
+    if (count == 0) {
+        return 0;
+    }
+    char shown[Code128MostCharacters + 1];
+    int length = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        auto byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x20 && byte != 0x7F) { // no control character is shown
+            shown[length++] = *c;
+        }
+    }
+    return PaintCode128Values(dc, values, count, layout, labelHeight, shown, length);
 }

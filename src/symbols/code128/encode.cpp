@@ -2,7 +2,7 @@
 // code set in force, and whether FNC4 has latched the extended characters), as ISO/IEC 15417
 // allows moving between them: a character of the set (after a single FNC4 where its high bit
 // differs from the latch), a SHIFT to the other of sets A and B for one character, a digit pair in
-// set C, a latch to another set, FNC4 FNC4 to toggle the latch.
+// set C, FNC1 in any set, a latch to another set, FNC4 FNC4 to toggle the latch.
 #include <initializer_list>
 
 #include "symbols/code128/code128.h"
@@ -29,13 +29,13 @@ int ValueIn(int set, int base)
     return base >= 32 ? base - 32 : -1;
 }
 
-bool IsDigit(char c)
+bool IsDigit(int c)
 {
     return c >= '0' && c <= '9';
 }
 
 // The moves out of a state: the ones that read the text, and those that change the state.
-enum Move : int { Character, Shifted, Pair, LatchA, LatchB, LatchC, Toggle };
+enum Move : int { Character, Shifted, Pair, Function1, LatchA, LatchB, LatchC, Toggle };
 
 constexpr int Unreachable = 1 << 20;
 
@@ -44,13 +44,18 @@ struct Plan {
     unsigned char move[Code128MostCharacters + 1][States];
 };
 
-// The symbol characters that reading text[i] in state takes, and the move: -1 when it cannot.
-int ReadCost(const char* text, int n, int i, int state, const Plan& p, unsigned char* move)
+// The symbol characters that reading text[i] in state takes, and the move: Unreachable when it
+// cannot.
+int ReadCost(const int* text, int n, int i, int state, const Plan& p, unsigned char* move)
 {
     const int set = state / 2, extended = state % 2;
-    const auto byte = static_cast<unsigned char>(text[i]);
+    const int byte = text[i];
     const int base = byte & 0x7F, fnc4 = (byte >= 128) != (extended != 0) ? 1 : 0;
     int best = Unreachable;
+    if (byte == Code128Fnc1Character) { // every set has FNC1
+        *move = Function1;
+        return 1 + p.cost[i + 1][state];
+    }
     if (set == C) {
         if (i + 1 < n && IsDigit(text[i]) && IsDigit(text[i + 1])) {
             best = 1 + p.cost[i + 2][state];
@@ -71,7 +76,7 @@ int ReadCost(const char* text, int n, int i, int state, const Plan& p, unsigned 
 
 // The costs from position i on, for every state: reading a character, then changing the state
 // at i (a latch, a toggle, or one of each: three rounds settle the six states).
-void PlanAt(const char* text, int n, int i, Plan* p)
+void PlanAt(const int* text, int n, int i, Plan* p)
 {
     for (int state = 0; state < States; ++state) {
         p->cost[i][state] = i == n ? 0 : ReadCost(text, n, i, state, *p, &p->move[i][state]);
@@ -105,17 +110,21 @@ int Fnc4(int set)
 }
 
 // Writes the values of the moves from state at position 0 to the end; returns their count.
-int Write(const char* text, int n, int state, const Plan& p, int* values)
+int Write(const int* text, int n, int state, const Plan& p, int* values)
 {
     int count = 0;
     for (int i = 0; i < n;) {
         const int set = state / 2, extended = state % 2;
-        const auto byte = static_cast<unsigned char>(text[i]);
+        const int byte = text[i];
         const int base = byte & 0x7F;
         switch (p.move[i][state]) {
         case Pair:
             values[count++] = (text[i] - '0') * 10 + (text[i + 1] - '0');
             i += 2;
+            break;
+        case Function1:
+            values[count++] = Code128Fnc1;
+            ++i;
             break;
         case Character:
             if ((byte >= 128) != (extended != 0)) {
@@ -154,8 +163,17 @@ int Code128TextValid(const char* text)
 
 int Code128Values(const char* text, int* values)
 {
-    const int n = lstrlenA(text);
-    if (Code128TextValid(text) == 0) {
+    int characters[Code128MostCharacters];
+    const int n = Code128TextValid(text) != 0 ? lstrlenA(text) : 0;
+    for (int i = 0; i < n; ++i) {
+        characters[i] = static_cast<unsigned char>(text[i]);
+    }
+    return Code128ValuesOf(characters, n, values);
+}
+
+int Code128ValuesOf(const int* text, int n, int* values)
+{
+    if (n < 1 || n > Code128MostCharacters) {
         return 0;
     }
     Plan p;

@@ -21,6 +21,15 @@ std::vector<int> ValuesOf(const std::string& text)
     return std::vector<int>(values, values + count);
 }
 
+constexpr int Fnc1 = Code128Fnc1Character;
+
+std::vector<int> ValuesOf(const std::vector<int>& characters)
+{
+    int values[Code128MostValues];
+    int count = Code128ValuesOf(characters.data(), static_cast<int>(characters.size()), values);
+    return std::vector<int>(values, values + count);
+}
+
 // The values with their check character: the start's value plus each value times its position,
 // mod 103.
 std::vector<int> WithCheck(std::vector<int> values)
@@ -59,21 +68,25 @@ TEST(Code128, ValuesByHand)
     EXPECT_EQ(ValuesOf(std::string(69, 'A')).size(), 71u);
 }
 
-// The text a decoder reads from data values (after the start): code sets, SHIFT, CODE A/B/C,
-// FNC4 alone for the next character and twice for a latch.
-std::string Decode(const std::vector<int>& values)
+// The characters a decoder reads from data values (after the start): code sets, SHIFT, CODE
+// A/B/C, FNC4 alone for the next character and twice for a latch, FNC1 in any set.
+std::vector<int> Decode(const std::vector<int>& values)
 {
     int set = values[0] - Code128StartA; // 0 A, 1 B, 2 C
     bool latched = false, single = false, shifted = false;
     int pendingFnc4 = 0;
-    std::string text;
+    std::vector<int> text;
     for (size_t k = 1; k + 1 < values.size(); ++k) {
         const int v = values[k], in = shifted ? 1 - set : set;
         shifted = false;
+        if (v == 102) {
+            text.push_back(Fnc1);
+            continue;
+        }
         if (set == 2 && in == 2) {
             if (v < 100) {
-                text += static_cast<char>('0' + v / 10);
-                text += static_cast<char>('0' + v % 10);
+                text.push_back('0' + v / 10);
+                text.push_back('0' + v % 10);
             } else {
                 set = v == 101 ? 0 : v == 100 ? 1 : set;
             }
@@ -101,14 +114,14 @@ std::string Decode(const std::vector<int>& values)
         int base = in == 0 ? (v < 64 ? v + 32 : v - 64) : v + 32;
         bool high = latched != single;
         single = false;
-        text += static_cast<char>(base + (high ? 128 : 0));
+        text.push_back(base + (high ? 128 : 0));
     }
     return text;
 }
 
 // The fewest data values of any encoding by the same moves: a breadth-first search over the
 // positions and states (set, latch), every move tried, the cheapest arrival kept.
-int Shortest(const std::string& text)
+int Shortest(const std::vector<int>& text)
 {
     const size_t n = text.size();
     constexpr int Far = 1 << 20;
@@ -142,10 +155,13 @@ int Shortest(const std::string& text)
                     if (i == n) {
                         continue;
                     }
-                    const auto byte = static_cast<unsigned char>(text[i]);
+                    const int byte = text[i];
                     const int base = byte & 0x7F, fnc4 = (byte >= 128) != (latched != 0) ? 1 : 0;
-                    if (set == 2 && i + 1 < n && isdigit(byte) &&
-                        isdigit(static_cast<unsigned char>(text[i + 1]))) {
+                    if (byte == Fnc1) {
+                        relax(at(i + 1, set, latched), here + 1);
+                        continue;
+                    }
+                    if (set == 2 && i + 1 < n && isdigit(byte) && isdigit(text[i + 1])) {
                         relax(at(i + 2, set, latched), here + 1);
                     }
                     if (set != 2 && inSet(set, base)) {
@@ -164,12 +180,17 @@ int Shortest(const std::string& text)
 TEST(Code128, ShortestAndReadBackOnRandomTexts)
 {
     std::mt19937 random(128);
-    const std::string alphabet = std::string("0123456789AZaz !~") + "\t\x01\x1F\x7F" + "\xE9\xC4\xFF\x80\xA0";
+    const std::string bytes = std::string("0123456789AZaz !~") + "\t\x01\x1F\x7F" + "\xE9\xC4\xFF\x80\xA0";
+    std::vector<int> alphabet(bytes.begin(), bytes.end());
+    for (int& c : alphabet) {
+        c &= 0xFF;
+    }
+    alphabet.push_back(Fnc1); // GS1-128's FNC1, first and between digits above all
     for (int round = 0; round < 10000; ++round) {
-        std::string text;
+        std::vector<int> text;
         size_t length = 1 + random() % 7;
         for (size_t i = 0; i < length; ++i) {
-            text += alphabet[random() % alphabet.size()];
+            text.push_back(alphabet[random() % alphabet.size()]);
         }
         std::vector<int> values = ValuesOf(text);
         ASSERT_GE(values.size(), 3u);
@@ -217,7 +238,7 @@ TEST(Code128, TheCodeRule)
         {"hello", -512,                   0          },
         {"1234",  0x10000 | 64,           BAR_2OF5   },
         {"hello", 0x10000 | BAR_CODE128,  BAR_CODE128},
-        {"hello", 1024,                   0          },
+        {"hello", BAR_GS1_128,            0          },
         {"",      BAR_CODE128,            0          },
         {"1234",  768,                    BAR_3OF9   },
     };
@@ -226,7 +247,7 @@ TEST(Code128, TheCodeRule)
         EXPECT_EQ(BarCodeTyp(c.text, c.code), c.kind) << c.text << " as " << c.code;
     }
     EXPECT_STREQ(BarCodeName(BAR_CODE128), "Code 128");
-    EXPECT_STREQ(BarCodeName(1024), "Ung\xFCltig");
+    EXPECT_STREQ(BarCodeName(BAR_CODE128 | BAR_GS1_128), "Ung\xFCltig");
 }
 
 } // namespace

@@ -1,0 +1,165 @@
+// GS1 element strings: the text the library takes for GS1-128, and what the user is told when
+// GS1's table refuses them.
+#include "element_strings.h"
+
+#include "linora.h"
+#include "symbols/gs1/gs1.h"
+
+namespace {
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The AI and the data (its escapes undone) of element string k of text, as far as they are written.
+struct Written {
+    std::string ai, data;
+};
+
+Written ElementAt(const std::string& text, int k)
+{
+    Written element;
+    int seen = -1;
+    for (size_t at = 0; at < text.size() && seen <= k; ++at) {
+        if (text[at] == '(') {
+            ++seen;
+            size_t close = text.find(')', at);
+            element.ai = seen == k ? text.substr(at + 1, close == std::string::npos ? 4 : close - at - 1) : "";
+            at = close == std::string::npos ? text.size() : close;
+        } else if (seen == k) {
+            bool escaped = text[at] == '\\' && at + 1 < text.size() && text[at + 1] == '(';
+            element.data += text[escaped ? ++at : at];
+        }
+    }
+    return element;
+}
+
+// An AI's data field as GS1 writes it: "N14", "X..20", "N13 [X..17]".
+std::string FieldOf(const Gs1Ai& ai)
+{
+    std::string field;
+    for (int k = 0; k < ai.count; ++k) {
+        const Gs1Component& part = ai.parts[k];
+        std::string one = std::string(1, part.set) + (part.least == part.most ? "" : "..") + std::to_string(part.most);
+        field += (k == 0 ? "" : " ") + (part.optional ? "[" + one + "]" : one);
+    }
+    return field;
+}
+
+std::string SetName(char set)
+{
+    switch (set) {
+    case 'N':
+        return "digits";
+    case 'X':
+        return "GS1's 82 characters (letters, digits and ! \" % & ' ( ) * + , - . / : ; < = > ? _)";
+    case 'Y':
+        return "GS1's 39 characters (capitals, digits and # - /)";
+    default:
+        return "GS1's 64 characters (letters, digits and - _ =)";
+    }
+}
+
+// The component of ai that the character at offset of its data falls in.
+const Gs1Component& ComponentAt(const Gs1Ai& ai, int offset)
+{
+    int start = 0;
+    for (int k = 0; k + 1 < ai.count; ++k) {
+        if (offset < start + ai.parts[k].most) {
+            return ai.parts[k];
+        }
+        start += ai.parts[k].most;
+    }
+    return ai.parts[ai.count - 1];
+}
+
+std::string Printable(char c)
+{
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+        return std::string("'") + c + "'";
+    }
+    const char* hex = "0123456789ABCDEF";
+    return std::string("the byte 0x") + hex[byte >> 4] + hex[byte & 15];
+}
+
+// What is wrong with element string reading.element of text, in the user's words.
+std::string ProblemOf(const std::string& text, const Gs1Reading& reading)
+{
+    const Written element = ElementAt(text, reading.element);
+    const std::string ai = "(" + element.ai + ")", data = element.data;
+    const std::string field = reading.ai != nullptr ? FieldOf(*reading.ai) : "";
+    switch (reading.problem) {
+    case Gs1NoAi:
+        return "GS1-128 takes element strings, each AI in parentheses before its data, as "
+               "(01)09501101530003(10)ABC123 (a \"(\" in data is written \\()";
+    case Gs1BadAi:
+        return "element string " + std::to_string(reading.element + 1) + ": an AI is 2 to 4 digits in parentheses";
+    case Gs1UnknownAi:
+        return ai + ": GS1 has no such AI";
+    case Gs1TooShort:
+        return ai + " " + data + ": " + std::to_string(reading.at) + " characters, and the AI takes " + field +
+               (Gs1CheckDigitMayBeLeftOut(*reading.ai) ? " (" + std::to_string(reading.ai->parts[0].most - 1) +
+                                                         " digits without the check digit)"
+                                                   : "");
+    case Gs1TooLong:
+        return ai + " " + data + ": longer than the AI's " + field;
+    case Gs1BadCharacter:
+        return ai + " " + data + ": " + Printable(data[static_cast<size_t>(reading.at)]) + " is not among " +
+               SetName(ComponentAt(*reading.ai, reading.at).set);
+    case Gs1BadCheckDigit:
+        return ai + " " + data + ": check digit " + data[static_cast<size_t>(reading.at)] + ", expected " +
+               reading.expected;
+    case Gs1BadDate:
+        return ai + " " + data + ": no such date (YYMMDD" +
+               (ComponentAt(*reading.ai, 0).check == Gs1CheckDateOrDayZero ? ", DD 00 for a whole month)" : ")");
+    case Gs1TooManyElements:
+        return "more than " + std::to_string(Gs1MostElements) + " element strings";
+    default:
+        return "more than " + std::to_string(Gs1MostText) + " characters of element strings";
+    }
+}
+
+} // namespace
+
+int Gs1ShownLength(const std::string& text)
+{
+    Gs1Message message;
+    Gs1Reading reading;
+    char shown[Gs1MostText + 3 * Gs1MostElements];
+    return Gs1Read(text.c_str(), &message, &reading) == Gs1Fine ? Gs1Shown(message, shown, sizeof shown) : 0;
+}
+
+bool LooksLikeElementStrings(const std::string& text)
+{
+    size_t close = text.find(')');
+    return text.size() > 3 && text[0] == '(' && close >= 3 && close <= 5 &&
+           AllDigits(text.substr(1, close - 1));
+}
+
+std::string Gs1_128Text(const std::string& text, const std::string& key, Parts* parts)
+{
+    *parts = Parts{text, BAR_GS1_128, "", 0};
+    const std::string head = "(" + key + ")";
+    if (!key.empty() && AllDigits(text)) {
+        parts->main = head + text;
+    } else if (!key.empty() && text.compare(0, head.size(), head) != 0) {
+        const std::string name = key == "00" ? "an SSCC" : "a GTIN-14";
+        return name + " is " + (key == "00" ? "18 digits, or 17" : "14 digits, or 13") +
+               " without the check digit, or element strings beginning " + head;
+    }
+    Gs1Message message;
+    Gs1Reading reading;
+    if (Gs1Read(parts->main.c_str(), &message, &reading) != Gs1Fine) {
+        return ProblemOf(parts->main, reading);
+    }
+    const int data = Gs1DataLength(message);
+    if (data > Gs1_128MostData) {
+        return "GS1-128 holds at most " + std::to_string(Gs1_128MostData) +
+               " data characters (the AIs, their data and a separator after each field of variable "
+               "length but the last); these element strings have " +
+               std::to_string(data) + ": put some of them in a second symbol";
+    }
+    return "";
+}

@@ -1,0 +1,21 @@
+// GS1 element strings as the tool's users write them, "(01)09501101530003(10)ABC123", and the
+// reasons the library would draw none.
+#ifndef LINORA_CLI_ELEMENT_STRINGS_H
+#define LINORA_CLI_ELEMENT_STRINGS_H
+
+#include <string>
+
+#include "meaning.h"
+
+// Whether text begins as element strings do: an AI of 2 to 4 digits in parentheses.
+bool LooksLikeElementStrings(const std::string& text);
+
+// The GS1-128 symbol of text into parts, or why there is none. key is the AI a bare number stands
+// for (the words sscc and gtin14: "00" and "01"), "" where the text must be element strings.
+std::string Gs1_128Text(const std::string& text, const std::string& key, Parts* parts);
+
+// The characters of the label Bar2Hdc prints below the GS1-128 symbol of a valid text: its AIs in
+// parentheses, its data with the check digits computed.
+int Gs1ShownLength(const std::string& text);
+
+#endif
