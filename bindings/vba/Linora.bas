@@ -16,6 +16,7 @@ Public Const BAR_2OF5 As Long = 64
 Public Const BAR_CODABAR As Long = 128
 Public Const BAR_3OF9 As Long = 256
 Public Const BAR_CODE128 As Long = 512
+Public Const BAR_GS1_128 As Long = 1024
 Public Const BAR_ITF14 As Long = 2048
 Public Const BAR_ISBN13 As Long = 4096
 Public Const BAR_ALL As Long = -1

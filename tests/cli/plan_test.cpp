@@ -81,6 +81,17 @@ const PlanRow Rows[] = {
     {"too small with its quiet zones", Format::Png, Ean13, {"--size", "100x50"}, 0, 0, {}, 0,
      "--size: 100x50 pixels is too small for EAN-13 4006381333931: with its quiet zones it needs at least 113 "
      "pixels across, its narrowest bar a pixel (give --size 113x50)", true},
+    // GS1-128 on a logistic label: 0.495 mm a module in 100 units of 0.00495 mm; start C, FNC1,
+    // the 10 pairs of the SSCC, the check character and the stop are 156 modules, and 10 + 10
+    // quiet. 31.75 mm of bars are 6414 units, under a label of an eighth (MulDiv rounds): 7330.
+    {"GS1-128 of an SSCC", Format::Pdf, "(00)340123450000000017", {"--module", "0.495"}, 17600, 7330,
+     {1000, 0, 16600, 7330}, 100, "87.12x36.28 mm, module 0.495 mm, bars 31.75 mm"},
+    // Start B or C, FNC1, 10 and ten letters, FNC1, 21 and 16 letters, FNC1, 20 12 as CODE C and
+    // two pairs, the check: 38 symbol characters, 431 modules, 451 with the quiet zones.
+    {"GS1-128 wider than GS1 allows", Format::Svg, "(10)ABCDEFGHIJ(21)ABCDEFGHIJKLMNOP(20)12",
+     {"--module", "0.495"}, 0, 0, {}, 0,
+     "GS1-128 is at most 165.10 mm wide with its quiet zones, and this one is 223.25 mm at a module of "
+     "0.495 mm: give a smaller --module or put some element strings in a second symbol", true},
     {"too small without them", Format::Svg, Ean13, {"--size", "200x100", "--quiet-zone", "off"}, 0, 0, {}, 0,
      "--size: 200x100 hundredths of a millimetre is too small for EAN-13 4006381333931: it needs at least 257 "
      "hundredths of a millimetre across, its narrowest bar a unit (give --size 257x100)", true},
@@ -129,6 +140,20 @@ TEST(Plan, AddOnBesideItsSymbol)
     EXPECT_FALSE(plan.library);
 }
 
+// A Code 128 or GS1-128 label wider than its symbol gets a lower font: GS1's example of 38
+// characters in the default 5000 x 2500 at 17 units a module is 4522 across, and its label at
+// 8/64 of 2500 (313) reckoned 0.6 of that a character 7137; 8 x 4522 / 7137 is 5.
+TEST(Plan, LabelNoWiderThanItsSymbol)
+{
+    PictureOptions options;
+    Planned gs1 = PlanPicture(Format::Svg, "(01)09501101530003(17)261231(10)ABC123", options);
+    ASSERT_EQ(gs1.problem, "");
+    EXPECT_EQ(gs1.plan.symbol.right - gs1.plan.symbol.left, 4522);
+    EXPECT_EQ(gs1.plan.font.lfHeight, 5);
+    EXPECT_EQ(PlanPicture(Format::Svg, "(01)09501101530003", options).plan.font.lfHeight, 8);
+    EXPECT_EQ(PlanPicture(Format::Svg, Ean13, options).plan.font.lfHeight, 8);
+}
+
 TEST(Plan, LibraryWritesItsOwnPictures)
 {
     PictureOptions options;
@@ -156,6 +181,7 @@ struct MeaningRow {
     int kind;
     const char* main; // the main text the library gets, or a part of the problem
     int addOnCode = 0;
+    const char* key = ""; // the AI of a bare number under GS1-128 (sscc, gtin14)
 };
 
 std::string Letters70()
@@ -206,6 +232,24 @@ const MeaningRow Meanings[] = {
     {"400638",        BAR_2OF5,  "", BAR_2OF5,  "400638"},
     {"1234567",       BAR_2OF5,  "", 0,         "Interleaved 2 of 5 takes digits in pairs"},
     {"ABC",           BAR_EAN13, "", 0,         "EAN-13 takes digits"},
+    {"AB+12",       BAR_CODE128, "", BAR_CODE128, "AB+12"}, // '+' is Code 128's own
+    // GS1 element strings: GS1-128 under auto, the AI and what GS1's table says when refused
+    {"(01)09501101530003(17)261231(10)ABC123", -1, "", BAR_GS1_128, "(01)09501101530003(17)261231(10)ABC123"},
+    {"(10)LOT+12",         -1, "", BAR_GS1_128, "(10)LOT+12"},
+    {"(01)09501101530004", -1, "", 0,           "(01) 09501101530004: check digit 4, expected 3"},
+    {"(00)3401234500000",  -1, "", 0,           "(00) 3401234500000: 13 characters, and the AI takes N18 (17 digits without the check digit)"},
+    {"(7006)260200",       -1, "", 0,           "(7006) 260200: no such date (YYMMDD)"},
+    {"(10)A~",             -1, "", 0,           "(10) A~: '~' is not among GS1's 82 characters"},
+    {"(10)A\xE9",          -1, "", 0,           "the byte 0xE9 is not among"},
+    {"(99)",               -1, "", 0,           "(99): 0 characters, and the AI takes X..90"},
+    {"(23)12",             -1, "", 0,           "(23): GS1 has no such AI"},
+    {"(01)09501101530003(21)SSSSSSSSSSSSSSSSSSSS(10)LLLLLLLL", -1, "", 0, "these element strings have 49"},
+    {"34012345000000001", BAR_GS1_128, "", 0,   "GS1-128 takes element strings"},
+    // sscc and gtin14: a bare number after its AI, the check digit left to the library
+    {"34012345000000001",  BAR_GS1_128, "", BAR_GS1_128, "(00)34012345000000001", 0, "00"},
+    {"0950110153000",      BAR_GS1_128, "", BAR_GS1_128, "(01)0950110153000", 0, "01"},
+    {"(00)340123450000000017(10)A", BAR_GS1_128, "", BAR_GS1_128, "(00)340123450000000017(10)A", 0, "00"},
+    {"(01)09501101530003", BAR_GS1_128, "", 0,  "an SSCC is 18 digits, or 17 without the check digit, or element strings beginning (00)", 0, "00"},
 };
 
 // clang-format on
@@ -214,7 +258,7 @@ TEST(Plan, WhatATextMeans)
 {
     for (const MeaningRow& row : Meanings) {
         SCOPED_TRACE(std::string(row.text) + " as " + std::to_string(row.code));
-        Meaning meaning = MeaningOf(row.text, row.code, row.addOn);
+        Meaning meaning = MeaningOf(row.text, row.code, row.addOn, row.key);
         if (row.kind == 0) {
             EXPECT_NE(meaning.problem.find(row.main), std::string::npos) << meaning.problem;
             continue;

@@ -89,6 +89,7 @@ std::string ProblemOf(const std::string& text, const Gs1Reading& reading)
 {
     const Written element = ElementAt(text, reading.element);
     const std::string ai = "(" + element.ai + ")", data = element.data;
+    const std::string where = data.empty() ? ai : ai + " " + data;
     const std::string field = reading.ai != nullptr ? FieldOf(*reading.ai) : "";
     switch (reading.problem) {
     case Gs1NoAi:
@@ -99,20 +100,20 @@ std::string ProblemOf(const std::string& text, const Gs1Reading& reading)
     case Gs1UnknownAi:
         return ai + ": GS1 has no such AI";
     case Gs1TooShort:
-        return ai + " " + data + ": " + std::to_string(reading.at) + " characters, and the AI takes " + field +
+        return where + ": " + std::to_string(reading.at) + " characters, and the AI takes " + field +
                (Gs1CheckDigitMayBeLeftOut(*reading.ai) ? " (" + std::to_string(reading.ai->parts[0].most - 1) +
                                                          " digits without the check digit)"
                                                    : "");
     case Gs1TooLong:
-        return ai + " " + data + ": longer than the AI's " + field;
+        return where + ": longer than the AI's " + field;
     case Gs1BadCharacter:
-        return ai + " " + data + ": " + Printable(data[static_cast<size_t>(reading.at)]) + " is not among " +
+        return where + ": " + Printable(data[static_cast<size_t>(reading.at)]) + " is not among " +
                SetName(ComponentAt(*reading.ai, reading.at).set);
     case Gs1BadCheckDigit:
-        return ai + " " + data + ": check digit " + data[static_cast<size_t>(reading.at)] + ", expected " +
+        return where + ": check digit " + data[static_cast<size_t>(reading.at)] + ", expected " +
                reading.expected;
     case Gs1BadDate:
-        return ai + " " + data + ": no such date (YYMMDD" +
+        return where + ": no such date (YYMMDD" +
                (ComponentAt(*reading.ai, 0).check == Gs1CheckDateOrDayZero ? ", DD 00 for a whole month)" : ")");
     case Gs1TooManyElements:
         return "more than " + std::to_string(Gs1MostElements) + " element strings";
