@@ -28,7 +28,7 @@ check() {
 }
 check "bmp batch" linora b
 check "--code" linora bmp out.bmp --co
-check "ean13 ean-13 ean ean8 ean-8 ean5 ean-5 ean2 ean-2" linora png out.png 4006381333931 --code ean
+check "ean13 ean-13 ean ean8 ean-8 ean5 ean-5 ean2 ean-2 ean128 ean-128" linora png out.png 4006381333931 --code ean
 check "upca upc-a upc upc12" linora png out.png 036000291452 --code up
 check "--jobs" linora batch list.txt --j
 check "" linora bmp out.bmp --j
