@@ -47,6 +47,8 @@ extern "C" {
 #define BAR_GS1_128 1024
 #define BAR_ITF14 2048
 #define BAR_ISBN13 4096
+#define BAR_QR 8192
+#define BAR_GS1_QR 32768
 
 /* Passed in place of a font: draw no label. */
 #define BAR_NO_LABEL ((const LOGFONTA*)1)

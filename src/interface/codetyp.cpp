@@ -4,6 +4,7 @@
 #include "checks/checks.h"
 #include "interface/interface.h"
 #include "symbols/code128/code128.h"
+#include "symbols/qr/qr.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ bool Accepts(const TextFacts* facts, int code)
         return Itf14TextValid(facts->copy) != 0 && facts->length <= 14;
     case BAR_ISBN13:
         return Isbn13TextValid(facts->copy) != 0 && facts->length <= 18;
+    case BAR_QR:
+        return QrTextValid(facts->text) != 0;
+    case BAR_GS1_QR:
+        return Gs1QrTextValid(facts->text) != 0;
     default:
         return false;
     }
@@ -54,7 +59,7 @@ bool Accepts(const TextFacts* facts, int code)
 
 // The nine symbologies' bits, and the ones beyond them this library draws.
 constexpr int NineBits = 0x1FF;
-constexpr int LastBeyond = BAR_ISBN13;
+constexpr int LastBeyond = BAR_GS1_QR;
 
 bool IsSingleCode(int code)
 {

@@ -8,6 +8,7 @@
 #include "symbols/code128/code128.h"
 #include "symbols/ean/ean.h"
 #include "symbols/facts.h"
+#include "symbols/qr/qr.h"
 #include "symbols/width/width.h"
 
 namespace {
@@ -33,6 +34,8 @@ constexpr PainterEntry Painters[] = {
     {BAR_GS1_128, PaintGs1_128},
     {BAR_ITF14,   PaintItf14  },
     {BAR_ISBN13,  PaintIsbn13 },
+    {BAR_QR,      PaintQr     },
+    {BAR_GS1_QR,  PaintGs1Qr  },
 };
 
 // The painter for kind whose copy passes its check; null draws the invalid marker instead. The copy
@@ -49,13 +52,13 @@ const PainterEntry* FindPainter(int kind, const char* copy)
 }
 
 // Writes DrawState for the caller's rectangle and returns the layout rectangle: the caller's own in
-// landscape (a square included), {0, 0, H, W} in portrait.
-RECT Orient(const RECT* rect)
+// landscape (a square included) and for a 2D symbol, {0, 0, H, W} in portrait.
+RECT Orient(const RECT* rect, bool square)
 {
     int w = WrapSub(rect->right, rect->left);
     int h = WrapSub(rect->bottom, rect->top);
     RECT layout = *rect;
-    if (SymbolTurned(*rect)) {
+    if (SymbolTurned(*rect) && !square) {
         layout = RECT{0, 0, h, w};
         DrawState.escapement = 900;
         DrawState.originX = rect->left;
@@ -83,6 +86,11 @@ HFONT CreateLabelFont(const LOGFONTA* font, const RECT* layout, int* labelHeight
 
 int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code) noexcept
 {
+    return SymbolDraw(dc, text, rect, font, code, QrLevelM);
+}
+
+int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code, int qrLevel)
+{
     // Nowhere to draw draws nothing; a null text is one no symbology accepts (BarCodeTyp's 0).
     if (dc == nullptr || rect == nullptr) {
         return 0;
@@ -92,7 +100,8 @@ int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA*
     int kind = BarCodeTyp(text, code);
     char copy[SymbolMostCopied + 1];
     lstrcpynA(copy, text != nullptr ? text : "", SymbolCopyLength(kind) + 1);
-    RECT layout = Orient(rect);
+    RECT layout = Orient(rect, SymbolIs2D(kind));
+    DrawState.qrLevel = qrLevel >= QrLevelL && qrLevel <= QrLevelH ? qrLevel : QrLevelM;
 
     int labelHeight = 0;
     HFONT labelFont = nullptr;

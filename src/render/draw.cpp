@@ -3,7 +3,7 @@
 
 #include "render/render.h"
 
-thread_local OrientationState DrawState = {0, 0, 0, 0};
+thread_local OrientationState DrawState = {0, 0, 0, 0, 1}; // QR level M until a call sets it
 
 void DrawBar(HDC dc, int x1, int y1, int x2, int y2)
 {

@@ -13,6 +13,7 @@ struct OrientationState {
     int originX;    // caller's left edge, written in portrait only
     int originY;    // caller's top edge, written in portrait only
     int span;       // layout right - layout left
+    int qrLevel;    // the QR error correction level (QrLevel) of the current call
 };
 
 // Per thread, so that calls on different threads never disturb each other.

@@ -8,6 +8,7 @@
 #include "symbols/code128/code128.h"
 #include "symbols/ean/ean.h"
 #include "symbols/gs1/gs1.h"
+#include "symbols/qr/qr.h"
 #include "symbols/width/width.h"
 
 namespace {
@@ -47,6 +48,8 @@ constexpr Facts Symbols[] = {
     {BAR_GS1_128, Gs1_128TextValid,    0,         Gs1_128Modules, 10, 10, 0, Gs1MostText},
     {BAR_ITF14,   Itf14TextValid,      Itf14Grid, nullptr,        0,  0,  0, 0},
     {BAR_ISBN13,  Isbn13SymbolTextValid, Ean13Grid, nullptr,      3,  3,  5, 0},
+    {BAR_QR,      nullptr,             0,         QrSide,         4,  4,  0, QrMostCharacters},
+    {BAR_GS1_QR,  nullptr,             0,         Gs1QrSide,      4,  4,  0, Gs1MostText},
 };
 
 // clang-format on
@@ -69,7 +72,23 @@ bool HasHeading(int code)
 
 } // namespace
 
-static_assert(Gs1MostText <= SymbolMostCopied, "Bar2Hdc copies the longest element strings");
+static_assert(Gs1MostText <= SymbolMostCopied && QrMostCharacters <= SymbolMostCopied,
+              "Bar2Hdc copies the longest element strings and QR texts");
+
+bool SymbolIs2D(int code)
+{
+    return code == BAR_QR || code == BAR_GS1_QR;
+}
+
+int SymbolSide(int code, const char* text, int qrLevel)
+{
+    QrSymbol symbol;
+    const auto level = static_cast<QrLevel>(qrLevel);
+    const int made = code == BAR_QR       ? QrOfText(text, level, &symbol)
+                     : code == BAR_GS1_QR ? QrOfElementStrings(text, level, &symbol)
+                                          : 0;
+    return made != 0 ? symbol.side : 0;
+}
 
 int SymbolCopyLength(int code)
 {

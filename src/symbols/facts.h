@@ -23,10 +23,20 @@ void SymbolQuietZones(int code, int* left, int* right);
 // the text holds no more.
 constexpr int SymbolMostCharacters = 69;
 
-// The most characters of any text Bar2Hdc draws, and of the one it draws as code: GS1's element
-// strings may be longer than SymbolMostCharacters.
-constexpr int SymbolMostCopied = 1024;
+// The most characters of any text Bar2Hdc draws (a QR Code's 7089 digits), and of the one it draws
+// as code: GS1's element strings and QR texts may be longer than SymbolMostCharacters.
+constexpr int SymbolMostCopied = 7089;
 int SymbolCopyLength(int code);
+
+// Whether code is a 2D symbology (QR Code, GS1 QR Code): a square symbol, never turned.
+bool SymbolIs2D(int code);
+
+// Modules a side of the 2D symbol of text as code at the QR error correction level (0 L, 1 M,
+// 2 Q, 3 H); 0 when there is none.
+int SymbolSide(int code, const char* text, int qrLevel);
+
+// Bar2Hdc with the QR error correction level given (Bar2Hdc's own: 1, M).
+int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code, int qrLevel);
 
 // Whether Bar2Hdc draws text as the single symbology code: BarCodeTyp accepts it for code (which
 // judges at most its first 18 characters), it has at most SymbolCopyLength(code) characters and the painter's

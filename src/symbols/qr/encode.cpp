@@ -1,0 +1,475 @@
+// QR Code symbols from their segments: capacities and blocks, Reed-Solomon, the function patterns,
+// the placement of the codewords, the masks and their penalties, format and version information
+// (ISO/IEC 18004 7.5 to 7.10).
+#include "symbols/qr/qr.h"
+
+#include <cstring>
+
+namespace {
+
+// ISO/IEC 18004 table 9, by level (L, M, Q, H) and version: the error correction codewords of each
+// block, and the number of blocks. The blocks share the data codewords, the later ones one more
+// where they do not divide evenly.
+// clang-format off
+constexpr uint8_t EccPerBlock[4][QrMostVersion + 1] = {
+    {0, 7, 10, 15, 20, 26, 18, 20, 24, 30, 18, 20, 24, 26, 30, 22, 24, 28, 30, 28, 28, 28, 28, 30, 30, 26, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
+    {0, 10, 16, 26, 18, 24, 16, 18, 22, 22, 26, 30, 22, 22, 24, 24, 28, 28, 26, 26, 26, 26, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28},
+    {0, 13, 22, 18, 26, 18, 24, 18, 22, 20, 24, 28, 26, 24, 20, 30, 24, 28, 28, 26, 30, 28, 30, 30, 30, 30, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
+    {0, 17, 28, 22, 16, 22, 28, 26, 26, 24, 28, 24, 28, 22, 24, 24, 30, 28, 28, 26, 28, 30, 24, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
+};
+constexpr uint8_t Blocks[4][QrMostVersion + 1] = {
+    {0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 4, 4, 4, 4, 4, 6, 6, 6, 6, 7, 8, 8, 9, 9, 10, 12, 12, 12, 13, 14, 15, 16, 17, 18, 19, 19, 20, 21, 22, 24, 25},
+    {0, 1, 1, 1, 2, 2, 4, 4, 4, 5, 5, 5, 8, 9, 9, 10, 10, 11, 13, 14, 16, 17, 17, 18, 20, 21, 23, 25, 26, 28, 29, 31, 33, 35, 37, 38, 40, 43, 45, 47, 49},
+    {0, 1, 1, 2, 2, 4, 4, 6, 6, 8, 8, 8, 10, 12, 16, 12, 17, 16, 18, 21, 20, 23, 23, 25, 27, 29, 34, 34, 35, 38, 40, 43, 45, 48, 51, 53, 56, 59, 62, 65, 68},
+    {0, 1, 1, 2, 4, 4, 4, 5, 6, 8, 8, 11, 11, 16, 16, 18, 16, 19, 21, 25, 25, 25, 34, 30, 32, 35, 37, 40, 42, 45, 48, 51, 54, 57, 60, 63, 66, 70, 74, 77, 81},
+};
+
+// ISO/IEC 18004 table 1: the codewords of each version.
+constexpr int TotalCodewords[QrMostVersion + 1] = {
+    0, 26, 44, 70, 100, 134, 172, 196, 242, 292, 346, 404, 466, 532, 581, 655, 733, 815, 901, 991, 1085,
+    1156, 1258, 1364, 1474, 1588, 1706, 1828, 1921, 2051, 2185, 2323, 2465, 2611, 2761, 2876, 3034, 3196,
+    3362, 3532, 3706};
+// clang-format on
+
+// The alignment patterns' centres along each axis (ISO/IEC 18004 annex E): 6, then evenly spaced
+// down from side - 7 by an even step (26 for version 32, which the even rounding misses).
+constexpr int AlignmentCount(int version)
+{
+    return version == 1 ? 0 : version / 7 + 2;
+}
+
+constexpr int AlignmentAt(int version, int k)
+{
+    const int count = AlignmentCount(version), side = 17 + 4 * version;
+    const int step = version == 32 ? 26 : (side - 13 + count * 2 - 3) / (count * 2 - 2) * 2;
+    return k == 0 ? 6 : side - 7 - (count - 1 - k) * step;
+}
+
+static_assert(AlignmentAt(2, 1) == 18 && AlignmentAt(7, 1) == 22 && AlignmentAt(7, 2) == 38, "annex E");
+static_assert(AlignmentAt(14, 1) == 26 && AlignmentAt(14, 2) == 46 && AlignmentAt(14, 3) == 66, "annex E");
+static_assert(AlignmentAt(32, 1) == 34 && AlignmentAt(32, 5) == 138, "annex E: version 32");
+static_assert(AlignmentAt(40, 1) == 30 && AlignmentAt(40, 6) == 170, "annex E");
+
+// The modules left for codewords and remainder bits: the whole square less the finders with their
+// separators (3 x 64), the format information and the dark module (31), the timing patterns, the alignment patterns less
+// where they cross the timing patterns, the version information (36 from version 7).
+constexpr int DataModules(int version)
+{
+    const int side = 17 + 4 * version, count = AlignmentCount(version);
+    const int alignments = count == 0 ? 0 : count * count - 3;
+    const int crossing = count < 2 ? 0 : 2 * (count - 2);
+    return side * side - 223 - 2 * (side - 16) - 25 * alignments + 5 * crossing - (version >= 7 ? 36 : 0);
+}
+
+// Every version's codewords are its modules' whole bytes; every block has error correction
+// codewords, and each level leaves data codewords.
+constexpr bool TablesHold()
+{
+    for (int v = 1; v <= QrMostVersion; ++v) {
+        if (DataModules(v) / 8 != TotalCodewords[v]) {
+            return false;
+        }
+        for (int level = 0; level < 4; ++level) {
+            if (Blocks[level][v] * EccPerBlock[level][v] >= TotalCodewords[v] || Blocks[level][v] == 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+static_assert(TablesHold(), "table 9's codewords add up to table 1's for every version and level");
+static_assert(TotalCodewords[1] - EccPerBlock[QrLevelM][1] == 16, "1-M holds 16 data codewords");
+static_assert(TotalCodewords[40] - 25 * 30 == QrMostDataCodewords && TotalCodewords[40] - 81 * 30 == 1276,
+              "40-L, 40-H");
+
+} // namespace
+
+int QrDataCodewords(int version, QrLevel level)
+{
+    return TotalCodewords[version] - Blocks[level][version] * EccPerBlock[level][version];
+}
+
+namespace {
+
+int DataCodewords(int version, QrLevel level)
+{
+    return QrDataCodewords(version, level);
+}
+
+// GF(256) with x^8 + x^4 + x^3 + x^2 + 1 (0x11D): powers of alpha and their logarithms.
+struct Field {
+    uint8_t exp[512];
+    uint8_t log[256];
+};
+
+constexpr Field MakeField()
+{
+    Field f{};
+    int x = 1;
+    for (int k = 0; k < 255; ++k) {
+        f.exp[k] = f.exp[k + 255] = static_cast<uint8_t>(x);
+        f.log[x] = static_cast<uint8_t>(k);
+        x = x << 1 ^ (x & 0x80 ? 0x11D : 0);
+    }
+    return f;
+}
+
+constexpr Field Gf = MakeField();
+static_assert(Gf.exp[8] == 0x1D && Gf.exp[255] == 1, "alpha^8 = x^4 + x^3 + x^2 + 1");
+
+uint8_t Multiply(uint8_t a, uint8_t b)
+{
+    return a == 0 || b == 0 ? 0 : Gf.exp[Gf.log[a] + Gf.log[b]];
+}
+
+} // namespace
+
+void QrErrorCorrection(const uint8_t* data, int n, int count, uint8_t* ecc)
+{
+    // The generator (x - alpha^0)...(x - alpha^(count-1)), highest coefficient 1 left out.
+    uint8_t generator[32] = {};
+    generator[count - 1] = 1;
+    for (int root = 0; root < count; ++root) {
+        for (int k = 0; k < count; ++k) {
+            generator[k] = static_cast<uint8_t>(Multiply(generator[k], Gf.exp[root]) ^
+                                                (k + 1 < count ? generator[k + 1] : 0));
+        }
+    }
+    std::memset(ecc, 0, static_cast<size_t>(count));
+    for (int i = 0; i < n; ++i) { // the remainder of data x^count divided by the generator
+        const uint8_t factor = data[i] ^ ecc[0];
+        std::memmove(ecc, ecc + 1, static_cast<size_t>(count - 1));
+        ecc[count - 1] = 0;
+        for (int k = 0; k < count; ++k) {
+            ecc[k] ^= Multiply(generator[k], factor);
+        }
+    }
+}
+
+namespace {
+
+// A symbol under construction: its modules hold FunctionModule besides the dark bit where they
+// belong to a function pattern.
+struct Matrix {
+    QrSymbol* symbol;
+};
+
+constexpr uint8_t FunctionModule = 2;
+
+bool IsFunction(const Matrix* m, int at)
+{
+    return (m->symbol->modules[at] & FunctionModule) != 0;
+}
+
+void Set(Matrix* m, int row, int column, bool dark)
+{
+    m->symbol->modules[row * m->symbol->side + column] = static_cast<uint8_t>(FunctionModule | (dark ? 1 : 0));
+}
+
+// A finder pattern with its separator, centred at (row, column): dark rings at distances 0, 1, 3.
+void PutFinder(Matrix* m, int row, int column)
+{
+    for (int dy = -4; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 4; ++dx) {
+            const int y = row + dy, x = column + dx, ring = dy * dy > dx * dx ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx);
+            if (y >= 0 && y < m->symbol->side && x >= 0 && x < m->symbol->side) {
+                Set(m, y, x, ring != 2 && ring != 4);
+            }
+        }
+    }
+}
+
+void PutAlignment(Matrix* m, int row, int column)
+{
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            Set(m, row + dy, column + dx, dy * dy > dx * dx ? dy * dy != 1 : dx * dx != 1);
+        }
+    }
+}
+
+// The 15 format bits: the level's two bits (L 01, M 00, Q 11, H 10) and the mask's three, their
+// BCH (15, 5) code, masked by 101010000010010 (ISO/IEC 18004 7.9.1).
+int FormatBits(QrLevel level, int mask)
+{
+    constexpr int LevelBits[4] = {1, 0, 3, 2};
+    const int data = LevelBits[level] << 3 | mask;
+    int remainder = data;
+    for (int k = 0; k < 10; ++k) {
+        remainder = remainder << 1 ^ ((remainder >> 9) * 0x537);
+    }
+    return (data << 10 | remainder) ^ 0x5412;
+}
+
+// Both copies of the format information, bit 0 the least significant.
+void PutFormat(Matrix* m, QrLevel level, int mask)
+{
+    const int bits = FormatBits(level, mask), side = m->symbol->side;
+    auto bit = [bits](int k) { return (bits >> k & 1) != 0; };
+    for (int k = 0; k <= 5; ++k) {
+        Set(m, k, 8, bit(k)); // down column 8 beside the top left finder
+    }
+    Set(m, 7, 8, bit(6));
+    Set(m, 8, 8, bit(7));
+    Set(m, 8, 7, bit(8));
+    for (int k = 9; k < 15; ++k) {
+        Set(m, 8, 14 - k, bit(k)); // along row 8, right to left
+    }
+    for (int k = 0; k < 8; ++k) {
+        Set(m, 8, side - 1 - k, bit(k)); // row 8 under the top right finder
+    }
+    for (int k = 8; k < 15; ++k) {
+        Set(m, side - 15 + k, 8, bit(k)); // column 8 beside the bottom left finder
+    }
+    Set(m, side - 8, 8, true); // the dark module
+}
+
+// Version information from version 7: six bits and their BCH (18, 6) code, in two 6 x 3 blocks.
+void PutVersion(Matrix* m, int version)
+{
+    if (version < 7) {
+        return;
+    }
+    int remainder = version;
+    for (int k = 0; k < 12; ++k) {
+        remainder = remainder << 1 ^ ((remainder >> 11) * 0x1F25);
+    }
+    const int bits = version << 12 | remainder, side = m->symbol->side;
+    for (int k = 0; k < 18; ++k) {
+        const bool dark = (bits >> k & 1) != 0;
+        Set(m, k / 3, side - 11 + k % 3, dark);
+        Set(m, side - 11 + k % 3, k / 3, dark);
+    }
+}
+
+void PutFunctionPatterns(Matrix* m, int version, QrLevel level, int mask)
+{
+    const int side = m->symbol->side;
+    for (int k = 0; k < side; ++k) { // timing patterns: row and column 6
+        Set(m, 6, k, k % 2 == 0);
+        Set(m, k, 6, k % 2 == 0);
+    }
+    PutFinder(m, 3, 3);
+    PutFinder(m, 3, side - 4);
+    PutFinder(m, side - 4, 3);
+    const int count = AlignmentCount(version);
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < count; ++j) {
+            const bool finder = (i == 0 && j == 0) || (i == 0 && j == count - 1) || (i == count - 1 && j == 0);
+            if (!finder) {
+                PutAlignment(m, AlignmentAt(version, i), AlignmentAt(version, j));
+            }
+        }
+    }
+    PutFormat(m, level, mask);
+    PutVersion(m, version);
+}
+
+// The codewords in two-module columns from the bottom right, up and down in turn, skipping the
+// vertical timing pattern (ISO/IEC 18004 7.7.3); the remainder bits stay light.
+void PlaceCodewords(Matrix* m, const uint8_t* codewords, int count)
+{
+    const int side = m->symbol->side;
+    int bit = 0;
+    for (int right = side - 1; right >= 1; right -= 2) {
+        right = right == 6 ? 5 : right;
+        const bool upward = ((right + 1) & 2) == 0;
+        for (int step = 0; step < side; ++step) {
+            const int row = upward ? side - 1 - step : step;
+            for (int column = right; column >= right - 1; --column) {
+                const int at = row * side + column;
+                if (!IsFunction(m, at)) {
+                    const bool dark = bit < count * 8 && (codewords[bit / 8] >> (7 - bit % 8) & 1) != 0;
+                    m->symbol->modules[at] = dark ? 1 : 0;
+                    ++bit;
+                }
+            }
+        }
+    }
+}
+
+// ISO/IEC 18004 table 10: whether mask k darkens the module at row i, column j.
+bool MaskAt(int k, int i, int j)
+{
+    switch (k) {
+    case 0:
+        return (i + j) % 2 == 0;
+    case 1:
+        return i % 2 == 0;
+    case 2:
+        return j % 3 == 0;
+    case 3:
+        return (i + j) % 3 == 0;
+    case 4:
+        return (i / 2 + j / 3) % 2 == 0;
+    case 5:
+        return i * j % 2 + i * j % 3 == 0;
+    case 6:
+        return (i * j % 2 + i * j % 3) % 2 == 0;
+    default:
+        return ((i + j) % 2 + i * j % 3) % 2 == 0;
+    }
+}
+
+void ApplyMask(Matrix* m, int mask)
+{
+    const int side = m->symbol->side;
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            if (!IsFunction(m, i * side + j) && MaskAt(mask, i, j)) {
+                m->symbol->modules[i * side + j] ^= 1;
+            }
+        }
+    }
+}
+
+// The data and error correction codewords interleaved (ISO/IEC 18004 7.6): the data of each block
+// in turn, a codeword at a time, then their error correction codewords.
+void Interleave(const uint8_t* data, int version, QrLevel level, uint8_t* out)
+{
+    const int blocks = Blocks[level][version], ecc = EccPerBlock[level][version];
+    const int dataTotal = DataCodewords(version, level), shortLength = dataTotal / blocks;
+    const int longBlocks = dataTotal % blocks;
+    uint8_t correction[81][30];
+    int at = 0;
+    for (int b = 0, first = 0; b < blocks; ++b) {
+        const int length = shortLength + (b >= blocks - longBlocks ? 1 : 0);
+        QrErrorCorrection(data + first, length, ecc, correction[b]);
+        first += length;
+    }
+    for (int i = 0; i <= shortLength; ++i) {
+        for (int b = 0, first = 0; b < blocks; ++b) {
+            const int length = shortLength + (b >= blocks - longBlocks ? 1 : 0);
+            if (i < length) {
+                out[at++] = data[first + i];
+            }
+            first += length;
+        }
+    }
+    for (int i = 0; i < ecc; ++i) {
+        for (int b = 0; b < blocks; ++b) {
+            out[at++] = correction[b][i];
+        }
+    }
+}
+
+// The data codewords of the segments' bits for version and level: a terminator of up to four
+// zero bits, zeros to the byte, then the pad codewords 11101100 and 00010001 in turn (7.4.9).
+void Pad(uint8_t* data, int bits, int version, QrLevel level)
+{
+    const int capacity = DataCodewords(version, level);
+    // The terminator and the zeros to the byte are the buffer's zeros.
+    int used = ((bits + 4 < capacity * 8 ? bits + 4 : capacity * 8) + 7) / 8;
+    for (int k = 0; used < capacity; ++k) {
+        data[used++] = k % 2 == 0 ? 0xEC : 0x11;
+    }
+}
+
+} // namespace
+
+int QrPenalty(const QrSymbol& symbol, int rule)
+{
+    const int side = symbol.side;
+    auto dark = [&symbol, side](int row, int column) {
+        return row >= 0 && row < side && column >= 0 && column < side && symbol.modules[row * side + column] != 0;
+    };
+    int runs = 0, blocks = 0, finders = 0, darkCount = 0;
+    for (int line = 0; line < side; ++line) {
+        for (int across = 0; across < 2; ++across) { // rows, then columns
+            auto at = [&dark, across, line](int k) { return across == 0 ? dark(line, k) : dark(k, line); };
+            for (int k = 0, run = 0; k <= side; ++k) {
+                if (k < side && k > 0 && at(k) == at(k - 1)) {
+                    ++run;
+                    continue;
+                }
+                runs += run >= 5 ? run - 2 : 0; // N1 = 3, and 1 more for each module beyond 5
+                run = 1;
+            }
+            // Dark, light, three dark, light, dark with four light modules (or the symbol's
+            // surround) on either side.
+            for (int k = 0; k + 7 <= side; ++k) {
+                const bool pattern = at(k) && !at(k + 1) && at(k + 2) && at(k + 3) && at(k + 4) && !at(k + 5) &&
+                                     at(k + 6);
+                const bool before = !at(k - 1) && !at(k - 2) && !at(k - 3) && !at(k - 4);
+                const bool after = !at(k + 7) && !at(k + 8) && !at(k + 9) && !at(k + 10);
+                finders += pattern && (before || after) ? 40 : 0;
+            }
+        }
+        for (int column = 0; column < side; ++column) {
+            darkCount += dark(line, column) ? 1 : 0;
+            const bool same = dark(line, column) == dark(line, column + 1) &&
+                              dark(line, column) == dark(line + 1, column) &&
+                              dark(line, column) == dark(line + 1, column + 1);
+            blocks += line + 1 < side && column + 1 < side && same ? 3 : 0;
+        }
+    }
+    // 10 for each whole 5 % the dark share lies from half.
+    const int total = side * side, deviation = darkCount * 20 - total * 10;
+    const int balance = (deviation < 0 ? -deviation : deviation) / total * 10;
+    const int rules[5] = {runs + blocks + finders + balance, runs, blocks, finders, balance};
+    return rules[rule];
+}
+
+namespace {
+
+// The symbol of the interleaved codewords with mask.
+void Lay(const uint8_t* codewords, int version, QrLevel level, int mask, QrSymbol* symbol)
+{
+    Matrix m{symbol};
+    std::memset(symbol->modules, 0, sizeof symbol->modules);
+    PutFunctionPatterns(&m, version, level, mask);
+    PlaceCodewords(&m, codewords, TotalCodewords[version]);
+    ApplyMask(&m, mask);
+    const int modules = symbol->side * symbol->side;
+    for (int at = 0; at < modules; ++at) {
+        symbol->modules[at] &= 1;
+    }
+    symbol->mask = mask;
+}
+
+// Lays out the data codewords at version and level with mask, or with the mask of the lowest
+// penalty, the lower on a tie, for -1 (ISO/IEC 18004 7.8.3).
+void Build(const uint8_t* data, int version, QrLevel level, int mask, QrSymbol* symbol)
+{
+    uint8_t codewords[3706];
+    symbol->version = version;
+    symbol->side = 17 + 4 * version;
+    Interleave(data, version, level, codewords);
+    int best = mask, lowest = 1 << 30;
+    for (int k = 0; mask < 0 && k < 8; ++k) {
+        Lay(codewords, version, level, k, symbol);
+        const int penalty = QrPenalty(*symbol, 0);
+        if (penalty < lowest) {
+            lowest = penalty;
+            best = k;
+        }
+    }
+    if (best != 7 || mask >= 0) { // mask 7, the last tried, is in place
+        Lay(codewords, version, level, best, symbol);
+    }
+}
+
+} // namespace
+
+int QrEncodeWithMask(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, int mask, QrSymbol* symbol)
+{
+    QrPath path;
+    uint8_t data[QrMostDataCodewords];
+    for (int version = 1; version <= QrMostVersion; ++version) {
+        std::memset(data, 0, sizeof data);
+        const int capacity = DataCodewords(version, level) * 8;
+        const int bits = QrSegmentBits(text, n, version, eci, gs1, &path, data, capacity);
+        if (bits >= 0) {
+            Pad(data, bits, version, level);
+            Build(data, version, level, mask, symbol);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int QrEncode(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, QrSymbol* symbol)
+{
+    return QrEncodeWithMask(text, n, eci, gs1, level, -1, symbol);
+}

@@ -1,0 +1,92 @@
+// QR Code (ISO/IEC 18004) and GS1 QR Code: the encoder (segments, Reed-Solomon, the matrix and its
+// mask) and the painters.
+#ifndef LINORA_SYMBOLS_QR_H
+#define LINORA_SYMBOLS_QR_H
+
+#include "platform/win32.h"
+
+#include <cstdint>
+
+// Error correction levels, in the order of ISO/IEC 18004 table 9.
+enum QrLevel : int { QrLevelL, QrLevelM, QrLevelQ, QrLevelH };
+
+// The largest symbol: version 40, 177 modules a side (17 + 4 x version).
+constexpr int QrMostVersion = 40;
+constexpr int QrMostSide = 17 + 4 * QrMostVersion;
+
+// The most characters a QR text may have: version 40-L's 7089 digits.
+constexpr int QrMostCharacters = 7089;
+
+// FNC1 among the characters of QrEncode: GS1 QR's separator, '%' in an alphanumeric segment and
+// GS in a byte segment.
+constexpr int QrFnc1Character = 256;
+
+// A symbol: its version, its side in modules and its modules row by row, 1 dark.
+struct QrSymbol {
+    int version;
+    int side;
+    int mask;
+    uint8_t modules[QrMostSide * QrMostSide];
+};
+
+// What the segmenting of a text keeps: for each character and state of the shortest path (six, two
+// a byte) the state before it with bit 3 set where it begins a segment, and each character's mode.
+struct QrPath {
+    uint8_t from[QrMostCharacters][3];
+    uint8_t modes[QrMostCharacters];
+};
+
+// The segments of n characters (bytes 0 to 255, QrFnc1Character in GS1 QR) in the fewest bits for
+// the versions that share the character counts' lengths of version (ISO/IEC 18004 7.4), an ECI 26
+// (UTF-8) header first where eci, FNC1 in first position where gs1: packed into data, the first
+// bit the high bit of data[0], at most most bits. Returns their count, or -1 when there are none
+// or they are more than most.
+int QrSegmentBits(const uint16_t* text, int n, int version, bool eci, bool gs1, QrPath* path, uint8_t* data,
+                  int most);
+
+// The symbol of the text at level in the smallest version that holds it, or 0 when none does.
+// ISO/IEC 18004 7.4 to 7.9: the data codewords, the error correction codewords of each block, the
+// interleaved codewords placed, the mask of the lowest penalty (the lower mask on a tie), the format
+// and version information.
+int QrEncode(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, QrSymbol* symbol);
+
+// The same with a mask given (0 to 7), for the tests of each mask.
+int QrEncodeWithMask(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, int mask,
+                     QrSymbol* symbol);
+
+// The penalty of a symbol's modules by the four rules of ISO/IEC 18004 7.8.3.1, each on its own
+// (rule 1 to 4), and their sum for rule 0.
+int QrPenalty(const QrSymbol& symbol, int rule);
+
+// The data codewords of version at level (ISO/IEC 18004 table 7), and the most of any.
+int QrDataCodewords(int version, QrLevel level);
+constexpr int QrMostDataCodewords = 2956;
+
+// Reed-Solomon over GF(256) with the field polynomial x^8 + x^4 + x^3 + x^2 + 1: the count error
+// correction codewords of the data, by the generator polynomial whose roots are alpha^0 to
+// alpha^(count - 1).
+void QrErrorCorrection(const uint8_t* data, int n, int count, uint8_t* ecc);
+
+// The symbol of a code page 1252 text (UTF-8 with ECI 26 when it has a byte from 0x80 up) at
+// level; 0 when the text is empty, longer than QrMostCharacters or too long for version 40.
+int QrOfText(const char* text, QrLevel level, QrSymbol* symbol);
+
+// The symbol of GS1 element strings (see symbols/gs1/gs1.h) at level, FNC1 in first position and
+// the separators the segment modes take; 0 when the text is not valid element strings.
+int QrOfElementStrings(const char* text, QrLevel level, QrSymbol* symbol);
+
+// 1 when the painters of BAR_QR and BAR_GS1_QR draw text (at level M).
+int QrTextValid(const char* text);
+int Gs1QrTextValid(const char* text);
+
+// Modules a side of the symbol of text at level M; 0 when there is none.
+int QrSide(const char* text);
+int Gs1QrSide(const char* text);
+
+// Symbol painters for BAR_QR and BAR_GS1_QR at level M: squares of whole logical units a module,
+// the largest that fit the layout less the label, at its top centre; the text below (GS1 QR: its
+// AIs in parentheses), centred. Leave the text alignment as they found it.
+int PaintQr(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintGs1Qr(HDC dc, const char* text, const RECT* layout, int labelHeight);
+
+#endif

@@ -1,0 +1,222 @@
+// QR Code segments: the text split into numeric, alphanumeric and byte segments in the fewest bits
+// by a shortest path over its characters (ISO/IEC 18004 7.4). The state after a character is the
+// segment's mode and how far its last group is filled (three digits make 10 bits, two
+// alphanumeric characters 11), so that every segmentation's exact length is reached.
+#include "symbols/qr/qr.h"
+
+namespace {
+
+// ISO/IEC 18004 table 5: the 45 characters of alphanumeric mode, their values their positions.
+constexpr char Alphanumeric[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+static_assert(sizeof(Alphanumeric) - 1 == 45, "45 alphanumeric characters");
+constexpr int Percent = 38;
+static_assert(Alphanumeric[Percent] == '%', "% stands for FNC1 in GS1 QR");
+
+enum Mode : int { Numeric, Alpha, Byte };
+
+// Mode indicators (table 2) and the character count bits by version range (table 3).
+constexpr int ModeIndicator[3] = {0x1, 0x2, 0x4};
+constexpr int CountBits[3][3] = {
+    {10, 9,  8 }, // versions 1 to 9
+    {12, 11, 16}, // 10 to 26
+    {14, 13, 16}, // 27 to 40
+};
+constexpr int EciIndicator = 0x7, Fnc1FirstIndicator = 0x5, Utf8Eci = 26;
+
+// The states: numeric with 0, 1 or 2 digits in its open group, alphanumeric with 0 or 1, byte.
+constexpr int States = 6;
+constexpr int ModeOf[States] = {Numeric, Numeric, Numeric, Alpha, Alpha, Byte};
+constexpr int PhaseCount[3] = {3, 2, 1};
+constexpr int FirstState[3] = {0, 3, 5};
+
+int AlphaValue(int c)
+{
+    for (int k = 0; k < 45; ++k) {
+        if (Alphanumeric[k] == c) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+// Alphanumeric characters c takes: FNC1 is '%', and GS1 QR doubles a '%' of the data; -1 for none.
+int AlphaUnits(int c, bool gs1)
+{
+    if (c == QrFnc1Character) {
+        return 1;
+    }
+    return AlphaValue(c) < 0 ? -1 : c == '%' && gs1 ? 2 : 1;
+}
+
+bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The bits of one more unit in a group at phase: 4, 3, 3 for digits (4, 7, 10 bits a group), 6
+// and 5 for alphanumeric characters (6, 11 bits a pair), 8 for a byte.
+constexpr int UnitBits[States] = {4, 3, 3, 6, 5, 8};
+
+constexpr int Unreachable = 1 << 29;
+
+// The bits and the state after reading c in state, or Unreachable: in mode after the group at
+// phase (state's, or a new segment's start).
+int Advance(int c, int state, bool gs1, int* next)
+{
+    const int mode = ModeOf[state];
+    int units = mode == Numeric ? (IsDigit(c) ? 1 : -1) : mode == Alpha ? AlphaUnits(c, gs1) : 1;
+    if (units < 0) {
+        return Unreachable;
+    }
+    int bits = 0, phase = state - FirstState[mode];
+    for (int k = 0; k < units; ++k) {
+        bits += UnitBits[FirstState[mode] + phase];
+        phase = (phase + 1) % PhaseCount[mode];
+    }
+    *next = FirstState[mode] + phase;
+    return bits;
+}
+
+static_assert(States == 2 * sizeof(QrPath{}.from[0]), "a nibble a state");
+
+void SetFrom(QrPath* path, int i, int state, int from)
+{
+    uint8_t& byte = path->from[i][state / 2];
+    byte = static_cast<uint8_t>(state % 2 == 0 ? (byte & 0xF0) | from : (byte & 0x0F) | from << 4);
+}
+
+int From(const QrPath& path, int i, int state)
+{
+    return state % 2 == 0 ? path.from[i][state / 2] & 0x0F : path.from[i][state / 2] >> 4;
+}
+
+// The fewest bits of the segments of the text for the version range, and the path to them: the
+// state after the last character into *last. Unreachable when the text is empty.
+int Shortest(const uint16_t* text, int n, int range, bool gs1, QrPath* path, int* last)
+{
+    int cost[States], next[States];
+    for (int s = 0; s < States; ++s) {
+        cost[s] = Unreachable;
+    }
+    for (int i = 0; i < n; ++i) {
+        int cheapest = 0;
+        for (int s = 0; s < States; ++s) {
+            next[s] = Unreachable;
+            cheapest = cost[s] < cost[cheapest] ? s : cheapest;
+        }
+        const int before = i == 0 ? 0 : cost[cheapest];
+        for (int s = 0; s < States; ++s) {
+            int to = 0, bits = 0;
+            // Going on in the segment of state s.
+            if (cost[s] < Unreachable && (bits = Advance(text[i], s, gs1, &to)) < Unreachable &&
+                cost[s] + bits < next[to]) {
+                next[to] = cost[s] + bits;
+                SetFrom(path, i, to, s);
+            }
+            // A new segment of state s's mode after the cheapest state, its header first.
+            const int mode = ModeOf[s];
+            if (s == FirstState[mode] && (bits = Advance(text[i], s, gs1, &to)) < Unreachable &&
+                before + 4 + CountBits[range][mode] + bits < next[to]) {
+                next[to] = before + 4 + CountBits[range][mode] + bits;
+                SetFrom(path, i, to, 8 | cheapest);
+            }
+        }
+        for (int s = 0; s < States; ++s) {
+            cost[s] = next[s];
+        }
+    }
+    *last = 0;
+    for (int s = 0; s < States; ++s) {
+        *last = cost[s] < cost[*last] ? s : *last;
+    }
+    return n > 0 ? cost[*last] : Unreachable;
+}
+
+struct Bits {
+    uint8_t* data;
+    int count, most;
+};
+
+void Put(Bits* bits, int value, int length)
+{
+    for (int k = length - 1; k >= 0; --k, ++bits->count) {
+        if (bits->count < bits->most) {
+            uint8_t& byte = bits->data[bits->count / 8];
+            const int mask = 0x80 >> (bits->count % 8);
+            byte = static_cast<uint8_t>(((value >> k) & 1) != 0 ? byte | mask : byte & ~mask);
+        }
+    }
+}
+
+// Writes one segment of mode over text[first, last): its indicator, count and data.
+void PutSegment(const uint16_t* text, int first, int last, int mode, int range, bool gs1, Bits* bits)
+{
+    int units = 0;
+    for (int i = first; i < last; ++i) {
+        units += mode == Alpha ? AlphaUnits(text[i], gs1) : 1;
+    }
+    Put(bits, ModeIndicator[mode], 4);
+    Put(bits, units, CountBits[range][mode]);
+    int group = 0, filled = 0;
+    const int full = mode == Numeric ? 3 : mode == Alpha ? 2 : 1;
+    const int groupBits[3][4] = {{0, 4, 7, 10}, {0, 6, 11, 0}, {0, 8, 0, 0}};
+    for (int i = first; i < last; ++i) {
+        const int c = text[i];
+        const bool fnc1 = c == QrFnc1Character;
+        const int repeat = mode == Alpha ? AlphaUnits(c, gs1) : 1;
+        for (int r = 0; r < repeat; ++r) {
+            const int value = mode == Numeric ? c - '0'
+                              : mode == Alpha ? (fnc1 ? Percent : AlphaValue(c))
+                                              : (fnc1 ? 0x1D : c);
+            group = group * (mode == Numeric ? 10 : mode == Alpha ? 45 : 256) + value;
+            if (++filled == full) {
+                Put(bits, group, groupBits[mode][filled]);
+                group = filled = 0;
+            }
+        }
+    }
+    if (filled > 0) {
+        Put(bits, group, groupBits[mode][filled]);
+    }
+}
+
+int RangeOf(int version)
+{
+    return version <= 9 ? 0 : version <= 26 ? 1 : 2;
+}
+
+} // namespace
+
+int QrSegmentBits(const uint16_t* text, int n, int version, bool eci, bool gs1, QrPath* path, uint8_t* data,
+                  int most)
+{
+    const int range = RangeOf(version);
+    int state = 0;
+    if (n < 1 || n > QrMostCharacters || Shortest(text, n, range, gs1, path, &state) >= Unreachable) {
+        return -1;
+    }
+    // Each character's mode, from the end back, and where the segments begin (bit 3).
+    uint8_t* modes = path->modes;
+    for (int i = n - 1; i >= 0; --i) {
+        const int from = From(*path, i, state);
+        modes[i] = static_cast<uint8_t>(ModeOf[state] | (from & 8));
+        state = from & 7;
+    }
+    Bits bits = {data, 0, most};
+    if (eci) {
+        Put(&bits, EciIndicator, 4);
+        Put(&bits, Utf8Eci, 8);
+    }
+    if (gs1) {
+        Put(&bits, Fnc1FirstIndicator, 4);
+    }
+    for (int first = 0; first < n;) {
+        int last = first + 1;
+        while (last < n && (modes[last] & 8) == 0) {
+            ++last;
+        }
+        PutSegment(text, first, last, modes[first] & 7, range, gs1, &bits);
+        first = last;
+    }
+    return bits.count <= most ? bits.count : -1;
+}
