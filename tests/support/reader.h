@@ -33,6 +33,9 @@ std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels, int mar
 // add-ons are looked for only when asked.
 std::string ReadWithZbar(const std::vector<std::string>& pixels, bool addOns, int margin = 40);
 
+// zbar looking for QR Codes alone (its linear readers find stray symbols in a QR Code's modules).
+std::string ReadQrWithZbar(const std::vector<std::string>& pixels, int margin = 40);
+
 // The pixels of a 1-bit BMP file ('#' for palette entry 0), top row first; empty when the bytes are
 // not a bottom-up 1-bit BMP.
 std::vector<std::string> BmpPixels(const std::vector<unsigned char>& file);

@@ -1,0 +1,183 @@
+// QR Code against outside readers and writers: our matrices module for module against libzint's
+// with the same version, level and mask, and zxing-cpp and zbar reading every mask, every level
+// and random texts as Bar2Hdc draws them.
+#include "platform/win32.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+#include <zint.h>
+
+#include "linora.h"
+#include "support/gdi_probe.h"
+#include "support/reader.h"
+#include "symbols/facts.h"
+#include "symbols/qr/qr.h"
+
+namespace {
+
+std::vector<uint16_t> Characters(const std::string& text)
+{
+    return std::vector<uint16_t>(text.begin(), text.end());
+}
+
+// libzint's modules of a QR Code at version, level and mask, row by row as '#' and '.'.
+std::vector<std::string> ZintModules(const std::string& text, int version, QrLevel level, int mask)
+{
+    zint_symbol* z = ZBarcode_Create();
+    z->symbology = BARCODE_QRCODE;
+    z->option_1 = level + 1; // 1 L to 4 H
+    z->option_2 = version;
+    z->option_3 = (mask + 1) << 8;
+    std::vector<std::string> rows;
+    if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size())) <
+        ZINT_ERROR) {
+        for (int r = 0; r < z->rows; ++r) {
+            rows.emplace_back(static_cast<size_t>(z->width), '.');
+            for (int c = 0; c < z->width; ++c) {
+                rows.back()[static_cast<size_t>(c)] = (z->encoded_data[r][c / 8] >> (c % 8) & 1) != 0 ? '#' : '.';
+            }
+        }
+    }
+    ZBarcode_Delete(z);
+    return rows;
+}
+
+std::vector<std::string> Rows(const QrSymbol& symbol, int scale = 1)
+{
+    std::vector<std::string> rows;
+    for (int r = 0; r < symbol.side * scale; ++r) {
+        rows.emplace_back(static_cast<size_t>(symbol.side * scale), '.');
+        for (int c = 0; c < symbol.side * scale; ++c) {
+            if (symbol.modules[r / scale * symbol.side + c / scale] != 0) {
+                rows.back()[static_cast<size_t>(c)] = '#';
+            }
+        }
+    }
+    return rows;
+}
+
+// Texts of one mode, so that both writers make one segment of it: from version 1 to 40, one and
+// several blocks, with and without version information.
+TEST(QrReaders, ModuleForModuleAsLibzintWritesThem)
+{
+    const struct {
+        std::string text;
+        QrLevel level;
+    } cases[] = {
+        {"01234567",                 QrLevelM},
+        {"HELLO WORLD",              QrLevelQ},
+        {std::string(300, 'q'),      QrLevelL}, // version 10: version information, four blocks
+        {std::string(1000, '7'),     QrLevelH}, // two block lengths
+        {std::string(2953, 'z'),     QrLevelL}, // version 40
+    };
+    static QrSymbol ours;
+    for (const auto& c : cases) {
+        std::vector<uint16_t> text = Characters(c.text);
+        for (int mask = 0; mask < 8; ++mask) {
+            SCOPED_TRACE(testing::Message() << c.text.substr(0, 12) << " level " << c.level << " mask " << mask);
+            ASSERT_EQ(QrEncodeWithMask(text.data(), static_cast<int>(text.size()), false, false, c.level, mask, &ours),
+                      1);
+            EXPECT_EQ(Rows(ours), ZintModules(c.text, ours.version, c.level, mask));
+        }
+    }
+}
+
+// Every mask and level over a spread of versions, read from the modules as they are.
+TEST(QrReaders, EveryMaskAndLevelReads)
+{
+    static QrSymbol symbol;
+    for (const std::string& text : {std::string("01234567"), std::string("https://example.com/a?b=c"),
+                                    std::string(200, 'K') + "123", std::string(600, '9')}) {
+        std::vector<uint16_t> characters = Characters(text);
+        for (int level = QrLevelL; level <= QrLevelH; ++level) {
+            for (int mask = 0; mask < 8; ++mask) {
+                SCOPED_TRACE(testing::Message() << text.substr(0, 12) << " level " << level << " mask " << mask);
+                ASSERT_EQ(QrEncodeWithMask(characters.data(), static_cast<int>(characters.size()), false, false,
+                                           static_cast<QrLevel>(level), mask, &symbol),
+                          1);
+                std::vector<std::string> pixels = Rows(symbol, 3);
+                EXPECT_EQ(probe::ReadBarcode(pixels, "QRCode", 12), text);
+                EXPECT_EQ(probe::ReadQrWithZbar(pixels, 12), "QR-Code:" + text);
+            }
+        }
+    }
+}
+
+// The UTF-8 of a code page 1252 text, as a reader gives it.
+std::string Utf8(const std::string& text)
+{
+    std::string utf8;
+    for (char c : text) {
+        WCHAR wide = static_cast<unsigned char>(c);
+        MultiByteToWideChar(1252, 0, &c, 1, &wide, 1);
+        if (wide < 0x80) {
+            utf8 += static_cast<char>(wide);
+        } else if (wide < 0x800) {
+            utf8 += static_cast<char>(0xC0 | wide >> 6);
+            utf8 += static_cast<char>(0x80 | (wide & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | wide >> 12);
+            utf8 += static_cast<char>(0x80 | (wide >> 6 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (wide & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+// Random texts of four kinds at every level, drawn by Bar2Hdc's own painter.
+TEST(QrReaders, RandomTextsAtEveryLevel)
+{
+    std::mt19937 random(8192);
+    const std::string ascii = " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcxyz{|}~";
+    const std::string latin = "\xE4\xF6\xFC\xDF\xC4\xD6\xDC\xE9\xE8\xE0\xF1\x80\xA9\xB0\xBD\xFF\x9C" "az09 ";
+    const std::string kinds[4] = {ascii, latin, "0123456789", ascii + latin + "0123456789012345678901234567"};
+    for (int round = 0; round < 1000; ++round) {
+        const std::string& alphabet = kinds[round % 4];
+        std::string text(1 + random() % 60, ' ');
+        for (char& c : text) {
+            c = alphabet[random() % alphabet.size()];
+        }
+        const int level = round / 4 % 4, side = SymbolSide(BAR_QR, text.c_str(), level);
+        ASSERT_GT(side, 0);
+        probe::Canvas canvas = probe::NewCanvas(side * 3, side * 3);
+        RECT rect = {0, 0, side * 3, side * 3};
+        ASSERT_EQ(SymbolDraw(canvas.dc, text.c_str(), &rect, BAR_NO_LABEL, BAR_QR, level), 1);
+        std::vector<std::string> pixels = probe::ReadPixels(canvas);
+        probe::FreeCanvas(&canvas);
+        SCOPED_TRACE(testing::Message() << "round " << round << " level " << level << " " << text);
+        ASSERT_EQ(probe::ReadBarcode(pixels, "QRCode", 12), Utf8(text));
+        ASSERT_EQ(probe::ReadQrWithZbar(pixels, 12), "QR-Code:" + Utf8(text));
+    }
+}
+
+// GS1 QR: FNC1 in first position (the identifier ]Q3), GS between fields of no predefined length.
+// zxing-cpp 1.4 loses what follows a '%' of the data, so zbar alone reads that one.
+TEST(QrReaders, Gs1QrWithItsIdentifierAndSeparators)
+{
+    const struct {
+        const char* text;
+        const char* zxing; // "" where zxing-cpp cannot read it
+        const char* zbar;
+    } cases[] = {
+        {"(01)09501101530003(17)261231(10)ABC123", "]Q3010950110153000317261231" "10ABC123",
+         "QR-Code:010950110153000317261231" "10ABC123"},
+        {"(10)abc(21)X-1(17)261231", "]Q310abc\x1D" "21X-1\x1D" "17261231", "QR-Code:10abc\x1D" "21X-1\x1D" "17261231"},
+        {"(10)AB%C(21)1", "", "QR-Code:10AB%C\x1D" "211"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        probe::Canvas canvas = probe::NewCanvas(300, 300);
+        RECT rect = {0, 0, 300, 300};
+        ASSERT_EQ(Bar2Hdc(canvas.dc, c.text, &rect, BAR_NO_LABEL, BAR_GS1_QR), 1);
+        std::vector<std::string> pixels = probe::ReadPixels(canvas);
+        probe::FreeCanvas(&canvas);
+        if (c.zxing[0] != '\0') {
+            EXPECT_EQ(probe::ReadBarcode(pixels, "QRCode", 12), c.zxing);
+        }
+        EXPECT_EQ(probe::ReadQrWithZbar(pixels, 12), c.zbar);
+    }
+}
+
+} // namespace
