@@ -59,14 +59,18 @@ int Gs1Characters(const Gs1Message& message, uint16_t* characters)
 }
 
 // Draws the symbol at layout's top centre, each run of dark modules in a row one bar, and shown
-// (length characters) centred below it.
+// (length characters) centred below it beyond the quiet zone of 4 modules (ISO/IEC 18004 6.3.8).
 int PaintSymbol(HDC dc, const QrSymbol& symbol, const RECT* layout, int labelHeight, const char* shown,
                 int length)
 {
+    const int side = symbol.side, below = labelHeight != 0 ? QrQuietZone : 0;
     const int width = WrapAbs(WrapSub(layout->right, layout->left));
-    const int height = WrapSub(WrapAbs(WrapSub(layout->bottom, layout->top)), labelHeight);
-    const int room = width < height ? width : height, side = symbol.side;
-    const int module = room > 0 ? room / side : 0;
+    const int across = width / side;
+    const int down = WrapSub(WrapAbs(WrapSub(layout->bottom, layout->top)), labelHeight) / (side + below);
+    const int module = across < down ? across : down;
+    if (module <= 0) {
+        return 1; // no room for a module: nothing but the call's result
+    }
     const int left = WrapAdd(layout->left, (width - module * side) / 2), top = layout->top;
     for (int row = 0; row < side; ++row) {
         const int y = WrapAdd(top, WrapMul(row, module));
@@ -84,7 +88,7 @@ int PaintSymbol(HDC dc, const QrSymbol& symbol, const RECT* layout, int labelHei
     }
     if (labelHeight != 0) {
         UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
-        DrawLabel(dc, WrapAdd(left, module * side / 2), WrapAdd(top, module * side), shown, length);
+        DrawLabel(dc, WrapAdd(left, module * side / 2), WrapAdd(top, module * (side + below)), shown, length);
         SetTextAlign(dc, previous);
     }
     return 1;

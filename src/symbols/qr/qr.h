@@ -14,6 +14,10 @@ enum QrLevel : int { QrLevelL, QrLevelM, QrLevelQ, QrLevelH };
 constexpr int QrMostVersion = 40;
 constexpr int QrMostSide = 17 + 4 * QrMostVersion;
 
+// The light margin round a symbol, in modules (ISO/IEC 18004 6.3.8); the painters leave it between
+// the symbol and its text.
+constexpr int QrQuietZone = 4;
+
 // The most characters a QR text may have: version 40-L's 7089 digits.
 constexpr int QrMostCharacters = 7089;
 
@@ -83,9 +87,10 @@ int Gs1QrTextValid(const char* text);
 int QrSide(const char* text);
 int Gs1QrSide(const char* text);
 
-// Symbol painters for BAR_QR and BAR_GS1_QR at level M: squares of whole logical units a module,
-// the largest that fit the layout less the label, at its top centre; the text below (GS1 QR: its
-// AIs in parentheses), centred. Leave the text alignment as they found it.
+// Symbol painters for BAR_QR and BAR_GS1_QR at DrawState's level: squares of whole logical units a
+// module, the largest that fit the layout less the label and the quiet zone above it, at its top
+// centre; the text below (GS1 QR: its AIs in parentheses), centred, QrQuietZone modules below the
+// symbol. Leave the text alignment as they found it.
 int PaintQr(HDC dc, const char* text, const RECT* layout, int labelHeight);
 int PaintGs1Qr(HDC dc, const char* text, const RECT* layout, int labelHeight);
 
