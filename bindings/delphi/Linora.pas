@@ -25,6 +25,8 @@ const
   BAR_GS1_128 = 1024;
   BAR_ITF14 = 2048;
   BAR_ISBN13 = 4096;
+  BAR_QR = 8192;
+  BAR_GS1_QR = 32768;
   BAR_ALL = -1;
 
   BAR_OUT_OK = 0;

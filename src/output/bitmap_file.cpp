@@ -7,6 +7,7 @@
 
 #include "interface/interface.h"
 #include "output/output.h"
+#include "symbols/facts.h"
 #include "platform/metafile_records.h"
 
 namespace {
@@ -149,19 +150,19 @@ int DrawIntoBitmap(int width, int height, BitmapPainter paint, void* paintContex
 }
 
 int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text, const LOGFONTA* font,
-                     int code, BitmapTaker take, void* context)
+                     int code, int qrLevel, BitmapTaker take, void* context)
 {
     struct Symbol {
         const RECT& rect;
         const char* text;
         const LOGFONTA* font;
-        int code;
-    } request = {symbol, text, font, code};
+        int code, qrLevel;
+    } request = {symbol, text, font, code, qrLevel};
 
     auto paint = [](HDC dc, void* data) {
         const Symbol& s = *static_cast<const Symbol*>(data);
         RECT rect = s.rect;
-        return Bar2Hdc(dc, s.text, &rect, s.font, s.code) == 0 ? BAR_OUT_INVALID : BAR_OUT_OK;
+        return SymbolDraw(dc, s.text, &rect, s.font, s.code, s.qrLevel) == 0 ? BAR_OUT_INVALID : BAR_OUT_OK;
     };
     return DrawIntoBitmap(width, height, paint, &request, take, context);
 }
@@ -179,5 +180,5 @@ int BAR_CALL BarToBmp(const char* path, const char* text, const LOGFONTA* font, 
         return SaveBitmap(dc, bitmap, f.path, f.width, f.height, BmpImageSize(f.width, f.height), f.widthHmm,
                           f.heightHmm);
     };
-    return DrawSymbolBitmap(width, height, RECT{0, 0, width, height}, text, font, code, save, &file);
+    return DrawSymbolBitmap(width, height, RECT{0, 0, width, height}, text, font, code, 1, save, &file);
 }

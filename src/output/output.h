@@ -36,11 +36,11 @@ using BitmapPainter = int (*)(HDC dc, void* context);
 int DrawIntoBitmap(int width, int height, BitmapPainter paint, void* paintContext, BitmapTaker take,
                    void* takeContext);
 
-// BarToBmp's drawing: a white width x height memory bitmap with the symbol of text drawn in symbol,
-// handed to take. BAR_OUT_INVALID when no requested symbology accepts the text, BAR_OUT_NO_RESOURCE
+// BarToBmp's drawing: a white width x height memory bitmap with the symbol of text drawn in symbol
+// (a QR Code at qrLevel, 0 L to 3 H; BarToBmp's is 1, M), handed to take. BAR_OUT_INVALID when no requested symbology accepts the text, BAR_OUT_NO_RESOURCE
 // for a size no BMP file holds or a bitmap that cannot be made; else what take returns.
 int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text, const LOGFONTA* font,
-                     int code, BitmapTaker take, void* context);
+                     int code, int qrLevel, BitmapTaker take, void* context);
 
 // The bitmap's rows, bottom-up as a BMP file holds them, into rows (BmpImageSize bytes); false
 // when GetDIBits hands out none.

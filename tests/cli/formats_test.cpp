@@ -257,11 +257,12 @@ TEST(ToolQuietZones, VectorPicturesHaveTheStandardsMarginsAndReadAsTheyAre)
 {
     for (const probe::Sample& c : probe::SamplesIn(probe::ToolSamples)) {
         SCOPED_TRACE(c.text);
-        // The default 5000 x 2500 holds the symbol and its quiet zones: whole units a module.
+        // 5000 x 2500, the default of linear symbols, holds the symbol and its quiet zones: whole
+        // units a module.
         const int module = 5000 / (c.units + c.left + c.right);
         std::string wmf = probe::TempPath("q.wmf"), svg = probe::TempPath("q.svg"),
                     png = probe::TempPath("q.png");
-        std::string options = std::string(" '") + c.text + "' --code " + c.word;
+        std::string options = std::string(" '") + c.text + "' --code " + c.word + " --size 5000x2500";
         ASSERT_EQ(RunTool("wmf '" + wmf + "'" + options), 0);
         ASSERT_EQ(RunTool("svg '" + svg + "'" + options), 0);
 
@@ -323,7 +324,7 @@ TEST(ToolQuietZones, PdfAndEpsHaveTheFramesSizeAndMarginsAndReadAsTheyAre)
         const int module = 5000 / (c.units + c.left + c.right); // as in the WMF test
         std::string wmf = probe::TempPath("p.wmf"), pdf = probe::TempPath("p.pdf"),
                     eps = probe::TempPath("p.eps"), png = probe::TempPath("p.png");
-        std::string options = std::string(" '") + c.text + "' --code " + c.word;
+        std::string options = std::string(" '") + c.text + "' --code " + c.word + " --size 5000x2500";
         ASSERT_EQ(RunTool("wmf '" + wmf + "'" + options), 0);
         ASSERT_EQ(RunTool("pdf '" + pdf + "'" + options), 0);
         ASSERT_EQ(RunTool("eps '" + eps + "'" + options), 0);
@@ -635,8 +636,8 @@ std::vector<std::pair<int, int>> DarkRuns(const std::string& row)
 TEST(ToolBarReduction, EveryBarNarrowedAtTheLargestAndStillRead)
 {
     for (const probe::Sample& c : ReadableSamples()) {
-        if (c.code == BAR_ITF14) {
-            continue; // a fifth of its module at most: the plan's table
+        if (c.code == BAR_ITF14 || c.code == BAR_QR || c.code == BAR_GS1_QR) {
+            continue; // a fifth of its module at most, and none for 2D symbols: the plan's table
         }
         SCOPED_TRACE(c.text);
         std::string plain = probe::TempPath("plain.png"), reduced = probe::TempPath("reduced.png");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "element_strings.h"
 #include "options.h"
 #include "plan.h"
 
@@ -12,7 +13,7 @@ namespace {
 struct PlanRow {
     const char* name;
     Format format;
-    const char* text;
+    std::string text;
     std::vector<std::string> options;
     int width, height; // the canvas
     RECT symbol;
@@ -92,6 +93,19 @@ const PlanRow Rows[] = {
      {"--module", "0.495"}, 0, 0, {}, 0,
      "GS1-128 is at most 165.10 mm wide with its quiet zones, and this one is 223.25 mm at a module of "
      "0.495 mm: give a smaller --module or put some element strings in a second symbol", true},
+    // A QR Code of 21 modules at 0.5 mm, 100 units of 0.005 mm a module, and 4 quiet all round:
+    // 2900 across; its painter needs 25 modules of height above the label (8/64 of the layout,
+    // MulDiv rounding): a layout of 2857, under the quiet zone above.
+    {"QR Code at 0.5 mm", Format::Svg, "HELLO WORLD 123", {"--code", "qr"}, 2900, 3257, {400, 400, 2500, 3257}, 100,
+     "14.50x16.29 mm, module 0.500 mm"},
+    // 300 across holds 29 modules of 10, but 4 + 25 of them and the label are 326 high: 9 pixels,
+    // a layout of 257, 293 in all, the leftover shared.
+    {"QR Code in 300 x 300", Format::Png, "HELLO WORLD 123", {"--code", "qr", "--size", "300x300"}, 300, 300,
+     {55, 39, 244, 296}, 9, "300x300 pixels, module 9 pixels"},
+    {"a QR Code's bars narrowed", Format::Png, "HELLO", {"--code", "qr", "--bar-reduction", "1"}, 0, 0, {}, 0,
+     "--bar-reduction: for linear symbols", true},
+    {"too long at level H", Format::Png, std::string(3058, '1').c_str(), {"--code", "qr", "--ecc", "H"}, 0, 0, {}, 0,
+     "QR Code: the text does not fit version 40 at error correction H (--ecc L holds the most)", true},
     {"too small without them", Format::Svg, Ean13, {"--size", "200x100", "--quiet-zone", "off"}, 0, 0, {}, 0,
      "--size: 200x100 hundredths of a millimetre is too small for EAN-13 4006381333931: it needs at least 257 "
      "hundredths of a millimetre across, its narrowest bar a unit (give --size 257x100)", true},
@@ -166,6 +180,53 @@ TEST(Plan, LibraryWritesItsOwnPictures)
     options.quietZone = true;
     options.moduleMm = 0;
     EXPECT_FALSE(PlanPicture(Format::Bmp, Ean13, options).plan.library);
+}
+
+// GS1 Digital Link URIs: the primary key and its qualifiers in the path in the order GS1's
+// dictionary gives ("22,10,21|235"), attributes as query parameters in the order given, data
+// percent-encoded; the dictionary's own examples of good and bad orders.
+TEST(Plan, DigitalLinkUris)
+{
+    const struct {
+        const char* text;
+        const char* uri; // or a part of the problem
+        bool refused;
+    } cases[] = {
+        {"(01)09501101530003(10)ABC123(17)261231", "https://id.gs1.org/01/09501101530003/10/ABC123?17=261231", false},
+        {"(01)09501101530003(21)S1(10)L1(22)V1", "https://id.gs1.org/01/09501101530003/22/V1/10/L1/21/S1", false},
+        {"(01)09501101530003(235)T1", "https://id.gs1.org/01/09501101530003/235/T1", false},
+        {"(01)09501101530003(22)V1(235)T1", "alternatives that do not go together", true},
+        {"(01)09501101530003(10)A/B%C", "https://id.gs1.org/01/09501101530003/10/A%2FB%25C", false},
+        {"(01)09501101530003(3103)000123(17)261231", "https://id.gs1.org/01/09501101530003?3103=000123&17=261231",
+         false},
+        {"(00)340123450000000017", "https://id.gs1.org/00/340123450000000017", false},
+        {"(414)4012345000009(254)X", "https://id.gs1.org/414/4012345000009/254/X", false},
+        {"(10)ABC123", "need a GS1 Digital Link primary key", true},
+        {"(01)09501101530003(8200)HTTPS://A", "(8200) is neither a qualifier of (01) nor a Digital Link attribute",
+         true},
+        {"(01)09501101530004", "check digit 4, expected 3", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string uri;
+        std::string problem = DigitalLinkUri(c.text, "https://id.gs1.org", &uri);
+        if (c.refused) {
+            EXPECT_NE(problem.find(c.uri), std::string::npos) << problem;
+        } else {
+            EXPECT_EQ(problem, "");
+            EXPECT_EQ(uri, c.uri);
+        }
+    }
+    // The tool's --digital-link: a plain QR Code of the URI on the domain given.
+    PictureOptions options;
+    options.digitalLink = "https://example.com";
+    Planned planned = PlanPicture(Format::Png, "(01)09501101530003(10)ABC123", options);
+    EXPECT_EQ(planned.problem, "");
+    EXPECT_EQ(planned.plan.code, BAR_QR);
+    EXPECT_EQ(planned.plan.parts.main, "https://example.com/01/09501101530003/10/ABC123");
+    options.code = BAR_EAN13;
+    EXPECT_NE(PlanPicture(Format::Png, "(01)09501101530003", options).problem.find("drawn as a QR Code"),
+              std::string::npos);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ Planned PlanJob(const Job& job, const PictureOptions& defaults)
         problem = "unknown format '" + job.format + "' (bmp, png, wmf, svg, pdf, eps, in any letter case)";
     } else if (!BuildLacks(format).empty()) {
         problem = BuildLacks(format);
-    } else if (!job.code.empty() && !ParseCode(job.code, &options.code, &options.key)) {
+    } else if (!job.code.empty() && !ParseCode(job.code, &options.code, &options.key, &options.digitalLink)) {
         problem = "unknown code '" + job.code + "' (" + CodeWordList() + ", in any letter case, or a number)";
     } else if (job.file.empty()) {
         problem = "no file name";

@@ -2,6 +2,10 @@
 // GS1's table refuses them.
 #include "element_strings.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 #include "linora.h"
 #include "symbols/gs1/gs1.h"
 
@@ -84,8 +88,9 @@ std::string Printable(char c)
     return std::string("the byte 0x") + hex[byte >> 4] + hex[byte & 15];
 }
 
-// What is wrong with element string reading.element of text, in the user's words.
-std::string ProblemOf(const std::string& text, const Gs1Reading& reading)
+// What is wrong with element string reading.element of text for the symbology of name, in the
+// user's words.
+std::string ProblemOf(const std::string& text, const Gs1Reading& reading, const std::string& name)
 {
     const Written element = ElementAt(text, reading.element);
     const std::string ai = "(" + element.ai + ")", data = element.data;
@@ -93,7 +98,7 @@ std::string ProblemOf(const std::string& text, const Gs1Reading& reading)
     const std::string field = reading.ai != nullptr ? FieldOf(*reading.ai) : "";
     switch (reading.problem) {
     case Gs1NoAi:
-        return "GS1-128 takes element strings, each AI in parentheses before its data, as "
+        return name + " takes element strings, each AI in parentheses before its data, as "
                "(01)09501101530003(10)ABC123 (a \"(\" in data is written \\()";
     case Gs1BadAi:
         return "element string " + std::to_string(reading.element + 1) + ": an AI is 2 to 4 digits in parentheses";
@@ -139,9 +144,9 @@ bool LooksLikeElementStrings(const std::string& text)
            AllDigits(text.substr(1, close - 1));
 }
 
-std::string Gs1_128Text(const std::string& text, const std::string& key, Parts* parts)
+std::string Gs1Text(const std::string& text, const std::string& key, int kind, Parts* parts)
 {
-    *parts = Parts{text, BAR_GS1_128, "", 0};
+    *parts = Parts{text, kind, "", 0};
     const std::string head = "(" + key + ")";
     if (!key.empty() && AllDigits(text)) {
         parts->main = head + text;
@@ -153,14 +158,134 @@ std::string Gs1_128Text(const std::string& text, const std::string& key, Parts* 
     Gs1Message message;
     Gs1Reading reading;
     if (Gs1Read(parts->main.c_str(), &message, &reading) != Gs1Fine) {
-        return ProblemOf(parts->main, reading);
+        return ProblemOf(parts->main, reading, kind == BAR_GS1_128 ? "GS1-128" : "GS1 QR Code");
     }
     const int data = Gs1DataLength(message);
-    if (data > Gs1_128MostData) {
+    if (kind == BAR_GS1_128 && data > Gs1_128MostData) {
         return "GS1-128 holds at most " + std::to_string(Gs1_128MostData) +
                " data characters (the AIs, their data and a separator after each field of variable "
                "length but the last); these element strings have " +
                std::to_string(data) + ": put some of them in a second symbol";
     }
+    return "";
+}
+
+namespace {
+
+// A Digital Link URI's form of an AI's data: RFC 3986's unreserved characters as they are, every
+// other one percent-encoded.
+std::string PercentEncoded(const char* data, int length)
+{
+    std::string encoded;
+    for (int k = 0; k < length; ++k) {
+        const char c = data[k];
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        char escape[4];
+        std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(c));
+        encoded += unreserved ? std::string(1, c) : std::string(escape);
+    }
+    return encoded;
+}
+
+std::string ValueOf(const Gs1Message& message, int k)
+{
+    return PercentEncoded(message.data + message.elements[k].value, message.elements[k].length);
+}
+
+// The qualifiers of a key's list ("22,10,21|235") in the order of the one alternative that holds
+// every qualifier the message has; false when the message's qualifiers mix alternatives.
+bool QualifierOrder(const Gs1Message& message, const std::string& lists, std::vector<std::string>* order)
+{
+    std::vector<std::vector<std::string>> alternatives(1);
+    std::string ai;
+    for (char c : lists + "|") {
+        if (c == ',' || c == '|') {
+            alternatives.back().push_back(ai);
+            ai.clear();
+            if (c == '|') {
+                alternatives.emplace_back();
+            }
+        } else {
+            ai += c;
+        }
+    }
+    alternatives.pop_back();
+    auto holds = [](const std::vector<std::string>& list, const std::string& one) {
+        return std::find(list.begin(), list.end(), one) != list.end();
+    };
+    for (const std::vector<std::string>& alternative : alternatives) {
+        bool all = true;
+        for (int k = 0; k < message.count; ++k) {
+            const std::string one = message.elements[k].ai->ai;
+            bool qualifier = false;
+            for (const std::vector<std::string>& any : alternatives) {
+                qualifier = qualifier || holds(any, one);
+            }
+            all = all && (!qualifier || holds(alternative, one));
+        }
+        if (all) {
+            *order = alternative;
+            return true;
+        }
+    }
+    return alternatives.empty();
+}
+
+int IndexOf(const Gs1Message& message, const std::string& ai)
+{
+    for (int k = 0; k < message.count; ++k) {
+        if (ai == message.elements[k].ai->ai) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+std::string DigitalLinkUri(const std::string& text, const std::string& domain, std::string* uri)
+{
+    Gs1Message message;
+    Gs1Reading reading;
+    if (Gs1Read(text.c_str(), &message, &reading) != Gs1Fine) {
+        return ProblemOf(text, reading, "--digital-link");
+    }
+    int key = 0;
+    while (key < message.count && message.elements[key].ai->key == nullptr) {
+        ++key;
+    }
+    if (key == message.count) {
+        return "--digital-link: the element strings need a GS1 Digital Link primary key, such as (01) or (00)";
+    }
+    const Gs1Ai& primary = *message.elements[key].ai;
+    std::vector<std::string> order;
+    if (!QualifierOrder(message, primary.key, &order)) {
+        return std::string("--digital-link: the qualifiers of (") + primary.ai + ") come from alternatives that " +
+               "do not go together (" + primary.key + ")";
+    }
+    std::vector<bool> placed(static_cast<size_t>(message.count), false);
+    placed[static_cast<size_t>(key)] = true;
+    *uri = domain + "/" + primary.ai + "/" + ValueOf(message, key);
+    for (const std::string& qualifier : order) {
+        const int k = IndexOf(message, qualifier);
+        if (k >= 0) {
+            *uri += "/" + qualifier + "/" + ValueOf(message, k);
+            placed[static_cast<size_t>(k)] = true;
+        }
+    }
+    std::string query;
+    for (int k = 0; k < message.count; ++k) {
+        const Gs1Ai& ai = *message.elements[k].ai;
+        if (placed[static_cast<size_t>(k)]) {
+            continue;
+        }
+        if (!ai.attribute) {
+            return std::string("--digital-link: (") + ai.ai + ") is neither a qualifier of (" + primary.ai +
+                   ") nor a Digital Link attribute";
+        }
+        query += (query.empty() ? "?" : "&") + std::string(ai.ai) + "=" + ValueOf(message, k);
+    }
+    *uri += query;
     return "";
 }

@@ -10,9 +10,15 @@
 // Whether text begins as element strings do: an AI of 2 to 4 digits in parentheses.
 bool LooksLikeElementStrings(const std::string& text);
 
-// The GS1-128 symbol of text into parts, or why there is none. key is the AI a bare number stands
-// for (the words sscc and gtin14: "00" and "01"), "" where the text must be element strings.
-std::string Gs1_128Text(const std::string& text, const std::string& key, Parts* parts);
+// The GS1 symbol of kind (GS1-128, GS1 QR Code) of text into parts, or why there is none. key is
+// the AI a bare number stands for (the words sscc and gtin14: "00" and "01"), "" where the text
+// must be element strings.
+std::string Gs1Text(const std::string& text, const std::string& key, int kind, Parts* parts);
+
+// The GS1 Digital Link URI of element strings on domain ("https://id.gs1.org"): the first primary
+// key and its qualifiers in the path in the order GS1's table gives them, every other element
+// string a query parameter; their data percent-encoded. Returns "" or why there is none.
+std::string DigitalLinkUri(const std::string& text, const std::string& domain, std::string* uri);
 
 // The characters of the label Bar2Hdc prints below the GS1-128 symbol of a valid text: its AIs in
 // parentheses, its data with the check digits computed.

@@ -221,7 +221,7 @@ std::string AutoMain(const std::string& text, Parts* parts)
 {
     std::string trimmed = TrimSpaces(text), digits, shown, isbn;
     if (LooksLikeElementStrings(text)) {
-        return Gs1_128Text(text, "", parts);
+        return Gs1Text(text, "", BAR_GS1_128, parts);
     }
     if (PrintedIsbn10(trimmed, &shown, &isbn)) {
         return IsbnText(trimmed, parts);
@@ -264,8 +264,12 @@ bool IsSingle(int code)
 std::string ExplicitMain(const std::string& text, int code, const std::string& key, Parts* parts)
 {
     std::string digits;
-    if (code == BAR_GS1_128) {
-        return Gs1_128Text(text, key, parts);
+    if (code == BAR_GS1_128 || code == BAR_GS1_QR) {
+        return Gs1Text(text, key, code, parts);
+    }
+    if (code == BAR_QR) { // its size, which its error correction sets, is the plan's
+        *parts = Parts{text, code, "", 0};
+        return "";
     }
     *parts = Parts{text, IsSingle(code) ? code : BarCodeTyp(text.c_str(), code), "", 0};
     if (code == BAR_ISBN) {
@@ -293,7 +297,7 @@ std::string ExplicitMain(const std::string& text, int code, const std::string& k
 // Whether the symbology of code, or auto's of text, has '+' among its characters.
 bool TakesPlus(int code, const std::string& text)
 {
-    return code == BAR_3OF9 || code == BAR_CODE128 || code == BAR_GS1_128 ||
+    return code == BAR_3OF9 || code == BAR_CODE128 || code == BAR_GS1_128 || code == BAR_QR || code == BAR_GS1_QR ||
            (code == Auto && LooksLikeElementStrings(text));
 }
 

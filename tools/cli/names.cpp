@@ -10,7 +10,8 @@ struct Symbology {
     int code;
     const char* name;  // as the symbology is known
     const char* words; // the --code words, the main one first, separated by spaces
-    const char* key;   // GS1-128 under a GS1 key's words: the AI a bare number stands for
+    const char* key;   // GS1-128 under a GS1 key's words: the AI a bare number stands for; "link"
+                       // for the QR Code of element strings' GS1 Digital Link URI
 };
 
 // clang-format off
@@ -30,6 +31,9 @@ constexpr Symbology Symbologies[] = {
     {BAR_GS1_128, "GS1-128",            "gtin14 gtin-14",                    "01"},
     {BAR_ITF14,   "ITF-14",             "itf14 itf-14",                      ""  },
     {BAR_ISBN13,  "ISBN-13",            "isbn13 isbn-13",                    ""  },
+    {BAR_QR,      "QR Code",            "qr qr-code qrcode",                 ""  },
+    {BAR_GS1_QR,  "GS1 QR Code",        "gs1-qr gs1qr",                      ""  },
+    {BAR_QR,      "QR Code",            "digital-link gs1-digital-link",     "link"},
     {-1,          "",                   "auto",                              ""  },
 };
 // clang-format on
@@ -42,14 +46,18 @@ bool AmongWords(const std::string& word, const std::string& words)
 
 } // namespace
 
-bool CodeOfWord(const std::string& word, int* code, std::string* key)
+bool CodeOfWord(const std::string& word, int* code, std::string* key, bool* link)
 {
     const std::string lower = Lowercase(word);
     for (const Symbology& entry : Symbologies) {
         if (!lower.empty() && AmongWords(lower, entry.words)) {
+            const bool linked = std::string(entry.key) == "link";
             *code = entry.code;
             if (key != nullptr) {
-                *key = entry.key;
+                *key = linked ? "" : entry.key;
+            }
+            if (link != nullptr) {
+                *link = linked;
             }
             return true;
         }

@@ -5,10 +5,11 @@
 
 #include <string>
 
-// The code of a symbology word in any letter case (auto: -1), and into key where it is not null
-// the AI a bare number stands for under the word (sscc: "00", gtin14: "01", others ""); false for
-// no such word.
-bool CodeOfWord(const std::string& word, int* code, std::string* key = nullptr);
+// The code of a symbology word in any letter case (auto: -1), and where they are not null into key
+// the AI a bare number stands for under the word (sscc: "00", gtin14: "01", others "") and into
+// link whether the word is digital-link's, a QR Code of a GS1 Digital Link URI; false for no such
+// word.
+bool CodeOfWord(const std::string& word, int* code, std::string* key = nullptr, bool* link = nullptr);
 
 // Every word, the first of each symbology's its main one, for help texts: "isbn, ean13 (ean-13,
 // ean), ..., auto".

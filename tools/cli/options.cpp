@@ -63,12 +63,16 @@ bool ParseMillimetres(const std::string& arg, double* value)
 
 } // namespace
 
-bool ParseCode(const std::string& word, int* code, std::string* key)
+bool ParseCode(const std::string& word, int* code, std::string* key, std::string* digitalLink)
 {
     if (key != nullptr) {
         key->clear();
     }
-    if (CodeOfWord(word, code, key)) {
+    bool link = false;
+    if (CodeOfWord(word, code, key, &link)) {
+        if (link && digitalLink != nullptr && digitalLink->empty()) {
+            *digitalLink = Gs1Resolver;
+        }
         return true;
     }
     // Decimal, or hexadecimal after 0x; 0xFFFFFFFF and 4294967295 read as -1.
@@ -156,7 +160,7 @@ void AddCode(CLI::App* command, PictureOptions* p)
 {
     command
         ->add_option_function<std::string>(
-            "--code", [p](const std::string& v) { ParseCode(v, &p->code, &p->key); },
+            "--code", [p](const std::string& v) { ParseCode(v, &p->code, &p->key, &p->digitalLink); },
             "symbology: " + CodeWordList() +
                 ", in any letter case, or a number (one code or a set, -1 for all; 0x for hexadecimal); "
                 "auto, "
@@ -266,6 +270,49 @@ void AddDrawing(CLI::App* command, PictureOptions* p)
         ->check(Checked("frame or bars", [](const std::string& v) { return v == "frame" || v == "bars"; }));
 }
 
+// Whether a Digital Link domain is an http or https URI without a query, fragment, space or
+// control character.
+bool ValidDomain(const std::string& domain)
+{
+    const bool scheme = domain.compare(0, 8, "https://") == 0 || domain.compare(0, 7, "http://") == 0;
+    const size_t host = domain.find("//") + 2;
+    bool plain = host < domain.size() && domain[host] != '/';
+    for (char c : domain) {
+        auto byte = static_cast<unsigned char>(c);
+        plain = plain && byte > 0x20 && byte < 0x7F && c != '?' && c != '#';
+    }
+    return scheme && plain && domain.size() < 200;
+}
+
+// The QR Code's error correction and GS1 Digital Link.
+void AddTwoD(CLI::App* command, PictureOptions* p)
+{
+    command
+        ->add_option_function<std::string>(
+            "--ecc", [p](const std::string& v) { p->qrLevel = static_cast<int>(std::string("LMQH").find(v[0] & ~0x20)); },
+            "QR Code: error correction L (7 %), M (15 %, the default and the library's), Q (25 %) or H (30 %)")
+        ->type_name("L|M|Q|H")
+        ->check(Checked("L, M, Q or H", [](const std::string& v) {
+            return v.size() == 1 && std::string("LMQHlmqh").find(v[0]) != std::string::npos;
+        }));
+    command
+        ->add_option_function<std::string>(
+            "--digital-link",
+            [p](const std::string& v) {
+                p->digitalLink = v.empty() ? Gs1Resolver : v;
+                while (p->digitalLink.size() > 1 && p->digitalLink.back() == '/') {
+                    p->digitalLink.pop_back();
+                }
+            },
+            std::string("element strings as a QR Code of their GS1 Digital Link URI, on DOMAIN (default ") +
+                Gs1Resolver + ")")
+        ->type_name("[=DOMAIN]")
+        ->expected(0, 1)
+        ->default_str("")
+        ->check(Checked("an http or https URI without query or fragment",
+                        [](const std::string& v) { return v.empty() || ValidDomain(v); }));
+}
+
 // The label's face and height.
 void AddFont(CLI::App* command, PictureOptions* p)
 {
@@ -295,6 +342,7 @@ void AddPictureOptions(CLI::App* command, PictureOptions* p, int* jobs)
     AddSizes(command, p);
     AddDrawing(command, p);
     AddFont(command, p);
+    AddTwoD(command, p);
     if (jobs != nullptr) {
         AddWholeNumber(command, "--jobs", 1, 1024, "N",
                        "threads drawing at once (default 2, or 1 on one core); the report and the files "

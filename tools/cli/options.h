@@ -29,13 +29,19 @@ struct PictureOptions {
     bool label = true;
     bool quietZone = true;   // light margins the symbology's standard asks for
     bool bearerFrame = true; // ITF-14: bearer bars all round, or only above and below
+    int qrLevel = 1;         // QR: error correction 0 L, 1 M, 2 Q, 3 H
+    std::string digitalLink; // element strings drawn as a QR Code of their GS1 Digital Link URI on
+                             // this domain; "" for none
     LOGFONTA font = DefaultLabelFont;
 };
 
+// The default domain of a GS1 Digital Link URI: GS1's own resolver.
+constexpr const char* Gs1Resolver = "https://id.gs1.org";
+
 // A symbology word or a code number (decimal, or hexadecimal after 0x; 0xFFFFFFFF and 4294967295
-// read as -1), and the AI a bare number stands for under the word into key where it is not null;
-// false for neither.
-bool ParseCode(const std::string& word, int* code, std::string* key = nullptr);
+// read as -1), and where they are not null the AI a bare number stands for under the word into key
+// and, for the word digital-link, Gs1Resolver into an empty digitalLink; false for neither.
+bool ParseCode(const std::string& word, int* code, std::string* key = nullptr, std::string* digitalLink = nullptr);
 
 // A symbology word or code number, for CODE arguments.
 CLI::Validator CodeValidator();

@@ -394,6 +394,152 @@ std::string CheckReduction(Format format, const Parts& parts, const PictureOptio
     return words;
 }
 
+// A 2D symbol's module at 100 % in millimetres, and GS1's least module for retail scanning of a
+// 2D symbol on a consumer unit (GS1's symbol specification table for 2D symbols at the point of
+// sale).
+constexpr double SquareModuleMm = 0.5, LeastRetailModuleMm = 0.375;
+
+// The least layout height in which the painter of a 2D symbol of side modules draws module units
+// a module: the symbol, its quiet zone of quiet modules below and the label, or the symbol alone
+// without a label; 0 when the label leaves no room (a font the whole height).
+long long SquareHeight(int side, int quiet, long long module, const LOGFONTA* font)
+{
+    const long long symbol = module * side;
+    const long long share = font == BAR_NO_LABEL ? 0 : std::abs(static_cast<long long>(font->lfHeight));
+    if (share == 0) {
+        return symbol;
+    }
+    if (share >= 64) {
+        return 0;
+    }
+    const long long need = module * (side + quiet);
+    long long height = std::max(need, need * 64 / (64 - share) - 2);
+    while (height - SymbolLabelHeight(font, static_cast<int>(std::min<long long>(height, INT_MAX))) < need) {
+        ++height;
+    }
+    return height;
+}
+
+// The canvas's height for a 2D symbol of layout height: its quiet zone above, and below where it
+// has no label (the label lies beyond the quiet zone below the symbol).
+long long SquareCanvasHeight(long long layout, long long margin, bool label)
+{
+    return margin + layout + (label ? 0 : margin);
+}
+
+// The frame of a 2D symbol sized in millimetres: whole printer dots or metafile units a module,
+// its quiet zones inside the canvas. Returns what is wrong, or "".
+std::string SquareMillimetreFrame(Format format, const PictureOptions& p, int side, int quiet, Frame* frame,
+                                  std::string* note)
+{
+    const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
+    const double moduleMm = p.moduleMm > 0 ? p.moduleMm : SquareModuleMm;
+    const int dpi = p.dpi > 0 ? p.dpi : DefaultDpi;
+    const long long margin = p.quietZone ? quiet : 0;
+    Grain grain = GrainOf(format, moduleMm, side + 2 * quiet, dpi);
+    std::string problem = format == Format::Wmf ? WholeInch(moduleMm, &grain) : "";
+    const long long m = grain.perModule, layout = SquareHeight(side, quiet, m, font);
+    const long long width = m * (side + 2 * margin), height = SquareCanvasHeight(layout, m * margin, p.label);
+    if (problem.empty() && (m < 1 || width > grain.limit || height > grain.limit)) {
+        problem = "--module: the picture would be too large for its format at this module width";
+    }
+    if (problem.empty() && layout == 0) {
+        problem = "--font-height: a label the whole height leaves no room for the symbol";
+    }
+    if (!problem.empty()) {
+        return problem;
+    }
+    const bool bitmap = IsBitmap(format);
+    auto printed = [bitmap, dpi](long long units) {
+        return bitmap ? static_cast<int>(units * HundredthsPerInch / dpi) : 0;
+    };
+    const auto w = static_cast<int>(width), h = static_cast<int>(height), left = static_cast<int>(m * margin);
+    *frame = Frame{
+        Canvas{w, h, printed(width), printed(height), bitmap ? dpi : 0, grain.unitMm},
+        RECT{left, left, left + static_cast<int>(m * side), left + static_cast<int>(layout)},
+        static_cast<int>(m)
+    };
+    char words[120];
+    if (bitmap) {
+        std::snprintf(words, sizeof words, "module %.3f mm = %lld dots at %d dpi",
+                      static_cast<double>(m) * grain.unitMm, m, dpi);
+    } else {
+        std::snprintf(words, sizeof words, "module %.3f mm", static_cast<double>(m) * grain.unitMm);
+    }
+    *note = words;
+    return "";
+}
+
+// The frame of a 2D symbol in the size asked or the format's default, its quiet zones inside: as
+// many whole units a module as fit, the leftover light round it. Returns what is wrong, or "".
+std::string SquareFitFrame(Format format, const Parts& parts, const PictureOptions& p, int side, int quiet,
+                           Frame* frame)
+{
+    *frame = LibraryFrame(format, parts, p);
+    const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
+    const long long width = frame->canvas.width, height = frame->canvas.height;
+    long long m = width / (side + 2 * quiet), layout = 0, total = 0;
+    for (; m > 0; --m) {
+        layout = SquareHeight(side, quiet, m, font);
+        total = SquareCanvasHeight(layout, m * quiet, p.label);
+        if (layout > 0 && total <= height) {
+            break;
+        }
+    }
+    if (m == 0) {
+        const long long least = SquareCanvasHeight(SquareHeight(side, quiet, 1, font), quiet, p.label);
+        const std::string units = IsBitmap(format) ? " pixels" : " hundredths of a millimetre";
+        return "--size: " + std::to_string(width) + "x" + std::to_string(height) + units + " is too small for " +
+               PictureName(parts) + " with its quiet zones: it needs at least " + std::to_string(side + 2 * quiet) +
+               "x" + std::to_string(least) + units + ", a module a" + (IsBitmap(format) ? " pixel" : " unit");
+    }
+    const long long left = (width - m * side) / 2, top = (height - total) / 2 + m * quiet;
+    frame->symbol = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + m * side),
+                         static_cast<LONG>(top + layout)};
+    frame->module = static_cast<int>(m);
+    return "";
+}
+
+// The frame of a 2D symbol: in millimetres (0.5 mm a module unless --module says otherwise, and
+// whenever no --size is given), in the size asked, or the library's own without quiet zones.
+std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& p, Frame* frame,
+                       std::string* note)
+{
+    if (p.heightMm > 0 || p.magnification > 0) {
+        return "--height and --magnification: for linear symbols; give a 2D symbol --module or --size";
+    }
+    if (p.barReduction > 0) {
+        return "--bar-reduction: for linear symbols";
+    }
+    const int side = SymbolSide(parts.kind, parts.main.c_str(), p.qrLevel);
+    if (side == 0) {
+        return PictureName(parts) + ": the text does not fit version 40 at error correction " +
+               std::string(1, "LMQH"[p.qrLevel]) + (p.qrLevel > 0 ? " (--ecc L holds the most)" : "");
+    }
+    int quiet = 0, unused = 0;
+    SymbolQuietZones(parts.kind, &quiet, &unused);
+    std::string problem;
+    if (SizedInMillimetres(p) || (p.width == 0 && p.quietZone)) {
+        problem = SquareMillimetreFrame(format, p, side, quiet, frame, note);
+    } else if (p.quietZone) {
+        problem = SquareFitFrame(format, parts, p, side, quiet, frame);
+    } else {
+        *frame = LibraryFrame(format, parts, p);
+        const RECT& s = frame->symbol;
+        const int label = SymbolLabelHeight(p.label ? &p.font : BAR_NO_LABEL, s.bottom - s.top);
+        frame->module = std::min((s.right - s.left) / side, (s.bottom - s.top - label) / (side + (label ? quiet : 0)));
+        problem = frame->module < 1 ? "--size: too small for " + PictureName(parts) + " with a module of a" +
+                                          (IsBitmap(format) ? " pixel" : " unit")
+                                    : "";
+    }
+    const bool retail = parts.kind == BAR_GS1_QR || !p.digitalLink.empty();
+    if (problem.empty() && retail && frame->module * frame->canvas.unitMm < LeastRetailModuleMm - 1e-9 &&
+        SizedInMillimetres(p)) {
+        *note += ", below GS1's least module for retail scanning, 0.375 mm";
+    }
+    return problem;
+}
+
 // The frame, and what is wrong with the sizes, the add-on or the bar reduction asked: in
 // millimetres the symbol alone, to be grown by its quiet zones; in the format's units the symbol
 // and its quiet zones in the size asked; without quiet zones the library's own frame.
@@ -401,6 +547,9 @@ std::string PlanFrame(Format format, const Parts& parts, const PictureOptions& p
                       std::string* note)
 {
     std::string problem;
+    if (SymbolIs2D(parts.kind)) {
+        return PlanSquare(format, parts, p, frame, note);
+    }
     if (p.quietZone && !SizedInMillimetres(p)) {
         problem = FitFrame(format, parts, p, frame);
     } else {
@@ -484,10 +633,13 @@ std::string Place(const PictureOptions& p, const Frame& frame, Plan* plan)
 {
     const Format format = plan->format;
     plan->openBearers = !p.bearerFrame;
+    const bool square = SymbolIs2D(plan->parts.kind);
+    plan->qrLevel = p.qrLevel;
     plan->library = !p.quietZone && plan->parts.addOn.empty() && p.barReduction == 0 && p.bearerFrame &&
-                    (format == Format::Bmp || (format == Format::Wmf && !SizedInMillimetres(p)));
+                    (format == Format::Bmp || (format == Format::Wmf && !SizedInMillimetres(p))) &&
+                    (!square || p.qrLevel == 1); // the library's own draw M
     const Frame placed =
-        p.quietZone && SizedInMillimetres(p) ? QuietFrame(plan->parts, plan->Font(), frame) : frame;
+        p.quietZone && SizedInMillimetres(p) && !square ? QuietFrame(plan->parts, plan->Font(), frame) : frame;
     plan->canvas = placed.canvas;
     plan->symbol = placed.symbol;
     plan->module = placed.module;
@@ -525,14 +677,14 @@ std::string SizeNote(const Plan& plan, const std::string& millimetres)
     return words + (millimetres.empty() ? module : millimetres);
 }
 
-// The characters of the label below a Code 128 or GS1-128 symbol, 0 for the other symbologies,
-// whose labels are short.
+// The characters of the label below a Code 128, GS1-128 or QR symbol, 0 for the other
+// symbologies, whose labels are short.
 long long LabelCharacters(const Parts& parts)
 {
-    if (parts.kind == BAR_GS1_128) {
+    if (parts.kind == BAR_GS1_128 || parts.kind == BAR_GS1_QR) {
         return Gs1ShownLength(parts.main);
     }
-    return parts.kind != BAR_CODE128 ? 0 : std::count_if(parts.main.begin(), parts.main.end(), [](char c) {
+    return parts.kind != BAR_CODE128 && parts.kind != BAR_QR ? 0 : std::count_if(parts.main.begin(), parts.main.end(), [](char c) {
         auto byte = static_cast<unsigned char>(c);
         return byte >= 0x20 && byte != 0x7F; // what the painter shows
     });
@@ -604,8 +756,15 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     std::string& problem = planned.problem;
     std::string millimetres;
     problem = SizeProblem(format, options.width, options.height);
+    std::string meant = text;
+    int code = options.code;
+    if (problem.empty() && !options.digitalLink.empty()) { // a plain QR Code of the URI
+        problem = code != -1 && code != BAR_QR ? "--digital-link: the URI is drawn as a QR Code (--code qr)"
+                                               : DigitalLinkUri(text, options.digitalLink, &meant);
+        code = BAR_QR;
+    }
     if (problem.empty()) {
-        Meaning meaning = MeaningOf(text, options.code, options.addOn, options.key);
+        Meaning meaning = MeaningOf(meant, code, options.addOn, options.key);
         plan.parts = meaning.parts;
         plan.code = meaning.parts.kind; // the symbology meant, whatever set was asked
         problem = meaning.problem;
