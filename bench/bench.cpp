@@ -30,6 +30,17 @@ namespace {
 constexpr int Width = 600;
 constexpr int Height = 300;
 
+// A lower-case text of n characters (QR byte mode), kept for the whole run.
+const char* QrText(size_t n)
+{
+    static std::vector<std::unique_ptr<std::string>> texts;
+    texts.push_back(std::make_unique<std::string>());
+    for (size_t k = 0; k < n; ++k) {
+        *texts.back() += static_cast<char>('a' + k * 7 % 26);
+    }
+    return texts.back()->c_str();
+}
+
 struct Case {
     const char* name;
     const char* text;
@@ -39,6 +50,7 @@ struct Case {
     const char* zintText; // zint wants UPC-A with 11 digits, EAN-5 bare, ISBN hyphen-free
     ZXing::BarcodeFormat zxing; // None where zxing-cpp has no writer for the symbology
     const char* zxingText;
+    int side = 0; // a QR Code's square picture in pixels, 2 a module with its quiet zones as zint draws it
 };
 
 const Case Cases[] = {
@@ -60,7 +72,24 @@ const Case Cases[] = {
     {"ISBN_label", "3-16-148410-X", BAR_ISBN, true, BARCODE_ISBNX, "316148410X", ZXing::BarcodeFormat::EAN13,
      "9783161484100"},
     {"EAN5_label", "52495", BAR_EAN5, true, BARCODE_EANX, "52495", ZXing::BarcodeFormat::None, ""},
+    // QR Codes at level M of versions 1, 5, 10 and 25: byte texts just beyond the version before.
+    {"QR_v1", QrText(11), BAR_QR, false, BARCODE_QRCODE, QrText(11), ZXing::BarcodeFormat::QRCode, QrText(11), 58},
+    {"QR_v5", QrText(80), BAR_QR, false, BARCODE_QRCODE, QrText(80), ZXing::BarcodeFormat::QRCode, QrText(80), 90},
+    {"QR_v10", QrText(200), BAR_QR, false, BARCODE_QRCODE, QrText(200), ZXing::BarcodeFormat::QRCode, QrText(200),
+     130},
+    {"QR_v25", QrText(990), BAR_QR, false, BARCODE_QRCODE, QrText(990), ZXing::BarcodeFormat::QRCode, QrText(990),
+     250},
 };
+
+int WidthOf(const Case& c)
+{
+    return c.side > 0 ? c.side : Width;
+}
+
+int HeightOf(const Case& c)
+{
+    return c.side > 0 ? c.side : Height;
+}
 
 const LOGFONTA* Font(const Case& c)
 {
@@ -92,12 +121,13 @@ void Measure(benchmark::State& state, Operation op)
 }
 
 // Bar2Hdc into a memory bitmap made once and cleared every time.
-Operation OursBitmap(const Case& c, int width)
+Operation OursBitmap(const Case& c, int times)
 {
+    const int width = times * WidthOf(c), height = HeightOf(c);
     HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(width, Height, 1, 1, nullptr);
+    HBITMAP bitmap = CreateBitmap(width, height, 1, 1, nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT rect = {0, 0, width, Height};
+    RECT rect = {0, 0, width, height};
     auto white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     return {[=] {
                 FillRect(dc, &rect, white);
@@ -113,7 +143,7 @@ Operation OursBitmap(const Case& c, int width)
 Operation OursMetafile(const Case& c)
 {
     return {[&c] {
-        RECT rect = {0, 0, Width, Height};
+        RECT rect = {0, 0, WidthOf(c), HeightOf(c)};
         HDC dc = CreateMetaFileA(nullptr);
         benchmark::DoNotOptimize(Bar2Hdc(dc, c.text, &rect, Font(c), c.code));
         DeleteMetaFile(CloseMetaFile(dc));
@@ -124,7 +154,7 @@ Operation OursBmpFile(const Case& c)
 {
     std::string path = Scratch("ours.bmp");
     return {[&c, path] {
-                benchmark::DoNotOptimize(BarToBmp(path.c_str(), c.text, Font(c), Width, Height, 5080, 2540, c.code));
+                benchmark::DoNotOptimize(BarToBmp(path.c_str(), c.text, Font(c), WidthOf(c), HeightOf(c), 5080, 2540, c.code));
             },
             [path] { std::remove(path.c_str()); }};
 }
@@ -136,7 +166,8 @@ Operation OursWmfFile(const Case& c)
             [path] { std::remove(path.c_str()); }};
 }
 
-// A zint symbol sized to about 600 x 300 pixels (zint draws 2 pixels a module at scale 1).
+// A zint symbol sized to about 600 x 300 pixels (zint draws 2 pixels a module at scale 1), a QR
+// Code at 2 pixels a module.
 zint_symbol* ZintSymbol(const Case& c)
 {
     zint_symbol* symbol = ZBarcode_Create();
@@ -144,6 +175,10 @@ zint_symbol* ZintSymbol(const Case& c)
     symbol->show_hrt = c.label ? 1 : 0;
     symbol->scale = 2.5f;
     symbol->height = 55.0f;
+    if (c.zintSymbology == BARCODE_QRCODE) {
+        symbol->option_1 = 2; // level M, as Bar2Hdc draws it
+        symbol->scale = 1.0f;
+    }
     return symbol;
 }
 
@@ -195,8 +230,8 @@ struct Variant {
 };
 
 const Variant Variants[] = {
-    {"linora_bitmap", [](const Case& c) { return OursBitmap(c, Width); }, false},
-    {"linora_bitmap_x2", [](const Case& c) { return OursBitmap(c, 2 * Width); }, false}, // at most twice the cost
+    {"linora_bitmap", [](const Case& c) { return OursBitmap(c, 1); }, false},
+    {"linora_bitmap_x2", [](const Case& c) { return OursBitmap(c, 2); }, false}, // at most twice the cost
     {"linora_metafile", OursMetafile, false},
     {"linora_bmp_file", OursBmpFile, false},
     {"linora_wmf_file", OursWmfFile, false},

@@ -123,6 +123,8 @@ TEST_F(Dll, SymbologiesBeyondTheNine)
     } cases[] = {
         {"Code 128 a!b",      512,  "Code 128"},
         {"(00)34012345000000001(10)LOT-7", 1024, "GS1-128"},
+        {"HELLO QR",                      8192, "QR-Code"},
+        {"(01)09501101530003(10)LOT-7",   32768, "GS1 QR-Code"},
         {"978-3-16-148410-0", 4096, "ISBN-13" },
         {"1950110153000",     2048, "ITF-14"  },
     };
@@ -130,7 +132,7 @@ TEST_F(Dll, SymbologiesBeyondTheNine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(typ(c.text, c.code), c.code);
-        const bool code39 = c.code != 512 && c.code != 1024; // no lower case, no parentheses
+        const bool code39 = c.code != 512 && c.code != 1024 && c.code != 32768; // no lower case, no parentheses
         EXPECT_EQ(typ(c.text, c.code | 256), code39 ? 256 : 0) << "with Code 39's bit, Code 39's rule";
         EXPECT_EQ(std::string(name(c.code)), c.name);
         HDC dc = CreateMetaFileA(nullptr);

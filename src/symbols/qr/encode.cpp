@@ -125,9 +125,12 @@ uint8_t Multiply(uint8_t a, uint8_t b)
 
 } // namespace
 
-void QrErrorCorrection(const uint8_t* data, int n, int count, uint8_t* ecc)
+namespace {
+
+// The logarithms of the generator polynomial (x - alpha^0)...(x - alpha^(count - 1)), its
+// coefficients from x^(count - 1) down, the leading 1 left out.
+void Generator(int count, uint8_t* logs)
 {
-    // The generator (x - alpha^0)...(x - alpha^(count-1)), highest coefficient 1 left out.
     uint8_t generator[32] = {};
     generator[count - 1] = 1;
     for (int root = 0; root < count; ++root) {
@@ -136,15 +139,37 @@ void QrErrorCorrection(const uint8_t* data, int n, int count, uint8_t* ecc)
                                                 (k + 1 < count ? generator[k + 1] : 0));
         }
     }
-    std::memset(ecc, 0, static_cast<size_t>(count));
-    for (int i = 0; i < n; ++i) { // the remainder of data x^count divided by the generator
-        const uint8_t factor = data[i] ^ ecc[0];
-        std::memmove(ecc, ecc + 1, static_cast<size_t>(count - 1));
-        ecc[count - 1] = 0;
-        for (int k = 0; k < count; ++k) {
-            ecc[k] ^= Multiply(generator[k], factor);
-        }
+    for (int k = 0; k < count; ++k) {
+        logs[k] = Gf.log[generator[k]]; // no coefficient is 0
     }
+}
+
+// The remainder of data x^count divided by the generator of logs: the error correction codewords.
+void Remainder(const uint8_t* data, int n, int count, const uint8_t* logs, uint8_t* ecc)
+{
+    std::memset(ecc, 0, static_cast<size_t>(count));
+    for (int i = 0; i < n; ++i) {
+        const uint8_t factor = data[i] ^ ecc[0];
+        if (factor == 0) {
+            std::memmove(ecc, ecc + 1, static_cast<size_t>(count - 1));
+            ecc[count - 1] = 0;
+            continue;
+        }
+        const int log = Gf.log[factor];
+        for (int k = 0; k + 1 < count; ++k) {
+            ecc[k] = ecc[k + 1] ^ Gf.exp[logs[k] + log];
+        }
+        ecc[count - 1] = Gf.exp[logs[count - 1] + log];
+    }
+}
+
+} // namespace
+
+void QrErrorCorrection(const uint8_t* data, int n, int count, uint8_t* ecc)
+{
+    uint8_t logs[32];
+    Generator(count, logs);
+    Remainder(data, n, count, logs, ecc);
 }
 
 namespace {
@@ -167,14 +192,31 @@ void Set(Matrix* m, int row, int column, bool dark)
     m->symbol->modules[row * m->symbol->side + column] = static_cast<uint8_t>(FunctionModule | (dark ? 1 : 0));
 }
 
-// A finder pattern with its separator, centred at (row, column): dark rings at distances 0, 1, 3.
+// ISO/IEC 18004 figure 10: a finder pattern, its dark rings at 0, 1 and 3 modules from its centre,
+// within its separator's light ring.
+// clang-format off
+constexpr char Finder[9][10] = {
+    ".........",
+    ".#######.",
+    ".#.....#.",
+    ".#.###.#.",
+    ".#.###.#.",
+    ".#.###.#.",
+    ".#.....#.",
+    ".#######.",
+    ".........",
+};
+// clang-format on
+
+// A finder pattern with its separator, centred at (row, column), as far as it lies in the symbol.
 void PutFinder(Matrix* m, int row, int column)
 {
+    const int side = m->symbol->side;
     for (int dy = -4; dy <= 4; ++dy) {
         for (int dx = -4; dx <= 4; ++dx) {
-            const int y = row + dy, x = column + dx, ring = dy * dy > dx * dx ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx);
-            if (y >= 0 && y < m->symbol->side && x >= 0 && x < m->symbol->side) {
-                Set(m, y, x, ring != 2 && ring != 4);
+            const int y = row + dy, x = column + dx;
+            if (y >= 0 && y < side && x >= 0 && x < side) {
+                Set(m, y, x, Finder[dy + 4][dx + 4] == '#');
             }
         }
     }
@@ -202,27 +244,46 @@ int FormatBits(QrLevel level, int mask)
     return (data << 10 | remainder) ^ 0x5412;
 }
 
-// Both copies of the format information, bit 0 the least significant.
-void PutFormat(Matrix* m, QrLevel level, int mask)
+} // namespace
+
+void QrFormat(int side, QrLevel level, int mask, int* rows, int* columns, bool* dark)
 {
-    const int bits = FormatBits(level, mask), side = m->symbol->side;
-    auto bit = [bits](int k) { return (bits >> k & 1) != 0; };
+    const int bits = FormatBits(level, mask);
+    int n = 0;
+    auto put = [&](int row, int column, int k) {
+        rows[n] = row;
+        columns[n] = column;
+        dark[n++] = k < 0 || (bits >> k & 1) != 0;
+    };
     for (int k = 0; k <= 5; ++k) {
-        Set(m, k, 8, bit(k)); // down column 8 beside the top left finder
+        put(k, 8, k); // down column 8 beside the top left finder
     }
-    Set(m, 7, 8, bit(6));
-    Set(m, 8, 8, bit(7));
-    Set(m, 8, 7, bit(8));
+    put(7, 8, 6);
+    put(8, 8, 7);
+    put(8, 7, 8);
     for (int k = 9; k < 15; ++k) {
-        Set(m, 8, 14 - k, bit(k)); // along row 8, right to left
+        put(8, 14 - k, k); // along row 8, right to left
     }
     for (int k = 0; k < 8; ++k) {
-        Set(m, 8, side - 1 - k, bit(k)); // row 8 under the top right finder
+        put(8, side - 1 - k, k); // row 8 under the top right finder
     }
     for (int k = 8; k < 15; ++k) {
-        Set(m, side - 15 + k, 8, bit(k)); // column 8 beside the bottom left finder
+        put(side - 15 + k, 8, k); // column 8 beside the bottom left finder
     }
-    Set(m, side - 8, 8, true); // the dark module
+    put(side - 8, 8, -1); // the dark module
+}
+
+namespace {
+
+// Both copies of the format information and the dark module.
+void PutFormat(Matrix* m, QrLevel level, int mask)
+{
+    int rows[QrFormatModules], columns[QrFormatModules];
+    bool dark[QrFormatModules];
+    QrFormat(m->symbol->side, level, mask, rows, columns, dark);
+    for (int f = 0; f < QrFormatModules; ++f) {
+        Set(m, rows[f], columns[f], dark[f]);
+    }
 }
 
 // Version information from version 7: six bits and their BCH (18, 6) code, in two 6 x 3 blocks.
@@ -289,41 +350,6 @@ void PlaceCodewords(Matrix* m, const uint8_t* codewords, int count)
     }
 }
 
-// ISO/IEC 18004 table 10: whether mask k darkens the module at row i, column j.
-bool MaskAt(int k, int i, int j)
-{
-    switch (k) {
-    case 0:
-        return (i + j) % 2 == 0;
-    case 1:
-        return i % 2 == 0;
-    case 2:
-        return j % 3 == 0;
-    case 3:
-        return (i + j) % 3 == 0;
-    case 4:
-        return (i / 2 + j / 3) % 2 == 0;
-    case 5:
-        return i * j % 2 + i * j % 3 == 0;
-    case 6:
-        return (i * j % 2 + i * j % 3) % 2 == 0;
-    default:
-        return ((i + j) % 2 + i * j % 3) % 2 == 0;
-    }
-}
-
-void ApplyMask(Matrix* m, int mask)
-{
-    const int side = m->symbol->side;
-    for (int i = 0; i < side; ++i) {
-        for (int j = 0; j < side; ++j) {
-            if (!IsFunction(m, i * side + j) && MaskAt(mask, i, j)) {
-                m->symbol->modules[i * side + j] ^= 1;
-            }
-        }
-    }
-}
-
 // The data and error correction codewords interleaved (ISO/IEC 18004 7.6): the data of each block
 // in turn, a codeword at a time, then their error correction codewords.
 void Interleave(const uint8_t* data, int version, QrLevel level, uint8_t* out)
@@ -331,11 +357,12 @@ void Interleave(const uint8_t* data, int version, QrLevel level, uint8_t* out)
     const int blocks = Blocks[level][version], ecc = EccPerBlock[level][version];
     const int dataTotal = DataCodewords(version, level), shortLength = dataTotal / blocks;
     const int longBlocks = dataTotal % blocks;
-    uint8_t correction[81][30];
+    uint8_t correction[81][30], logs[32];
+    Generator(ecc, logs);
     int at = 0;
     for (int b = 0, first = 0; b < blocks; ++b) {
         const int length = shortLength + (b >= blocks - longBlocks ? 1 : 0);
-        QrErrorCorrection(data + first, length, ecc, correction[b]);
+        Remainder(data + first, length, ecc, logs, correction[b]);
         first += length;
     }
     for (int i = 0; i <= shortLength; ++i) {
@@ -368,85 +395,26 @@ void Pad(uint8_t* data, int bits, int version, QrLevel level)
 
 } // namespace
 
-int QrPenalty(const QrSymbol& symbol, int rule)
-{
-    const int side = symbol.side;
-    auto dark = [&symbol, side](int row, int column) {
-        return row >= 0 && row < side && column >= 0 && column < side && symbol.modules[row * side + column] != 0;
-    };
-    int runs = 0, blocks = 0, finders = 0, darkCount = 0;
-    for (int line = 0; line < side; ++line) {
-        for (int across = 0; across < 2; ++across) { // rows, then columns
-            auto at = [&dark, across, line](int k) { return across == 0 ? dark(line, k) : dark(k, line); };
-            for (int k = 0, run = 0; k <= side; ++k) {
-                if (k < side && k > 0 && at(k) == at(k - 1)) {
-                    ++run;
-                    continue;
-                }
-                runs += run >= 5 ? run - 2 : 0; // N1 = 3, and 1 more for each module beyond 5
-                run = 1;
-            }
-            // Dark, light, three dark, light, dark with four light modules (or the symbol's
-            // surround) on either side.
-            for (int k = 0; k + 7 <= side; ++k) {
-                const bool pattern = at(k) && !at(k + 1) && at(k + 2) && at(k + 3) && at(k + 4) && !at(k + 5) &&
-                                     at(k + 6);
-                const bool before = !at(k - 1) && !at(k - 2) && !at(k - 3) && !at(k - 4);
-                const bool after = !at(k + 7) && !at(k + 8) && !at(k + 9) && !at(k + 10);
-                finders += pattern && (before || after) ? 40 : 0;
-            }
-        }
-        for (int column = 0; column < side; ++column) {
-            darkCount += dark(line, column) ? 1 : 0;
-            const bool same = dark(line, column) == dark(line, column + 1) &&
-                              dark(line, column) == dark(line + 1, column) &&
-                              dark(line, column) == dark(line + 1, column + 1);
-            blocks += line + 1 < side && column + 1 < side && same ? 3 : 0;
-        }
-    }
-    // 10 for each whole 5 % the dark share lies from half.
-    const int total = side * side, deviation = darkCount * 20 - total * 10;
-    const int balance = (deviation < 0 ? -deviation : deviation) / total * 10;
-    const int rules[5] = {runs + blocks + finders + balance, runs, blocks, finders, balance};
-    return rules[rule];
-}
-
 namespace {
 
-// The symbol of the interleaved codewords with mask.
-void Lay(const uint8_t* codewords, int version, QrLevel level, int mask, QrSymbol* symbol)
-{
-    Matrix m{symbol};
-    std::memset(symbol->modules, 0, sizeof symbol->modules);
-    PutFunctionPatterns(&m, version, level, mask);
-    PlaceCodewords(&m, codewords, TotalCodewords[version]);
-    ApplyMask(&m, mask);
-    const int modules = symbol->side * symbol->side;
-    for (int at = 0; at < modules; ++at) {
-        symbol->modules[at] &= 1;
-    }
-    symbol->mask = mask;
-}
-
-// Lays out the data codewords at version and level with mask, or with the mask of the lowest
-// penalty, the lower on a tie, for -1 (ISO/IEC 18004 7.8.3).
+// The symbol of the interleaved codewords with mask, or with the mask of the lowest penalty, the
+// lower on a tie, for -1 (ISO/IEC 18004 7.8.3).
 void Build(const uint8_t* data, int version, QrLevel level, int mask, QrSymbol* symbol)
 {
     uint8_t codewords[3706];
+    Matrix m{symbol};
     symbol->version = version;
     symbol->side = 17 + 4 * version;
     Interleave(data, version, level, codewords);
-    int best = mask, lowest = 1 << 30;
-    for (int k = 0; mask < 0 && k < 8; ++k) {
-        Lay(codewords, version, level, k, symbol);
-        const int penalty = QrPenalty(*symbol, 0);
-        if (penalty < lowest) {
-            lowest = penalty;
-            best = k;
-        }
-    }
-    if (best != 7 || mask >= 0) { // mask 7, the last tried, is in place
-        Lay(codewords, version, level, best, symbol);
+    std::memset(symbol->modules, 0, static_cast<size_t>(symbol->side * symbol->side));
+    PutFunctionPatterns(&m, version, level, 0);
+    PlaceCodewords(&m, codewords, TotalCodewords[version]);
+    symbol->mask = mask >= 0 ? mask : QrChooseMask(*symbol, level);
+    QrApplyMask(symbol, symbol->mask);
+    PutFormat(&m, level, symbol->mask);
+    const int modules = symbol->side * symbol->side;
+    for (int at = 0; at < modules; ++at) {
+        symbol->modules[at] &= 1;
     }
 }
 
@@ -456,14 +424,19 @@ int QrEncodeWithMask(const uint16_t* text, int n, bool eci, bool gs1, QrLevel le
 {
     QrPath path;
     uint8_t data[QrMostDataCodewords];
-    for (int version = 1; version <= QrMostVersion; ++version) {
-        std::memset(data, 0, sizeof data);
-        const int capacity = DataCodewords(version, level) * 8;
-        const int bits = QrSegmentBits(text, n, version, eci, gs1, &path, data, capacity);
-        if (bits >= 0) {
-            Pad(data, bits, version, level);
-            Build(data, version, level, mask, symbol);
-            return 1;
+    // The segments once for each range of versions whose character counts have one length
+    // (ISO/IEC 18004 table 3), then the smallest version of the range that holds them.
+    constexpr int Ranges[3][2] = {{1, 9}, {10, 26}, {27, 40}};
+    for (const auto& range : Ranges) {
+        const int most = DataCodewords(range[1], level) * 8;
+        std::memset(data, 0, static_cast<size_t>(most / 8));
+        const int bits = QrSegmentBits(text, n, range[0], eci, gs1, &path, data, most);
+        for (int version = range[0]; bits >= 0 && version <= range[1]; ++version) {
+            if (bits <= DataCodewords(version, level) * 8) {
+                Pad(data, bits, version, level);
+                Build(data, version, level, mask, symbol);
+                return 1;
+            }
         }
     }
     return 0;

@@ -42,8 +42,8 @@ struct QrPath {
 
 // The segments of n characters (bytes 0 to 255, QrFnc1Character in GS1 QR) in the fewest bits for
 // the versions that share the character counts' lengths of version (ISO/IEC 18004 7.4), an ECI 26
-// (UTF-8) header first where eci, FNC1 in first position where gs1: packed into data, the first
-// bit the high bit of data[0], at most most bits. Returns their count, or -1 when there are none
+// (UTF-8) header first where eci, FNC1 in first position where gs1: packed into the zeroed data,
+// the first bit the high bit of data[0], at most most bits. Returns their count, or -1 when there are none
 // or they are more than most.
 int QrSegmentBits(const uint16_t* text, int n, int version, bool eci, bool gs1, QrPath* path, uint8_t* data,
                   int most);
@@ -57,6 +57,19 @@ int QrEncode(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, QrS
 // The same with a mask given (0 to 7), for the tests of each mask.
 int QrEncodeWithMask(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, int mask,
                      QrSymbol* symbol);
+
+// The 31 modules of the format information of level and mask and the dark module, in a symbol of
+// side modules: their rows and columns, and whether each is dark (ISO/IEC 18004 7.9).
+constexpr int QrFormatModules = 31;
+void QrFormat(int side, QrLevel level, int mask, int* rows, int* columns, bool* dark);
+
+// The mask of the lowest penalty for a symbol whose modules are placed unmasked, bit 1 set on its
+// function modules: each mask applied with its format information, the lower mask on a tie
+// (ISO/IEC 18004 7.8.3).
+int QrChooseMask(const QrSymbol& symbol, QrLevel level);
+
+// Flips the modules mask darkens (ISO/IEC 18004 table 10) outside the function patterns (bit 1).
+void QrApplyMask(QrSymbol* symbol, int mask);
 
 // The penalty of a symbol's modules by the four rules of ISO/IEC 18004 7.8.3.1, each on its own
 // (rule 1 to 4), and their sum for rule 0.

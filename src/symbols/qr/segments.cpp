@@ -29,23 +29,37 @@ constexpr int ModeOf[States] = {Numeric, Numeric, Numeric, Alpha, Alpha, Byte};
 constexpr int PhaseCount[3] = {3, 2, 1};
 constexpr int FirstState[3] = {0, 3, 5};
 
-int AlphaValue(int c)
+// The alphanumeric value of each ASCII character, -1 for none.
+struct AlphaTable {
+    signed char value[128];
+};
+
+constexpr AlphaTable MakeAlphaTable()
 {
-    for (int k = 0; k < 45; ++k) {
-        if (Alphanumeric[k] == c) {
-            return k;
-        }
+    AlphaTable t{};
+    for (int c = 0; c < 128; ++c) {
+        t.value[c] = -1;
     }
-    return -1;
+    for (int k = 0; k < 45; ++k) {
+        t.value[static_cast<unsigned char>(Alphanumeric[k])] = static_cast<signed char>(k);
+    }
+    return t;
 }
 
-// Alphanumeric characters c takes: FNC1 is '%', and GS1 QR doubles a '%' of the data; -1 for none.
+constexpr AlphaTable AlphaValues = MakeAlphaTable();
+
+int AlphaValue(int c)
+{
+    return c < 128 ? AlphaValues.value[c] : -1;
+}
+
+// Alphanumeric characters c takes: FNC1 is '%', and GS1 QR doubles a '%' of the data; 0 for none.
 int AlphaUnits(int c, bool gs1)
 {
     if (c == QrFnc1Character) {
         return 1;
     }
-    return AlphaValue(c) < 0 ? -1 : c == '%' && gs1 ? 2 : 1;
+    return AlphaValue(c) < 0 ? 0 : c == '%' && gs1 ? 2 : 1;
 }
 
 bool IsDigit(int c)
@@ -59,23 +73,35 @@ constexpr int UnitBits[States] = {4, 3, 3, 6, 5, 8};
 
 constexpr int Unreachable = 1 << 29;
 
-// The bits and the state after reading c in state, or Unreachable: in mode after the group at
-// phase (state's, or a new segment's start).
-int Advance(int c, int state, bool gs1, int* next)
+// The bits and the state after units more units (1 or 2) in a state's open group.
+struct Step {
+    int bits, next;
+};
+
+struct StepTable {
+    Step step[States][3];
+};
+
+constexpr StepTable MakeSteps()
 {
-    const int mode = ModeOf[state];
-    int units = mode == Numeric ? (IsDigit(c) ? 1 : -1) : mode == Alpha ? AlphaUnits(c, gs1) : 1;
-    if (units < 0) {
-        return Unreachable;
+    StepTable t{};
+    for (int state = 0; state < States; ++state) {
+        const int mode = ModeOf[state];
+        for (int units = 1; units <= 2; ++units) {
+            int bits = 0, phase = state - FirstState[mode];
+            for (int k = 0; k < units; ++k) {
+                bits += UnitBits[FirstState[mode] + phase];
+                phase = (phase + 1) % PhaseCount[mode];
+            }
+            t.step[state][units] = Step{bits, FirstState[mode] + phase};
+        }
     }
-    int bits = 0, phase = state - FirstState[mode];
-    for (int k = 0; k < units; ++k) {
-        bits += UnitBits[FirstState[mode] + phase];
-        phase = (phase + 1) % PhaseCount[mode];
-    }
-    *next = FirstState[mode] + phase;
-    return bits;
+    return t;
 }
+
+constexpr StepTable Steps = MakeSteps();
+static_assert(Steps.step[2][1].bits == 3 && Steps.step[2][1].next == 0 && Steps.step[3][2].bits == 11,
+              "a third digit completes 10 bits, a doubled % 11");
 
 static_assert(States == 2 * sizeof(QrPath{}.from[0]), "a nibble a state");
 
@@ -99,6 +125,8 @@ int Shortest(const uint16_t* text, int n, int range, bool gs1, QrPath* path, int
         cost[s] = Unreachable;
     }
     for (int i = 0; i < n; ++i) {
+        const int c = text[i];
+        const int units[3] = {IsDigit(c) ? 1 : 0, AlphaUnits(c, gs1), 1}; // in each mode
         int cheapest = 0;
         for (int s = 0; s < States; ++s) {
             next[s] = Unreachable;
@@ -106,19 +134,22 @@ int Shortest(const uint16_t* text, int n, int range, bool gs1, QrPath* path, int
         }
         const int before = i == 0 ? 0 : cost[cheapest];
         for (int s = 0; s < States; ++s) {
-            int to = 0, bits = 0;
+            const int mode = ModeOf[s], u = units[mode];
+            if (u == 0) {
+                continue;
+            }
             // Going on in the segment of state s.
-            if (cost[s] < Unreachable && (bits = Advance(text[i], s, gs1, &to)) < Unreachable &&
-                cost[s] + bits < next[to]) {
-                next[to] = cost[s] + bits;
-                SetFrom(path, i, to, s);
+            const Step& on = Steps.step[s][u];
+            if (cost[s] < Unreachable && cost[s] + on.bits < next[on.next]) {
+                next[on.next] = cost[s] + on.bits;
+                SetFrom(path, i, on.next, s);
             }
             // A new segment of state s's mode after the cheapest state, its header first.
-            const int mode = ModeOf[s];
-            if (s == FirstState[mode] && (bits = Advance(text[i], s, gs1, &to)) < Unreachable &&
-                before + 4 + CountBits[range][mode] + bits < next[to]) {
-                next[to] = before + 4 + CountBits[range][mode] + bits;
-                SetFrom(path, i, to, 8 | cheapest);
+            const Step& fresh = Steps.step[FirstState[mode]][u];
+            const int total = before + 4 + CountBits[range][mode] + fresh.bits;
+            if (s == FirstState[mode] && total < next[fresh.next]) {
+                next[fresh.next] = total;
+                SetFrom(path, i, fresh.next, 8 | cheapest);
             }
         }
         for (int s = 0; s < States; ++s) {
@@ -137,14 +168,17 @@ struct Bits {
     int count, most;
 };
 
+// Appends length bits of value, high bit first, to the zeroed buffer, as many as fit in most.
 void Put(Bits* bits, int value, int length)
 {
-    for (int k = length - 1; k >= 0; --k, ++bits->count) {
-        if (bits->count < bits->most) {
-            uint8_t& byte = bits->data[bits->count / 8];
-            const int mask = 0x80 >> (bits->count % 8);
-            byte = static_cast<uint8_t>(((value >> k) & 1) != 0 ? byte | mask : byte & ~mask);
+    while (length > 0) {
+        const int room = 8 - bits->count % 8, take = length < room ? length : room;
+        if (bits->count + take <= bits->most) {
+            const int chunk = value >> (length - take) & ((1 << take) - 1);
+            bits->data[bits->count / 8] = static_cast<uint8_t>(bits->data[bits->count / 8] | chunk << (room - take));
         }
+        bits->count += take;
+        length -= take;
     }
 }
 

@@ -242,6 +242,26 @@ TEST(Qr, DrawnAtTheTopCentreInWholePixels)
     EXPECT_EQ(probe::LiveGdiObjects(), before);
 }
 
+// The mask chosen is the one whose whole symbol has the lowest penalty, the lower on a tie.
+TEST(Qr, TheMaskOfTheLowestPenalty)
+{
+    static QrSymbol symbol;
+    for (const std::string& text : {std::string("01234567"), std::string("HELLO WORLD"), std::string(300, 'x'),
+                                    std::string("https://example.com/01/09501101530003")}) {
+        std::vector<uint16_t> characters = Characters(text);
+        const int n = static_cast<int>(characters.size());
+        int best = 0, lowest = 1 << 30;
+        for (int mask = 0; mask < 8; ++mask) {
+            ASSERT_EQ(QrEncodeWithMask(characters.data(), n, false, false, QrLevelQ, mask, &symbol), 1);
+            const int penalty = QrPenalty(symbol, 0);
+            best = penalty < lowest ? mask : best;
+            lowest = penalty < lowest ? penalty : lowest;
+        }
+        ASSERT_EQ(QrEncode(characters.data(), n, false, false, QrLevelQ, &symbol), 1);
+        EXPECT_EQ(symbol.mask, best) << text;
+    }
+}
+
 TEST(Qr, TheCodeRule)
 {
     EXPECT_EQ(BarCodeTyp("hello", BAR_QR), BAR_QR);
