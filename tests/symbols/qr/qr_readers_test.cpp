@@ -126,7 +126,7 @@ std::string Utf8(const std::string& text)
     return utf8;
 }
 
-// Random texts of four kinds at every level, drawn by Bar2Hdc's own painter.
+// 1000 random texts of four kinds, each at every level, drawn by Bar2Hdc's own painter.
 TEST(QrReaders, RandomTextsAtEveryLevel)
 {
     std::mt19937 random(8192);
@@ -139,16 +139,18 @@ TEST(QrReaders, RandomTextsAtEveryLevel)
         for (char& c : text) {
             c = alphabet[random() % alphabet.size()];
         }
-        const int level = round / 4 % 4, side = SymbolSide(BAR_QR, text.c_str(), level);
-        ASSERT_GT(side, 0);
-        probe::Canvas canvas = probe::NewCanvas(side * 3, side * 3);
-        RECT rect = {0, 0, side * 3, side * 3};
-        ASSERT_EQ(SymbolDraw(canvas.dc, text.c_str(), &rect, BAR_NO_LABEL, BAR_QR, level), 1);
-        std::vector<std::string> pixels = probe::ReadPixels(canvas);
-        probe::FreeCanvas(&canvas);
-        SCOPED_TRACE(testing::Message() << "round " << round << " level " << level << " " << text);
-        ASSERT_EQ(probe::ReadBarcode(pixels, "QRCode", 12), Utf8(text));
-        ASSERT_EQ(probe::ReadQrWithZbar(pixels, 12), "QR-Code:" + Utf8(text));
+        for (int level = QrLevelL; level <= QrLevelH; ++level) {
+            const int side = SymbolSide(BAR_QR, text.c_str(), level);
+            ASSERT_GT(side, 0);
+            probe::Canvas canvas = probe::NewCanvas(side * 3, side * 3);
+            RECT rect = {0, 0, side * 3, side * 3};
+            ASSERT_EQ(SymbolDraw(canvas.dc, text.c_str(), &rect, BAR_NO_LABEL, BAR_QR, level), 1);
+            std::vector<std::string> pixels = probe::ReadPixels(canvas);
+            probe::FreeCanvas(&canvas);
+            SCOPED_TRACE(testing::Message() << "round " << round << " level " << level << " " << text);
+            ASSERT_EQ(probe::ReadBarcode(pixels, "QRCode", 12), Utf8(text));
+            ASSERT_EQ(probe::ReadQrWithZbar(pixels, 12), "QR-Code:" + Utf8(text));
+        }
     }
 }
 

@@ -1,0 +1,48 @@
+// The QR encoder over any text, level and kind: a symbol of a version's side with its modules 0 or
+// 1, or none; BarCodeTyp's check agrees with the painter's encoding; a lower level never needs a
+// larger version.
+#include "platform/win32.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <string>
+
+#include "symbols/qr/qr.h"
+
+namespace {
+
+QrSymbol symbol, lower;
+
+bool Made(const std::string& text, bool gs1, QrLevel level, QrSymbol* into)
+{
+    return (gs1 ? QrOfElementStrings(text.c_str(), level, into) : QrOfText(text.c_str(), level, into)) != 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    const auto level = static_cast<QrLevel>(in.ConsumeIntegralInRange<int>(QrLevelL, QrLevelH));
+    const bool gs1 = in.ConsumeBool();
+    const std::string text = in.ConsumeRemainingBytesAsString();
+    const std::string c = text.c_str(); // as a C caller passes it, up to its first zero byte
+    if (!Made(c, gs1, level, &symbol)) {
+        return 0;
+    }
+    if (symbol.version < 1 || symbol.version > QrMostVersion || symbol.side != 17 + 4 * symbol.version ||
+        symbol.mask < 0 || symbol.mask > 7) {
+        __builtin_trap();
+    }
+    for (int at = 0; at < symbol.side * symbol.side; ++at) {
+        if (symbol.modules[at] > 1) {
+            __builtin_trap();
+        }
+    }
+    if (level == QrLevelM && (gs1 ? Gs1QrTextValid(c.c_str()) : QrTextValid(c.c_str())) != 1) {
+        __builtin_trap();
+    }
+    if (level > QrLevelL && (!Made(c, gs1, QrLevelL, &lower) || lower.version > symbol.version)) {
+        __builtin_trap();
+    }
+    return 0;
+}
