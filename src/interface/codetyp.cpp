@@ -10,10 +10,10 @@ namespace {
 
 // What the single-code rules look at, gathered once per call.
 struct TextFacts {
-    int allDigits; // digit test of the whole text
-    int length;    // length of the whole text in bytes
+    int allDigits;    // digit test of the whole text
+    int length;       // length of the whole text in bytes
     const char* text; // the whole text, which the symbologies beyond the nine judge
-    char copy[20]; // the first 18 characters, which the text validators judge
+    char copy[20];    // the first 18 characters, which the text validators judge
 };
 
 // The rule of one single code; any other value accepts nothing.

@@ -7,8 +7,8 @@
 
 #include "interface/interface.h"
 #include "output/output.h"
-#include "symbols/facts.h"
 #include "platform/metafile_records.h"
+#include "symbols/facts.h"
 
 namespace {
 

@@ -37,8 +37,9 @@ int DrawIntoBitmap(int width, int height, BitmapPainter paint, void* paintContex
                    void* takeContext);
 
 // BarToBmp's drawing: a white width x height memory bitmap with the symbol of text drawn in symbol
-// (a QR Code at qrLevel, 0 L to 3 H; BarToBmp's is 1, M), handed to take. BAR_OUT_INVALID when no requested symbology accepts the text, BAR_OUT_NO_RESOURCE
-// for a size no BMP file holds or a bitmap that cannot be made; else what take returns.
+// (a QR Code at qrLevel, 0 L to 3 H; BarToBmp's is 1, M), handed to take. BAR_OUT_INVALID when no requested
+// symbology accepts the text, BAR_OUT_NO_RESOURCE for a size no BMP file holds or a bitmap that cannot be
+// made; else what take returns.
 int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text, const LOGFONTA* font,
                      int code, int qrLevel, BitmapTaker take, void* context);
 

@@ -187,6 +187,7 @@ TEST(Plan, LibraryWritesItsOwnPictures)
 // percent-encoded; the dictionary's own examples of good and bad orders.
 TEST(Plan, DigitalLinkUris)
 {
+    // clang-format off
     const struct {
         const char* text;
         const char* uri; // or a part of the problem
@@ -206,6 +207,8 @@ TEST(Plan, DigitalLinkUris)
          true},
         {"(01)09501101530004", "check digit 4, expected 3", true},
     };
+
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         std::string uri;

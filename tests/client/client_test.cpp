@@ -116,6 +116,7 @@ TEST_F(Dll, SymbologiesBeyondTheNine)
     auto toClipboard = Resolve<BarToClipboardFn>(17);
     ASSERT_TRUE(typ && name && draw && toWmf && toBmp && toClipboard);
 
+    // clang-format off
     const struct {
         const char* text;
         int code;
@@ -129,10 +130,13 @@ TEST_F(Dll, SymbologiesBeyondTheNine)
         {"1950110153000",     2048, "ITF-14"  },
     };
 
+    // clang-format on
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(typ(c.text, c.code), c.code);
-        const bool code39 = c.code != 512 && c.code != 1024 && c.code != 32768; // no lower case, no parentheses
+        const bool code39 =
+            c.code != 512 && c.code != 1024 && c.code != 32768; // no lower case, no parentheses
         EXPECT_EQ(typ(c.text, c.code | 256), code39 ? 256 : 0) << "with Code 39's bit, Code 39's rule";
         EXPECT_EQ(std::string(name(c.code)), c.name);
         HDC dc = CreateMetaFileA(nullptr);

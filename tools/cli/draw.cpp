@@ -205,11 +205,10 @@ int DrawPlan(const Plan& plan, Bytes* drawn)
     // played into it.
     const Canvas& c = plan.canvas;
     const bool bitmap = IsBitmap(plan.format), recorded = !bitmap || plan.reduction > 0 || plan.openBearers;
-    int result = recorded
-                     ? DrawMetafile(parts.main, font, c.width, c.height, plan.symbol, plan.code, plan.qrLevel,
-                                    drawn, addOn)
-                     : DrawBitmap(parts.main, font, c.width, c.height, plan.symbol, plan.code, plan.qrLevel,
-                                  drawn, addOn);
+    int result = recorded ? DrawMetafile(parts.main, font, c.width, c.height, plan.symbol, plan.code,
+                                         plan.qrLevel, drawn, addOn)
+                          : DrawBitmap(parts.main, font, c.width, c.height, plan.symbol, plan.code,
+                                       plan.qrLevel, drawn, addOn);
     if (result == BAR_OUT_OK && plan.reduction > 0 &&
         !ReduceBars(drawn, plan.reduction, SymbolTurned(plan.symbol))) {
         result = BAR_OUT_NO_RESOURCE;

@@ -29,7 +29,8 @@ Written ElementAt(const std::string& text, int k)
         if (text[at] == '(') {
             ++seen;
             size_t close = text.find(')', at);
-            element.ai = seen == k ? text.substr(at + 1, close == std::string::npos ? 4 : close - at - 1) : "";
+            element.ai =
+                seen == k ? text.substr(at + 1, close == std::string::npos ? 4 : close - at - 1) : "";
             at = close == std::string::npos ? text.size() : close;
         } else if (seen == k) {
             bool escaped = text[at] == '\\' && at + 1 < text.size() && text[at + 1] == '(';
@@ -45,7 +46,8 @@ std::string FieldOf(const Gs1Ai& ai)
     std::string field;
     for (int k = 0; k < ai.count; ++k) {
         const Gs1Component& part = ai.parts[k];
-        std::string one = std::string(1, part.set) + (part.least == part.most ? "" : "..") + std::to_string(part.most);
+        std::string one =
+            std::string(1, part.set) + (part.least == part.most ? "" : "..") + std::to_string(part.most);
         field += (k == 0 ? "" : " ") + (part.optional ? "[" + one + "]" : one);
     }
     return field;
@@ -99,16 +101,18 @@ std::string ProblemOf(const std::string& text, const Gs1Reading& reading, const 
     switch (reading.problem) {
     case Gs1NoAi:
         return name + " takes element strings, each AI in parentheses before its data, as "
-               "(01)09501101530003(10)ABC123 (a \"(\" in data is written \\()";
+                      "(01)09501101530003(10)ABC123 (a \"(\" in data is written \\()";
     case Gs1BadAi:
-        return "element string " + std::to_string(reading.element + 1) + ": an AI is 2 to 4 digits in parentheses";
+        return "element string " + std::to_string(reading.element + 1) +
+               ": an AI is 2 to 4 digits in parentheses";
     case Gs1UnknownAi:
         return ai + ": GS1 has no such AI";
     case Gs1TooShort:
         return where + ": " + std::to_string(reading.at) + " characters, and the AI takes " + field +
-               (Gs1CheckDigitMayBeLeftOut(*reading.ai) ? " (" + std::to_string(reading.ai->parts[0].most - 1) +
-                                                         " digits without the check digit)"
-                                                   : "");
+               (Gs1CheckDigitMayBeLeftOut(*reading.ai)
+                    ? " (" + std::to_string(reading.ai->parts[0].most - 1) +
+                          " digits without the check digit)"
+                    : "");
     case Gs1TooLong:
         return where + ": longer than the AI's " + field;
     case Gs1BadCharacter:
@@ -119,7 +123,8 @@ std::string ProblemOf(const std::string& text, const Gs1Reading& reading, const 
                reading.expected;
     case Gs1BadDate:
         return where + ": no such date (YYMMDD" +
-               (ComponentAt(*reading.ai, 0).check == Gs1CheckDateOrDayZero ? ", DD 00 for a whole month)" : ")");
+               (ComponentAt(*reading.ai, 0).check == Gs1CheckDateOrDayZero ? ", DD 00 for a whole month)"
+                                                                           : ")");
     case Gs1TooManyElements:
         return "more than " + std::to_string(Gs1MostElements) + " element strings";
     default:
@@ -256,13 +261,14 @@ std::string DigitalLinkUri(const std::string& text, const std::string& domain, s
         ++key;
     }
     if (key == message.count) {
-        return "--digital-link: the element strings need a GS1 Digital Link primary key, such as (01) or (00)";
+        return "--digital-link: the element strings need a GS1 Digital Link primary key, such as (01) or "
+               "(00)";
     }
     const Gs1Ai& primary = *message.elements[key].ai;
     std::vector<std::string> order;
     if (!QualifierOrder(message, primary.key, &order)) {
-        return std::string("--digital-link: the qualifiers of (") + primary.ai + ") come from alternatives that " +
-               "do not go together (" + primary.key + ")";
+        return std::string("--digital-link: the qualifiers of (") + primary.ai +
+               ") come from alternatives that " + "do not go together (" + primary.key + ")";
     }
     std::vector<bool> placed(static_cast<size_t>(message.count), false);
     placed[static_cast<size_t>(key)] = true;

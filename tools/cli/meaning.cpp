@@ -297,8 +297,8 @@ std::string ExplicitMain(const std::string& text, int code, const std::string& k
 // Whether the symbology of code, or auto's of text, has '+' among its characters.
 bool TakesPlus(int code, const std::string& text)
 {
-    return code == BAR_3OF9 || code == BAR_CODE128 || code == BAR_GS1_128 || code == BAR_QR || code == BAR_GS1_QR ||
-           (code == Auto && LooksLikeElementStrings(text));
+    return code == BAR_3OF9 || code == BAR_CODE128 || code == BAR_GS1_128 || code == BAR_QR ||
+           code == BAR_GS1_QR || (code == Auto && LooksLikeElementStrings(text));
 }
 
 // The main text and the add-on of TEXT+DIGITS, or what is wrong with them. Code 39, Code 128 and
@@ -340,7 +340,8 @@ Meaning MeaningOf(const std::string& text, int code, const std::string& addOn, c
     }
     problem = SplitAddOn(text, code, &main, &add);
     if (problem.empty()) {
-        problem = code == Auto ? AutoMain(main, &meaning.parts) : ExplicitMain(main, code, key, &meaning.parts);
+        problem =
+            code == Auto ? AutoMain(main, &meaning.parts) : ExplicitMain(main, code, key, &meaning.parts);
     }
     if (problem.empty() && !add.empty()) {
         if (SymbolAddOnOffset(meaning.parts.kind) == 0) {

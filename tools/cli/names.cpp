@@ -36,6 +36,7 @@ constexpr Symbology Symbologies[] = {
     {BAR_QR,      "QR Code",            "digital-link gs1-digital-link",     "link"},
     {-1,          "",                   "auto",                              ""  },
 };
+
 // clang-format on
 
 // Whether word is one of the space-separated words.

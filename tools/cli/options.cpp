@@ -289,8 +289,12 @@ void AddTwoD(CLI::App* command, PictureOptions* p)
 {
     command
         ->add_option_function<std::string>(
-            "--ecc", [p](const std::string& v) { p->qrLevel = static_cast<int>(std::string("LMQH").find(v[0] & ~0x20)); },
-            "QR Code: error correction L (7 %), M (15 %, the default and the library's), Q (25 %) or H (30 %)")
+            "--ecc",
+            [p](const std::string& v) {
+                p->qrLevel = static_cast<int>(std::string("LMQH").find(v[0] & ~0x20));
+            },
+            "QR Code: error correction L (7 %), M (15 %, the default and the library's), Q (25 %) or H (30 "
+            "%)")
         ->type_name("L|M|Q|H")
         ->check(Checked("L, M, Q or H", [](const std::string& v) {
             return v.size() == 1 && std::string("LMQHlmqh").find(v[0]) != std::string::npos;

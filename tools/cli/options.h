@@ -41,7 +41,8 @@ constexpr const char* Gs1Resolver = "https://id.gs1.org";
 // A symbology word or a code number (decimal, or hexadecimal after 0x; 0xFFFFFFFF and 4294967295
 // read as -1), and where they are not null the AI a bare number stands for under the word into key
 // and, for the word digital-link, Gs1Resolver into an empty digitalLink; false for neither.
-bool ParseCode(const std::string& word, int* code, std::string* key = nullptr, std::string* digitalLink = nullptr);
+bool ParseCode(const std::string& word, int* code, std::string* key = nullptr,
+               std::string* digitalLink = nullptr);
 
 // A symbology word or code number, for CODE arguments.
 CLI::Validator CodeValidator();

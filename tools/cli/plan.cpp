@@ -107,7 +107,7 @@ Asked AskedMillimetres(const Parts& parts, const PictureOptions& p)
     double moduleMm = p.moduleMm > 0 ? p.moduleMm : standard.moduleMm * scale;
     // Bars as asked, or at the magnification's height; GS1-128 has no magnification and its
     // label's height is meant whenever it is sized in millimetres.
-    double barsMm = p.heightMm > 0                                      ? p.heightMm
+    double barsMm = p.heightMm > 0                                     ? p.heightMm
                     : p.magnification > 0 || parts.kind == BAR_GS1_128 ? standard.barsMm * scale
                                                                        : 0;
     // The module of the symbology's units: half a narrow element of ITF-14.
@@ -455,8 +455,8 @@ std::string SquareMillimetreFrame(Format format, const PictureOptions& p, int si
     };
     const auto w = static_cast<int>(width), h = static_cast<int>(height), left = static_cast<int>(m * margin);
     *frame = Frame{
-        Canvas{w, h, printed(width), printed(height), bitmap ? dpi : 0, grain.unitMm},
-        RECT{left, left, left + static_cast<int>(m * side), left + static_cast<int>(layout)},
+        Canvas{w,             h, printed(width), printed(height), bitmap ? dpi : 0, grain.unitMm},
+        RECT{left, left,  left + static_cast<int>(m * side),             left + static_cast<int>(layout)                       },
         static_cast<int>(m)
     };
     char words[120];
@@ -489,9 +489,10 @@ std::string SquareFitFrame(Format format, const Parts& parts, const PictureOptio
     if (m == 0) {
         const long long least = SquareCanvasHeight(SquareHeight(side, quiet, 1, font), quiet, p.label);
         const std::string units = IsBitmap(format) ? " pixels" : " hundredths of a millimetre";
-        return "--size: " + std::to_string(width) + "x" + std::to_string(height) + units + " is too small for " +
-               PictureName(parts) + " with its quiet zones: it needs at least " + std::to_string(side + 2 * quiet) +
-               "x" + std::to_string(least) + units + ", a module a" + (IsBitmap(format) ? " pixel" : " unit");
+        return "--size: " + std::to_string(width) + "x" + std::to_string(height) + units +
+               " is too small for " + PictureName(parts) + " with its quiet zones: it needs at least " +
+               std::to_string(side + 2 * quiet) + "x" + std::to_string(least) + units + ", a module a" +
+               (IsBitmap(format) ? " pixel" : " unit");
     }
     const long long left = (width - m * side) / 2, top = (height - total) / 2 + m * quiet;
     frame->symbol = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + m * side),
@@ -527,7 +528,8 @@ std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& 
         *frame = LibraryFrame(format, parts, p);
         const RECT& s = frame->symbol;
         const int label = SymbolLabelHeight(p.label ? &p.font : BAR_NO_LABEL, s.bottom - s.top);
-        frame->module = std::min((s.right - s.left) / side, (s.bottom - s.top - label) / (side + (label ? quiet : 0)));
+        frame->module =
+            std::min((s.right - s.left) / side, (s.bottom - s.top - label) / (side + (label ? quiet : 0)));
         problem = frame->module < 1 ? "--size: too small for " + PictureName(parts) + " with a module of a" +
                                           (IsBitmap(format) ? " pixel" : " unit")
                                     : "";
@@ -638,8 +640,9 @@ std::string Place(const PictureOptions& p, const Frame& frame, Plan* plan)
     plan->library = !p.quietZone && plan->parts.addOn.empty() && p.barReduction == 0 && p.bearerFrame &&
                     (format == Format::Bmp || (format == Format::Wmf && !SizedInMillimetres(p))) &&
                     (!square || p.qrLevel == 1); // the library's own draw M
-    const Frame placed =
-        p.quietZone && SizedInMillimetres(p) && !square ? QuietFrame(plan->parts, plan->Font(), frame) : frame;
+    const Frame placed = p.quietZone && SizedInMillimetres(p) && !square
+                             ? QuietFrame(plan->parts, plan->Font(), frame)
+                             : frame;
     plan->canvas = placed.canvas;
     plan->symbol = placed.symbol;
     plan->module = placed.module;
@@ -684,10 +687,12 @@ long long LabelCharacters(const Parts& parts)
     if (parts.kind == BAR_GS1_128 || parts.kind == BAR_GS1_QR) {
         return Gs1ShownLength(parts.main);
     }
-    return parts.kind != BAR_CODE128 && parts.kind != BAR_QR ? 0 : std::count_if(parts.main.begin(), parts.main.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte != 0x7F; // what the painter shows
-    });
+    return parts.kind != BAR_CODE128 && parts.kind != BAR_QR
+               ? 0
+               : std::count_if(parts.main.begin(), parts.main.end(), [](char c) {
+                     auto byte = static_cast<unsigned char>(c);
+                     return byte >= 0x20 && byte != 0x7F; // what the painter shows
+                 });
 }
 
 // Lowers the label font of a symbol whose label, each character reckoned 0.6 of its height wide
@@ -702,7 +707,8 @@ bool LowerLabel(const Parts& parts, const Frame& frame, LOGFONTA* font)
     if (needed <= width || font->lfHeight == 0) {
         return false;
     }
-    const long long lowered = std::max(1LL, std::abs(static_cast<long long>(font->lfHeight)) * width / needed);
+    const long long lowered =
+        std::max(1LL, std::abs(static_cast<long long>(font->lfHeight)) * width / needed);
     font->lfHeight = static_cast<LONG>(font->lfHeight < 0 ? -lowered : lowered);
     return true;
 }

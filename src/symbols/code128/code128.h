@@ -4,6 +4,9 @@
 #define LINORA_SYMBOLS_CODE128_H
 
 #include "platform/win32.h"
+
+#include <cstdint>
+
 #include "symbols/gs1/gs1.h"
 
 // The most characters of a text the encoder takes (Bar2Hdc's copy holds no more), and the most
@@ -35,7 +38,7 @@ int Code128Values(const char* text, int* values);
 
 // The same for n characters 0 to 255 and Code128Fnc1Character; 0 for none or more than
 // Code128MostCharacters.
-int Code128ValuesOf(const int* text, int n, int* values);
+int Code128ValuesOf(const uint16_t* text, int n, int* values);
 
 // 1 when Code 128 draws text: 1 to Code128MostCharacters characters.
 int Code128TextValid(const char* text);

@@ -46,7 +46,7 @@ struct Plan {
 
 // The symbol characters that reading text[i] in state takes, and the move: Unreachable when it
 // cannot.
-int ReadCost(const int* text, int n, int i, int state, const Plan& p, unsigned char* move)
+int ReadCost(const uint16_t* text, int n, int i, int state, const Plan& p, unsigned char* move)
 {
     const int set = state / 2, extended = state % 2;
     const int byte = text[i];
@@ -76,7 +76,7 @@ int ReadCost(const int* text, int n, int i, int state, const Plan& p, unsigned c
 
 // The costs from position i on, for every state: reading a character, then changing the state
 // at i (a latch, a toggle, or one of each: three rounds settle the six states).
-void PlanAt(const int* text, int n, int i, Plan* p)
+void PlanAt(const uint16_t* text, int n, int i, Plan* p)
 {
     for (int state = 0; state < States; ++state) {
         p->cost[i][state] = i == n ? 0 : ReadCost(text, n, i, state, *p, &p->move[i][state]);
@@ -110,7 +110,7 @@ int Fnc4(int set)
 }
 
 // Writes the values of the moves from state at position 0 to the end; returns their count.
-int Write(const int* text, int n, int state, const Plan& p, int* values)
+int Write(const uint16_t* text, int n, int state, const Plan& p, int* values)
 {
     int count = 0;
     for (int i = 0; i < n;) {
@@ -163,7 +163,7 @@ int Code128TextValid(const char* text)
 
 int Code128Values(const char* text, int* values)
 {
-    int characters[Code128MostCharacters];
+    uint16_t characters[Code128MostCharacters];
     const int n = Code128TextValid(text) != 0 ? lstrlenA(text) : 0;
     for (int i = 0; i < n; ++i) {
         characters[i] = static_cast<unsigned char>(text[i]);
@@ -171,7 +171,7 @@ int Code128Values(const char* text, int* values)
     return Code128ValuesOf(characters, n, values);
 }
 
-int Code128ValuesOf(const int* text, int n, int* values)
+int Code128ValuesOf(const uint16_t* text, int n, int* values)
 {
     if (n < 1 || n > Code128MostCharacters) {
         return 0;

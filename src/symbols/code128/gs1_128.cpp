@@ -2,40 +2,21 @@
 // not of predefined length but the last (GS1 General Specifications 5.4), the AIs in parentheses
 // below.
 #include "symbols/code128/code128.h"
-
 #include "symbols/gs1/gs1.h"
 
 namespace {
-
-// The Code 128 characters of a message: FNC1, then each AI, its data and its separator.
-int Characters(const Gs1Message& message, int* characters)
-{
-    int n = 0;
-    characters[n++] = Code128Fnc1Character;
-    for (int k = 0; k < message.count; ++k) {
-        const Gs1Element& element = message.elements[k];
-        for (const char* c = element.ai->ai; *c != '\0'; ++c) {
-            characters[n++] = static_cast<unsigned char>(*c);
-        }
-        for (int i = 0; i < element.length; ++i) {
-            characters[n++] = static_cast<unsigned char>(message.data[element.value + i]);
-        }
-        if (Gs1NeedsSeparator(message, k)) {
-            characters[n++] = Code128Fnc1Character;
-        }
-    }
-    return n;
-}
 
 // The symbol character values of a GS1-128 text, and its message; 0 when it is none.
 int Values(const char* text, Gs1Message* message, int* values)
 {
     Gs1Reading reading;
-    int characters[Gs1_128MostData + 1];
+    uint16_t characters[Gs1MostText + Gs1MostElements + 1];
     if (Gs1Read(text, message, &reading) != Gs1Fine || Gs1DataLength(*message) > Gs1_128MostData) {
         return 0;
     }
-    return Code128ValuesOf(characters, Characters(*message, characters), values);
+    characters[0] = Code128Fnc1Character; // FNC1 in first position: GS1-128
+    const int n = Gs1Characters(*message, Code128Fnc1Character, characters + 1);
+    return Code128ValuesOf(characters, n + 1, values);
 }
 
 } // namespace

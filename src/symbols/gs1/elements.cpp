@@ -1,10 +1,9 @@
 // Reading GS1 element strings: AIs from GS1's Barcode Syntax Dictionary, their data fields split
 // into components and checked for length, character set, check digit and date.
-#include "symbols/gs1/gs1.h"
-
 #include <cstring>
 
 #include "checks/checks.h"
+#include "symbols/gs1/gs1.h"
 
 namespace {
 
@@ -237,7 +236,26 @@ int Gs1DataLength(const Gs1Message& message)
     int n = 0;
     for (int k = 0; k < message.count; ++k) {
         const Gs1Element& element = message.elements[k];
-        n += static_cast<int>(std::strlen(element.ai->ai)) + element.length + (Gs1NeedsSeparator(message, k) ? 1 : 0);
+        n += static_cast<int>(std::strlen(element.ai->ai)) + element.length +
+             (Gs1NeedsSeparator(message, k) ? 1 : 0);
+    }
+    return n;
+}
+
+int Gs1Characters(const Gs1Message& message, uint16_t separator, uint16_t* characters)
+{
+    int n = 0;
+    for (int k = 0; k < message.count; ++k) {
+        const Gs1Element& element = message.elements[k];
+        for (const char* c = element.ai->ai; *c != '\0'; ++c) {
+            characters[n++] = static_cast<unsigned char>(*c);
+        }
+        for (int i = 0; i < element.length; ++i) {
+            characters[n++] = static_cast<unsigned char>(message.data[element.value + i]);
+        }
+        if (Gs1NeedsSeparator(message, k)) {
+            characters[n++] = separator;
+        }
     }
     return n;
 }

@@ -3,11 +3,13 @@
 #ifndef LINORA_SYMBOLS_GS1_H
 #define LINORA_SYMBOLS_GS1_H
 
+#include <cstdint>
+
 // What a component's characters are checked for beyond their set and length.
 enum Gs1Check : unsigned char {
     Gs1CheckNone,
-    Gs1CheckSum,            // GS1's mod-10 check digit ends it
-    Gs1CheckDate,           // YYMMDD
+    Gs1CheckSum,           // GS1's mod-10 check digit ends it
+    Gs1CheckDate,          // YYMMDD
     Gs1CheckDateOrDayZero, // YYMMDD, or YYMM00 for a month
 };
 
@@ -97,6 +99,11 @@ int Gs1DataLength(const Gs1Message& message);
 // The most data characters of a GS1-128 symbol: Gs1DataLength, without the FNC1 in first position
 // (GS1 General Specifications 5.4.4.3).
 constexpr int Gs1_128MostData = 48;
+
+// The characters of the message as a symbol carries them: each AI, its data and, where
+// Gs1NeedsSeparator, separator (the symbology's FNC1 character), into characters (room for
+// Gs1MostText + Gs1MostElements). Returns their count.
+int Gs1Characters(const Gs1Message& message, uint16_t separator, uint16_t* characters);
 
 // The human-readable text, each AI in parentheses before its data (check digits included), into
 // shown of size characters with its terminator; returns its length, or -1 when it does not fit.

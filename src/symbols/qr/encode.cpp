@@ -1,9 +1,9 @@
 // QR Code symbols from their segments: capacities and blocks, Reed-Solomon, the function patterns,
 // the placement of the codewords, the masks and their penalties, format and version information
 // (ISO/IEC 18004 7.5 to 7.10).
-#include "symbols/qr/qr.h"
-
 #include <cstring>
+
+#include "symbols/qr/qr.h"
 
 namespace {
 
@@ -29,6 +29,7 @@ constexpr int TotalCodewords[QrMostVersion + 1] = {
     0, 26, 44, 70, 100, 134, 172, 196, 242, 292, 346, 404, 466, 532, 581, 655, 733, 815, 901, 991, 1085,
     1156, 1258, 1364, 1474, 1588, 1706, 1828, 1921, 2051, 2185, 2323, 2465, 2611, 2761, 2876, 3034, 3196,
     3362, 3532, 3706};
+
 // clang-format on
 
 // The alignment patterns' centres along each axis (ISO/IEC 18004 annex E): 6, then evenly spaced
@@ -51,8 +52,8 @@ static_assert(AlignmentAt(32, 1) == 34 && AlignmentAt(32, 5) == 138, "annex E: v
 static_assert(AlignmentAt(40, 1) == 30 && AlignmentAt(40, 6) == 170, "annex E");
 
 // The modules left for codewords and remainder bits: the whole square less the finders with their
-// separators (3 x 64), the format information and the dark module (31), the timing patterns, the alignment patterns less
-// where they cross the timing patterns, the version information (36 from version 7).
+// separators (3 x 64), the format information and the dark module (31), the timing patterns, the alignment
+// patterns less where they cross the timing patterns, the version information (36 from version 7).
 constexpr int DataModules(int version)
 {
     const int side = 17 + 4 * version, count = AlignmentCount(version);
@@ -189,7 +190,8 @@ bool IsFunction(const Matrix* m, int at)
 
 void Set(Matrix* m, int row, int column, bool dark)
 {
-    m->symbol->modules[row * m->symbol->side + column] = static_cast<uint8_t>(FunctionModule | (dark ? 1 : 0));
+    m->symbol->modules[row * m->symbol->side + column] =
+        static_cast<uint8_t>(FunctionModule | (dark ? 1 : 0));
 }
 
 // ISO/IEC 18004 figure 10: a finder pattern, its dark rings at 0, 1 and 3 modules from its centre,
@@ -206,6 +208,7 @@ constexpr char Finder[9][10] = {
     ".#######.",
     ".........",
 };
+
 // clang-format on
 
 // A finder pattern with its separator, centred at (row, column), as far as it lies in the symbol.
@@ -317,7 +320,8 @@ void PutFunctionPatterns(Matrix* m, int version, QrLevel level, int mask)
     const int count = AlignmentCount(version);
     for (int i = 0; i < count; ++i) {
         for (int j = 0; j < count; ++j) {
-            const bool finder = (i == 0 && j == 0) || (i == 0 && j == count - 1) || (i == count - 1 && j == 0);
+            const bool finder =
+                (i == 0 && j == 0) || (i == 0 && j == count - 1) || (i == count - 1 && j == 0);
             if (!finder) {
                 PutAlignment(m, AlignmentAt(version, i), AlignmentAt(version, j));
             }
@@ -420,13 +424,18 @@ void Build(const uint8_t* data, int version, QrLevel level, int mask, QrSymbol* 
 
 } // namespace
 
-int QrEncodeWithMask(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, int mask, QrSymbol* symbol)
+int QrEncodeWithMask(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, int mask,
+                     QrSymbol* symbol)
 {
     QrPath path;
     uint8_t data[QrMostDataCodewords];
     // The segments once for each range of versions whose character counts have one length
     // (ISO/IEC 18004 table 3), then the smallest version of the range that holds them.
-    constexpr int Ranges[3][2] = {{1, 9}, {10, 26}, {27, 40}};
+    constexpr int Ranges[3][2] = {
+        {1,  9 },
+        {10, 26},
+        {27, 40}
+    };
     for (const auto& range : Ranges) {
         const int most = DataCodewords(range[1], level) * 8;
         std::memset(data, 0, static_cast<size_t>(most / 8));

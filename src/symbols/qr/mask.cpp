@@ -1,9 +1,9 @@
 // QR Code masks and their penalties (ISO/IEC 18004 7.8): every row and column of the symbol as a
 // line of 256 bits, a module a bit with light margins round it, so that a mask is applied and each
 // rule counted a whole line at a time.
-#include "symbols/qr/qr.h"
-
 #include <cstring>
+
+#include "symbols/qr/qr.h"
 
 namespace {
 
@@ -271,7 +271,8 @@ template <int W> int Choose(const Lines& plain, const Lines& flippable, QrLevel 
     for (int k = 0; k < 8; ++k) {
         for (int i = 0; i < side; ++i) {
             masked->rows[i] = Flip<W>(plain.rows[i], Masks.rows[k][i % Period], flippable.rows[i]);
-            masked->columns[i] = Flip<W>(plain.columns[i], Masks.columns[k][i % Period], flippable.columns[i]);
+            masked->columns[i] =
+                Flip<W>(plain.columns[i], Masks.columns[k][i % Period], flippable.columns[i]);
         }
         QrFormat(side, level, k, rows, columns, dark);
         for (int f = 0; f < QrFormatModules; ++f) {

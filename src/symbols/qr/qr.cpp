@@ -38,26 +38,6 @@ int Utf8Of(const char* text, uint16_t* bytes, int most, bool* eci)
     return n > 0 ? n : -1;
 }
 
-// The characters of GS1 QR: each AI and its data, FNC1 after each field of no predefined length
-// but the last. Returns their count.
-int Gs1Characters(const Gs1Message& message, uint16_t* characters)
-{
-    int n = 0;
-    for (int k = 0; k < message.count; ++k) {
-        const Gs1Element& element = message.elements[k];
-        for (const char* c = element.ai->ai; *c != '\0'; ++c) {
-            characters[n++] = static_cast<unsigned char>(*c);
-        }
-        for (int i = 0; i < element.length; ++i) {
-            characters[n++] = static_cast<unsigned char>(message.data[element.value + i]);
-        }
-        if (Gs1NeedsSeparator(message, k)) {
-            characters[n++] = QrFnc1Character;
-        }
-    }
-    return n;
-}
-
 // Draws the symbol at layout's top centre, each run of dark modules in a row one bar, and shown
 // (length characters) centred below it beyond the quiet zone of 4 modules (ISO/IEC 18004 6.3.8).
 int PaintSymbol(HDC dc, const QrSymbol& symbol, const RECT* layout, int labelHeight, const char* shown,
@@ -125,7 +105,8 @@ int QrOfElementStrings(const char* text, QrLevel level, QrSymbol* symbol)
     if (Gs1Read(text, &message, &reading) != Gs1Fine) {
         return 0;
     }
-    return QrEncode(characters, Gs1Characters(message, characters), false, true, level, symbol);
+    return QrEncode(characters, Gs1Characters(message, QrFnc1Character, characters), false, true, level,
+                    symbol);
 }
 
 int QrTextValid(const char* text)
@@ -150,8 +131,9 @@ int Gs1QrTextValid(const char* text)
     uint8_t data[QrMostDataCodewords];
     QrPath path;
     return Gs1Read(text, &message, &reading) == Gs1Fine &&
-                   QrSegmentBits(characters, Gs1Characters(message, characters), QrMostVersion, false, true, &path,
-                                 data, QrDataCodewords(QrMostVersion, QrLevelM) * 8) >= 0
+                   QrSegmentBits(characters, Gs1Characters(message, QrFnc1Character, characters),
+                                 QrMostVersion, false, true, &path, data,
+                                 QrDataCodewords(QrMostVersion, QrLevelM) * 8) >= 0
                ? 1
                : 0;
 }

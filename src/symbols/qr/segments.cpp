@@ -175,7 +175,8 @@ void Put(Bits* bits, int value, int length)
         const int room = 8 - bits->count % 8, take = length < room ? length : room;
         if (bits->count + take <= bits->most) {
             const int chunk = value >> (length - take) & ((1 << take) - 1);
-            bits->data[bits->count / 8] = static_cast<uint8_t>(bits->data[bits->count / 8] | chunk << (room - take));
+            bits->data[bits->count / 8] =
+                static_cast<uint8_t>(bits->data[bits->count / 8] | chunk << (room - take));
         }
         bits->count += take;
         length -= take;
@@ -193,7 +194,11 @@ void PutSegment(const uint16_t* text, int first, int last, int mode, int range, 
     Put(bits, units, CountBits[range][mode]);
     int group = 0, filled = 0;
     const int full = mode == Numeric ? 3 : mode == Alpha ? 2 : 1;
-    const int groupBits[3][4] = {{0, 4, 7, 10}, {0, 6, 11, 0}, {0, 8, 0, 0}};
+    const int groupBits[3][4] = {
+        {0, 4, 7,  10},
+        {0, 6, 11, 0 },
+        {0, 8, 0,  0 }
+    };
     for (int i = first; i < last; ++i) {
         const int c = text[i];
         const bool fnc1 = c == QrFnc1Character;

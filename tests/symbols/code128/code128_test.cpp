@@ -23,7 +23,7 @@ std::vector<int> ValuesOf(const std::string& text)
 
 constexpr int Fnc1 = Code128Fnc1Character;
 
-std::vector<int> ValuesOf(const std::vector<int>& characters)
+std::vector<int> ValuesOf(const std::vector<uint16_t>& characters)
 {
     int values[Code128MostValues];
     int count = Code128ValuesOf(characters.data(), static_cast<int>(characters.size()), values);
@@ -121,7 +121,7 @@ std::vector<int> Decode(const std::vector<int>& values)
 
 // The fewest data values of any encoding by the same moves: a breadth-first search over the
 // positions and states (set, latch), every move tried, the cheapest arrival kept.
-int Shortest(const std::vector<int>& text)
+int Shortest(const std::vector<uint16_t>& text)
 {
     const size_t n = text.size();
     constexpr int Far = 1 << 20;
@@ -181,20 +181,20 @@ TEST(Code128, ShortestAndReadBackOnRandomTexts)
 {
     std::mt19937 random(128);
     const std::string bytes = std::string("0123456789AZaz !~") + "\t\x01\x1F\x7F" + "\xE9\xC4\xFF\x80\xA0";
-    std::vector<int> alphabet(bytes.begin(), bytes.end());
-    for (int& c : alphabet) {
-        c &= 0xFF;
+    std::vector<uint16_t> alphabet;
+    for (char c : bytes) {
+        alphabet.push_back(static_cast<unsigned char>(c));
     }
     alphabet.push_back(Fnc1); // GS1-128's FNC1, first and between digits above all
     for (int round = 0; round < 10000; ++round) {
-        std::vector<int> text;
+        std::vector<uint16_t> text;
         size_t length = 1 + random() % 7;
         for (size_t i = 0; i < length; ++i) {
             text.push_back(alphabet[random() % alphabet.size()]);
         }
         std::vector<int> values = ValuesOf(text);
         ASSERT_GE(values.size(), 3u);
-        EXPECT_EQ(Decode(values), text) << "round " << round;
+        EXPECT_EQ(Decode(values), std::vector<int>(text.begin(), text.end())) << "round " << round;
         EXPECT_EQ(static_cast<int>(values.size()) - 2, Shortest(text)) << "round " << round;
     }
 }

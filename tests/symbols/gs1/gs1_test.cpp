@@ -19,7 +19,8 @@ std::string Transmitted(const Gs1Message& message)
     std::string data;
     for (int k = 0; k < message.count; ++k) {
         const Gs1Element& element = message.elements[k];
-        data += element.ai->ai + std::string(message.data + element.value, static_cast<size_t>(element.length));
+        data +=
+            element.ai->ai + std::string(message.data + element.value, static_cast<size_t>(element.length));
         data += Gs1NeedsSeparator(message, k) ? "|" : "";
     }
     return data;
@@ -65,6 +66,7 @@ constexpr ReadCase CASES[] = {
     /*27*/ {"(8010)ab",                     Gs1BadCharacter,  0, 0,  0,   ""},
     /*28*/ {"(01)09501101530003(",          Gs1BadAi,         1, 0,  0,   ""},
 };
+
 // clang-format on
 
 TEST(Gs1, ReadsAndChecksElementStrings)
@@ -143,6 +145,7 @@ std::vector<int> Gs1_128(const char* text)
 // Worked by hand from ISO/IEC 15417 table 1 (the check character added as the standard adds it).
 TEST(Gs1_128, ValuesByHand)
 {
+    // clang-format off
     const struct {
         const char* text;
         std::vector<int> values;
@@ -154,6 +157,8 @@ TEST(Gs1_128, ValuesByHand)
         // Start B for the odd digit, CODE C for 01, FNC1 after the lot in set C, 20 12.
         {"(10)1(20)12", {104, 102, 17, 99, 1, 102, 20, 12}},
     };
+
+    // clang-format on
     for (const auto& c : cases) {
         std::vector<int> values = c.values;
         int sum = values[0];

@@ -31,12 +31,13 @@ std::vector<std::string> ZintModules(const std::string& text, int version, QrLev
     z->option_2 = version;
     z->option_3 = (mask + 1) << 8;
     std::vector<std::string> rows;
-    if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size())) <
-        ZINT_ERROR) {
+    if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size())) < ZINT_ERROR) {
         for (int r = 0; r < z->rows; ++r) {
             rows.emplace_back(static_cast<size_t>(z->width), '.');
             for (int c = 0; c < z->width; ++c) {
-                rows.back()[static_cast<size_t>(c)] = (z->encoded_data[r][c / 8] >> (c % 8) & 1) != 0 ? '#' : '.';
+                rows.back()[static_cast<size_t>(c)] =
+                    (z->encoded_data[r][c / 8] >> (c % 8) & 1) != 0 ? '#' : '.';
             }
         }
     }
@@ -62,6 +63,7 @@ std::vector<std::string> Rows(const QrSymbol& symbol, int scale = 1)
 // several blocks, with and without version information.
 TEST(QrReaders, ModuleForModuleAsLibzintWritesThem)
 {
+    // clang-format off
     const struct {
         std::string text;
         QrLevel level;
@@ -72,12 +74,16 @@ TEST(QrReaders, ModuleForModuleAsLibzintWritesThem)
         {std::string(1000, '7'),     QrLevelH}, // two block lengths
         {std::string(2953, 'z'),     QrLevelL}, // version 40
     };
+
+    // clang-format on
     static QrSymbol ours;
     for (const auto& c : cases) {
         std::vector<uint16_t> text = Characters(c.text);
         for (int mask = 0; mask < 8; ++mask) {
-            SCOPED_TRACE(testing::Message() << c.text.substr(0, 12) << " level " << c.level << " mask " << mask);
-            ASSERT_EQ(QrEncodeWithMask(text.data(), static_cast<int>(text.size()), false, false, c.level, mask, &ours),
+            SCOPED_TRACE(testing::Message()
+                         << c.text.substr(0, 12) << " level " << c.level << " mask " << mask);
+            ASSERT_EQ(QrEncodeWithMask(text.data(), static_cast<int>(text.size()), false, false, c.level,
+                                       mask, &ours),
                       1);
             EXPECT_EQ(Rows(ours), ZintModules(c.text, ours.version, c.level, mask));
         }
@@ -93,9 +99,10 @@ TEST(QrReaders, EveryMaskAndLevelReads)
         std::vector<uint16_t> characters = Characters(text);
         for (int level = QrLevelL; level <= QrLevelH; ++level) {
             for (int mask = 0; mask < 8; ++mask) {
-                SCOPED_TRACE(testing::Message() << text.substr(0, 12) << " level " << level << " mask " << mask);
-                ASSERT_EQ(QrEncodeWithMask(characters.data(), static_cast<int>(characters.size()), false, false,
-                                           static_cast<QrLevel>(level), mask, &symbol),
+                SCOPED_TRACE(testing::Message()
+                             << text.substr(0, 12) << " level " << level << " mask " << mask);
+                ASSERT_EQ(QrEncodeWithMask(characters.data(), static_cast<int>(characters.size()), false,
+                                           false, static_cast<QrLevel>(level), mask, &symbol),
                           1);
                 std::vector<std::string> pixels = Rows(symbol, 3);
                 EXPECT_EQ(probe::ReadBarcode(pixels, "QRCode", 12), text);
@@ -131,7 +138,8 @@ TEST(QrReaders, RandomTextsAtEveryLevel)
 {
     std::mt19937 random(8192);
     const std::string ascii = " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcxyz{|}~";
-    const std::string latin = "\xE4\xF6\xFC\xDF\xC4\xD6\xDC\xE9\xE8\xE0\xF1\x80\xA9\xB0\xBD\xFF\x9C" "az09 ";
+    const std::string latin = "\xE4\xF6\xFC\xDF\xC4\xD6\xDC\xE9\xE8\xE0\xF1\x80\xA9\xB0\xBD\xFF\x9C"
+                              "az09 ";
     const std::string kinds[4] = {ascii, latin, "0123456789", ascii + latin + "0123456789012345678901234567"};
     for (int round = 0; round < 1000; ++round) {
         const std::string& alphabet = kinds[round % 4];
@@ -158,6 +166,7 @@ TEST(QrReaders, RandomTextsAtEveryLevel)
 // zxing-cpp 1.4 loses what follows a '%' of the data, so zbar alone reads that one.
 TEST(QrReaders, Gs1QrWithItsIdentifierAndSeparators)
 {
+    // clang-format off
     const struct {
         const char* text;
         const char* zxing; // "" where zxing-cpp cannot read it
@@ -168,6 +177,8 @@ TEST(QrReaders, Gs1QrWithItsIdentifierAndSeparators)
         {"(10)abc(21)X-1(17)261231", "]Q310abc\x1D" "21X-1\x1D" "17261231", "QR-Code:10abc\x1D" "21X-1\x1D" "17261231"},
         {"(10)AB%C(21)1", "", "QR-Code:10AB%C\x1D" "211"},
     };
+
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         probe::Canvas canvas = probe::NewCanvas(300, 300);

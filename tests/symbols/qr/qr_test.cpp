@@ -78,6 +78,7 @@ QrSymbol SymbolOf(const std::vector<std::string>& rows)
 // Each rule on its own (ISO/IEC 18004 7.8.3.1), on matrices worked by hand.
 TEST(Qr, PenaltyRulesOneByOne)
 {
+    // clang-format off
     const struct {
         std::vector<std::string> rows;
         int rule, penalty;
@@ -114,6 +115,8 @@ TEST(Qr, PenaltyRulesOneByOne)
           "..........", "..........", ".........."}, 4, 0, "46 of 100"},
         {{".....", ".....", ".....", ".....", "....."}, 4, 100, "none dark"},
     };
+
+    // clang-format on
     for (const auto& c : cases) {
         std::vector<std::string> rows = c.rows;
         while (rows.size() < rows[0].size()) { // pad short sketches with light rows below
@@ -128,6 +131,7 @@ TEST(Qr, PenaltyRulesOneByOne)
 // takes the next version (or none after 40).
 TEST(Qr, CapacitiesOfTable7)
 {
+    // clang-format off
     const struct {
         int version;
         QrLevel level;
@@ -146,9 +150,16 @@ TEST(Qr, CapacitiesOfTable7)
         {40, QrLevelQ, 3993, 2420, 1663},
         {40, QrLevelH, 3057, 1852, 1273},
     };
+
+    // clang-format on
     for (const auto& c : cases) {
-        for (const auto& [fill, most] : {std::pair<char, int>{'7', c.numeric}, {'A', c.alphanumeric}, {'a', c.bytes}}) {
-            SCOPED_TRACE(testing::Message() << c.version << "-" << "LMQH"[c.level] << " " << fill << " x " << most);
+        for (const auto& [fill, most] : {
+                 std::pair<char, int>{'7', c.numeric     },
+                  {'A', c.alphanumeric},
+                  {'a', c.bytes       }
+        }) {
+            SCOPED_TRACE(testing::Message() << c.version << "-"
+                                            << "LMQH"[c.level] << " " << fill << " x " << most);
             std::vector<uint16_t> text(static_cast<size_t>(most) + 1, static_cast<uint16_t>(fill));
             static QrSymbol symbol;
             ASSERT_EQ(QrEncode(text.data(), most, false, false, c.level, &symbol), 1);
@@ -171,7 +182,9 @@ int BitsOf(const std::vector<uint16_t>& text, const std::vector<int>& modes)
         }
         const int n = static_cast<int>(last - first), mode = modes[first];
         bits += 4 + countBits[mode] +
-                (mode == 0 ? 10 * (n / 3) + (n % 3 == 0 ? 0 : n % 3 == 1 ? 4 : 7)
+                (mode == 0   ? 10 * (n / 3) + (n % 3 == 0   ? 0
+                                               : n % 3 == 1 ? 4
+                                                            : 7)
                  : mode == 1 ? 11 * (n / 2) + 6 * (n % 2)
                              : 8 * n);
         first = last;
@@ -212,8 +225,8 @@ TEST(Qr, SegmentsAreTheShortestOnRandomTexts)
         for (uint16_t& c : text) {
             c = static_cast<uint16_t>(alphabet[random() % alphabet.size()]);
         }
-        const int bits = QrSegmentBits(text.data(), static_cast<int>(text.size()), 1, false, false, &path, data,
-                                       sizeof data * 8);
+        const int bits = QrSegmentBits(text.data(), static_cast<int>(text.size()), 1, false, false, &path,
+                                       data, sizeof data * 8);
         ASSERT_EQ(bits, Exhaustive(text)) << "round " << round;
     }
 }
@@ -246,8 +259,9 @@ TEST(Qr, DrawnAtTheTopCentreInWholePixels)
 TEST(Qr, TheMaskOfTheLowestPenalty)
 {
     static QrSymbol symbol;
-    for (const std::string& text : {std::string("01234567"), std::string("HELLO WORLD"), std::string(300, 'x'),
-                                    std::string("https://example.com/01/09501101530003")}) {
+    for (const std::string& text :
+         {std::string("01234567"), std::string("HELLO WORLD"), std::string(300, 'x'),
+          std::string("https://example.com/01/09501101530003")}) {
         std::vector<uint16_t> characters = Characters(text);
         const int n = static_cast<int>(characters.size());
         int best = 0, lowest = 1 << 30;
@@ -269,7 +283,8 @@ TEST(Qr, TheCodeRule)
     EXPECT_EQ(BarCodeTyp("hello", BAR_QR | BAR_3OF9), 0) << "the nine's rule";
     EXPECT_EQ(BarCodeTyp("(01)09501101530003", BAR_GS1_QR), BAR_GS1_QR);
     EXPECT_EQ(BarCodeTyp("hello", BAR_GS1_QR), 0);
-    EXPECT_EQ(BarCodeTyp(std::string(5596, '1').c_str(), BAR_QR), BAR_QR) << "40-M's digits: the library draws M";
+    EXPECT_EQ(BarCodeTyp(std::string(5596, '1').c_str(), BAR_QR), BAR_QR)
+        << "40-M's digits: the library draws M";
     EXPECT_EQ(BarCodeTyp(std::string(5597, '1').c_str(), BAR_QR), 0);
     EXPECT_EQ(BarCodeTyp(std::string(2331, 'a').c_str(), BAR_QR), BAR_QR) << "40-M's bytes";
     EXPECT_EQ(BarCodeTyp(std::string(2332, 'a').c_str(), BAR_QR), 0);

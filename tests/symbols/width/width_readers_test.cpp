@@ -14,7 +14,8 @@ namespace {
 
 TEST(WidthReaders, ZxingAndZbarReadWhatWeDraw)
 {
-    for (const probe::Sample& c : probe::SamplesIn(probe::CanvasSamples, {BAR_3OF9, BAR_2OF5, BAR_CODABAR, BAR_CODE128, BAR_GS1_128, BAR_ITF14})) {
+    for (const probe::Sample& c : probe::SamplesIn(
+             probe::CanvasSamples, {BAR_3OF9, BAR_2OF5, BAR_CODABAR, BAR_CODE128, BAR_GS1_128, BAR_ITF14})) {
         for (const LOGFONTA* font : {static_cast<const LOGFONTA*>(nullptr), BAR_NO_LABEL}) {
             for (bool portrait : {false, true}) {
                 SCOPED_TRACE(testing::Message() << c.text << (portrait ? " portrait" : " landscape")
