@@ -80,6 +80,11 @@ bool SymbolIs2D(int code)
     return code == BAR_QR || code == BAR_GS1_QR;
 }
 
+int SymbolSquareModule(int side, int width, int height, const LOGFONTA* font)
+{
+    return side > 0 ? QrModule(side, width, height, SymbolLabelHeight(font, height)) : 0;
+}
+
 int SymbolSide(int code, const char* text, int qrLevel)
 {
     QrSymbol symbol;

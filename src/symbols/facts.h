@@ -35,6 +35,10 @@ bool SymbolIs2D(int code);
 // 2 Q, 3 H); 0 when there is none.
 int SymbolSide(int code, const char* text, int qrLevel);
 
+// The module Bar2Hdc draws a 2D symbol of side modules in, in a layout width x height with the
+// label of font: whole units; 0 when none fits.
+int SymbolSquareModule(int side, int width, int height, const LOGFONTA* font);
+
 // Bar2Hdc with the QR error correction level given (Bar2Hdc's own: 1, M).
 int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code, int qrLevel);
 

@@ -404,17 +404,15 @@ constexpr double SquareModuleMm = 0.5, LeastRetailModuleMm = 0.375;
 // without a label; 0 when the label leaves no room (a font the whole height).
 long long SquareHeight(int side, int quiet, long long module, const LOGFONTA* font)
 {
-    const long long symbol = module * side;
     const long long share = font == BAR_NO_LABEL ? 0 : std::abs(static_cast<long long>(font->lfHeight));
-    if (share == 0) {
-        return symbol;
-    }
     if (share >= 64) {
         return 0;
     }
-    const long long need = module * (side + quiet);
-    long long height = std::max(need, need * 64 / (64 - share) - 2);
-    while (height - SymbolLabelHeight(font, static_cast<int>(std::min<long long>(height, INT_MAX))) < need) {
+    // From where the label's share of the height puts it, up to where the painter's module is met.
+    const long long need = module * (side + (share > 0 ? quiet : 0)), width = module * side;
+    long long height = std::max(module * side, need * 64 / (64 - share) - 2);
+    while (height < INT_MAX &&
+           SymbolSquareModule(side, static_cast<int>(width), static_cast<int>(height), font) < module) {
         ++height;
     }
     return height;
@@ -527,9 +525,8 @@ std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& 
     } else {
         *frame = LibraryFrame(format, parts, p);
         const RECT& s = frame->symbol;
-        const int label = SymbolLabelHeight(p.label ? &p.font : BAR_NO_LABEL, s.bottom - s.top);
         frame->module =
-            std::min((s.right - s.left) / side, (s.bottom - s.top - label) / (side + (label ? quiet : 0)));
+            SymbolSquareModule(side, s.right - s.left, s.bottom - s.top, p.label ? &p.font : BAR_NO_LABEL);
         problem = frame->module < 1 ? "--size: too small for " + PictureName(parts) + " with a module of a" +
                                           (IsBitmap(format) ? " pixel" : " unit")
                                     : "";

@@ -45,9 +45,7 @@ int PaintSymbol(HDC dc, const QrSymbol& symbol, const RECT* layout, int labelHei
 {
     const int side = symbol.side, below = labelHeight != 0 ? QrQuietZone : 0;
     const int width = WrapAbs(WrapSub(layout->right, layout->left));
-    const int across = width / side;
-    const int down = WrapSub(WrapAbs(WrapSub(layout->bottom, layout->top)), labelHeight) / (side + below);
-    const int module = across < down ? across : down;
+    const int module = QrModule(side, width, WrapAbs(WrapSub(layout->bottom, layout->top)), labelHeight);
     if (module <= 0) {
         return 1; // no room for a module: nothing but the call's result
     }
@@ -88,6 +86,14 @@ int Shown(const char* text, char* shown, int size)
 }
 
 } // namespace
+
+int QrModule(int side, int width, int height, int labelHeight)
+{
+    const int below = labelHeight != 0 ? QrQuietZone : 0;
+    const int across = width / side, down = WrapSub(height, labelHeight) / (side + below);
+    const int module = across < down ? across : down;
+    return module > 0 ? module : 0;
+}
 
 int QrOfText(const char* text, QrLevel level, QrSymbol* symbol)
 {
