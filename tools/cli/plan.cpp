@@ -500,7 +500,8 @@ std::string SquareFitFrame(Format format, const Parts& parts, const PictureOptio
 }
 
 // The frame of a 2D symbol: in millimetres (0.5 mm a module unless --module says otherwise, and
-// whenever no --size is given), in the size asked, or the library's own without quiet zones.
+// whenever neither --size nor --print is given), in the size asked, or the library's own without
+// quiet zones.
 std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& p, Frame* frame,
                        std::string* note)
 {
@@ -518,7 +519,7 @@ std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& 
     int quiet = 0, unused = 0;
     SymbolQuietZones(parts.kind, &quiet, &unused);
     std::string problem;
-    if (SizedInMillimetres(p) || (p.width == 0 && p.quietZone)) {
+    if (SizedInMillimetres(p) || (p.width == 0 && p.printWidth == 0 && p.quietZone)) {
         problem = SquareMillimetreFrame(format, p, side, quiet, frame, note);
     } else if (p.quietZone) {
         problem = SquareFitFrame(format, parts, p, side, quiet, frame);
