@@ -268,7 +268,7 @@ std::string DigitalLinkUri(const std::string& text, const std::string& domain, s
     std::vector<std::string> order;
     if (!QualifierOrder(message, primary.key, &order)) {
         return std::string("--digital-link: the qualifiers of (") + primary.ai +
-               ") come from alternatives that " + "do not go together (" + primary.key + ")";
+               ") come from alternatives that do not go together (" + primary.key + ")";
     }
     std::vector<bool> placed(static_cast<size_t>(message.count), false);
     placed[static_cast<size_t>(key)] = true;
