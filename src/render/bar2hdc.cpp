@@ -2,7 +2,7 @@
 // one place the drawing frame reaches up to the painters.
 #include "platform/win32.h"
 
-#include "interface/interface.h"
+#include "linora.h"
 #include "render/render.h"
 #include "symbols/book/book.h"
 #include "symbols/code128/code128.h"

@@ -2,7 +2,7 @@
 #include "symbols/facts.h"
 
 #include "checks/checks.h"
-#include "interface/interface.h"
+#include "linora.h"
 #include "render/render.h"
 #include "symbols/book/book.h"
 #include "symbols/code128/code128.h"

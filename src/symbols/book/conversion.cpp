@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "checks/checks.h"
-#include "interface/interface.h"
+#include "linora.h"
 
 int BAR_CALL BarIsbnFromEan(char* isbnOut, const char* ean) noexcept
 {

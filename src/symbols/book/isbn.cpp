@@ -2,7 +2,7 @@
 #include "platform/win32.h"
 
 #include "checks/checks.h"
-#include "interface/interface.h"
+#include "linora.h"
 #include "render/render.h"
 #include "symbols/book/book.h"
 #include "symbols/ean/ean.h"
