@@ -69,6 +69,20 @@ std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels, int mar
     return Read(pixels, hints, margin);
 }
 
+std::vector<std::string> ModulePixels(const uint8_t* modules, int rows, int columns, int scale)
+{
+    std::vector<std::string> pixels;
+    for (int y = 0; y < rows * scale; ++y) {
+        pixels.emplace_back(static_cast<size_t>(columns * scale), '.');
+        for (int x = 0; x < columns * scale; ++x) {
+            if (modules[y / scale * columns + x / scale] != 0) {
+                pixels.back()[static_cast<size_t>(x)] = '#';
+            }
+        }
+    }
+    return pixels;
+}
+
 std::vector<std::string> BmpPixels(const std::vector<unsigned char>& file)
 {
     auto dword = [&](size_t at) { return Le32(file, at); };

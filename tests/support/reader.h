@@ -33,6 +33,10 @@ std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels, int mar
 // add-ons are looked for only when asked.
 std::string ReadWithZbar(const std::vector<std::string>& pixels, bool addOns, int margin = 40);
 
+// A 2D symbol's modules (rows x columns, row by row, non-zero dark) as pixel rows, each module
+// scale x scale pixels.
+std::vector<std::string> ModulePixels(const uint8_t* modules, int rows, int columns, int scale);
+
 // zbar looking for QR Codes alone (its linear readers find stray symbols in a QR Code's modules).
 std::string ReadQrWithZbar(const std::vector<std::string>& pixels, int margin = 40);
 

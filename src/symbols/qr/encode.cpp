@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "symbols/qr/qr.h"
+#include "symbols/reed_solomon.h"
 
 namespace {
 
@@ -98,79 +99,18 @@ int DataCodewords(int version, QrLevel level)
     return QrDataCodewords(version, level);
 }
 
-// GF(256) with x^8 + x^4 + x^3 + x^2 + 1 (0x11D): powers of alpha and their logarithms.
-struct Field {
-    uint8_t exp[512];
-    uint8_t log[256];
-};
-
-constexpr Field MakeField()
-{
-    Field f{};
-    int x = 1;
-    for (int k = 0; k < 255; ++k) {
-        f.exp[k] = f.exp[k + 255] = static_cast<uint8_t>(x);
-        f.log[x] = static_cast<uint8_t>(k);
-        x = x << 1 ^ (x & 0x80 ? 0x11D : 0);
-    }
-    return f;
-}
-
-constexpr Field Gf = MakeField();
+// GF(256) with x^8 + x^4 + x^3 + x^2 + 1 (0x11D), the generator's roots from alpha^0 (ISO/IEC 18004
+// 7.5.2).
+constexpr Gf256 Gf = MakeGf256(0x11D);
 static_assert(Gf.exp[8] == 0x1D && Gf.exp[255] == 1, "alpha^8 = x^4 + x^3 + x^2 + 1");
-
-uint8_t Multiply(uint8_t a, uint8_t b)
-{
-    return a == 0 || b == 0 ? 0 : Gf.exp[Gf.log[a] + Gf.log[b]];
-}
-
-} // namespace
-
-namespace {
-
-// The logarithms of the generator polynomial (x - alpha^0)...(x - alpha^(count - 1)), its
-// coefficients from x^(count - 1) down, the leading 1 left out.
-void Generator(int count, uint8_t* logs)
-{
-    uint8_t generator[32] = {};
-    generator[count - 1] = 1;
-    for (int root = 0; root < count; ++root) {
-        for (int k = 0; k < count; ++k) {
-            generator[k] = static_cast<uint8_t>(Multiply(generator[k], Gf.exp[root]) ^
-                                                (k + 1 < count ? generator[k + 1] : 0));
-        }
-    }
-    for (int k = 0; k < count; ++k) {
-        logs[k] = Gf.log[generator[k]]; // no coefficient is 0
-    }
-}
-
-// The remainder of data x^count divided by the generator of logs: the error correction codewords.
-void Remainder(const uint8_t* data, int n, int count, const uint8_t* logs, uint8_t* ecc)
-{
-    std::memset(ecc, 0, static_cast<size_t>(count));
-    for (int i = 0; i < n; ++i) {
-        const uint8_t factor = data[i] ^ ecc[0];
-        if (factor == 0) {
-            std::memmove(ecc, ecc + 1, static_cast<size_t>(count - 1));
-            ecc[count - 1] = 0;
-            continue;
-        }
-        const int log = Gf.log[factor];
-        for (int k = 0; k + 1 < count; ++k) {
-            ecc[k] = ecc[k + 1] ^ Gf.exp[logs[k] + log];
-        }
-        ecc[count - 1] = Gf.exp[logs[count - 1] + log];
-    }
-}
 
 } // namespace
 
 void QrErrorCorrection(const uint8_t* data, int n, int count, uint8_t* ecc)
 {
-    uint8_t logs[32];
-    Generator(count, logs);
-    Remainder(data, n, count, logs, ecc);
+    uint8_t logs[RsMostCount];
+    RsGenerator(Gf, count, 0, logs);
+    RsRemainder(Gf, data, n, count, logs, ecc);
 }
 
 namespace {
@@ -361,12 +301,12 @@ void Interleave(const uint8_t* data, int version, QrLevel level, uint8_t* out)
     const int blocks = Blocks[level][version], ecc = EccPerBlock[level][version];
     const int dataTotal = DataCodewords(version, level), shortLength = dataTotal / blocks;
     const int longBlocks = dataTotal % blocks;
-    uint8_t correction[81][30], logs[32];
-    Generator(ecc, logs);
+    uint8_t correction[81][30], logs[RsMostCount];
+    RsGenerator(Gf, ecc, 0, logs);
     int at = 0;
     for (int b = 0, first = 0; b < blocks; ++b) {
         const int length = shortLength + (b >= blocks - longBlocks ? 1 : 0);
-        Remainder(data + first, length, ecc, logs, correction[b]);
+        RsRemainder(Gf, data + first, length, ecc, logs, correction[b]);
         first += length;
     }
     for (int i = 0; i <= shortLength; ++i) {

@@ -12,6 +12,7 @@
 #include "linora.h"
 #include "support/gdi_probe.h"
 #include "support/reader.h"
+#include "support/zint_writer.h"
 #include "symbols/facts.h"
 #include "symbols/qr/qr.h"
 
@@ -22,41 +23,9 @@ std::vector<uint16_t> Characters(const std::string& text)
     return std::vector<uint16_t>(text.begin(), text.end());
 }
 
-// libzint's modules of a QR Code at version, level and mask, row by row as '#' and '.'.
-std::vector<std::string> ZintModules(const std::string& text, int version, QrLevel level, int mask)
-{
-    zint_symbol* z = ZBarcode_Create();
-    z->symbology = BARCODE_QRCODE;
-    z->option_1 = level + 1; // 1 L to 4 H
-    z->option_2 = version;
-    z->option_3 = (mask + 1) << 8;
-    std::vector<std::string> rows;
-    if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(text.data()),
-                        static_cast<int>(text.size())) < ZINT_ERROR) {
-        for (int r = 0; r < z->rows; ++r) {
-            rows.emplace_back(static_cast<size_t>(z->width), '.');
-            for (int c = 0; c < z->width; ++c) {
-                rows.back()[static_cast<size_t>(c)] =
-                    (z->encoded_data[r][c / 8] >> (c % 8) & 1) != 0 ? '#' : '.';
-            }
-        }
-    }
-    ZBarcode_Delete(z);
-    return rows;
-}
-
 std::vector<std::string> Rows(const QrSymbol& symbol, int scale = 1)
 {
-    std::vector<std::string> rows;
-    for (int r = 0; r < symbol.side * scale; ++r) {
-        rows.emplace_back(static_cast<size_t>(symbol.side * scale), '.');
-        for (int c = 0; c < symbol.side * scale; ++c) {
-            if (symbol.modules[r / scale * symbol.side + c / scale] != 0) {
-                rows.back()[static_cast<size_t>(c)] = '#';
-            }
-        }
-    }
-    return rows;
+    return probe::ModulePixels(symbol.modules, symbol.side, symbol.side, scale);
 }
 
 // Texts of one mode, so that both writers make one segment of it: from version 1 to 40, one and
@@ -85,7 +54,7 @@ TEST(QrReaders, ModuleForModuleAsLibzintWritesThem)
             ASSERT_EQ(QrEncodeWithMask(text.data(), static_cast<int>(text.size()), false, false, c.level,
                                        mask, &ours),
                       1);
-            EXPECT_EQ(Rows(ours), ZintModules(c.text, ours.version, c.level, mask));
+            EXPECT_EQ(Rows(ours), probe::ZintModules(BARCODE_QRCODE, c.text, c.level + 1, ours.version, (mask + 1) << 8));
         }
     }
 }

@@ -1,0 +1,88 @@
+// Data Matrix ECC 200 (ISO/IEC 16022): the symbol sizes, Reed-Solomon, the module placement and
+// the ASCII encodation. Not yet drawn by Bar2Hdc: C40, Text, X12, EDIFACT and Base 256 and the
+// choice between them come first.
+#ifndef LINORA_SYMBOLS_DATAMATRIX_H
+#define LINORA_SYMBOLS_DATAMATRIX_H
+
+#include <cstdint>
+
+// One symbol size of ISO/IEC 16022 table 7: rows and columns with the finder pattern, the data
+// regions' rows and columns (each without its finder) and how many lie down and across, the data
+// and error correction codewords, and the Reed-Solomon blocks they interleave in.
+struct DmSize {
+    int rows, columns;
+    int regionRows, regionColumns;
+    int regionsDown, regionsAcross;
+    int data, ecc, blocks;
+};
+
+constexpr int DmSizeCount = 30; // 24 square, 6 rectangular
+
+// ISO/IEC 16022 table 7, in the order of the data codewords they hold (a square first on a tie).
+// clang-format off
+inline constexpr DmSize DmSizes[DmSizeCount] = {
+    {10,  10,  8,  8,  1, 1, 3,    5,   1 },
+    {12,  12,  10, 10, 1, 1, 5,    7,   1 },
+    {8,   18,  6,  16, 1, 1, 5,    7,   1 },
+    {14,  14,  12, 12, 1, 1, 8,    10,  1 },
+    {8,   32,  6,  14, 1, 2, 10,   11,  1 },
+    {16,  16,  14, 14, 1, 1, 12,   12,  1 },
+    {12,  26,  10, 24, 1, 1, 16,   14,  1 },
+    {18,  18,  16, 16, 1, 1, 18,   14,  1 },
+    {20,  20,  18, 18, 1, 1, 22,   18,  1 },
+    {12,  36,  10, 16, 1, 2, 22,   18,  1 },
+    {22,  22,  20, 20, 1, 1, 30,   20,  1 },
+    {16,  36,  14, 16, 1, 2, 32,   24,  1 },
+    {24,  24,  22, 22, 1, 1, 36,   24,  1 },
+    {26,  26,  24, 24, 1, 1, 44,   28,  1 },
+    {16,  48,  14, 22, 1, 2, 49,   28,  1 },
+    {32,  32,  14, 14, 2, 2, 62,   36,  1 },
+    {36,  36,  16, 16, 2, 2, 86,   42,  1 },
+    {40,  40,  18, 18, 2, 2, 114,  48,  1 },
+    {44,  44,  20, 20, 2, 2, 144,  56,  1 },
+    {48,  48,  22, 22, 2, 2, 174,  68,  1 },
+    {52,  52,  24, 24, 2, 2, 204,  84,  2 },
+    {64,  64,  14, 14, 4, 4, 280,  112, 2 },
+    {72,  72,  16, 16, 4, 4, 368,  144, 4 },
+    {80,  80,  18, 18, 4, 4, 456,  192, 4 },
+    {88,  88,  20, 20, 4, 4, 576,  224, 4 },
+    {96,  96,  22, 22, 4, 4, 696,  272, 4 },
+    {104, 104, 24, 24, 4, 4, 816,  336, 6 },
+    {120, 120, 18, 18, 6, 6, 1050, 408, 6 },
+    {132, 132, 20, 20, 6, 6, 1304, 496, 8 },
+    {144, 144, 22, 22, 6, 6, 1558, 620, 10},
+};
+// clang-format on
+
+// The most modules a side, and the most codewords of a symbol (144 x 144).
+constexpr int DmMostSide = 144;
+constexpr int DmMostCodewords = 2178;
+
+// A symbol: its size and its modules row by row, 1 dark.
+struct DmSymbol {
+    const DmSize* size;
+    uint8_t modules[DmMostSide * DmMostSide];
+};
+
+// The ASCII encodation of n characters (bytes 0 to 255; DmFnc1Character for FNC1): digit pairs in
+// one codeword, bytes from 128 through the upper shift (ISO/IEC 16022 5.2.3). Writes at most most
+// codewords; returns their count, or -1 when they are more.
+constexpr int DmFnc1Character = 256;
+int DmAsciiCodewords(const uint16_t* text, int n, uint8_t* codewords, int most);
+
+// The error correction codewords of a size's data codewords, each block's from the data
+// codewords it takes (every blocks-th, ISO/IEC 16022 5.7), interleaved after them the same way
+// (the 144 x 144's beginning with its two shorter blocks): GF(256) with x^8 + x^5 + x^3 + x^2 + 1,
+// the generator's roots alpha^1 to alpha^ecc.
+void DmErrorCorrection(const DmSize& size, uint8_t* codewords);
+
+// The shapes a symbol may take.
+enum DmShape : int { DmSquare, DmRectangle, DmAnyShape };
+
+// The symbol of data codewords (count of them, padded to the size's data): the smallest size of
+// shape that holds them (a square on a tie), its pad codewords (5.2.3, randomised by the 253-state
+// algorithm of annex B), error correction, the placement of annex F and the finder patterns.
+// Returns 0 when no size holds them.
+int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmSymbol* symbol);
+
+#endif

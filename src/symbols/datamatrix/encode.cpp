@@ -1,0 +1,250 @@
+// Data Matrix ECC 200 symbols from their data codewords: sizes, pads, Reed-Solomon, the module
+// placement of ISO/IEC 16022 annex F and the finder patterns.
+#include <cstring>
+
+#include "symbols/datamatrix/datamatrix.h"
+#include "symbols/reed_solomon.h"
+
+namespace {
+
+// Every size's codewords fill its mapping matrix to the byte (the 12 x 12 family leaves 4 modules,
+// which annex F fills with its fixed pattern), its regions and finders make its side, and its
+// error correction codewords share evenly among its blocks.
+constexpr bool SizesHold()
+{
+    for (const DmSize& s : DmSizes) {
+        const int mapping = s.regionRows * s.regionsDown * s.regionColumns * s.regionsAcross;
+        if (mapping / 8 != s.data + s.ecc || s.rows != s.regionsDown * (s.regionRows + 2) ||
+            s.columns != s.regionsAcross * (s.regionColumns + 2) || s.ecc % s.blocks != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(SizesHold(), "table 7's codewords fill each size's mapping matrix");
+
+// GF(256) with x^8 + x^5 + x^3 + x^2 + 1 (0x12D), the generator's roots from alpha^1 (ISO/IEC 16022
+// annex E).
+constexpr Gf256 Gf = MakeGf256(0x12D);
+static_assert(Gf.exp[8] == 0x2D, "alpha^8 = x^5 + x^3 + x^2 + 1");
+
+// The 253-state randomised pad codeword at position (1 from the first codeword) of annex B.
+uint8_t Pad(int position)
+{
+    const int pseudo = 149 * position % 253 + 1, value = 129 + pseudo;
+    return static_cast<uint8_t>(value <= 254 ? value : value - 254);
+}
+
+// The modules of the mapping matrix, and which annex F has placed.
+struct Mapping {
+    int rows, columns;
+    uint8_t dark[132 * 132];
+    uint8_t placed[132 * 132];
+};
+
+void PutModule(Mapping* m, int row, int column, const uint8_t* codewords, int pos, int bit)
+{
+    if (row < 0) {
+        row += m->rows;
+        column += 4 - (m->rows + 4) % 8;
+    }
+    if (column < 0) {
+        column += m->columns;
+        row += 4 - (m->columns + 4) % 8;
+    }
+    const int at = row * m->columns + column;
+    m->dark[at] = (codewords[pos] >> (8 - bit) & 1) != 0 ? 1 : 0;
+    m->placed[at] = 1;
+}
+
+// The eight modules of a codeword in their usual L shape (annex F, "utah") at (row, column).
+void PutUtah(Mapping* m, int row, int column, const uint8_t* codewords, int pos)
+{
+    constexpr int Offsets[8][2] = {
+        {-2, -2},
+        {-2, -1},
+        {-1, -2},
+        {-1, -1},
+        {-1, 0 },
+        {0,  -2},
+        {0,  -1},
+        {0,  0 }
+    };
+    for (int bit = 1; bit <= 8; ++bit) {
+        PutModule(m, row + Offsets[bit - 1][0], column + Offsets[bit - 1][1], codewords, pos, bit);
+    }
+}
+
+// The four corner shapes of annex F, their modules' rows and columns (negative: from the end).
+// clang-format off
+constexpr int Corners[4][8][2] = {
+    {{-1, 0}, {-1, 1}, {-1, 2}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}},
+    {{-3, 0}, {-2, 0}, {-1, 0}, {0, -4}, {0, -3}, {0, -2}, {0, -1}, {1, -1}},
+    {{-3, 0}, {-2, 0}, {-1, 0}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}},
+    {{-1, 0}, {-1, -1}, {0, -3}, {0, -2}, {0, -1}, {1, -3}, {1, -2}, {1, -1}},
+};
+
+// clang-format on
+
+void PutCorner(Mapping* m, int corner, const uint8_t* codewords, int pos)
+{
+    for (int bit = 1; bit <= 8; ++bit) {
+        const int row = Corners[corner][bit - 1][0], column = Corners[corner][bit - 1][1];
+        PutModule(m, row < 0 ? m->rows + row : row, column < 0 ? m->columns + column : column, codewords, pos,
+                  bit);
+    }
+}
+
+bool Placed(const Mapping& m, int row, int column)
+{
+    return m.placed[row * m.columns + column] != 0;
+}
+
+// Annex F: the codewords in diagonal sweeps up and down the mapping matrix, the corner shapes
+// where a sweep meets the edge, the fixed pattern in a corner left unfilled.
+void Place(Mapping* m, const uint8_t* codewords)
+{
+    const int rows = m->rows, columns = m->columns;
+    int pos = 0, row = 4, column = 0;
+    do {
+        if (row == rows && column == 0) {
+            PutCorner(m, 0, codewords, pos++);
+        }
+        if (row == rows - 2 && column == 0 && columns % 4 != 0) {
+            PutCorner(m, 1, codewords, pos++);
+        }
+        if (row == rows - 2 && column == 0 && columns % 8 == 4) {
+            PutCorner(m, 2, codewords, pos++);
+        }
+        if (row == rows + 4 && column == 2 && columns % 8 == 0) {
+            PutCorner(m, 3, codewords, pos++);
+        }
+        do { // up and to the right
+            if (row < rows && column >= 0 && !Placed(*m, row, column)) {
+                PutUtah(m, row, column, codewords, pos++);
+            }
+            row -= 2;
+            column += 2;
+        } while (row >= 0 && column < columns);
+        row += 1;
+        column += 3;
+        do { // down and to the left
+            if (row >= 0 && column < columns && !Placed(*m, row, column)) {
+                PutUtah(m, row, column, codewords, pos++);
+            }
+            row += 2;
+            column -= 2;
+        } while (row < rows && column >= 0);
+        row += 3;
+        column += 1;
+    } while (row < rows || column < columns);
+    if (!Placed(*m, rows - 1, columns - 1)) {
+        m->dark[(rows - 1) * columns + columns - 1] = m->dark[(rows - 2) * columns + columns - 2] = 1;
+    }
+}
+
+// The symbol's modules: each data region of the mapping matrix inside its finder, solid left and
+// below, alternating above (dark at even columns) and right (dark at even rows of the mapping).
+void PutRegions(const Mapping& m, DmSymbol* symbol)
+{
+    const DmSize& s = *symbol->size;
+    std::memset(symbol->modules, 0, static_cast<size_t>(s.rows * s.columns));
+    for (int y = 0; y < s.rows; ++y) {
+        for (int x = 0; x < s.columns; ++x) {
+            const int inRow = y % (s.regionRows + 2), inColumn = x % (s.regionColumns + 2);
+            bool dark;
+            if (inRow == 0) {
+                dark = x % 2 == 0;
+            } else if (inRow == s.regionRows + 1 || inColumn == 0) {
+                dark = true;
+            } else if (inColumn == s.regionColumns + 1) {
+                dark = (y / (s.regionRows + 2) * s.regionRows + inRow - 1) % 2 == 0;
+            } else {
+                const int row = y / (s.regionRows + 2) * s.regionRows + inRow - 1;
+                const int column = x / (s.regionColumns + 2) * s.regionColumns + inColumn - 1;
+                dark = m.dark[row * m.columns + column] != 0;
+            }
+            symbol->modules[y * s.columns + x] = dark ? 1 : 0;
+        }
+    }
+}
+
+} // namespace
+
+void DmErrorCorrection(const DmSize& size, uint8_t* codewords)
+{
+    const int count = size.ecc / size.blocks;
+    uint8_t logs[RsMostCount];
+    RsGenerator(Gf, count, 1, logs);
+    for (int b = 0; b < size.blocks; ++b) {
+        uint8_t block[DmMostCodewords], ecc[RsMostCount];
+        int n = 0;
+        for (int i = b; i < size.data; i += size.blocks) {
+            block[n++] = codewords[i];
+        }
+        RsRemainder(Gf, block, n, count, logs, ecc);
+        // The 144 x 144 symbol's error correction codewords begin with those of its two shorter
+        // blocks, as its reference decoding reads them.
+        const int slot = size.rows == 144 ? (b + 2) % size.blocks : b;
+        for (int k = 0; k < count; ++k) {
+            codewords[size.data + slot + k * size.blocks] = ecc[k];
+        }
+    }
+}
+
+int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmSymbol* symbol)
+{
+    const DmSize* size = nullptr;
+    for (const DmSize& s : DmSizes) {
+        const bool square = s.rows == s.columns;
+        if (s.data >= count && (shape == DmAnyShape || square == (shape == DmSquare))) {
+            size = &s;
+            break;
+        }
+    }
+    if (size == nullptr) {
+        return 0;
+    }
+    uint8_t codewords[DmMostCodewords];
+    std::memcpy(codewords, data, static_cast<size_t>(count));
+    for (int k = count; k < size->data; ++k) {
+        codewords[k] = k == count ? 129 : Pad(k + 1);
+    }
+    DmErrorCorrection(*size, codewords);
+    static_assert(sizeof(Mapping::dark) >= 132 * 132, "144 x 144 maps 132 x 132 modules");
+    Mapping m;
+    m.rows = size->regionRows * size->regionsDown;
+    m.columns = size->regionColumns * size->regionsAcross;
+    std::memset(m.dark, 0, static_cast<size_t>(m.rows * m.columns));
+    std::memset(m.placed, 0, static_cast<size_t>(m.rows * m.columns));
+    Place(&m, codewords);
+    symbol->size = size;
+    PutRegions(m, symbol);
+    return 1;
+}
+
+int DmAsciiCodewords(const uint16_t* text, int n, uint8_t* codewords, int most)
+{
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const int c = text[i];
+        const bool pair = i + 1 < n && c >= '0' && c <= '9' && text[i + 1] >= '0' && text[i + 1] <= '9';
+        const int need = c >= 128 && c != DmFnc1Character ? 2 : 1;
+        if (count + need > most) {
+            return -1;
+        }
+        if (pair) {
+            codewords[count++] = static_cast<uint8_t>(130 + (c - '0') * 10 + (text[i + 1] - '0'));
+            ++i;
+        } else if (c == DmFnc1Character) {
+            codewords[count++] = 232;
+        } else if (c >= 128) {
+            codewords[count++] = 235; // upper shift
+            codewords[count++] = static_cast<uint8_t>(c - 128 + 1);
+        } else {
+            codewords[count++] = static_cast<uint8_t>(c + 1);
+        }
+    }
+    return count;
+}
