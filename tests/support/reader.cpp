@@ -60,6 +60,17 @@ std::string ReadBarcode(const std::vector<std::string>& pixels, const char* form
     return Read(pixels, hints, margin);
 }
 
+std::string ReadBarcodeBytes(const std::vector<std::string>& pixels, const char* format, int margin)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormatFromString(format));
+    hints.setTryHarder(true);
+    Grey grey = Padded(pixels, margin);
+    ZXing::Result result = ZXing::ReadBarcode(
+        ZXing::ImageView(grey.lum.data(), grey.width, grey.height, ZXing::ImageFormat::Lum), hints);
+    return result.isValid() ? std::string(result.bytes().begin(), result.bytes().end()) : "(unread)";
+}
+
 std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels, int margin)
 {
     ZXing::DecodeHints hints;

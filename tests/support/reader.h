@@ -25,6 +25,10 @@ Grey Padded(const std::vector<std::string>& pixels, int margin = 40);
 // margin 0 reads the picture as it is, with only the light margins it has itself.
 std::string ReadBarcode(const std::vector<std::string>& pixels, const char* format, int margin = 40);
 
+// zxing-cpp's bytes of a symbol as they are encoded, with no character set guessed for them;
+// "(unread)" for none.
+std::string ReadBarcodeBytes(const std::vector<std::string>& pixels, const char* format, int margin = 40);
+
 // zxing-cpp reading an EAN-13 with the add-on that must stand beside it: "13 digits" then a space
 // and the add-on's digits, or "(unread)". margin as for ReadBarcode.
 std::string ReadBarcodeWithAddOn(const std::vector<std::string>& pixels, int margin = 40);

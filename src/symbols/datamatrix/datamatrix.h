@@ -64,20 +64,25 @@ struct DmSymbol {
     uint8_t modules[DmMostSide * DmMostSide];
 };
 
+// The shapes a symbol may take.
+enum DmShape : int { DmSquare, DmRectangle, DmAnyShape };
+
 // The ASCII encodation of n characters (bytes 0 to 255; DmFnc1Character for FNC1): digit pairs in
 // one codeword, bytes from 128 through the upper shift (ISO/IEC 16022 5.2.3). Writes at most most
 // codewords; returns their count, or -1 when they are more.
 constexpr int DmFnc1Character = 256;
 int DmAsciiCodewords(const uint16_t* text, int n, uint8_t* codewords, int most);
 
+// The data codewords of n characters (bytes 0 to 255, DmFnc1Character) in the modes annex P's
+// look-ahead chooses, each mode's end fitted to the smallest symbol of shape that holds them, at
+// most most of them: their count, or -1 when they are more or no symbol holds them.
+int DmCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most);
+
 // The error correction codewords of a size's data codewords, each block's from the data
 // codewords it takes (every blocks-th, ISO/IEC 16022 5.7), interleaved after them the same way
 // (the 144 x 144's beginning with its two shorter blocks): GF(256) with x^8 + x^5 + x^3 + x^2 + 1,
 // the generator's roots alpha^1 to alpha^ecc.
 void DmErrorCorrection(const DmSize& size, uint8_t* codewords);
-
-// The shapes a symbol may take.
-enum DmShape : int { DmSquare, DmRectangle, DmAnyShape };
 
 // The symbol of data codewords (count of them, padded to the size's data): the smallest size of
 // shape that holds them (a square on a tie), its pad codewords (5.2.3, randomised by the 253-state

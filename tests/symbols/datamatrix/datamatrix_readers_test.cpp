@@ -1,6 +1,7 @@
 // Data Matrix ECC 200: ISO/IEC 16022's worked example, our symbols module for module as libzint
 // writes them, and zxing-cpp reading every size.
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 #include <zint.h>
@@ -70,6 +71,46 @@ TEST(DataMatrix, EverySizeAsLibzintWritesItAndZxingReadsIt)
     EXPECT_EQ(DmSymbolOf(many, 5, DmAnyShape, &symbol), 1);
     EXPECT_EQ(symbol.size->rows, 12) << "12 x 12 before 8 x 18 for five codewords";
     EXPECT_EQ(DmSymbolOf(many, 50, DmRectangle, &symbol), 0) << "16 x 48 holds 49";
+}
+
+} // namespace
+
+namespace {
+
+// Random texts of seven kinds (each mode's own characters, binary and a mix), encoded in the
+// modes annex P's look-ahead chooses, read back by zxing-cpp.
+TEST(DataMatrix, RandomTextsInEveryModeReadBack)
+{
+    static DmSymbol symbol;
+    std::mt19937 random(16022);
+    const std::string kinds[7] = {
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ",        // C40
+        "abcdefghijklmnopqrstuvwxyz0123456789 ",        // Text
+        "0123456789",                                   // ASCII digit pairs
+        "ABC012*>\r ",                                  // X12
+        "ABC@[\\]^_=+-.,/:;?!",                         // EDIFACT
+        std::string("\x80\xE9\xFF\x01\x02", 5) + "aZ9", // Base 256
+        "aB3 !~\x7F\t\x81\xC4hello WORLD 12345",        // a mix
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const std::string& alphabet = kinds[round % 7];
+        const DmShape shape = static_cast<DmShape>(round % 3);
+        std::string text(1 + random() % (shape == DmRectangle ? 24 : 80), ' '); // 16 x 48 holds 49 codewords
+        for (char& c : text) {
+            c = alphabet[random() % alphabet.size()];
+        }
+        std::vector<uint16_t> characters;
+        for (char c : text) {
+            characters.push_back(static_cast<unsigned char>(c));
+        }
+        uint8_t codewords[DmMostCodewords];
+        const int n = DmCodewords(characters.data(), static_cast<int>(characters.size()), shape, codewords,
+                                  DmMostCodewords);
+        SCOPED_TRACE(testing::Message() << "round " << round << ": " << text);
+        ASSERT_GT(n, 0);
+        ASSERT_EQ(DmSymbolOf(codewords, n, shape, &symbol), 1);
+        ASSERT_EQ(probe::ReadBarcodeBytes(Rows(symbol, 3), "DataMatrix", 6), text);
+    }
 }
 
 } // namespace

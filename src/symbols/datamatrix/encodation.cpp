@@ -1,0 +1,447 @@
+// Data Matrix encodation (ISO/IEC 16022 5.2): ASCII, C40, Text, X12, EDIFACT and Base 256, the
+// next mode chosen by the look-ahead of annex P, each mode's end of data fitted to the symbol it
+// ends in.
+#include <initializer_list>
+
+#include "symbols/datamatrix/datamatrix.h"
+
+namespace {
+
+enum Mode : int { Ascii, C40, Text, X12, Edifact, Base256 };
+
+// Codewords that switch modes (5.2.3 to 5.2.9).
+constexpr uint8_t Latch[6] = {0, 230, 239, 238, 240, 231};
+constexpr uint8_t Unlatch = 254, UpperShift = 235, Fnc1 = 232;
+
+bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsExtended(int c)
+{
+    return c >= 128 && c <= 255;
+}
+
+bool NativeC40(int c)
+{
+    return c == ' ' || IsDigit(c) || (c >= 'A' && c <= 'Z');
+}
+
+bool NativeText(int c)
+{
+    return c == ' ' || IsDigit(c) || (c >= 'a' && c <= 'z');
+}
+
+bool X12Terminator(int c)
+{
+    return c == '\r' || c == '*' || c == '>';
+}
+
+bool NativeX12(int c)
+{
+    return X12Terminator(c) || NativeC40(c);
+}
+
+bool NativeEdifact(int c)
+{
+    return c >= ' ' && c <= '^';
+}
+
+// The state of an encodation: the text, where it has come to, the codewords written, the mode in
+// force and the symbol shape the end of data is fitted to.
+struct Encoder {
+    const uint16_t* text;
+    int n, at;
+    uint8_t* out;
+    int count, most;
+    Mode mode;
+    DmShape shape;
+    bool full; // more codewords than most
+};
+
+void Put(Encoder* e, int codeword)
+{
+    if (e->count < e->most) {
+        e->out[e->count] = static_cast<uint8_t>(codeword);
+    } else {
+        e->full = true;
+    }
+    ++e->count;
+}
+
+// The data codewords of the smallest symbol of the shape that holds count of them; 0 for none.
+int Capacity(const Encoder& e, int count)
+{
+    for (const DmSize& s : DmSizes) {
+        const bool square = s.rows == s.columns;
+        if (s.data >= count && (e.shape == DmAnyShape || square == (e.shape == DmSquare))) {
+            return s.data;
+        }
+    }
+    return 0;
+}
+
+// Annex P's look-ahead from position at in mode: the mode the next characters take the fewest
+// codewords in. Costs are in twelfths of a codeword.
+Mode LookAhead(const Encoder& e, int at, Mode mode)
+{
+    if (at >= e.n) {
+        return mode;
+    }
+    int cost[6] = {0, 12, 12, 12, 12, 15};
+    if (mode != Ascii) {
+        for (int m = 0; m < 6; ++m) {
+            cost[m] = m == Ascii ? 12 : m == Base256 ? 27 : 24;
+        }
+        cost[mode] = 0;
+    }
+    auto up = [](int twelfths) { return (twelfths + 11) / 12; };
+    for (int k = at; k < e.n; ++k) {
+        const int c = e.text[k];
+        cost[Ascii] = IsDigit(c) ? cost[Ascii] + 6 : up(cost[Ascii]) * 12 + (IsExtended(c) ? 24 : 12);
+        cost[C40] += NativeC40(c) ? 8 : IsExtended(c) ? 32 : 16;
+        cost[Text] += NativeText(c) ? 8 : IsExtended(c) ? 32 : 16;
+        cost[X12] += NativeX12(c) ? 8 : IsExtended(c) ? 52 : 40;
+        cost[Edifact] += NativeEdifact(c) ? 9 : IsExtended(c) ? 51 : 39;
+        cost[Base256] += 12;
+        int whole[6];
+        for (int m = 0; m < 6; ++m) {
+            whole[m] = up(cost[m]);
+        }
+        auto least = [&whole](std::initializer_list<int> modes) {
+            int low = 1 << 30;
+            for (int m : modes) {
+                low = whole[m] < low ? whole[m] : low;
+            }
+            return low;
+        };
+        if (k - at + 1 < 4) { // four characters seen before a mode is chosen on the way
+            continue;
+        }
+        if (whole[Ascii] < least({Base256, C40, Text, X12, Edifact})) {
+            return Ascii;
+        }
+        if (whole[Base256] < whole[Ascii] || whole[Base256] + 1 < least({C40, Text, X12, Edifact})) {
+            return Base256;
+        }
+        if (whole[Edifact] + 1 < least({Base256, C40, Text, X12, Ascii})) {
+            return Edifact;
+        }
+        if (whole[Text] + 1 < least({Base256, C40, Edifact, X12, Ascii})) {
+            return Text;
+        }
+        if (whole[X12] + 1 < least({Base256, C40, Edifact, Text, Ascii})) {
+            return X12;
+        }
+        if (whole[C40] + 1 < least({Ascii, Base256, Edifact, Text})) {
+            if (whole[C40] < whole[X12]) {
+                return C40;
+            }
+            if (whole[C40] == whole[X12]) {
+                for (int p = k + 2; p < e.n && NativeX12(e.text[p]); ++p) {
+                    if (X12Terminator(e.text[p])) {
+                        return X12;
+                    }
+                }
+                return C40;
+            }
+        }
+    }
+    // The whole text seen: the mode of the fewest codewords, ASCII first, then one alone.
+    int whole[6], low = 1 << 30, ties = 0;
+    for (int m = 0; m < 6; ++m) {
+        whole[m] = up(cost[m]);
+        low = whole[m] < low ? whole[m] : low;
+    }
+    for (int m = 0; m < 6; ++m) {
+        ties += whole[m] == low ? 1 : 0;
+    }
+    if (whole[Ascii] == low) {
+        return Ascii;
+    }
+    for (Mode m : {Base256, Edifact, Text, X12}) {
+        if (ties == 1 && whole[m] == low) {
+            return m;
+        }
+    }
+    return C40;
+}
+
+// ASCII (5.2.3): a digit pair or a character a codeword, an extended one after the upper shift,
+// FNC1; or the latch to the mode the look-ahead finds.
+void EncodeAscii(Encoder* e)
+{
+    const int c = e->text[e->at];
+    if (e->at + 1 < e->n && IsDigit(c) && IsDigit(e->text[e->at + 1])) {
+        Put(e, 130 + (c - '0') * 10 + (e->text[e->at + 1] - '0'));
+        e->at += 2;
+        return;
+    }
+    if (c == DmFnc1Character) {
+        Put(e, Fnc1);
+        ++e->at;
+        return;
+    }
+    const Mode next = LookAhead(*e, e->at, Ascii);
+    if (next != Ascii) {
+        Put(e, Latch[next]);
+        e->mode = next;
+        return;
+    }
+    if (IsExtended(c)) {
+        Put(e, UpperShift);
+        Put(e, c - 128 + 1);
+    } else {
+        Put(e, c + 1);
+    }
+    ++e->at;
+}
+
+// The values of c in C40 or Text (5.2.5, tables 9 and 10): its basic set value, or a shift and a
+// value; an extended character after Shift 2's upper shift. Returns their count.
+int TripletValues(int c, bool text, int* values)
+{
+    const bool letter = text ? c >= 'a' && c <= 'z' : c >= 'A' && c <= 'Z';
+    const bool other = text ? c >= 'A' && c <= 'Z' : c >= 'a' && c <= 'z';
+    int n = 0;
+    if (IsExtended(c)) {
+        values[n++] = 1;
+        values[n++] = 30;
+        return n + TripletValues(c - 128, text, values + n);
+    }
+    if (c == ' ') {
+        values[n++] = 3;
+    } else if (IsDigit(c)) {
+        values[n++] = c - '0' + 4;
+    } else if (letter) {
+        values[n++] = c - (text ? 'a' : 'A') + 14;
+    } else if (c == DmFnc1Character) {
+        values[n++] = 1;
+        values[n++] = 27;
+    } else if (c < ' ') {
+        values[n++] = 0;
+        values[n++] = c;
+    } else if (c <= '/') {
+        values[n++] = 1;
+        values[n++] = c - '!';
+    } else if (c <= '@') {
+        values[n++] = 1;
+        values[n++] = c - ':' + 15;
+    } else if (c <= '_' && !other) {
+        values[n++] = 1;
+        values[n++] = c - '[' + 22;
+    } else if (c == '`' && text) {
+        values[n++] = 2;
+        values[n++] = 0;
+    } else if (other) {
+        values[n++] = 2;
+        values[n++] = c - (text ? 'A' : 'a') + 1;
+    } else if (c <= '_') {
+        values[n++] = 1;
+        values[n++] = c - '[' + 22;
+    } else {
+        values[n++] = 2;
+        values[n++] = text ? c - '{' + 27 : c - '`';
+    }
+    return n;
+}
+
+// Three values of C40, Text or X12 in two codewords: 1600 v1 + 40 v2 + v3 + 1.
+void PutTriplet(Encoder* e, const int* values)
+{
+    const int v = 1600 * values[0] + 40 * values[1] + values[2] + 1;
+    Put(e, v / 256);
+    Put(e, v % 256);
+}
+
+// Where a C40, Text or X12 run ends (5.2.5.2, 5.2.7): its whole triplets written; the characters
+// after the last of them back to ASCII, after the unlatch, unless the symbol ends there. In C40 and
+// Text (shifted) two values left and two codewords to the end make a triplet with Shift 1; one
+// character a codeword long with one codeword to the end goes in ASCII without the unlatch.
+void EndTriplets(Encoder* e, int* values, int length, const int* sizes, int characters, bool shifted)
+{
+    int whole = length - length % 3, back = 0;
+    for (int k = characters - 1, rest = length % 3; rest > 0 && k >= 0; --k) {
+        rest -= sizes[k];
+        ++back;
+        if (rest < 0) { // a character's values straddle the last whole triplet: take it back too
+            whole -= 3;
+            rest += 3;
+        }
+    }
+    const int written = e->count + whole / 3 * 2, available = Capacity(*e, written) - written;
+    const bool ends = e->at == e->n;
+    if (shifted && ends && length - whole == 2 && available == 2) { // two values and Shift 1 fill it
+        values[length] = 0;
+        whole = length + 1;
+        back = 0;
+    }
+    for (int k = 0; k + 3 <= whole; k += 3) {
+        PutTriplet(e, values + k);
+    }
+    e->at -= back;
+    const int remaining = e->n - e->at;
+    const int left = Capacity(*e, e->count) - e->count;
+    const bool lastInAscii = back == 1 && remaining == 1 && left == 1 && e->text[e->at] < 128;
+    if (!(remaining == 0 && left == 0) && !lastInAscii) {
+        Put(e, Unlatch);
+    }
+    e->mode = Ascii;
+}
+
+// C40 or Text (5.2.5, 5.2.6): three values two codewords, until the look-ahead leaves at a
+// triplet's end or the text ends.
+void EncodeTriplets(Encoder* e, bool text)
+{
+    int values[DmMostCodewords * 2 + 8], sizes[DmMostCodewords * 2], length = 0, characters = 0;
+    const Mode self = text ? Text : C40;
+    while (e->at < e->n && length < DmMostCodewords * 2) {
+        sizes[characters] = TripletValues(e->text[e->at++], text, values + length);
+        length += sizes[characters++];
+        if (length % 3 == 0 && e->at < e->n && LookAhead(*e, e->at, self) != self) {
+            break;
+        }
+    }
+    EndTriplets(e, values, length, sizes, characters, true);
+}
+
+// X12 (5.2.7): three characters two codewords until the look-ahead leaves or a character X12
+// lacks comes.
+void EncodeX12(Encoder* e)
+{
+    int values[DmMostCodewords * 2 + 8], sizes[DmMostCodewords * 2], length = 0;
+    while (e->at < e->n && NativeX12(e->text[e->at]) && length < DmMostCodewords * 2) {
+        const int c = e->text[e->at++];
+        values[length] = c == '\r'    ? 0
+                         : c == '*'   ? 1
+                         : c == '>'   ? 2
+                         : c == ' '   ? 3
+                         : IsDigit(c) ? c - '0' + 4
+                                      : c - 'A' + 14;
+        sizes[length++] = 1;
+        if (length % 3 == 0 && e->at < e->n && LookAhead(*e, e->at, X12) != X12) {
+            break;
+        }
+    }
+    EndTriplets(e, values, length, sizes, length, false);
+}
+
+// Four EDIFACT values of 6 bits in three codewords, fewer for fewer values.
+void PutEdifact(Encoder* e, const int* values, int length)
+{
+    int v = 0;
+    for (int k = 0; k < 4; ++k) {
+        v = v << 6 | (k < length ? values[k] : 0);
+    }
+    for (int k = 0; k < (length >= 3 ? 3 : length); ++k) {
+        Put(e, v >> (16 - 8 * k) & 0xFF);
+    }
+}
+
+// EDIFACT (5.2.8): four characters three codewords until the look-ahead leaves, then the unlatch
+// value 31, left out where the symbol ends with at most two codewords in ASCII.
+void EncodeEdifact(Encoder* e)
+{
+    int values[5], length = 0;
+    while (e->at < e->n && NativeEdifact(e->text[e->at])) {
+        const int c = e->text[e->at++];
+        values[length++] = c >= '@' ? c - 64 : c;
+        if (length == 4) {
+            PutEdifact(e, values, 4);
+            length = 0;
+            if (LookAhead(*e, e->at, Edifact) != Edifact) {
+                break;
+            }
+        }
+    }
+    values[length++] = 31; // unlatch
+    e->mode = Ascii;
+    if (length == 1) {
+        int available = Capacity(*e, e->count) - e->count;
+        const int remaining = e->n - e->at;
+        if (remaining > available) {
+            available = Capacity(*e, e->count + 1) - e->count;
+        }
+        if (remaining <= available && available <= 2) {
+            return; // the symbol ends in ASCII with no unlatch
+        }
+    }
+    const int rest = length - 1;
+    bool restInAscii = e->at == e->n && rest <= 2;
+    if (rest <= 2) {
+        const int available = Capacity(*e, e->count + rest) - e->count;
+        restInAscii = restInAscii && available < 3;
+    }
+    if (restInAscii) {
+        e->at -= rest;
+    } else {
+        PutEdifact(e, values, length);
+    }
+}
+
+// Base 256 (5.2.9): bytes until the look-ahead leaves, after a length field (left out where the
+// bytes end the symbol exactly), each randomised by the 255-state algorithm of annex B.
+void EncodeBase256(Encoder* e)
+{
+    int bytes[DmMostCodewords + 2], length = 0;
+    bytes[length++] = 0; // the length field
+    while (e->at < e->n && e->text[e->at] != DmFnc1Character) {
+        bytes[length++] = e->text[e->at++] & 0xFF;
+        if (LookAhead(*e, e->at, Base256) != Base256) {
+            break;
+        }
+        if (length > DmMostCodewords) {
+            e->full = true;
+            break;
+        }
+    }
+    const int data = length - 1, size = e->count + data + 1;
+    const bool pad = Capacity(*e, size) - size > 0;
+    if (e->at < e->n || pad) {
+        if (data <= 249) {
+            bytes[0] = data;
+        } else {
+            for (int k = length; k > 1; --k) {
+                bytes[k] = bytes[k - 1];
+            }
+            bytes[0] = data / 250 + 249;
+            bytes[1] = data % 250;
+            ++length;
+        }
+    } else {
+        bytes[0] = 0; // to the end of the symbol
+    }
+    for (int k = 0; k < length; ++k) {
+        const int pseudo = 149 * (e->count + 1) % 255 + 1, value = bytes[k] + pseudo;
+        Put(e, value <= 255 ? value : value - 256);
+    }
+    e->mode = Ascii;
+}
+
+} // namespace
+
+int DmCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most)
+{
+    Encoder e = {text, n, 0, codewords, 0, most, Ascii, shape, false};
+    while (e.at < e.n && !e.full && e.count <= DmMostCodewords) {
+        switch (e.mode) {
+        case Ascii:
+            EncodeAscii(&e);
+            break;
+        case C40:
+        case Text:
+            EncodeTriplets(&e, e.mode == Text);
+            break;
+        case X12:
+            EncodeX12(&e);
+            break;
+        case Edifact:
+            EncodeEdifact(&e);
+            break;
+        default:
+            EncodeBase256(&e);
+        }
+    }
+    return e.full || e.count > most || Capacity(e, e.count) == 0 ? -1 : e.count;
+}
