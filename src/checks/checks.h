@@ -44,7 +44,7 @@ char IsbnCheckChar(const char* text);
 int IsbnTextValid(const char* text);
 
 // GS1's mod-10 check digit of the n characters of digits: the weights 3 and 1 alternating from
-// the last, 3 on it (GS1 General Specifications 7.9.1).
+// the last, 3 on it (GS1, section 7.9.1).
 int Gs1CheckDigit(const char* digits, int n);
 
 // GTIN-14 check digit of characters 0 to 12: the weights 3 and 1 from the first.

@@ -54,7 +54,7 @@ struct Standard {
 // GS1's EAN and UPC symbols at 100 % (GS1's table of EAN/UPC symbol dimensions): module 0.330 mm,
 // bars 22.85 mm, an EAN-8's 18.23 mm, and so for any symbology not named; GS1's ITF-14 at 100 %:
 // a narrow element of 1.016 mm, bars 32 mm between the bearer bars; GS1-128 on a logistic label
-// (GS1's symbol specification table for logistics): its target module 0.495 mm, bars 31.75 mm.
+// (GS1's table of symbol sizes for logistics): its target module 0.495 mm, bars 31.75 mm.
 constexpr Standard Standards[] = {
     {BAR_EAN8,    0.330, 18.23},
     {BAR_ITF14,   1.016, 32.0 },
@@ -71,7 +71,7 @@ const Standard& StandardOf(int kind)
     return *entry;
 }
 
-// GS1-128's widest symbol with its quiet zones (GS1 General Specifications 5.4.4.3).
+// GS1-128's widest symbol with its quiet zones (GS1, section 5.4.4.3).
 constexpr double MostGs1_128Mm = 165.10;
 
 // The most metafile units a module gets: fine enough that any bar height is met to a hundredth of
@@ -395,7 +395,7 @@ std::string CheckReduction(Format format, const Parts& parts, const PictureOptio
 }
 
 // A 2D symbol's module at 100 % in millimetres, and GS1's least module for retail scanning of a
-// 2D symbol on a consumer unit (GS1's symbol specification table for 2D symbols at the point of
+// 2D symbol on a consumer unit (GS1's table of symbol sizes for 2D symbols at the point of
 // sale).
 constexpr double SquareModuleMm = 0.5, LeastRetailModuleMm = 0.375;
 

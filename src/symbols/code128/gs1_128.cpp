@@ -1,5 +1,5 @@
 // GS1-128: element strings in Code 128 after FNC1 in first position, FNC1 after each field that is
-// not of predefined length but the last (GS1 General Specifications 5.4), the AIs in parentheses
+// not of predefined length but the last (GS1, section 5.4), the AIs in parentheses
 // below.
 #include "symbols/code128/code128.h"
 #include "symbols/gs1/gs1.h"

@@ -31,7 +31,7 @@ constexpr bool Sorted()
 
 static_assert(Sorted(), "the AIs in lexical order, each once");
 
-// GS1 General Specifications, figure 7.11-1 (CSET 82), 7.11-2 (CSET 39) and 7.11-3 (CSET 64).
+// GS1's character sets, figures 7.11-1 (CSET 82), 7.11-2 (CSET 39) and 7.11-3 (CSET 64).
 bool InSet(char set, char c)
 {
     const bool digit = c >= '0' && c <= '9', upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z';

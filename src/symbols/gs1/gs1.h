@@ -97,7 +97,7 @@ bool Gs1NeedsSeparator(const Gs1Message& message, int k);
 int Gs1DataLength(const Gs1Message& message);
 
 // The most data characters of a GS1-128 symbol: Gs1DataLength, without the FNC1 in first position
-// (GS1 General Specifications 5.4.4.3).
+// (GS1, section 5.4.4.3).
 constexpr int Gs1_128MostData = 48;
 
 // The characters of the message as a symbol carries them: each AI, its data and, where
