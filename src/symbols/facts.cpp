@@ -45,7 +45,7 @@ constexpr Facts Symbols[] = {
     {BAR_CODABAR, CodabarTextValid,    0,         CodabarModules, 10, 10, 0, 0},
     {BAR_3OF9,    Code39TextValid,     0,         Code39Units,    10, 10, 0, 0},
     {BAR_CODE128, Code128TextValid,    0,         Code128Modules, 10, 10, 0, 0},
-    {BAR_GS1_128, Gs1_128TextValid,    0,         Gs1_128Modules, 10, 10, 0, Gs1MostText},
+    {BAR_GS1_128, nullptr,             0,         Gs1_128Modules, 10, 10, 0, Gs1MostText},
     {BAR_ITF14,   Itf14TextValid,      Itf14Grid, nullptr,        0,  0,  0, 0},
     {BAR_ISBN13,  Isbn13SymbolTextValid, Ean13Grid, nullptr,      3,  3,  5, 0},
     {BAR_QR,      nullptr,             0,         QrSide,         4,  4,  0, QrMostCharacters},

@@ -8,13 +8,9 @@
 
 #include "linora.h"
 #include "symbols/gs1/gs1.h"
+#include "text.h"
 
 namespace {
-
-bool AllDigits(const std::string& text)
-{
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
 
 // The AI and the data (its escapes undone) of element string k of text, as far as they are written.
 struct Written {

@@ -5,6 +5,7 @@
 #include "linora.h"
 #include "names.h"
 #include "symbols/facts.h"
+#include "text.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ bool IsDigit(char c)
 bool IsSeparator(char c)
 {
     return c == '-' || c == ' ';
-}
-
-bool AllDigits(const std::string& text)
-{
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 std::string TrimSpaces(const std::string& text)

@@ -45,10 +45,13 @@ struct Frame {
     int module;
 };
 
-// A symbology's module and bar height at 100 %, in millimetres.
+// A symbology's module and bar height at 100 %, in millimetres, and whether that height is meant
+// whenever the picture is sized in millimetres (a symbology without magnification), not only with
+// --magnification.
 struct Standard {
     int kind;
     double moduleMm, barsMm;
+    bool barsAlways;
 };
 
 // GS1's EAN and UPC symbols at 100 % (GS1's table of EAN/UPC symbol dimensions): module 0.330 mm,
@@ -56,10 +59,10 @@ struct Standard {
 // a narrow element of 1.016 mm, bars 32 mm between the bearer bars; GS1-128 on a logistic label
 // (GS1's table of symbol sizes for logistics): its target module 0.495 mm, bars 31.75 mm.
 constexpr Standard Standards[] = {
-    {BAR_EAN8,    0.330, 18.23},
-    {BAR_ITF14,   1.016, 32.0 },
-    {BAR_GS1_128, 0.495, 31.75},
-    {0,           0.330, 22.85},
+    {BAR_EAN8,    0.330, 18.23, false},
+    {BAR_ITF14,   1.016, 32.0,  false},
+    {BAR_GS1_128, 0.495, 31.75, true },
+    {0,           0.330, 22.85, false},
 };
 
 const Standard& StandardOf(int kind)
@@ -105,11 +108,10 @@ Asked AskedMillimetres(const Parts& parts, const PictureOptions& p)
     const Standard& standard = StandardOf(parts.kind);
     const double scale = p.magnification > 0 ? p.magnification / 100.0 : 1.0;
     double moduleMm = p.moduleMm > 0 ? p.moduleMm : standard.moduleMm * scale;
-    // Bars as asked, or at the magnification's height; GS1-128 has no magnification and its
-    // label's height is meant whenever it is sized in millimetres.
-    double barsMm = p.heightMm > 0                                     ? p.heightMm
-                    : p.magnification > 0 || parts.kind == BAR_GS1_128 ? standard.barsMm * scale
-                                                                       : 0;
+    // Bars as asked, or at the standard's height where the magnification or the symbology says so.
+    double barsMm = p.heightMm > 0                               ? p.heightMm
+                    : p.magnification > 0 || standard.barsAlways ? standard.barsMm * scale
+                                                                 : 0;
     // The module of the symbology's units: half a narrow element of ITF-14.
     return Asked{moduleMm / SymbolUnitsPerModule(parts.kind), barsMm};
 }

@@ -96,6 +96,11 @@ std::string Quoted(const std::string& name)
     return quoted + "'";
 }
 
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 std::string Lowercase(std::string word)
 {
     for (char& c : word) {

@@ -11,6 +11,9 @@ bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252);
 // The library's code page 1252 text as UTF-8.
 std::string Utf8FromCp1252(const char* text);
 
+// Whether a text is one or more digits 0 to 9 and nothing else.
+bool AllDigits(const std::string& text);
+
 // ASCII letters of a word made lower-case, for words read in any letter case.
 std::string Lowercase(std::string word);
 

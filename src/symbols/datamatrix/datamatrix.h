@@ -1,6 +1,5 @@
-// Data Matrix ECC 200 (ISO/IEC 16022): the symbol sizes, Reed-Solomon, the module placement and
-// the ASCII encodation. Not yet drawn by Bar2Hdc: C40, Text, X12, EDIFACT and Base 256 and the
-// choice between them come first.
+// Data Matrix ECC 200 (ISO/IEC 16022): the symbol sizes, the encodation in every mode, Reed-Solomon
+// and the module placement. Not yet drawn by Bar2Hdc: GS1 DataMatrix and the painter come next.
 #ifndef LINORA_SYMBOLS_DATAMATRIX_H
 #define LINORA_SYMBOLS_DATAMATRIX_H
 
@@ -67,11 +66,8 @@ struct DmSymbol {
 // The shapes a symbol may take.
 enum DmShape : int { DmSquare, DmRectangle, DmAnyShape };
 
-// The ASCII encodation of n characters (bytes 0 to 255; DmFnc1Character for FNC1): digit pairs in
-// one codeword, bytes from 128 through the upper shift (ISO/IEC 16022 5.2.3). Writes at most most
-// codewords; returns their count, or -1 when they are more.
+// FNC1 among the characters of DmCodewords.
 constexpr int DmFnc1Character = 256;
-int DmAsciiCodewords(const uint16_t* text, int n, uint8_t* codewords, int most);
 
 // The data codewords of n characters (bytes 0 to 255, DmFnc1Character) in the modes annex P's
 // look-ahead chooses, each mode's end fitted to the smallest symbol of shape that holds them, at

@@ -223,28 +223,3 @@ int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmSymbol* symbol)
     PutRegions(m, symbol);
     return 1;
 }
-
-int DmAsciiCodewords(const uint16_t* text, int n, uint8_t* codewords, int most)
-{
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        const int c = text[i];
-        const bool pair = i + 1 < n && c >= '0' && c <= '9' && text[i + 1] >= '0' && text[i + 1] <= '9';
-        const int need = c >= 128 && c != DmFnc1Character ? 2 : 1;
-        if (count + need > most) {
-            return -1;
-        }
-        if (pair) {
-            codewords[count++] = static_cast<uint8_t>(130 + (c - '0') * 10 + (text[i + 1] - '0'));
-            ++i;
-        } else if (c == DmFnc1Character) {
-            codewords[count++] = 232;
-        } else if (c >= 128) {
-            codewords[count++] = 235; // upper shift
-            codewords[count++] = static_cast<uint8_t>(c - 128 + 1);
-        } else {
-            codewords[count++] = static_cast<uint8_t>(c + 1);
-        }
-    }
-    return count;
-}

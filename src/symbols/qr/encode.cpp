@@ -94,11 +94,6 @@ int QrDataCodewords(int version, QrLevel level)
 
 namespace {
 
-int DataCodewords(int version, QrLevel level)
-{
-    return QrDataCodewords(version, level);
-}
-
 // GF(256) with x^8 + x^4 + x^3 + x^2 + 1 (0x11D), the generator's roots from alpha^0 (ISO/IEC 18004
 // 7.5.2).
 constexpr Gf256 Gf = MakeGf256(0x11D);
@@ -299,7 +294,7 @@ void PlaceCodewords(Matrix* m, const uint8_t* codewords, int count)
 void Interleave(const uint8_t* data, int version, QrLevel level, uint8_t* out)
 {
     const int blocks = Blocks[level][version], ecc = EccPerBlock[level][version];
-    const int dataTotal = DataCodewords(version, level), shortLength = dataTotal / blocks;
+    const int dataTotal = QrDataCodewords(version, level), shortLength = dataTotal / blocks;
     const int longBlocks = dataTotal % blocks;
     uint8_t correction[81][30], logs[RsMostCount];
     RsGenerator(Gf, ecc, 0, logs);
@@ -329,7 +324,7 @@ void Interleave(const uint8_t* data, int version, QrLevel level, uint8_t* out)
 // zero bits, zeros to the byte, then the pad codewords 11101100 and 00010001 in turn (7.4.9).
 void Pad(uint8_t* data, int bits, int version, QrLevel level)
 {
-    const int capacity = DataCodewords(version, level);
+    const int capacity = QrDataCodewords(version, level);
     // The terminator and the zeros to the byte are the buffer's zeros.
     int used = ((bits + 4 < capacity * 8 ? bits + 4 : capacity * 8) + 7) / 8;
     for (int k = 0; used < capacity; ++k) {
@@ -377,11 +372,11 @@ int QrEncodeWithMask(const uint16_t* text, int n, bool eci, bool gs1, QrLevel le
         {27, 40}
     };
     for (const auto& range : Ranges) {
-        const int most = DataCodewords(range[1], level) * 8;
+        const int most = QrDataCodewords(range[1], level) * 8;
         std::memset(data, 0, static_cast<size_t>(most / 8));
         const int bits = QrSegmentBits(text, n, range[0], eci, gs1, &path, data, most);
         for (int version = range[0]; bits >= 0 && version <= range[1]; ++version) {
-            if (bits <= DataCodewords(version, level) * 8) {
+            if (bits <= QrDataCodewords(version, level) * 8) {
                 Pad(data, bits, version, level);
                 Build(data, version, level, mask, symbol);
                 return 1;

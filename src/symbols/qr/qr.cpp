@@ -95,6 +95,28 @@ int QrModule(int side, int width, int height, int labelHeight)
     return module > 0 ? module : 0;
 }
 
+namespace {
+
+// GS1's characters of element strings as GS1 QR carries them, the message read into message;
+// -1 when the text is not valid element strings.
+int ElementCharacters(const char* text, Gs1Message* message, uint16_t* characters)
+{
+    Gs1Reading reading;
+    return Gs1Read(text, message, &reading) == Gs1Fine ? Gs1Characters(*message, QrFnc1Character, characters)
+                                                       : -1;
+}
+
+// Whether n characters fit version 40 at level M, and so some version: what Bar2Hdc draws.
+bool FitsAtLevelM(const uint16_t* characters, int n, bool eci, bool gs1)
+{
+    uint8_t data[QrMostDataCodewords];
+    QrPath path;
+    return n > 0 && QrSegmentBits(characters, n, QrMostVersion, eci, gs1, &path, data,
+                                  QrDataCodewords(QrMostVersion, QrLevelM) * 8) >= 0;
+}
+
+} // namespace
+
 int QrOfText(const char* text, QrLevel level, QrSymbol* symbol)
 {
     uint16_t bytes[QrMostCharacters];
@@ -106,42 +128,24 @@ int QrOfText(const char* text, QrLevel level, QrSymbol* symbol)
 int QrOfElementStrings(const char* text, QrLevel level, QrSymbol* symbol)
 {
     Gs1Message message;
-    Gs1Reading reading;
     uint16_t characters[Gs1MostText + Gs1MostElements];
-    if (Gs1Read(text, &message, &reading) != Gs1Fine) {
-        return 0;
-    }
-    return QrEncode(characters, Gs1Characters(message, QrFnc1Character, characters), false, true, level,
-                    symbol);
+    const int n = ElementCharacters(text, &message, characters);
+    return n > 0 && QrEncode(characters, n, false, true, level, symbol) != 0 ? 1 : 0;
 }
 
 int QrTextValid(const char* text)
 {
-    // A text fits some version when it fits version 40.
     uint16_t bytes[QrMostCharacters];
-    uint8_t data[QrMostDataCodewords];
-    QrPath path;
     bool eci = false;
     const int n = Utf8Of(text, bytes, QrMostCharacters, &eci);
-    return n > 0 && QrSegmentBits(bytes, n, QrMostVersion, eci, false, &path, data,
-                                  QrDataCodewords(QrMostVersion, QrLevelM) * 8) >= 0
-               ? 1
-               : 0;
+    return FitsAtLevelM(bytes, n, eci, false) ? 1 : 0;
 }
 
 int Gs1QrTextValid(const char* text)
 {
     Gs1Message message;
-    Gs1Reading reading;
     uint16_t characters[Gs1MostText + Gs1MostElements];
-    uint8_t data[QrMostDataCodewords];
-    QrPath path;
-    return Gs1Read(text, &message, &reading) == Gs1Fine &&
-                   QrSegmentBits(characters, Gs1Characters(message, QrFnc1Character, characters),
-                                 QrMostVersion, false, true, &path, data,
-                                 QrDataCodewords(QrMostVersion, QrLevelM) * 8) >= 0
-               ? 1
-               : 0;
+    return FitsAtLevelM(characters, ElementCharacters(text, &message, characters), false, true) ? 1 : 0;
 }
 
 int QrSide(const char* text)
@@ -170,9 +174,10 @@ int PaintGs1Qr(HDC dc, const char* text, const RECT* layout, int labelHeight)
 {
     QrSymbol symbol;
     Gs1Message message;
-    Gs1Reading reading;
-    if (QrOfElementStrings(text, static_cast<QrLevel>(DrawState.qrLevel), &symbol) == 0 ||
-        Gs1Read(text, &message, &reading) != Gs1Fine) {
+    uint16_t characters[Gs1MostText + Gs1MostElements];
+    const int n = ElementCharacters(text, &message, characters);
+    if (n <= 0 ||
+        QrEncode(characters, n, false, true, static_cast<QrLevel>(DrawState.qrLevel), &symbol) == 0) {
         return 0;
     }
     char shown[Gs1MostText + 3 * Gs1MostElements];

@@ -14,10 +14,13 @@ namespace {
 
 std::vector<int> Codewords(const std::string& text, int most)
 {
-    std::vector<uint16_t> characters(text.begin(), text.end());
+    std::vector<uint16_t> characters;
+    for (char c : text) {
+        characters.push_back(static_cast<unsigned char>(c));
+    }
     std::vector<uint8_t> codewords(static_cast<size_t>(most));
-    const int n =
-        DmAsciiCodewords(characters.data(), static_cast<int>(characters.size()), codewords.data(), most);
+    const int n = DmCodewords(characters.data(), static_cast<int>(characters.size()), DmAnyShape,
+                              codewords.data(), most);
     return n < 0 ? std::vector<int>{} : std::vector<int>(codewords.begin(), codewords.begin() + n);
 }
 

@@ -20,7 +20,11 @@ namespace {
 
 std::vector<uint16_t> Characters(const std::string& text)
 {
-    return std::vector<uint16_t>(text.begin(), text.end());
+    std::vector<uint16_t> characters;
+    for (char c : text) {
+        characters.push_back(static_cast<unsigned char>(c));
+    }
+    return characters;
 }
 
 std::vector<std::string> Rows(const QrSymbol& symbol, int scale = 1)
@@ -54,7 +58,8 @@ TEST(QrReaders, ModuleForModuleAsLibzintWritesThem)
             ASSERT_EQ(QrEncodeWithMask(text.data(), static_cast<int>(text.size()), false, false, c.level,
                                        mask, &ours),
                       1);
-            EXPECT_EQ(Rows(ours), probe::ZintModules(BARCODE_QRCODE, c.text, c.level + 1, ours.version, (mask + 1) << 8));
+            EXPECT_EQ(Rows(ours),
+                      probe::ZintModules(BARCODE_QRCODE, c.text, c.level + 1, ours.version, (mask + 1) << 8));
         }
     }
 }
