@@ -72,6 +72,9 @@ constexpr int DmFnc1Character = 256;
 // The data codewords of n characters (bytes 0 to 255, DmFnc1Character) in the modes annex P's
 // look-ahead chooses, each mode's end fitted to the smallest symbol of shape that holds them, at
 // most most of them: their count, or -1 when they are more or no symbol holds them.
+int DmLookAheadCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most);
+
+// The same in the fewest codewords: never more than the look-ahead's. What the painters draw.
 int DmCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most);
 
 // The error correction codewords of a size's data codewords, each block's from the data

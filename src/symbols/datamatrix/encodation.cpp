@@ -421,7 +421,7 @@ void EncodeBase256(Encoder* e)
 
 } // namespace
 
-int DmCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most)
+int DmLookAheadCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most)
 {
     Encoder e = {text, n, 0, codewords, 0, most, Ascii, shape, false};
     while (e.at < e.n && !e.full && e.count <= DmMostCodewords) {
