@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // any of them, and the names are always terminated strings.
     const bool nine = code < 0 || (code & 0x1FF) != 0;
     if (kind != 0 &&
-        ((kind & (kind - 1)) != 0 || (kind & code) == 0 || kind > (nine ? BAR_3OF9 : BAR_GS1_QR))) {
+        ((kind & (kind - 1)) != 0 || (kind & code) == 0 || kind > (nine ? BAR_3OF9 : BAR_GS1_DATAMATRIX))) {
         __builtin_trap();
     }
     if (std::strlen(BarCodeName(kind)) == 0 || std::strlen(BarCodeName(code)) == 0) {

@@ -48,7 +48,9 @@ extern "C" {
 #define BAR_ITF14 2048
 #define BAR_ISBN13 4096
 #define BAR_QR 8192
+#define BAR_DATAMATRIX 16384
 #define BAR_GS1_QR 32768
+#define BAR_GS1_DATAMATRIX 65536
 
 /* Passed in place of a font: draw no label. */
 #define BAR_NO_LABEL ((const LOGFONTA*)1)

@@ -4,6 +4,7 @@
 #include "checks/checks.h"
 #include "interface/interface.h"
 #include "symbols/code128/code128.h"
+#include "symbols/datamatrix/datamatrix.h"
 #include "symbols/qr/qr.h"
 
 namespace {
@@ -52,6 +53,10 @@ bool Accepts(const TextFacts* facts, int code)
         return QrTextValid(facts->text) != 0;
     case BAR_GS1_QR:
         return Gs1QrTextValid(facts->text) != 0;
+    case BAR_DATAMATRIX:
+        return DataMatrixTextValid(facts->text) != 0;
+    case BAR_GS1_DATAMATRIX:
+        return Gs1DataMatrixTextValid(facts->text) != 0;
     default:
         return false;
     }
@@ -59,7 +64,7 @@ bool Accepts(const TextFacts* facts, int code)
 
 // The nine symbologies' bits, and the ones beyond them this library draws.
 constexpr int NineBits = 0x1FF;
-constexpr int LastBeyond = BAR_GS1_QR;
+constexpr int LastBeyond = BAR_GS1_DATAMATRIX;
 
 bool IsSingleCode(int code)
 {

@@ -13,6 +13,6 @@ struct SymbologyName {
 };
 
 // Display names in lookup order, ended by the pair {0, "Ung\xFCltig"}.
-extern const SymbologyName SymbologyNameTable[16];
+extern const SymbologyName SymbologyNameTable[18];
 
 #endif

@@ -4,7 +4,7 @@
 #include "interface/interface.h"
 
 // clang-format off
-const SymbologyName SymbologyNameTable[16] = {
+const SymbologyName SymbologyNameTable[18] = {
     {BAR_3OF9,    "3 aus 9"},
     {BAR_2OF5,    "2 aus 5"},
     {BAR_EAN8,    "EAN 8"},
@@ -20,6 +20,8 @@ const SymbologyName SymbologyNameTable[16] = {
     {BAR_ISBN13,  "ISBN-13"},
     {BAR_QR,      "QR-Code"},
     {BAR_GS1_QR,  "GS1 QR-Code"},
+    {BAR_DATAMATRIX, "Data Matrix"},
+    {BAR_GS1_DATAMATRIX, "GS1 DataMatrix"},
     {BAR_INVALID, "Ung\xFCltig"},
 };
 

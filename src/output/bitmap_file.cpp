@@ -150,19 +150,20 @@ int DrawIntoBitmap(int width, int height, BitmapPainter paint, void* paintContex
 }
 
 int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text, const LOGFONTA* font,
-                     int code, int qrLevel, BitmapTaker take, void* context)
+                     int code, const SymbolChoices& choices, BitmapTaker take, void* context)
 {
     struct Symbol {
         const RECT& rect;
         const char* text;
         const LOGFONTA* font;
-        int code, qrLevel;
-    } request = {symbol, text, font, code, qrLevel};
+        int code;
+        const SymbolChoices& choices;
+    } request = {symbol, text, font, code, choices};
 
     auto paint = [](HDC dc, void* data) {
         const Symbol& s = *static_cast<const Symbol*>(data);
         RECT rect = s.rect;
-        return SymbolDraw(dc, s.text, &rect, s.font, s.code, s.qrLevel) == 0 ? BAR_OUT_INVALID : BAR_OUT_OK;
+        return SymbolDraw(dc, s.text, &rect, s.font, s.code, s.choices) == 0 ? BAR_OUT_INVALID : BAR_OUT_OK;
     };
     return DrawIntoBitmap(width, height, paint, &request, take, context);
 }
@@ -180,5 +181,6 @@ int BAR_CALL BarToBmp(const char* path, const char* text, const LOGFONTA* font, 
         return SaveBitmap(dc, bitmap, f.path, f.width, f.height, BmpImageSize(f.width, f.height), f.widthHmm,
                           f.heightHmm);
     };
-    return DrawSymbolBitmap(width, height, RECT{0, 0, width, height}, text, font, code, 1, save, &file);
+    return DrawSymbolBitmap(width, height, RECT{0, 0, width, height}, text, font, code, LibraryChoices, save,
+                            &file);
 }

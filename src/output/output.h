@@ -4,6 +4,8 @@
 
 #include "platform/win32.h"
 
+#include "symbols/facts.h"
+
 // Writes size bytes to path, through a temporary file in the same folder that is moved over path
 // only when every byte is written: on any failure path is as it was and no temporary file is
 // left. Returns BAR_OUT_OK or BAR_OUT_FILE_ERROR.
@@ -37,11 +39,11 @@ int DrawIntoBitmap(int width, int height, BitmapPainter paint, void* paintContex
                    void* takeContext);
 
 // BarToBmp's drawing: a white width x height memory bitmap with the symbol of text drawn in symbol
-// (a QR Code at qrLevel, 0 L to 3 H; BarToBmp's is 1, M), handed to take. BAR_OUT_INVALID when no requested
-// symbology accepts the text, BAR_OUT_NO_RESOURCE for a size no BMP file holds or a bitmap that cannot be
-// made; else what take returns.
+// (a 2D symbol with choices; BarToBmp's are LibraryChoices), handed to take. BAR_OUT_INVALID when no
+// requested symbology accepts the text, BAR_OUT_NO_RESOURCE for a size no BMP file holds or a bitmap that
+// cannot be made; else what take returns.
 int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text, const LOGFONTA* font,
-                     int code, int qrLevel, BitmapTaker take, void* context);
+                     int code, const SymbolChoices& choices, BitmapTaker take, void* context);
 
 // The bitmap's rows, bottom-up as a BMP file holds them, into rows (BmpImageSize bytes); false
 // when GetDIBits hands out none.

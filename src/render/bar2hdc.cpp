@@ -6,6 +6,7 @@
 #include "render/render.h"
 #include "symbols/book/book.h"
 #include "symbols/code128/code128.h"
+#include "symbols/datamatrix/datamatrix.h"
 #include "symbols/ean/ean.h"
 #include "symbols/facts.h"
 #include "symbols/qr/qr.h"
@@ -21,21 +22,23 @@ struct PainterEntry {
 };
 
 constexpr PainterEntry Painters[] = {
-    {BAR_ISBN,    PaintIsbn   },
-    {BAR_EAN13,   PaintEan13  },
-    {BAR_EAN8,    PaintEan8   },
-    {BAR_UPC12,   PaintUpcA   },
-    {BAR_EAN5,    PaintEan5   },
-    {BAR_EAN2,    PaintEan2   },
-    {BAR_2OF5,    Paint2of5   },
-    {BAR_CODABAR, PaintCodabar},
-    {BAR_3OF9,    PaintCode39 },
-    {BAR_CODE128, PaintCode128},
-    {BAR_GS1_128, PaintGs1_128},
-    {BAR_ITF14,   PaintItf14  },
-    {BAR_ISBN13,  PaintIsbn13 },
-    {BAR_QR,      PaintQr     },
-    {BAR_GS1_QR,  PaintGs1Qr  },
+    {BAR_ISBN,           PaintIsbn         },
+    {BAR_EAN13,          PaintEan13        },
+    {BAR_EAN8,           PaintEan8         },
+    {BAR_UPC12,          PaintUpcA         },
+    {BAR_EAN5,           PaintEan5         },
+    {BAR_EAN2,           PaintEan2         },
+    {BAR_2OF5,           Paint2of5         },
+    {BAR_CODABAR,        PaintCodabar      },
+    {BAR_3OF9,           PaintCode39       },
+    {BAR_CODE128,        PaintCode128      },
+    {BAR_GS1_128,        PaintGs1_128      },
+    {BAR_ITF14,          PaintItf14        },
+    {BAR_ISBN13,         PaintIsbn13       },
+    {BAR_QR,             PaintQr           },
+    {BAR_GS1_QR,         PaintGs1Qr        },
+    {BAR_DATAMATRIX,     PaintDataMatrix   },
+    {BAR_GS1_DATAMATRIX, PaintGs1DataMatrix},
 };
 
 // The painter for kind whose copy passes its check; null draws the invalid marker instead. The copy
@@ -86,10 +89,11 @@ HFONT CreateLabelFont(const LOGFONTA* font, const RECT* layout, int* labelHeight
 
 int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code) noexcept
 {
-    return SymbolDraw(dc, text, rect, font, code, QrLevelM);
+    return SymbolDraw(dc, text, rect, font, code, LibraryChoices);
 }
 
-int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code, int qrLevel)
+int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
+               const SymbolChoices& choices)
 {
     // Nowhere to draw draws nothing; a null text is one no symbology accepts (BarCodeTyp's 0).
     if (dc == nullptr || rect == nullptr) {
@@ -101,7 +105,10 @@ int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font,
     char copy[SymbolMostCopied + 1];
     lstrcpynA(copy, text != nullptr ? text : "", SymbolCopyLength(kind) + 1);
     RECT layout = Orient(rect, SymbolIs2D(kind));
-    DrawState.qrLevel = qrLevel >= QrLevelL && qrLevel <= QrLevelH ? qrLevel : QrLevelM;
+    DrawState.qrLevel =
+        choices.qrLevel >= QrLevelL && choices.qrLevel <= QrLevelH ? choices.qrLevel : QrLevelM;
+    DrawState.dmShape =
+        choices.dmShape >= DmSquare && choices.dmShape <= DmAnyShape ? choices.dmShape : DmSquare;
 
     int labelHeight = 0;
     HFONT labelFont = nullptr;

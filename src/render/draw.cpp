@@ -3,7 +3,7 @@
 
 #include "render/render.h"
 
-thread_local OrientationState DrawState = {0, 0, 0, 0, 1}; // QR level M until a call sets it
+thread_local OrientationState DrawState = {0, 0, 0, 0, 1, 0}; // QR level M, a square until a call sets them
 
 void DrawBar(HDC dc, int x1, int y1, int x2, int y2)
 {

@@ -14,6 +14,7 @@ struct OrientationState {
     int originY;    // caller's top edge, written in portrait only
     int span;       // layout right - layout left
     int qrLevel;    // the QR error correction level (QrLevel) of the current call
+    int dmShape;    // the Data Matrix shape (DmShape) of the current call
 };
 
 // Per thread, so that calls on different threads never disturb each other.

@@ -6,8 +6,10 @@
 #include "render/render.h"
 #include "symbols/book/book.h"
 #include "symbols/code128/code128.h"
+#include "symbols/datamatrix/datamatrix.h"
 #include "symbols/ean/ean.h"
 #include "symbols/gs1/gs1.h"
+#include "symbols/matrix.h"
 #include "symbols/qr/qr.h"
 #include "symbols/width/width.h"
 
@@ -50,6 +52,8 @@ constexpr Facts Symbols[] = {
     {BAR_ISBN13,  Isbn13SymbolTextValid, Ean13Grid, nullptr,      3,  3,  5, 0},
     {BAR_QR,      nullptr,             0,         QrSide,         4,  4,  0, QrMostCharacters},
     {BAR_GS1_QR,  nullptr,             0,         Gs1QrSide,      4,  4,  0, Gs1MostText},
+    {BAR_DATAMATRIX, nullptr,          0,         DataMatrixSide, 1,  1,  0, DmMostCharacters},
+    {BAR_GS1_DATAMATRIX, nullptr,      0,         Gs1DataMatrixSide, 1, 1, 0, Gs1MostText},
 };
 
 // clang-format on
@@ -72,27 +76,49 @@ bool HasHeading(int code)
 
 } // namespace
 
-static_assert(Gs1MostText <= SymbolMostCopied && QrMostCharacters <= SymbolMostCopied,
-              "Bar2Hdc copies the longest element strings and QR texts");
+static_assert(Gs1MostText <= SymbolMostCopied && QrMostCharacters <= SymbolMostCopied &&
+                  DmMostCharacters <= SymbolMostCopied,
+              "Bar2Hdc copies the longest element strings, QR and Data Matrix texts");
+
+static_assert(SymbolSquare == DmSquare && SymbolRectangle == DmRectangle && SymbolAnyShape == DmAnyShape,
+              "the choices name Data Matrix's shapes as its encoder does");
 
 bool SymbolIs2D(int code)
 {
-    return code == BAR_QR || code == BAR_GS1_QR;
+    return code == BAR_QR || code == BAR_GS1_QR || code == BAR_DATAMATRIX || code == BAR_GS1_DATAMATRIX;
 }
 
-int SymbolSquareModule(int side, int width, int height, const LOGFONTA* font)
+int SymbolMatrixModule(int code, int columns, int rows, int width, int height, const LOGFONTA* font)
 {
-    return side > 0 ? QrModule(side, width, height, SymbolLabelHeight(font, height)) : 0;
+    const Facts* facts = FactsOf(code);
+    return facts != nullptr && SymbolIs2D(code) && columns > 0 && rows > 0
+               ? MatrixModule(columns, rows, facts->quietLeft, width, height, SymbolLabelHeight(font, height))
+               : 0;
 }
 
-int SymbolSide(int code, const char* text, int qrLevel)
+bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, int* columns, int* rows)
 {
-    QrSymbol symbol;
-    const auto level = static_cast<QrLevel>(qrLevel);
-    const int made = code == BAR_QR       ? QrOfText(text, level, &symbol)
-                     : code == BAR_GS1_QR ? QrOfElementStrings(text, level, &symbol)
-                                          : 0;
-    return made != 0 ? symbol.side : 0;
+    if (code == BAR_QR || code == BAR_GS1_QR) {
+        QrSymbol symbol;
+        const auto level = static_cast<QrLevel>(choices.qrLevel);
+        if ((code == BAR_QR ? QrOfText(text, level, &symbol) : QrOfElementStrings(text, level, &symbol)) ==
+            0) {
+            return false;
+        }
+        *columns = *rows = symbol.side;
+        return true;
+    }
+    DmSymbol symbol;
+    const auto shape = static_cast<DmShape>(choices.dmShape);
+    const int made = code == BAR_DATAMATRIX       ? DmOfText(text, shape, &symbol)
+                     : code == BAR_GS1_DATAMATRIX ? DmOfElementStrings(text, shape, &symbol)
+                                                  : 0;
+    if (made == 0) {
+        return false;
+    }
+    *columns = symbol.size->columns;
+    *rows = symbol.size->rows;
+    return true;
 }
 
 int SymbolCopyLength(int code)

@@ -24,23 +24,37 @@ void SymbolQuietZones(int code, int* left, int* right);
 constexpr int SymbolMostCharacters = 69;
 
 // The most characters of any text Bar2Hdc draws (a QR Code's 7089 digits), and of the one it draws
-// as code: GS1's element strings and QR texts may be longer than SymbolMostCharacters.
+// as code: GS1's element strings, QR and Data Matrix texts may be longer than SymbolMostCharacters.
 constexpr int SymbolMostCopied = 7089;
 int SymbolCopyLength(int code);
 
-// Whether code is a 2D symbology (QR Code, GS1 QR Code): a square symbol, never turned.
+// Whether code is a 2D symbology (QR Code, Data Matrix and their GS1 forms): never turned.
 bool SymbolIs2D(int code);
 
-// Modules a side of the 2D symbol of text as code at the QR error correction level (0 L, 1 M,
-// 2 Q, 3 H); 0 when there is none.
-int SymbolSide(int code, const char* text, int qrLevel);
+// What a caller of SymbolDraw chooses beyond Bar2Hdc: the QR error correction level (0 L, 1 M,
+// 2 Q, 3 H) and the Data Matrix shape (0 square, 1 rectangle, 2 whichever is smaller).
+struct SymbolChoices {
+    int qrLevel;
+    int dmShape;
+};
 
-// The module Bar2Hdc draws a 2D symbol of side modules in, in a layout width x height with the
-// label of font: whole units; 0 when none fits.
-int SymbolSquareModule(int side, int width, int height, const LOGFONTA* font);
+// The Data Matrix shapes of SymbolChoices.
+constexpr int SymbolSquare = 0, SymbolRectangle = 1, SymbolAnyShape = 2;
 
-// Bar2Hdc with the QR error correction level given (Bar2Hdc's own: 1, M).
-int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code, int qrLevel);
+// What Bar2Hdc draws: QR at level M, Data Matrix square.
+constexpr SymbolChoices LibraryChoices = {1, 0};
+
+// Modules across (columns) and down (rows) of the 2D symbol of text as code with choices; false
+// when there is none.
+bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, int* columns, int* rows);
+
+// The module Bar2Hdc draws a 2D symbol of code of columns x rows modules in, in a layout width x
+// height with the label of font: whole units; 0 when none fits.
+int SymbolMatrixModule(int code, int columns, int rows, int width, int height, const LOGFONTA* font);
+
+// Bar2Hdc with the choices given.
+int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
+               const SymbolChoices& choices);
 
 // Whether Bar2Hdc draws text as the single symbology code: BarCodeTyp accepts it for code (which
 // judges at most its first 18 characters), it has at most SymbolCopyLength(code) characters and the painter's

@@ -33,7 +33,8 @@ check "upca upc-a upc upc12" linora png out.png 036000291452 --code up
 check "--jobs" linora batch list.txt --j
 check "" linora bmp out.bmp --j
 check "codabar code39 code-39 code128 code-128" linora type A40156B co
-check "gs1-128 gs1128 gtin14 gtin-14 gs1-qr gs1qr gs1-digital-link" linora png out.png 4006381333931 --code g
+check "gs1-128 gs1128 gtin14 gtin-14 gs1-qr gs1qr gs1-digital-link gs1-datamatrix gs1datamatrix" linora png out.png 4006381333931 --code g
 check "L M Q H" linora png out.png hello --code qr --ecc ""
+check "rectangle" linora png out.png hello --code datamatrix --shape r
 check "on off" linora svg out.svg 52495 --quiet-zone ""
 echo "manual page and completion name every option; completion offers commands, options and codes"

@@ -31,6 +31,8 @@ constexpr NameCase NAME_CASES[] = {
     /*11*/ {512, "Code 128"            },
     /*12*/ {-1,  "Ung\xFCltig"         },
     /*13*/ {0x20000, "Ung\xFCltig"     },
+    /*14*/ {16384, "Data Matrix"       },
+    /*15*/ {65536, "GS1 DataMatrix"    },
   // clang-format on
 };
 

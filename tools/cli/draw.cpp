@@ -53,24 +53,24 @@ int TakeRows(HDC dc, HBITMAP bitmap, void* context)
 // The symbol drawn in its rectangle of a white width x height bitmap, as BarToBmp draws it over
 // the whole bitmap, and then more: rows as DrawPlan gives them. Returns a BAR_OUT_ code.
 int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
-               int code, int qrLevel, Bytes* rows, const MoreDrawing& more)
+               int code, const SymbolChoices& choices, Bytes* rows, const MoreDrawing& more)
 {
     rows->assign(BmpImageSize(width, height), 0);
     Rows target = {rows, width, height, &more};
-    return DrawSymbolBitmap(width, height, symbol, text.c_str(), font, code, qrLevel, TakeRows, &target);
+    return DrawSymbolBitmap(width, height, symbol, text.c_str(), font, code, choices, TakeRows, &target);
 }
 
 // The symbol recorded in its rectangle of a window of width x height units, as BarToWmf records
 // it, and then more: the metafile's bits. Returns a BAR_OUT_ code.
 int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
-                 int code, int qrLevel, Bytes* records, const MoreDrawing& more = nullptr)
+                 int code, const SymbolChoices& choices, Bytes* records, const MoreDrawing& more = nullptr)
 {
     HDC dc = CreatePictureMetafile(width, height);
     if (dc == nullptr) {
         return BAR_OUT_NO_RESOURCE;
     }
     RECT rect = symbol;
-    int drawn = SymbolDraw(dc, text.c_str(), &rect, font, code, qrLevel);
+    int drawn = SymbolDraw(dc, text.c_str(), &rect, font, code, choices);
     bool added = DrawMore(more, dc);
     HMETAFILE metafile = CloseMetaFile(dc);
     UINT size = metafile != nullptr ? GetMetaFileBitsEx(metafile, 0, nullptr) : 0;
@@ -172,7 +172,7 @@ bool DrawAddOnBeside(HDC dc, const std::string& text, int code, const LOGFONTA* 
     Bytes records;
     return height != 0 &&
            DrawMetafile(text, font == BAR_NO_LABEL ? BAR_NO_LABEL : &scaled, width, height,
-                        RECT{0, 0, width, height}, code, 1, &records) == BAR_OUT_OK &&
+                        RECT{0, 0, width, height}, code, LibraryChoices, &records) == BAR_OUT_OK &&
            PlayIntoDc(records, dc, place.left, place.top, place.bottom);
 }
 
@@ -206,9 +206,9 @@ int DrawPlan(const Plan& plan, Bytes* drawn)
     const Canvas& c = plan.canvas;
     const bool bitmap = IsBitmap(plan.format), recorded = !bitmap || plan.reduction > 0 || plan.openBearers;
     int result = recorded ? DrawMetafile(parts.main, font, c.width, c.height, plan.symbol, plan.code,
-                                         plan.qrLevel, drawn, addOn)
+                                         plan.choices, drawn, addOn)
                           : DrawBitmap(parts.main, font, c.width, c.height, plan.symbol, plan.code,
-                                       plan.qrLevel, drawn, addOn);
+                                       plan.choices, drawn, addOn);
     if (result == BAR_OUT_OK && plan.reduction > 0 &&
         !ReduceBars(drawn, plan.reduction, SymbolTurned(plan.symbol))) {
         result = BAR_OUT_NO_RESOURCE;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "linora.h"
+#include "names.h"
 #include "symbols/gs1/gs1.h"
 #include "text.h"
 
@@ -159,7 +160,7 @@ std::string Gs1Text(const std::string& text, const std::string& key, int kind, P
     Gs1Message message;
     Gs1Reading reading;
     if (Gs1Read(parts->main.c_str(), &message, &reading) != Gs1Fine) {
-        return ProblemOf(parts->main, reading, kind == BAR_GS1_128 ? "GS1-128" : "GS1 QR Code");
+        return ProblemOf(parts->main, reading, SymbologyName(kind));
     }
     const int data = Gs1DataLength(message);
     if (kind == BAR_GS1_128 && data > Gs1_128MostData) {

@@ -260,10 +260,10 @@ bool IsSingle(int code)
 std::string ExplicitMain(const std::string& text, int code, const std::string& key, Parts* parts)
 {
     std::string digits;
-    if (code == BAR_GS1_128 || code == BAR_GS1_QR) {
+    if (code == BAR_GS1_128 || code == BAR_GS1_QR || code == BAR_GS1_DATAMATRIX) {
         return Gs1Text(text, key, code, parts);
     }
-    if (code == BAR_QR) { // its size, which its error correction sets, is the plan's
+    if (code == BAR_QR || code == BAR_DATAMATRIX) { // its size, which its choices set, is the plan's
         *parts = Parts{text, code, "", 0};
         return "";
     }
@@ -293,8 +293,8 @@ std::string ExplicitMain(const std::string& text, int code, const std::string& k
 // Whether the symbology of code, or auto's of text, has '+' among its characters.
 bool TakesPlus(int code, const std::string& text)
 {
-    return code == BAR_3OF9 || code == BAR_CODE128 || code == BAR_GS1_128 || code == BAR_QR ||
-           code == BAR_GS1_QR || (code == Auto && LooksLikeElementStrings(text));
+    return code == BAR_3OF9 || code == BAR_CODE128 || code == BAR_GS1_128 || SymbolIs2D(code) ||
+           (code == Auto && LooksLikeElementStrings(text));
 }
 
 // The main text and the add-on of TEXT+DIGITS, or what is wrong with them. Code 39, Code 128 and

@@ -34,6 +34,8 @@ constexpr Symbology Symbologies[] = {
     {BAR_QR,      "QR Code",            "qr qr-code qrcode",                 ""  },
     {BAR_GS1_QR,  "GS1 QR Code",        "gs1-qr gs1qr",                      ""  },
     {BAR_QR,      "QR Code",            "digital-link gs1-digital-link",     "link"},
+    {BAR_DATAMATRIX, "Data Matrix",     "datamatrix data-matrix",            ""  },
+    {BAR_GS1_DATAMATRIX, "GS1 DataMatrix", "gs1-datamatrix gs1datamatrix",      ""  },
     {-1,          "",                   "auto",                              ""  },
 };
 

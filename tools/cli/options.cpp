@@ -284,20 +284,35 @@ bool ValidDomain(const std::string& domain)
     return scheme && plain && domain.size() < 200;
 }
 
-// The QR Code's error correction and GS1 Digital Link.
+// The QR Code's error correction, the Data Matrix shape and GS1 Digital Link.
 void AddTwoD(CLI::App* command, PictureOptions* p)
 {
     command
         ->add_option_function<std::string>(
             "--ecc",
             [p](const std::string& v) {
-                p->qrLevel = static_cast<int>(std::string("LMQH").find(v[0] & ~0x20));
+                p->choices.qrLevel = static_cast<int>(std::string("LMQH").find(v[0] & ~0x20));
             },
             "QR Code: error correction L (7 %), M (15 %, the default and the library's), Q (25 %) or H (30 "
             "%)")
         ->type_name("L|M|Q|H")
         ->check(Checked("L, M, Q or H", [](const std::string& v) {
             return v.size() == 1 && std::string("LMQHlmqh").find(v[0]) != std::string::npos;
+        }));
+    command
+        ->add_option_function<std::string>(
+            "--shape",
+            [p](const std::string& v) {
+                const std::string word = Lowercase(v);
+                p->choices.dmShape = word == "rectangle" ? SymbolRectangle
+                                     : word == "auto"    ? SymbolAnyShape
+                                                         : SymbolSquare;
+            },
+            "Data Matrix: square (the default and the library's), rectangle, or auto for the smaller")
+        ->type_name("square|rectangle|auto")
+        ->check(Checked("square, rectangle or auto", [](const std::string& v) {
+            const std::string word = Lowercase(v);
+            return word == "square" || word == "rectangle" || word == "auto";
         }));
     command
         ->add_option_function<std::string>(

@@ -29,7 +29,7 @@ struct PictureOptions {
     bool label = true;
     bool quietZone = true;   // light margins the symbology's standard asks for
     bool bearerFrame = true; // ITF-14: bearer bars all round, or only above and below
-    int qrLevel = 1;         // QR: error correction 0 L, 1 M, 2 Q, 3 H
+    SymbolChoices choices = LibraryChoices; // QR's error correction, Data Matrix's shape
     std::string digitalLink; // element strings drawn as a QR Code of their GS1 Digital Link URI on
                              // this domain; "" for none
     LOGFONTA font = DefaultLabelFont;

@@ -401,20 +401,28 @@ std::string CheckReduction(Format format, const Parts& parts, const PictureOptio
 // sale).
 constexpr double SquareModuleMm = 0.5, LeastRetailModuleMm = 0.375;
 
-// The least layout height in which the painter of a 2D symbol of side modules draws module units
-// a module: the symbol, its quiet zone of quiet modules below and the label, or the symbol alone
-// without a label; 0 when the label leaves no room (a font the whole height).
-long long SquareHeight(int side, int quiet, long long module, const LOGFONTA* font)
+// A 2D symbol as the planner sees it: its code, modules across and down, and the quiet zone its
+// standard asks for all round, in modules.
+struct Matrix {
+    int code, columns, rows, quiet;
+};
+
+// The least layout height in which the painter of a 2D symbol draws module units a module: the
+// symbol, its quiet zone below and the label, or the symbol alone without a label; 0 when the
+// label leaves no room (a font the whole height).
+long long SquareHeight(const Matrix& matrix, long long module, const LOGFONTA* font)
 {
     const long long share = font == BAR_NO_LABEL ? 0 : std::abs(static_cast<long long>(font->lfHeight));
     if (share >= 64) {
         return 0;
     }
     // From where the label's share of the height puts it, up to where the painter's module is met.
-    const long long need = module * (side + (share > 0 ? quiet : 0)), width = module * side;
-    long long height = std::max(module * side, need * 64 / (64 - share) - 2);
+    const long long need = module * (matrix.rows + (share > 0 ? matrix.quiet : 0));
+    const long long width = module * matrix.columns;
+    long long height = std::max(module * matrix.rows, need * 64 / (64 - share) - 2);
     while (height < INT_MAX &&
-           SymbolSquareModule(side, static_cast<int>(width), static_cast<int>(height), font) < module) {
+           SymbolMatrixModule(matrix.code, matrix.columns, matrix.rows, static_cast<int>(width),
+                              static_cast<int>(height), font) < module) {
         ++height;
     }
     return height;
@@ -429,17 +437,18 @@ long long SquareCanvasHeight(long long layout, long long margin, bool label)
 
 // The frame of a 2D symbol sized in millimetres: whole printer dots or metafile units a module,
 // its quiet zones inside the canvas. Returns what is wrong, or "".
-std::string SquareMillimetreFrame(Format format, const PictureOptions& p, int side, int quiet, Frame* frame,
+std::string SquareMillimetreFrame(Format format, const PictureOptions& p, const Matrix& matrix, Frame* frame,
                                   std::string* note)
 {
     const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
     const double moduleMm = p.moduleMm > 0 ? p.moduleMm : SquareModuleMm;
     const int dpi = p.dpi > 0 ? p.dpi : DefaultDpi;
-    const long long margin = p.quietZone ? quiet : 0;
-    Grain grain = GrainOf(format, moduleMm, side + 2 * quiet, dpi);
+    const long long margin = p.quietZone ? matrix.quiet : 0;
+    Grain grain = GrainOf(format, moduleMm, matrix.columns + 2 * matrix.quiet, dpi);
     std::string problem = format == Format::Wmf ? WholeInch(moduleMm, &grain) : "";
-    const long long m = grain.perModule, layout = SquareHeight(side, quiet, m, font);
-    const long long width = m * (side + 2 * margin), height = SquareCanvasHeight(layout, m * margin, p.label);
+    const long long m = grain.perModule, layout = SquareHeight(matrix, m, font);
+    const long long width = m * (matrix.columns + 2 * margin);
+    const long long height = SquareCanvasHeight(layout, m * margin, p.label);
     if (problem.empty() && (m < 1 || width > grain.limit || height > grain.limit)) {
         problem = "--module: the picture would be too large for its format at this module width";
     }
@@ -456,7 +465,7 @@ std::string SquareMillimetreFrame(Format format, const PictureOptions& p, int si
     const auto w = static_cast<int>(width), h = static_cast<int>(height), left = static_cast<int>(m * margin);
     *frame = Frame{
         Canvas{w,             h, printed(width), printed(height), bitmap ? dpi : 0, grain.unitMm},
-        RECT{left, left,  left + static_cast<int>(m * side),             left + static_cast<int>(layout)                       },
+        RECT{left, left,  left + static_cast<int>(m * matrix.columns),             left + static_cast<int>(layout)                       },
         static_cast<int>(m)
     };
     char words[120];
@@ -472,33 +481,48 @@ std::string SquareMillimetreFrame(Format format, const PictureOptions& p, int si
 
 // The frame of a 2D symbol in the size asked or the format's default, its quiet zones inside: as
 // many whole units a module as fit, the leftover light round it. Returns what is wrong, or "".
-std::string SquareFitFrame(Format format, const Parts& parts, const PictureOptions& p, int side, int quiet,
+std::string SquareFitFrame(Format format, const Parts& parts, const PictureOptions& p, const Matrix& matrix,
                            Frame* frame)
 {
     *frame = LibraryFrame(format, parts, p);
     const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
-    const long long width = frame->canvas.width, height = frame->canvas.height;
-    long long m = width / (side + 2 * quiet), layout = 0, total = 0;
+    const long long width = frame->canvas.width, height = frame->canvas.height, quiet = matrix.quiet;
+    long long m = width / (matrix.columns + 2 * quiet), layout = 0, total = 0;
     for (; m > 0; --m) {
-        layout = SquareHeight(side, quiet, m, font);
+        layout = SquareHeight(matrix, m, font);
         total = SquareCanvasHeight(layout, m * quiet, p.label);
         if (layout > 0 && total <= height) {
             break;
         }
     }
     if (m == 0) {
-        const long long least = SquareCanvasHeight(SquareHeight(side, quiet, 1, font), quiet, p.label);
+        const long long least = SquareCanvasHeight(SquareHeight(matrix, 1, font), quiet, p.label);
         const std::string units = IsBitmap(format) ? " pixels" : " hundredths of a millimetre";
         return "--size: " + std::to_string(width) + "x" + std::to_string(height) + units +
                " is too small for " + PictureName(parts) + " with its quiet zones: it needs at least " +
-               std::to_string(side + 2 * quiet) + "x" + std::to_string(least) + units + ", a module a" +
-               (IsBitmap(format) ? " pixel" : " unit");
+               std::to_string(matrix.columns + 2 * quiet) + "x" + std::to_string(least) + units +
+               ", a module a" + (IsBitmap(format) ? " pixel" : " unit");
     }
-    const long long left = (width - m * side) / 2, top = (height - total) / 2 + m * quiet;
-    frame->symbol = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + m * side),
-                         static_cast<LONG>(top + layout)};
+    const long long left = (width - m * matrix.columns) / 2, top = (height - total) / 2 + m * quiet;
+    frame->symbol = RECT{static_cast<LONG>(left), static_cast<LONG>(top),
+                         static_cast<LONG>(left + m * matrix.columns), static_cast<LONG>(top + layout)};
     frame->module = static_cast<int>(m);
     return "";
+}
+
+// Why no 2D symbol of the choices holds the text.
+std::string MatrixTooLong(const Parts& parts, const SymbolChoices& choices)
+{
+    if (parts.kind == BAR_QR || parts.kind == BAR_GS1_QR) {
+        return PictureName(parts) + ": the text does not fit version 40 at error correction " +
+               std::string(1, "LMQH"[choices.qrLevel]) +
+               (choices.qrLevel > 0 ? " (--ecc L holds the most)" : "");
+    }
+    return PictureName(parts) +
+           (choices.dmShape == SymbolRectangle
+                ? ": the text does not fit 16 x 48, the largest rectangle (--shape square "
+                  "holds more)"
+                : ": the text does not fit 144 x 144, the largest symbol");
 }
 
 // The frame of a 2D symbol: in millimetres (0.5 mm a module unless --module says otherwise, and
@@ -513,23 +537,22 @@ std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& 
     if (p.barReduction > 0) {
         return "--bar-reduction: for linear symbols";
     }
-    const int side = SymbolSide(parts.kind, parts.main.c_str(), p.qrLevel);
-    if (side == 0) {
-        return PictureName(parts) + ": the text does not fit version 40 at error correction " +
-               std::string(1, "LMQH"[p.qrLevel]) + (p.qrLevel > 0 ? " (--ecc L holds the most)" : "");
+    Matrix matrix = {parts.kind, 0, 0, 0};
+    if (!SymbolMatrix(parts.kind, parts.main.c_str(), p.choices, &matrix.columns, &matrix.rows)) {
+        return MatrixTooLong(parts, p.choices);
     }
-    int quiet = 0, unused = 0;
-    SymbolQuietZones(parts.kind, &quiet, &unused);
+    int unused = 0;
+    SymbolQuietZones(parts.kind, &matrix.quiet, &unused);
     std::string problem;
     if (SizedInMillimetres(p) || (p.width == 0 && p.printWidth == 0 && p.quietZone)) {
-        problem = SquareMillimetreFrame(format, p, side, quiet, frame, note);
+        problem = SquareMillimetreFrame(format, p, matrix, frame, note);
     } else if (p.quietZone) {
-        problem = SquareFitFrame(format, parts, p, side, quiet, frame);
+        problem = SquareFitFrame(format, parts, p, matrix, frame);
     } else {
         *frame = LibraryFrame(format, parts, p);
         const RECT& s = frame->symbol;
-        frame->module =
-            SymbolSquareModule(side, s.right - s.left, s.bottom - s.top, p.label ? &p.font : BAR_NO_LABEL);
+        frame->module = SymbolMatrixModule(parts.kind, matrix.columns, matrix.rows, s.right - s.left,
+                                           s.bottom - s.top, p.label ? &p.font : BAR_NO_LABEL);
         problem = frame->module < 1 ? "--size: too small for " + PictureName(parts) + " with a module of a" +
                                           (IsBitmap(format) ? " pixel" : " unit")
                                     : "";
@@ -636,10 +659,11 @@ std::string Place(const PictureOptions& p, const Frame& frame, Plan* plan)
     const Format format = plan->format;
     plan->openBearers = !p.bearerFrame;
     const bool square = SymbolIs2D(plan->parts.kind);
-    plan->qrLevel = p.qrLevel;
+    plan->choices = p.choices;
     plan->library = !p.quietZone && plan->parts.addOn.empty() && p.barReduction == 0 && p.bearerFrame &&
                     (format == Format::Bmp || (format == Format::Wmf && !SizedInMillimetres(p))) &&
-                    (!square || p.qrLevel == 1); // the library's own draw M
+                    (!square || (p.choices.qrLevel == LibraryChoices.qrLevel &&
+                                 p.choices.dmShape == LibraryChoices.dmShape)); // what Bar2Hdc draws
     const Frame placed = p.quietZone && SizedInMillimetres(p) && !square
                              ? QuietFrame(plan->parts, plan->Font(), frame)
                              : frame;
@@ -680,14 +704,14 @@ std::string SizeNote(const Plan& plan, const std::string& millimetres)
     return words + (millimetres.empty() ? module : millimetres);
 }
 
-// The characters of the label below a Code 128, GS1-128 or QR symbol, 0 for the other
+// The characters of the label below a Code 128, GS1-128 or 2D symbol, 0 for the other
 // symbologies, whose labels are short.
 long long LabelCharacters(const Parts& parts)
 {
-    if (parts.kind == BAR_GS1_128 || parts.kind == BAR_GS1_QR) {
+    if (parts.kind == BAR_GS1_128 || parts.kind == BAR_GS1_QR || parts.kind == BAR_GS1_DATAMATRIX) {
         return Gs1ShownLength(parts.main);
     }
-    return parts.kind != BAR_CODE128 && parts.kind != BAR_QR
+    return parts.kind != BAR_CODE128 && parts.kind != BAR_QR && parts.kind != BAR_DATAMATRIX
                ? 0
                : std::count_if(parts.main.begin(), parts.main.end(), [](char c) {
                      auto byte = static_cast<unsigned char>(c);

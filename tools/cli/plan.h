@@ -31,7 +31,7 @@ struct Plan {
     int module = 0;           // the main symbol's module in canvas units, at least 1
     int reduction = 0;        // canvas units every bar is narrowed by in all
     bool openBearers = false; // ITF-14's bearer bars above and below only
-    int qrLevel = 1;          // a QR Code's error correction, 0 L to 3 H
+    SymbolChoices choices = LibraryChoices; // QR's error correction, Data Matrix's shape
     bool library = false;     // drawn and written by BarToBmp or BarToWmf themselves
     std::string note;         // what the user is told of the picture: its size and module
 

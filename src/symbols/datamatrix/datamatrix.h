@@ -1,7 +1,9 @@
-// Data Matrix ECC 200 (ISO/IEC 16022): the symbol sizes, the encodation in every mode, Reed-Solomon
-// and the module placement. Not yet drawn by Bar2Hdc: GS1 DataMatrix and the painter come next.
+// Data Matrix ECC 200 (ISO/IEC 16022) and GS1 DataMatrix: the symbol sizes, the encodation in
+// every mode, Reed-Solomon, the module placement and the painters.
 #ifndef LINORA_SYMBOLS_DATAMATRIX_H
 #define LINORA_SYMBOLS_DATAMATRIX_H
+
+#include "platform/win32.h"
 
 #include <cstdint>
 
@@ -88,5 +90,36 @@ void DmErrorCorrection(const DmSize& size, uint8_t* codewords);
 // algorithm of annex B), error correction, the placement of annex F and the finder patterns.
 // Returns 0 when no size holds them.
 int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmSymbol* symbol);
+
+// The light margin round a symbol, in modules (ISO/IEC 16022: one all round); the painters leave it between
+// the symbol and its text.
+constexpr int DmQuietZone = 1;
+
+// The most characters of a Data Matrix text: 144 x 144's 1558 codewords of digit pairs.
+constexpr int DmMostCharacters = 3116;
+
+// The symbol of a code page 1252 text (its bytes, ISO/IEC 16022's default character set for all
+// but 0x80 to 0x9F) of shape; 0 when the text is empty or no symbol of shape holds it.
+int DmOfText(const char* text, DmShape shape, DmSymbol* symbol);
+
+// The symbol of GS1 element strings (see symbols/gs1/gs1.h) of shape: FNC1 first, FNC1 after each
+// field not of predefined length but the last; 0 when the text is not valid element strings or
+// no symbol of shape holds them.
+int DmOfElementStrings(const char* text, DmShape shape, DmSymbol* symbol);
+
+// 1 when the painters of BAR_DATAMATRIX and BAR_GS1_DATAMATRIX draw text (as a square).
+int DataMatrixTextValid(const char* text);
+int Gs1DataMatrixTextValid(const char* text);
+
+// Modules a side of the square symbol of text; 0 when there is none.
+int DataMatrixSide(const char* text);
+int Gs1DataMatrixSide(const char* text);
+
+// Symbol painters for BAR_DATAMATRIX and BAR_GS1_DATAMATRIX in DrawState's shape: squares of whole
+// logical units a module, the largest that fit the layout less the label and the quiet zone above
+// it, at its top centre; the text below (GS1 DataMatrix: its AIs in parentheses), centred,
+// DmQuietZone modules below the symbol. Leave the text alignment as they found it.
+int PaintDataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintGs1DataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight);
 
 #endif

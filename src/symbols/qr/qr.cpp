@@ -4,6 +4,7 @@
 
 #include "render/render.h"
 #include "symbols/gs1/gs1.h"
+#include "symbols/matrix.h"
 
 namespace {
 
@@ -37,65 +38,6 @@ int Utf8Of(const char* text, uint16_t* bytes, int most, bool* eci)
     }
     return n > 0 ? n : -1;
 }
-
-// Draws the symbol at layout's top centre, each run of dark modules in a row one bar, and shown
-// (length characters) centred below it beyond the quiet zone of 4 modules (ISO/IEC 18004 6.3.8).
-int PaintSymbol(HDC dc, const QrSymbol& symbol, const RECT* layout, int labelHeight, const char* shown,
-                int length)
-{
-    const int side = symbol.side, below = labelHeight != 0 ? QrQuietZone : 0;
-    const int width = WrapAbs(WrapSub(layout->right, layout->left));
-    const int module = QrModule(side, width, WrapAbs(WrapSub(layout->bottom, layout->top)), labelHeight);
-    if (module <= 0) {
-        return 1; // no room for a module: nothing but the call's result
-    }
-    const int left = WrapAdd(layout->left, (width - module * side) / 2), top = layout->top;
-    for (int row = 0; row < side; ++row) {
-        const int y = WrapAdd(top, WrapMul(row, module));
-        for (int column = 0; column < side;) {
-            int end = column;
-            while (end < side && symbol.modules[row * side + end] != 0) {
-                ++end;
-            }
-            if (end > column) {
-                DrawBar(dc, WrapAdd(left, WrapMul(column, module)), y, WrapAdd(left, WrapMul(end, module)),
-                        WrapAdd(y, module));
-            }
-            column = end + 1;
-        }
-    }
-    if (labelHeight != 0) {
-        UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
-        DrawLabel(dc, WrapAdd(left, module * side / 2), WrapAdd(top, module * (side + below)), shown, length);
-        SetTextAlign(dc, previous);
-    }
-    return 1;
-}
-
-// The text as it is shown: without its control characters.
-int Shown(const char* text, char* shown, int size)
-{
-    int length = 0;
-    for (const char* c = text; *c != '\0' && length + 1 < size; ++c) {
-        auto byte = static_cast<unsigned char>(*c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            shown[length++] = *c;
-        }
-    }
-    return length;
-}
-
-} // namespace
-
-int QrModule(int side, int width, int height, int labelHeight)
-{
-    const int below = labelHeight != 0 ? QrQuietZone : 0;
-    const int across = width / side, down = WrapSub(height, labelHeight) / (side + below);
-    const int module = across < down ? across : down;
-    return module > 0 ? module : 0;
-}
-
-namespace {
 
 // GS1's characters of element strings as GS1 QR carries them, the message read into message;
 // -1 when the text is not valid element strings.
@@ -167,7 +109,8 @@ int PaintQr(HDC dc, const char* text, const RECT* layout, int labelHeight)
         return 0;
     }
     char shown[QrMostCharacters + 1];
-    return PaintSymbol(dc, symbol, layout, labelHeight, shown, Shown(text, shown, sizeof shown));
+    return PaintMatrix(dc, symbol.modules, symbol.side, symbol.side, QrQuietZone, layout, labelHeight, shown,
+                       MatrixShown(text, shown, sizeof shown));
 }
 
 int PaintGs1Qr(HDC dc, const char* text, const RECT* layout, int labelHeight)
@@ -181,5 +124,6 @@ int PaintGs1Qr(HDC dc, const char* text, const RECT* layout, int labelHeight)
         return 0;
     }
     char shown[Gs1MostText + 3 * Gs1MostElements];
-    return PaintSymbol(dc, symbol, layout, labelHeight, shown, Gs1Shown(message, shown, sizeof shown));
+    return PaintMatrix(dc, symbol.modules, symbol.side, symbol.side, QrQuietZone, layout, labelHeight, shown,
+                       Gs1Shown(message, shown, sizeof shown));
 }

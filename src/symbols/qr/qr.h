@@ -100,11 +100,6 @@ int Gs1QrTextValid(const char* text);
 int QrSide(const char* text);
 int Gs1QrSide(const char* text);
 
-// The module the painters draw a symbol of side modules in, in a layout width x height with a
-// label labelHeight high: whole units, the largest that fit across and, with a label, down with
-// the quiet zone above the label; 0 when none fits.
-int QrModule(int side, int width, int height, int labelHeight);
-
 // Symbol painters for BAR_QR and BAR_GS1_QR at DrawState's level: squares of whole logical units a
 // module, the largest that fit the layout less the label and the quiet zone above it, at its top
 // centre; the text below (GS1 QR: its AIs in parentheses), centred, QrQuietZone modules below the

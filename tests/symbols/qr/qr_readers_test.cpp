@@ -122,11 +122,12 @@ TEST(QrReaders, RandomTextsAtEveryLevel)
             c = alphabet[random() % alphabet.size()];
         }
         for (int level = QrLevelL; level <= QrLevelH; ++level) {
-            const int side = SymbolSide(BAR_QR, text.c_str(), level);
-            ASSERT_GT(side, 0);
+            const SymbolChoices choices = {level, SymbolSquare};
+            int side = 0, rows = 0;
+            ASSERT_TRUE(SymbolMatrix(BAR_QR, text.c_str(), choices, &side, &rows));
             probe::Canvas canvas = probe::NewCanvas(side * 3, side * 3);
             RECT rect = {0, 0, side * 3, side * 3};
-            ASSERT_EQ(SymbolDraw(canvas.dc, text.c_str(), &rect, BAR_NO_LABEL, BAR_QR, level), 1);
+            ASSERT_EQ(SymbolDraw(canvas.dc, text.c_str(), &rect, BAR_NO_LABEL, BAR_QR, choices), 1);
             std::vector<std::string> pixels = probe::ReadPixels(canvas);
             probe::FreeCanvas(&canvas);
             SCOPED_TRACE(testing::Message() << "round " << round << " level " << level << " " << text);

@@ -1,0 +1,59 @@
+// The drawing of a 2D symbol: whole units a module, the symbol at the top centre of the layout, the
+// text below beyond the quiet zone.
+#include "symbols/matrix.h"
+
+#include "render/render.h"
+
+int MatrixModule(int columns, int rows, int quiet, int width, int height, int labelHeight)
+{
+    const int below = labelHeight != 0 ? quiet : 0;
+    const int across = width / columns, down = WrapSub(height, labelHeight) / (rows + below);
+    const int module = across < down ? across : down;
+    return module > 0 ? module : 0;
+}
+
+int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet, const RECT* layout,
+                int labelHeight, const char* shown, int length)
+{
+    const int below = labelHeight != 0 ? quiet : 0;
+    const int width = WrapAbs(WrapSub(layout->right, layout->left));
+    const int module =
+        MatrixModule(columns, rows, quiet, width, WrapAbs(WrapSub(layout->bottom, layout->top)), labelHeight);
+    if (module <= 0) {
+        return 1; // no room for a module: nothing but the call's result
+    }
+    const int left = WrapAdd(layout->left, (width - module * columns) / 2), top = layout->top;
+    for (int row = 0; row < rows; ++row) {
+        const int y = WrapAdd(top, WrapMul(row, module));
+        for (int column = 0; column < columns;) {
+            int end = column;
+            while (end < columns && modules[row * columns + end] != 0) {
+                ++end;
+            }
+            if (end > column) {
+                DrawBar(dc, WrapAdd(left, WrapMul(column, module)), y, WrapAdd(left, WrapMul(end, module)),
+                        WrapAdd(y, module));
+            }
+            column = end + 1;
+        }
+    }
+    if (labelHeight != 0) {
+        UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
+        DrawLabel(dc, WrapAdd(left, module * columns / 2), WrapAdd(top, module * (rows + below)), shown,
+                  length);
+        SetTextAlign(dc, previous);
+    }
+    return 1;
+}
+
+int MatrixShown(const char* text, char* shown, int size)
+{
+    int length = 0;
+    for (const char* c = text; *c != '\0' && length + 1 < size; ++c) {
+        auto byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown[length++] = *c;
+        }
+    }
+    return length;
+}

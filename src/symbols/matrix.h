@@ -1,0 +1,25 @@
+// What the painters of the 2D symbols share: the module of a symbol in a layout, and the drawing
+// of its modules with the text below.
+#ifndef LINORA_SYMBOLS_MATRIX_H
+#define LINORA_SYMBOLS_MATRIX_H
+
+#include "platform/win32.h"
+
+#include <cstdint>
+
+// The module a symbol of columns x rows modules is drawn in, in a layout width x height with a
+// label labelHeight high: whole units, the largest that fit across and, with a label, down with
+// the quiet zone of quiet modules above the label; 0 when none fits.
+int MatrixModule(int columns, int rows, int quiet, int width, int height, int labelHeight);
+
+// Draws the modules (row by row, non-zero dark) at layout's top centre, each run of dark modules
+// in a row one bar, and shown (length characters) centred below it beyond the quiet zone. Leaves
+// the text alignment as it found it; returns 1.
+int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet, const RECT* layout,
+                int labelHeight, const char* shown, int length);
+
+// The text as a 2D symbol's label shows it, without its control characters, into shown of size
+// characters; returns its length.
+int MatrixShown(const char* text, char* shown, int size);
+
+#endif
