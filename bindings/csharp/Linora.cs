@@ -100,7 +100,7 @@ namespace Linora
     {
         public const int ISBN = 1, EAN13 = 2, EAN8 = 4, UPC12 = 8, EAN5 = 16, EAN2 = 32, TWO_OF_FIVE = 64,
             CODABAR = 128, THREE_OF_NINE = 256, CODE128 = 512, GS1_128 = 1024, ITF14 = 2048, ISBN13 = 4096, QR = 8192,
-            GS1_QR = 32768, ALL = -1;
+            DATAMATRIX = 16384, GS1_QR = 32768, GS1_DATAMATRIX = 65536, ALL = -1;
         public const int OUT_OK = 0, OUT_INVALID = 1, OUT_FILE_ERROR = 2, OUT_NO_RESOURCE = 3;
 
         [UnmanagedFunctionPointer(CallingConvention.StdCall)]

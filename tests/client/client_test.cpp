@@ -126,6 +126,8 @@ TEST_F(Dll, SymbologiesBeyondTheNine)
         {"(00)34012345000000001(10)LOT-7", 1024, "GS1-128"},
         {"HELLO QR",                      8192, "QR-Code"},
         {"(01)09501101530003(10)LOT-7",   32768, "GS1 QR-Code"},
+        {"HELLO DM",                      16384, "Data Matrix"},
+        {"(01)09501101530003(21)XYZ0001", 65536, "GS1 DataMatrix"},
         {"978-3-16-148410-0", 4096, "ISBN-13" },
         {"1950110153000",     2048, "ITF-14"  },
     };
@@ -136,7 +138,7 @@ TEST_F(Dll, SymbologiesBeyondTheNine)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(typ(c.text, c.code), c.code);
         const bool code39 =
-            c.code != 512 && c.code != 1024 && c.code != 32768; // no lower case, no parentheses
+            c.code != 512 && c.code != 1024 && c.code != 32768 && c.code != 65536; // no lower case, no parentheses
         EXPECT_EQ(typ(c.text, c.code | 256), code39 ? 256 : 0) << "with Code 39's bit, Code 39's rule";
         EXPECT_EQ(std::string(name(c.code)), c.name);
         HDC dc = CreateMetaFileA(nullptr);

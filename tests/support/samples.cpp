@@ -15,7 +15,7 @@ constexpr unsigned Library = FileSamples | CanvasSamples;
 
 // One row a sample; units across the library's grid (for EAN and UPC the symbol with the light
 // margins it draws itself; Codabar 10 a character of two wide elements, 11 of three, the gap
-// included; Code 128 modules; a QR Code's side), the light margins in the same units.
+// included; Code 128 modules; a 2D symbol's side), the light margins in the same units.
 // clang-format off
 constexpr Sample Samples[] = {
     /* 0*/ {"ean13",   BAR_EAN13,   "4006381333931",     "EAN-13",  "4006381333931",     "EAN-13:4006381333931",      107, 11, 7,  All},
@@ -43,6 +43,8 @@ constexpr Sample Samples[] = {
     /*22*/ {"gs1-128", BAR_GS1_128, "(10)ABC123(00)34012345000000001", "Code128", "]C110ABC123\x1D" "00340123450000000017", "CODE-128:10ABC123\x1D" "00340123450000000017", 266, 10, 10, CanvasSamples}, // start B, FNC1, 8, FNC1, CODE C, 10 pairs, check: 23 x 11 + 13
     /*23*/ {"qr",      BAR_QR,      "HELLO WORLD 123",   "QRCode",  "HELLO WORLD 123",   "QR-Code:HELLO WORLD 123",   21,  4,  4,  All},           // version 1: 15 alphanumeric characters of M's 20
     /*24*/ {"gs1-qr",  BAR_GS1_QR,  "(01)09501101530003(17)261231(10)ABC123", "QRCode", "]Q3010950110153000317261231" "10ABC123", "QR-Code:010950110153000317261231" "10ABC123", 25, 4, 4, All}, // version 2
+    /*25*/ {"datamatrix", BAR_DATAMATRIX, "Hello, World 123", "DataMatrix", "Hello, World 123", "(unread)", 18, 1, 1, All}, // 15 ASCII codewords (12 a pair), 18 x 18 holds 18; zbar reads no Data Matrix
+    /*26*/ {"gs1-datamatrix", BAR_GS1_DATAMATRIX, "(01)09501101530003(17)261231(10)ABC123(21)XYZ0001", "DataMatrix", "]d2010950110153000317261231" "10ABC123\x1D" "21XYZ0001", "(unread)", 22, 1, 1, All}, // FNC1, 26 ASCII codewords with it, 22 x 22 holds 30
 };
 // clang-format on
 

@@ -24,6 +24,17 @@ struct LabelFont {
     {
         return height < 0 ? -height : height * 0.88;
     }
+
+    // How far the Courier faces reach above and below their baseline, in the same units: 0.833
+    // and 0.300 em (their cell is 1.133 em).
+    double Ascent() const
+    {
+        return Em() * 0.833;
+    }
+    double Descent() const
+    {
+        return Em() * 0.300;
+    }
 };
 
 // Where a label stands against its point, from GDI's text alignment flags.

@@ -64,14 +64,14 @@ class SvgSink final : public PictureSink {
     {
         LabelAlignment at = AlignmentOf(align);
         const char* anchor = at.horizontal == 0 ? "middle" : at.horizontal > 0 ? "end" : "start";
-        const char* baseline = at.vertical == 0  ? "auto"
-                               : at.vertical > 0 ? "text-after-edge"
-                                                 : "text-before-edge";
+        // The baseline itself: viewers such as librsvg ignore dominant-baseline, which would put
+        // a label hung from its top over what lies above it.
+        const double baseline = at.vertical == 0 ? y : at.vertical > 0 ? y - f.Descent() : y + f.Ascent();
         char head[400];
         std::snprintf(head, sizeof head,
-                      "<text x=\"%d\" y=\"%d\" font-family=\"%s\" font-size=\"%.1f\" font-weight=\"%d\" "
-                      "text-anchor=\"%s\" dominant-baseline=\"%s\" xml:space=\"preserve\"",
-                      x, y, Escaped(f.face).c_str(), f.Em(), f.weight, anchor, baseline);
+                      "<text x=\"%d\" y=\"%.1f\" font-family=\"%s\" font-size=\"%.1f\" font-weight=\"%d\" "
+                      "text-anchor=\"%s\" xml:space=\"preserve\"",
+                      x, baseline, Escaped(f.face).c_str(), f.Em(), f.weight, anchor);
         body += head;
         if (f.escapement != 0) {
             body += " transform=\"rotate(" + std::to_string(-f.escapement / 10.0) + " " + std::to_string(x) +
