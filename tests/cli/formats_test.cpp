@@ -17,6 +17,7 @@
 #include "support/programs.h"
 #include "support/reader.h"
 #include "support/samples.h"
+#include "symbols/datamatrix/datamatrix.h"
 
 namespace {
 
@@ -79,6 +80,37 @@ TEST(ToolFormats, SvgRasterisedByLibrsvgDecodes)
             ASSERT_TRUE(probe::RasteriseSvg(svg, png, SvgDpi));
             EXPECT_EQ(probe::ReadBarcode(probe::PngPixels(png), c.zxingFormat), c.zxing);
             std::remove(svg.c_str());
+            std::remove(png.c_str());
+        }
+    }
+}
+
+// Data Matrix of every size (digit pairs filling it, in its shape) at its default 0.5 mm module with
+// the quiet zone of 1 module, read by zxing-cpp from each format: BMP and PNG as they are, SVG
+// and PDF rasterised at 600 dpi.
+TEST(ToolFormats, DataMatrixOfEverySizeReadsInEveryFormat)
+{
+    for (const DmSize& size : DmSizes) {
+        const std::string digits(static_cast<size_t>(2 * size.data), '5');
+        const char* shape = size.rows == size.columns ? "square" : "rectangle";
+        for (const char* format : {"bmp", "png", "svg", "pdf"}) {
+            SCOPED_TRACE(testing::Message() << size.rows << "x" << size.columns << " " << format);
+            const std::string file = probe::TempPath(std::string("dm.") + format), png = probe::TempPath("dm.png");
+            ASSERT_EQ(RunTool(std::string(format) + " '" + file + "' " + digits + " --code datamatrix --shape " +
+                              shape),
+                      0);
+            Pixels pixels;
+            if (format[0] == 'b') {
+                pixels = probe::BmpPixels(probe::ReadBytes(file));
+            } else if (format[1] == 'n') {
+                pixels = probe::PngPixels(file);
+            } else {
+                ASSERT_TRUE(format[0] == 's' ? probe::RasteriseSvg(file, png, SvgDpi)
+                                             : probe::RasterisePdf(file, png, SvgDpi));
+                pixels = probe::PngPixels(png);
+            }
+            EXPECT_EQ(probe::ReadBarcode(pixels, "DataMatrix", 0), digits);
+            std::remove(file.c_str());
             std::remove(png.c_str());
         }
     }

@@ -1,14 +1,20 @@
 // Data Matrix ECC 200: ISO/IEC 16022's worked example, our symbols module for module as libzint
-// writes them, and zxing-cpp reading every size.
+// writes them, and zxing-cpp reading every size, random texts as Bar2Hdc draws them and GS1
+// DataMatrix with its identifier.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 #include <zint.h>
 
+#include "linora.h"
+#include "support/gdi_probe.h"
 #include "support/reader.h"
 #include "support/zint_writer.h"
 #include "symbols/datamatrix/datamatrix.h"
+#include "symbols/facts.h"
 
 namespace {
 
@@ -114,6 +120,100 @@ TEST(DataMatrix, RandomTextsInEveryModeReadBack)
         ASSERT_EQ(DmSymbolOf(codewords, n, shape, &symbol), 1);
         ASSERT_EQ(probe::ReadBarcodeBytes(Rows(symbol, 3), "DataMatrix", 6), text);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The pixels of text drawn by Bar2Hdc's painter with the shape, module pixels a module, without
+// a label; "" when there is no symbol. *size is the symbol's columns x rows.
+std::vector<std::string> Drawn(const std::string& text, int code, int shape, int module, std::string* size)
+{
+    const SymbolChoices choices = {1, shape};
+    int columns = 0, rows = 0;
+    if (!SymbolMatrix(code, text.c_str(), choices, &columns, &rows)) {
+        return {};
+    }
+    *size = std::to_string(columns) + "x" + std::to_string(rows);
+    probe::Canvas canvas = probe::NewCanvas(columns * module, rows * module);
+    RECT rect = {0, 0, columns * module, rows * module};
+    EXPECT_EQ(SymbolDraw(canvas.dc, text.c_str(), &rect, BAR_NO_LABEL, code, choices), 1);
+    std::vector<std::string> pixels = probe::ReadPixels(canvas);
+    probe::FreeCanvas(&canvas);
+    return pixels;
+}
+
+// 1000 random texts of four kinds (ASCII, digits, Latin-1, binary-looking bytes), of lengths up to
+// what 144 x 144 holds, each in the smallest size of its shape: every one of the 30 sizes is met
+// and zxing-cpp reads every text back byte for byte.
+TEST(DataMatrixReaders, RandomTextsInEverySize)
+{
+    std::mt19937 random(200);
+    std::string latin, binary;
+    for (int c = 0xA0; c <= 0xFF; ++c) {
+        latin += static_cast<char>(c);
+    }
+    latin += "aeiou AEIOU 0123456789";
+    for (int c = 1; c <= 0xFF; ++c) {
+        binary += static_cast<char>(c);
+    }
+    const std::string kinds[4] = {
+        " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcxyz{|}~", "0123456789", latin,
+        binary};
+    std::set<std::string> sizes;
+    for (int round = 0; round < 1000; ++round) {
+        const std::string& alphabet = kinds[round % 4];
+        const int shape = round % 5 == 0 ? SymbolRectangle : SymbolSquare;
+        // What the largest symbol of the shape holds of the kind: digit pairs, a codeword an ASCII
+        // character, Base 256's byte a codeword after its latch and length.
+        const bool digits = round % 4 == 1, rectangle = shape == SymbolRectangle;
+        const int most = digits ? (rectangle ? 98 : 3116) : rectangle ? 45 : 1500;
+        // Lengths spread over every size: a random number of bits, then a random length below it.
+        const int bits = 1 + static_cast<int>(random() % 12);
+        std::string text(static_cast<size_t>(1 + random() % std::min(most, 1 << bits)), ' ');
+        for (char& c : text) {
+            c = alphabet[random() % alphabet.size()];
+        }
+        std::string size;
+        std::vector<std::string> pixels = Drawn(text, BAR_DATAMATRIX, shape, 2, &size);
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ", " << size << ", " << text.size() << " bytes");
+        ASSERT_FALSE(pixels.empty());
+        sizes.insert(size);
+        ASSERT_EQ(probe::ReadBarcodeBytes(pixels, "DataMatrix", 4), text);
+    }
+    EXPECT_EQ(sizes.size(), static_cast<size_t>(DmSizeCount)) << "every size met";
+}
+
+// GS1 DataMatrix: FNC1 first (the identifier ]d2), GS after each field of no predefined length but
+// the last; a pharmacy pack's GTIN, expiry, batch and serial number among them.
+TEST(DataMatrixReaders, Gs1WithItsIdentifierAndSeparators)
+{
+    // clang-format off
+    const struct {
+        const char* text;
+        const char* read;
+    } cases[] = {
+        {"(01)09501101530003(17)261231(10)ABC123(21)XYZ0001", "]d2010950110153000317261231" "10ABC123\x1D" "21XYZ0001"},
+        {"(21)xyz-1(01)0950110153000(10)a\\(b", "]d221xyz-1\x1D" "0109501101530003" "10a(b"},
+        {"(00)340123450000000017", "]d200340123450000000017"},
+    };
+
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string size;
+        std::vector<std::string> pixels = Drawn(c.text, BAR_GS1_DATAMATRIX, SymbolSquare, 3, &size);
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(probe::ReadBarcode(pixels, "DataMatrix", 4), c.read);
+    }
+    std::string size;
+    EXPECT_EQ(
+        Drawn("(01)09501101530003(17)261231(10)ABC123(21)XYZ0001", BAR_GS1_DATAMATRIX, SymbolSquare, 3, &size)
+            .size(),
+        66u);
+    EXPECT_EQ(size, "22x22") << "26 codewords, FNC1 among them";
 }
 
 } // namespace
