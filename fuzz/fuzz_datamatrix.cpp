@@ -1,0 +1,74 @@
+// The Data Matrix encoder over any text, shape and kind: a symbol of a size of its shape with its
+// modules 0 or 1, or none; BarCodeTyp's check agrees with the painter's square; either shape is
+// never larger than the one it chose; the fewest codewords are never more than the look-ahead's.
+#include "platform/win32.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <string>
+#include <vector>
+
+#include "symbols/datamatrix/datamatrix.h"
+
+namespace {
+
+DmSymbol symbol, other;
+
+bool Made(const std::string& text, bool gs1, DmShape shape, DmSymbol* into)
+{
+    return (gs1 ? DmOfElementStrings(text.c_str(), shape, into) : DmOfText(text.c_str(), shape, into)) != 0;
+}
+
+int Modules(const DmSymbol& s)
+{
+    return s.size->rows * s.size->columns;
+}
+
+// The codeword counts of the characters (bytes, 0xFF standing for FNC1) both ways.
+void CheckCodewords(const std::string& text, DmShape shape)
+{
+    std::vector<uint16_t> characters;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        characters.push_back(byte == 0xFF ? DmFnc1Character : byte);
+    }
+    static uint8_t fewest[DmMostCodewords], lookAhead[DmMostCodewords];
+    const int n = static_cast<int>(characters.size());
+    const int a = DmCodewords(characters.data(), n, shape, fewest, DmMostCodewords);
+    const int b = DmLookAheadCodewords(characters.data(), n, shape, lookAhead, DmMostCodewords);
+    if (b > 0 && (a <= 0 || a > b)) {
+        __builtin_trap();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    const auto shape = static_cast<DmShape>(in.ConsumeIntegralInRange<int>(DmSquare, DmAnyShape));
+    const bool gs1 = in.ConsumeBool();
+    const std::string text = in.ConsumeRemainingBytesAsString();
+    CheckCodewords(text, shape);
+    const std::string c = text.c_str(); // as a C caller passes it, up to its first zero byte
+    if (!Made(c, gs1, shape, &symbol)) {
+        return 0;
+    }
+    const DmSize* s = symbol.size;
+    const bool square = s->rows == s->columns;
+    if (s < DmSizes || s >= DmSizes + DmSizeCount || (shape == DmSquare && !square) ||
+        (shape == DmRectangle && square)) {
+        __builtin_trap();
+    }
+    for (int at = 0; at < Modules(symbol); ++at) {
+        if (symbol.modules[at] > 1) {
+            __builtin_trap();
+        }
+    }
+    if (shape == DmSquare && (gs1 ? Gs1DataMatrixTextValid(c.c_str()) : DataMatrixTextValid(c.c_str())) != 1) {
+        __builtin_trap();
+    }
+    if (shape != DmAnyShape && (!Made(c, gs1, DmAnyShape, &other) || other.size->data > s->data)) {
+        __builtin_trap();
+    }
+    return 0;
+}
