@@ -30,7 +30,7 @@ namespace {
 constexpr int Width = 600;
 constexpr int Height = 300;
 
-// A lower-case text of n characters (QR byte mode), kept for the whole run.
+// A lower-case text of n characters (QR byte mode, Data Matrix Text), kept for the whole run.
 const char* QrText(size_t n)
 {
     static std::vector<std::unique_ptr<std::string>> texts;
@@ -50,7 +50,7 @@ struct Case {
     const char* zintText; // zint wants UPC-A with 11 digits, EAN-5 bare, ISBN hyphen-free
     ZXing::BarcodeFormat zxing; // None where zxing-cpp has no writer for the symbology
     const char* zxingText;
-    int side = 0; // a QR Code's square picture in pixels, 2 a module with its quiet zones as zint draws it
+    int side = 0; // a 2D symbol's square picture in pixels, 2 a module with its quiet zones
 };
 
 const Case Cases[] = {
@@ -79,6 +79,16 @@ const Case Cases[] = {
      130},
     {"QR_v25", QrText(990), BAR_QR, false, BARCODE_QRCODE, QrText(990), ZXing::BarcodeFormat::QRCode, QrText(990),
      250},
+    // Data Matrix squares of 16, 32, 64 and 144 modules: lower-case texts (Text mode, three letters
+    // in two codewords) beyond what the size before holds.
+    {"DM_16", QrText(14), BAR_DATAMATRIX, false, BARCODE_DATAMATRIX, QrText(14), ZXing::BarcodeFormat::DataMatrix,
+     QrText(14), 36},
+    {"DM_32", QrText(80), BAR_DATAMATRIX, false, BARCODE_DATAMATRIX, QrText(80), ZXing::BarcodeFormat::DataMatrix,
+     QrText(80), 68},
+    {"DM_64", QrText(380), BAR_DATAMATRIX, false, BARCODE_DATAMATRIX, QrText(380),
+     ZXing::BarcodeFormat::DataMatrix, QrText(380), 132},
+    {"DM_144", QrText(2200), BAR_DATAMATRIX, false, BARCODE_DATAMATRIX, QrText(2200),
+     ZXing::BarcodeFormat::DataMatrix, QrText(2200), 292},
 };
 
 int WidthOf(const Case& c)
@@ -167,7 +177,7 @@ Operation OursWmfFile(const Case& c)
 }
 
 // A zint symbol sized to about 600 x 300 pixels (zint draws 2 pixels a module at scale 1), a QR
-// Code at 2 pixels a module.
+// Code or a Data Matrix at 2 pixels a module.
 zint_symbol* ZintSymbol(const Case& c)
 {
     zint_symbol* symbol = ZBarcode_Create();
@@ -177,6 +187,10 @@ zint_symbol* ZintSymbol(const Case& c)
     symbol->height = 55.0f;
     if (c.zintSymbology == BARCODE_QRCODE) {
         symbol->option_1 = 2; // level M, as Bar2Hdc draws it
+        symbol->scale = 1.0f;
+    }
+    if (c.zintSymbology == BARCODE_DATAMATRIX) {
+        symbol->option_3 = DM_SQUARE; // squares only, as Bar2Hdc draws them
         symbol->scale = 1.0f;
     }
     return symbol;

@@ -58,11 +58,11 @@ inline void RsRemainder(const Gf256& f, const uint8_t* data, int n, int count, c
             ecc[count - 1] = 0;
             continue;
         }
-        const int log = f.log[factor];
+        const uint8_t* times = f.exp + f.log[factor]; // times[log g] is g times factor
         for (int k = 0; k + 1 < count; ++k) { // shifted along and the generator times factor added
-            ecc[k] = ecc[k + 1] ^ f.exp[logs[k] + log];
+            ecc[k] = ecc[k + 1] ^ times[logs[k]];
         }
-        ecc[count - 1] = f.exp[logs[count - 1] + log];
+        ecc[count - 1] = times[logs[count - 1]];
     }
 }
 

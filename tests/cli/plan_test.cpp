@@ -106,6 +106,17 @@ const PlanRow Rows[] = {
      "--bar-reduction: for linear symbols", true},
     {"too long at level H", Format::Png, std::string(3058, '1').c_str(), {"--code", "qr", "--ecc", "H"}, 0, 0, {}, 0,
      "QR Code: the text does not fit version 40 at error correction H (--ecc L holds the most)", true},
+    // A Data Matrix rectangle of 8 x 18 (three codewords) at 0.5 mm, 100 units a module, and 1
+    // quiet all round.
+    {"Data Matrix rectangle", Format::Svg, "123456", {"--code", "datamatrix", "--shape", "rectangle"}, 2000, 1129,
+     {100, 100, 1900, 1129}, 100, "10.00x5.65 mm, module 0.500 mm"},
+    {"too long for a rectangle", Format::Png, std::string(99, '1').c_str(),
+     {"--code", "datamatrix", "--shape", "rectangle"}, 0, 0, {}, 0,
+     "Data Matrix: the text does not fit 16 x 48, the largest rectangle (--shape square holds more)", true},
+    {"a shape of a QR Code", Format::Png, "HELLO", {"--code", "qr", "--shape", "auto"}, 0, 0, {}, 0,
+     "--shape: for Data Matrix; QR Code has no shape to choose", true},
+    {"a level of a Data Matrix", Format::Png, "HELLO", {"--code", "datamatrix", "--ecc", "H"}, 0, 0, {}, 0,
+     "--ecc: for QR Codes; Data Matrix has no error correction level to choose", true},
     {"too small without them", Format::Svg, Ean13, {"--size", "200x100", "--quiet-zone", "off"}, 0, 0, {}, 0,
      "--size: 200x100 hundredths of a millimetre is too small for EAN-13 4006381333931: it needs at least 257 "
      "hundredths of a millimetre across, its narrowest bar a unit (give --size 257x100)", true},

@@ -565,13 +565,31 @@ std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& 
     return problem;
 }
 
+// What is wrong with choices another symbology's than the text's: a level asked of any but a QR
+// Code, a shape of any but a Data Matrix; "" when nothing is.
+std::string ChoicesProblem(const Parts& parts, const SymbolChoices& choices)
+{
+    const bool qr = parts.kind == BAR_QR || parts.kind == BAR_GS1_QR;
+    const bool dm = parts.kind == BAR_DATAMATRIX || parts.kind == BAR_GS1_DATAMATRIX;
+    if (choices.qrLevel != LibraryChoices.qrLevel && !qr) {
+        return "--ecc: for QR Codes; " + PictureName(parts) + " has no error correction level to choose";
+    }
+    if (choices.dmShape != LibraryChoices.dmShape && !dm) {
+        return "--shape: for Data Matrix; " + PictureName(parts) + " has no shape to choose";
+    }
+    return "";
+}
+
 // The frame, and what is wrong with the sizes, the add-on or the bar reduction asked: in
 // millimetres the symbol alone, to be grown by its quiet zones; in the format's units the symbol
 // and its quiet zones in the size asked; without quiet zones the library's own frame.
 std::string PlanFrame(Format format, const Parts& parts, const PictureOptions& p, Frame* frame,
                       std::string* note)
 {
-    std::string problem;
+    std::string problem = ChoicesProblem(parts, p.choices);
+    if (!problem.empty()) {
+        return problem;
+    }
     if (SymbolIs2D(parts.kind)) {
         return PlanSquare(format, parts, p, frame, note);
     }

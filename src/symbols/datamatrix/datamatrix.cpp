@@ -33,10 +33,19 @@ int ElementCharacters(const char* text, Gs1Message* message, uint16_t* character
     return 1 + Gs1Characters(*message, DmFnc1Character, characters + 1);
 }
 
+// The data codewords of n characters in a symbol of shape, or -1 when there are none or no symbol
+// holds them: what BarCodeTyp checks, without the symbol made.
+int Codewords(const uint16_t* characters, int n, DmShape shape, uint8_t* codewords = nullptr)
+{
+    uint8_t scratch[DmMostCodewords];
+    return n > 0 ? DmCodewords(characters, n, shape, codewords != nullptr ? codewords : scratch, DmMostCodewords)
+                 : -1;
+}
+
 int SymbolOf(const uint16_t* characters, int n, DmShape shape, DmSymbol* symbol)
 {
     uint8_t codewords[DmMostCodewords];
-    const int count = n > 0 ? DmCodewords(characters, n, shape, codewords, DmMostCodewords) : -1;
+    const int count = Codewords(characters, n, shape, codewords);
     return count > 0 ? DmSymbolOf(codewords, count, shape, symbol) : 0;
 }
 
@@ -70,14 +79,15 @@ int DmOfElementStrings(const char* text, DmShape shape, DmSymbol* symbol)
 
 int DataMatrixTextValid(const char* text)
 {
-    DmSymbol symbol;
-    return DmOfText(text, DmSquare, &symbol);
+    uint16_t characters[DmMostCharacters];
+    return Codewords(characters, TextCharacters(text, characters), DmSquare) > 0 ? 1 : 0;
 }
 
 int Gs1DataMatrixTextValid(const char* text)
 {
-    DmSymbol symbol;
-    return DmOfElementStrings(text, DmSquare, &symbol);
+    Gs1Message message;
+    uint16_t characters[1 + Gs1MostText + Gs1MostElements];
+    return Codewords(characters, ElementCharacters(text, &message, characters), DmSquare) > 0 ? 1 : 0;
 }
 
 int DataMatrixSide(const char* text)

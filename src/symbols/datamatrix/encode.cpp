@@ -61,6 +61,22 @@ void PutModule(Mapping* m, int row, int column, const uint8_t* codewords, int po
 // The eight modules of a codeword in their usual L shape (annex F, "utah") at (row, column).
 void PutUtah(Mapping* m, int row, int column, const uint8_t* codewords, int pos)
 {
+    if (row >= 2 && column >= 2) { // inside the matrix: no module wraps round
+        uint8_t* dark = m->dark + (row - 2) * m->columns + column - 2;
+        uint8_t* placed = m->placed + (row - 2) * m->columns + column - 2;
+        const int c = codewords[pos], step = m->columns;
+        dark[0] = static_cast<uint8_t>(c >> 7 & 1);
+        dark[1] = static_cast<uint8_t>(c >> 6 & 1);
+        dark[step] = static_cast<uint8_t>(c >> 5 & 1);
+        dark[step + 1] = static_cast<uint8_t>(c >> 4 & 1);
+        dark[step + 2] = static_cast<uint8_t>(c >> 3 & 1);
+        dark[2 * step] = static_cast<uint8_t>(c >> 2 & 1);
+        dark[2 * step + 1] = static_cast<uint8_t>(c >> 1 & 1);
+        dark[2 * step + 2] = static_cast<uint8_t>(c & 1);
+        placed[0] = placed[1] = placed[step] = placed[step + 1] = placed[step + 2] = 1;
+        placed[2 * step] = placed[2 * step + 1] = placed[2 * step + 2] = 1;
+        return;
+    }
     constexpr int Offsets[8][2] = {
         {-2, -2},
         {-2, -1},
@@ -149,23 +165,24 @@ void Place(Mapping* m, const uint8_t* codewords)
 void PutRegions(const Mapping& m, DmSymbol* symbol)
 {
     const DmSize& s = *symbol->size;
-    std::memset(symbol->modules, 0, static_cast<size_t>(s.rows * s.columns));
+    const int height = s.regionRows + 2, width = s.regionColumns + 2;
     for (int y = 0; y < s.rows; ++y) {
-        for (int x = 0; x < s.columns; ++x) {
-            const int inRow = y % (s.regionRows + 2), inColumn = x % (s.regionColumns + 2);
-            bool dark;
-            if (inRow == 0) {
-                dark = x % 2 == 0;
-            } else if (inRow == s.regionRows + 1 || inColumn == 0) {
-                dark = true;
-            } else if (inColumn == s.regionColumns + 1) {
-                dark = (y / (s.regionRows + 2) * s.regionRows + inRow - 1) % 2 == 0;
-            } else {
-                const int row = y / (s.regionRows + 2) * s.regionRows + inRow - 1;
-                const int column = x / (s.regionColumns + 2) * s.regionColumns + inColumn - 1;
-                dark = m.dark[row * m.columns + column] != 0;
+        uint8_t* out = symbol->modules + y * s.columns;
+        const int inRow = y % height;
+        if (inRow == 0 || inRow == height - 1) { // a region's top edge, or its bottom
+            for (int x = 0; x < s.columns; ++x) {
+                out[x] = inRow == 0 ? static_cast<uint8_t>(x % 2 == 0) : 1;
             }
-            symbol->modules[y * s.columns + x] = dark ? 1 : 0;
+            continue;
+        }
+        const int row = y / height * s.regionRows + inRow - 1;
+        const uint8_t* in = m.dark + row * m.columns;
+        for (int region = 0; region < s.regionsAcross; ++region) {
+            out[0] = 1;
+            std::memcpy(out + 1, in, static_cast<size_t>(s.regionColumns));
+            out[width - 1] = static_cast<uint8_t>(row % 2 == 0);
+            out += width;
+            in += s.regionColumns;
         }
     }
 }
