@@ -171,7 +171,7 @@ TEST(DataMatrixReaders, RandomTextsInEverySize)
         const int most = digits ? (rectangle ? 98 : 3116) : rectangle ? 45 : 1500;
         // Lengths spread over every size: a random number of bits, then a random length below it.
         const int bits = 1 + static_cast<int>(random() % 12);
-        std::string text(static_cast<size_t>(1 + random() % std::min(most, 1 << bits)), ' ');
+        std::string text(1 + random() % static_cast<unsigned>(std::min(most, 1 << bits)), ' ');
         for (char& c : text) {
             c = alphabet[random() % alphabet.size()];
         }
