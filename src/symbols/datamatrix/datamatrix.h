@@ -76,8 +76,26 @@ constexpr int DmFnc1Character = 256;
 // most most of them: their count, or -1 when they are more or no symbol holds them.
 int DmLookAheadCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most);
 
-// The same in the fewest codewords: never more than the look-ahead's. What the painters draw.
+// The same in the fewest codewords, never more than the look-ahead's: a shortest path over the
+// characters and what each mode's open triplet or quadruple holds, costed as the mode encoders
+// write. -1 also for no characters or one above DmFnc1Character. What the painters draw.
 int DmCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most);
+
+// The encodation modes (ISO/IEC 16022 5.2), a plan's mode for each character.
+enum DmMode : uint8_t { DmAscii, DmC40, DmText, DmX12, DmEdifact, DmBase256 };
+
+// The data codewords of the look-ahead's encoders with each character latched to or left in the
+// mode of plan (n of them) instead, each mode's end fitted alike: characters a mode's end gives
+// back to ASCII stay in ASCII. Returns as DmLookAheadCodewords.
+int DmPlannedCodewords(const uint16_t* text, int n, const DmMode* plan, DmShape shape, uint8_t* codewords,
+                       int most);
+
+// What character c takes in mode: its codewords in ASCII (2 for 128 to 255), its C40 or Text values
+// (1 to 4), 1 where X12, EDIFACT or Base 256 holds it and 0 where not.
+int DmValues(int c, DmMode mode);
+
+// The data codewords of the smallest symbol of shape that holds count of them; 0 for none.
+int DmCapacity(int count, DmShape shape);
 
 // The error correction codewords of a size's data codewords, each block's from the data
 // codewords it takes (every blocks-th, ISO/IEC 16022 5.7), interleaved after them the same way

@@ -1,13 +1,11 @@
 // Data Matrix encodation (ISO/IEC 16022 5.2): ASCII, C40, Text, X12, EDIFACT and Base 256, the
-// next mode chosen by the look-ahead of annex P, each mode's end of data fitted to the symbol it
-// ends in.
+// next mode chosen by the look-ahead of annex P or given by a plan, each mode's end of data fitted
+// to the symbol it ends in.
 #include <initializer_list>
 
 #include "symbols/datamatrix/datamatrix.h"
 
 namespace {
-
-enum Mode : int { Ascii, C40, Text, X12, Edifact, Base256 };
 
 // Codewords that switch modes (5.2.3 to 5.2.9).
 constexpr uint8_t Latch[6] = {0, 230, 239, 238, 240, 231};
@@ -49,15 +47,17 @@ bool NativeEdifact(int c)
 }
 
 // The state of an encodation: the text, where it has come to, the codewords written, the mode in
-// force and the symbol shape the end of data is fitted to.
+// force, the symbol shape the end of data is fitted to, and the plan of the modes if one is given.
 struct Encoder {
     const uint16_t* text;
     int n, at;
     uint8_t* out;
     int count, most;
-    Mode mode;
+    DmMode mode;
     DmShape shape;
-    bool full; // more codewords than most
+    const DmMode* plan; // null for the look-ahead
+    int givenBack;      // from here on a mode's end gave the characters back to ASCII
+    bool full;          // more codewords than most
 };
 
 void Put(Encoder* e, int codeword)
@@ -70,41 +70,35 @@ void Put(Encoder* e, int codeword)
     ++e->count;
 }
 
-// The data codewords of the smallest symbol of the shape that holds count of them; 0 for none.
+// The data codewords of the smallest symbol of the encoder's shape that holds count of them.
 int Capacity(const Encoder& e, int count)
 {
-    for (const DmSize& s : DmSizes) {
-        const bool square = s.rows == s.columns;
-        if (s.data >= count && (e.shape == DmAnyShape || square == (e.shape == DmSquare))) {
-            return s.data;
-        }
-    }
-    return 0;
+    return DmCapacity(count, e.shape);
 }
 
 // Annex P's look-ahead from position at in mode: the mode the next characters take the fewest
 // codewords in. Costs are in twelfths of a codeword.
-Mode LookAhead(const Encoder& e, int at, Mode mode)
+DmMode LookAhead(const Encoder& e, int at, DmMode mode)
 {
     if (at >= e.n) {
         return mode;
     }
     int cost[6] = {0, 12, 12, 12, 12, 15};
-    if (mode != Ascii) {
+    if (mode != DmAscii) {
         for (int m = 0; m < 6; ++m) {
-            cost[m] = m == Ascii ? 12 : m == Base256 ? 27 : 24;
+            cost[m] = m == DmAscii ? 12 : m == DmBase256 ? 27 : 24;
         }
         cost[mode] = 0;
     }
     auto up = [](int twelfths) { return (twelfths + 11) / 12; };
     for (int k = at; k < e.n; ++k) {
         const int c = e.text[k];
-        cost[Ascii] = IsDigit(c) ? cost[Ascii] + 6 : up(cost[Ascii]) * 12 + (IsExtended(c) ? 24 : 12);
-        cost[C40] += NativeC40(c) ? 8 : IsExtended(c) ? 32 : 16;
-        cost[Text] += NativeText(c) ? 8 : IsExtended(c) ? 32 : 16;
-        cost[X12] += NativeX12(c) ? 8 : IsExtended(c) ? 52 : 40;
-        cost[Edifact] += NativeEdifact(c) ? 9 : IsExtended(c) ? 51 : 39;
-        cost[Base256] += 12;
+        cost[DmAscii] = IsDigit(c) ? cost[DmAscii] + 6 : up(cost[DmAscii]) * 12 + (IsExtended(c) ? 24 : 12);
+        cost[DmC40] += NativeC40(c) ? 8 : IsExtended(c) ? 32 : 16;
+        cost[DmText] += NativeText(c) ? 8 : IsExtended(c) ? 32 : 16;
+        cost[DmX12] += NativeX12(c) ? 8 : IsExtended(c) ? 52 : 40;
+        cost[DmEdifact] += NativeEdifact(c) ? 9 : IsExtended(c) ? 51 : 39;
+        cost[DmBase256] += 12;
         int whole[6];
         for (int m = 0; m < 6; ++m) {
             whole[m] = up(cost[m]);
@@ -119,32 +113,33 @@ Mode LookAhead(const Encoder& e, int at, Mode mode)
         if (k - at + 1 < 4) { // four characters seen before a mode is chosen on the way
             continue;
         }
-        if (whole[Ascii] < least({Base256, C40, Text, X12, Edifact})) {
-            return Ascii;
+        if (whole[DmAscii] < least({DmBase256, DmC40, DmText, DmX12, DmEdifact})) {
+            return DmAscii;
         }
-        if (whole[Base256] < whole[Ascii] || whole[Base256] + 1 < least({C40, Text, X12, Edifact})) {
-            return Base256;
+        if (whole[DmBase256] < whole[DmAscii] ||
+            whole[DmBase256] + 1 < least({DmC40, DmText, DmX12, DmEdifact})) {
+            return DmBase256;
         }
-        if (whole[Edifact] + 1 < least({Base256, C40, Text, X12, Ascii})) {
-            return Edifact;
+        if (whole[DmEdifact] + 1 < least({DmBase256, DmC40, DmText, DmX12, DmAscii})) {
+            return DmEdifact;
         }
-        if (whole[Text] + 1 < least({Base256, C40, Edifact, X12, Ascii})) {
-            return Text;
+        if (whole[DmText] + 1 < least({DmBase256, DmC40, DmEdifact, DmX12, DmAscii})) {
+            return DmText;
         }
-        if (whole[X12] + 1 < least({Base256, C40, Edifact, Text, Ascii})) {
-            return X12;
+        if (whole[DmX12] + 1 < least({DmBase256, DmC40, DmEdifact, DmText, DmAscii})) {
+            return DmX12;
         }
-        if (whole[C40] + 1 < least({Ascii, Base256, Edifact, Text})) {
-            if (whole[C40] < whole[X12]) {
-                return C40;
+        if (whole[DmC40] + 1 < least({DmAscii, DmBase256, DmEdifact, DmText})) {
+            if (whole[DmC40] < whole[DmX12]) {
+                return DmC40;
             }
-            if (whole[C40] == whole[X12]) {
+            if (whole[DmC40] == whole[DmX12]) {
                 for (int p = k + 2; p < e.n && NativeX12(e.text[p]); ++p) {
                     if (X12Terminator(e.text[p])) {
-                        return X12;
+                        return DmX12;
                     }
                 }
-                return C40;
+                return DmC40;
             }
         }
     }
@@ -157,23 +152,50 @@ Mode LookAhead(const Encoder& e, int at, Mode mode)
     for (int m = 0; m < 6; ++m) {
         ties += whole[m] == low ? 1 : 0;
     }
-    if (whole[Ascii] == low) {
-        return Ascii;
+    if (whole[DmAscii] == low) {
+        return DmAscii;
     }
-    for (Mode m : {Base256, Edifact, Text, X12}) {
+    for (DmMode m : {DmBase256, DmEdifact, DmText, DmX12}) {
         if (ties == 1 && whole[m] == low) {
             return m;
         }
     }
-    return C40;
+    return DmC40;
+}
+
+// The plan's mode for the character at, ASCII where a mode's end has given it back.
+DmMode Planned(const Encoder& e, int at)
+{
+    return at >= e.givenBack ? DmAscii : e.plan[at];
+}
+
+// The mode to go on in at position at: mode itself at the end of the text, else the plan's or the
+// look-ahead's.
+DmMode Next(const Encoder& e, int at, DmMode mode)
+{
+    if (at >= e.n) {
+        return mode;
+    }
+    return e.plan != nullptr ? Planned(e, at) : LookAhead(e, at, mode);
 }
 
 // ASCII (5.2.3): a digit pair or a character a codeword, an extended one after the upper shift,
-// FNC1; or the latch to the mode the look-ahead finds.
+// FNC1; or the latch to the next mode. The look-ahead is not asked before a digit pair or FNC1,
+// which ASCII always takes; a plan may latch before them, and pairs a digit only with a next one it
+// puts in ASCII too.
 void EncodeAscii(Encoder* e)
 {
     const int c = e->text[e->at];
-    if (e->at + 1 < e->n && IsDigit(c) && IsDigit(e->text[e->at + 1])) {
+    const bool pair = e->at + 1 < e->n && IsDigit(c) && IsDigit(e->text[e->at + 1]) &&
+                      (e->plan == nullptr || Planned(*e, e->at + 1) == DmAscii);
+    const bool fixed = e->plan == nullptr && (pair || c == DmFnc1Character);
+    const DmMode next = fixed ? DmAscii : Next(*e, e->at, DmAscii);
+    if (next != DmAscii) {
+        Put(e, Latch[next]);
+        e->mode = next;
+        return;
+    }
+    if (pair) {
         Put(e, 130 + (c - '0') * 10 + (e->text[e->at + 1] - '0'));
         e->at += 2;
         return;
@@ -181,12 +203,6 @@ void EncodeAscii(Encoder* e)
     if (c == DmFnc1Character) {
         Put(e, Fnc1);
         ++e->at;
-        return;
-    }
-    const Mode next = LookAhead(*e, e->at, Ascii);
-    if (next != Ascii) {
-        Put(e, Latch[next]);
-        e->mode = next;
         return;
     }
     if (IsExtended(c)) {
@@ -281,33 +297,36 @@ void EndTriplets(Encoder* e, int* values, int length, const int* sizes, int char
         PutTriplet(e, values + k);
     }
     e->at -= back;
+    if (back > 0) {
+        e->givenBack = e->at;
+    }
     const int remaining = e->n - e->at;
     const int left = Capacity(*e, e->count) - e->count;
     const bool lastInAscii = back == 1 && remaining == 1 && left == 1 && e->text[e->at] < 128;
     if (!(remaining == 0 && left == 0) && !lastInAscii) {
         Put(e, Unlatch);
     }
-    e->mode = Ascii;
+    e->mode = DmAscii;
 }
 
-// C40 or Text (5.2.5, 5.2.6): three values two codewords, until the look-ahead leaves at a
+// C40 or Text (5.2.5, 5.2.6): three values two codewords, until the next mode is another at a
 // triplet's end or the text ends.
 void EncodeTriplets(Encoder* e, bool text)
 {
     int values[DmMostCodewords * 2 + 8], sizes[DmMostCodewords * 2], length = 0, characters = 0;
-    const Mode self = text ? Text : C40;
+    const DmMode self = text ? DmText : DmC40;
     while (e->at < e->n && length < DmMostCodewords * 2) {
         sizes[characters] = TripletValues(e->text[e->at++], text, values + length);
         length += sizes[characters++];
-        if (length % 3 == 0 && e->at < e->n && LookAhead(*e, e->at, self) != self) {
+        if (length % 3 == 0 && e->at < e->n && Next(*e, e->at, self) != self) {
             break;
         }
     }
     EndTriplets(e, values, length, sizes, characters, true);
 }
 
-// X12 (5.2.7): three characters two codewords until the look-ahead leaves or a character X12
-// lacks comes.
+// X12 (5.2.7): three characters two codewords until the next mode is another at a triplet's end or
+// a character X12 lacks comes.
 void EncodeX12(Encoder* e)
 {
     int values[DmMostCodewords * 2 + 8], sizes[DmMostCodewords * 2], length = 0;
@@ -320,11 +339,23 @@ void EncodeX12(Encoder* e)
                          : IsDigit(c) ? c - '0' + 4
                                       : c - 'A' + 14;
         sizes[length++] = 1;
-        if (length % 3 == 0 && e->at < e->n && LookAhead(*e, e->at, X12) != X12) {
+        if (length % 3 == 0 && e->at < e->n && Next(*e, e->at, DmX12) != DmX12) {
             break;
         }
     }
     EndTriplets(e, values, length, sizes, length, false);
+}
+
+// The ASCII codewords of the characters from at to the end.
+int AsciiCodewords(const Encoder& e, int at)
+{
+    int total = 0;
+    for (int k = at; k < e.n; ++k) {
+        const bool pair = k + 1 < e.n && IsDigit(e.text[k]) && IsDigit(e.text[k + 1]);
+        total += IsExtended(e.text[k]) ? 2 : 1;
+        k += pair ? 1 : 0;
+    }
+    return total;
 }
 
 // Four EDIFACT values of 6 bits in three codewords, fewer for fewer values.
@@ -339,8 +370,9 @@ void PutEdifact(Encoder* e, const int* values, int length)
     }
 }
 
-// EDIFACT (5.2.8): four characters three codewords until the look-ahead leaves, then the unlatch
-// value 31, left out where the symbol ends with at most two codewords in ASCII.
+// EDIFACT (5.2.8): four characters three codewords until the next mode is another at a
+// quadruple's end or a character EDIFACT lacks comes, then the unlatch value 31, left out where the
+// symbol ends with at most two codewords in ASCII.
 void EncodeEdifact(Encoder* e)
 {
     int values[5], length = 0;
@@ -350,21 +382,23 @@ void EncodeEdifact(Encoder* e)
         if (length == 4) {
             PutEdifact(e, values, 4);
             length = 0;
-            if (LookAhead(*e, e->at, Edifact) != Edifact) {
+            if (Next(*e, e->at, DmEdifact) != DmEdifact) {
                 break;
             }
         }
     }
     values[length++] = 31; // unlatch
-    e->mode = Ascii;
+    e->mode = DmAscii;
     if (length == 1) {
         int available = Capacity(*e, e->count) - e->count;
         const int remaining = e->n - e->at;
         if (remaining > available) {
             available = Capacity(*e, e->count + 1) - e->count;
         }
-        if (remaining <= available && available <= 2) {
-            return; // the symbol ends in ASCII with no unlatch
+        // The symbol ends in ASCII with no unlatch, where what is left fits it: in a larger symbol
+        // the reader would stay in EDIFACT.
+        if (remaining <= available && available <= 2 && AsciiCodewords(*e, e->at) <= available) {
+            return;
         }
     }
     const int rest = length - 1;
@@ -375,20 +409,21 @@ void EncodeEdifact(Encoder* e)
     }
     if (restInAscii) {
         e->at -= rest;
+        e->givenBack = e->at;
     } else {
         PutEdifact(e, values, length);
     }
 }
 
-// Base 256 (5.2.9): bytes until the look-ahead leaves, after a length field (left out where the
-// bytes end the symbol exactly), each randomised by the 255-state algorithm of annex B.
+// Base 256 (5.2.9): bytes until the next mode is another or FNC1 comes, after a length field (left
+// out where the bytes end the symbol exactly), each randomised by the 255-state algorithm of annex B.
 void EncodeBase256(Encoder* e)
 {
     int bytes[DmMostCodewords + 2], length = 0;
     bytes[length++] = 0; // the length field
     while (e->at < e->n && e->text[e->at] != DmFnc1Character) {
         bytes[length++] = e->text[e->at++] & 0xFF;
-        if (LookAhead(*e, e->at, Base256) != Base256) {
+        if (Next(*e, e->at, DmBase256) != DmBase256) {
             break;
         }
         if (length > DmMostCodewords) {
@@ -416,27 +451,26 @@ void EncodeBase256(Encoder* e)
         const int pseudo = 149 * (e->count + 1) % 255 + 1, value = bytes[k] + pseudo;
         Put(e, value <= 255 ? value : value - 256);
     }
-    e->mode = Ascii;
+    e->mode = DmAscii;
 }
 
-} // namespace
-
-int DmLookAheadCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most)
+// The codewords of the text in the modes of the plan, or of the look-ahead where plan is null.
+int Encode(const uint16_t* text, int n, const DmMode* plan, DmShape shape, uint8_t* codewords, int most)
 {
-    Encoder e = {text, n, 0, codewords, 0, most, Ascii, shape, false};
+    Encoder e = {text, n, 0, codewords, 0, most, DmAscii, shape, plan, n, false};
     while (e.at < e.n && !e.full && e.count <= DmMostCodewords) {
         switch (e.mode) {
-        case Ascii:
+        case DmAscii:
             EncodeAscii(&e);
             break;
-        case C40:
-        case Text:
-            EncodeTriplets(&e, e.mode == Text);
+        case DmC40:
+        case DmText:
+            EncodeTriplets(&e, e.mode == DmText);
             break;
-        case X12:
+        case DmX12:
             EncodeX12(&e);
             break;
-        case Edifact:
+        case DmEdifact:
             EncodeEdifact(&e);
             break;
         default:
@@ -444,4 +478,46 @@ int DmLookAheadCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* co
         }
     }
     return e.full || e.count > most || Capacity(e, e.count) == 0 ? -1 : e.count;
+}
+
+} // namespace
+
+int DmLookAheadCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most)
+{
+    return Encode(text, n, nullptr, shape, codewords, most);
+}
+
+int DmPlannedCodewords(const uint16_t* text, int n, const DmMode* plan, DmShape shape, uint8_t* codewords,
+                       int most)
+{
+    return Encode(text, n, plan, shape, codewords, most);
+}
+
+int DmValues(int c, DmMode mode)
+{
+    int values[4];
+    switch (mode) {
+    case DmAscii:
+        return IsExtended(c) ? 2 : 1;
+    case DmC40:
+    case DmText:
+        return TripletValues(c, mode == DmText, values);
+    case DmX12:
+        return NativeX12(c) ? 1 : 0;
+    case DmEdifact:
+        return NativeEdifact(c) ? 1 : 0;
+    default:
+        return c == DmFnc1Character ? 0 : 1;
+    }
+}
+
+int DmCapacity(int count, DmShape shape)
+{
+    for (const DmSize& s : DmSizes) {
+        const bool square = s.rows == s.columns;
+        if (s.data >= count && (shape == DmAnyShape || square == (shape == DmSquare))) {
+            return s.data;
+        }
+    }
+    return 0;
 }
