@@ -211,7 +211,7 @@ void Ends(Search* s)
         End(s, count, DmCapacity(count, s->shape) == count ? 0 : 1, n, FirstState[m], DmAscii);
     }
     End(s, cost[edifact], ImpliedReturn(*s, n, cost[edifact]) ? 0 : 1, n, edifact, DmAscii);
-    for (int q = 1; q < 4; ++q) {
+    for (int q = 1; q < 4 && q <= n; ++q) {
         const int count = cost[edifact + q];
         const bool inAscii = q <= 2 && DmCapacity(count + q, s->shape) - count < 3;
         End(s, count, inAscii ? AsciiRest(*s, n - q) : q == 1 ? 2 : 3, n, edifact + q, DmAscii);
