@@ -106,8 +106,8 @@ std::vector<std::string> Rows(const DmSymbol& symbol)
 
 // 10 000 random texts of ten kinds in every shape: never more codewords than the look-ahead, and
 // every 23rd drawn and read back by zxing-cpp byte for byte, FNC1 as GS, the GS1 texts after their
-// identifier ]d2. An FNC1 second or third, where zxing-cpp takes it for the AIM's application
-// identifier after a letter or two digits, is checked by the count alone.
+// identifier ]d2. An FNC1 second or third, which zxing-cpp takes for FNC1 in second position (an
+// application indicator after a letter or two digits, not data), is checked by the count alone.
 TEST(DataMatrixShortest, RandomTextsNeverLongerThanTheLookAheadAndReadBack)
 {
     static DmSymbol symbol;
