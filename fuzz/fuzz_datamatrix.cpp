@@ -1,6 +1,7 @@
 // The Data Matrix encoder over any text, shape and kind: a symbol of a size of its shape with its
 // modules 0 or 1, or none; BarCodeTyp's check agrees with the painter's square; either shape is
-// never larger than the one it chose; the fewest codewords are never more than the look-ahead's.
+// never larger than the one it chose; the fewest codewords are never more than the look-ahead's
+// or than ASCII alone.
 #include "platform/win32.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -38,6 +39,16 @@ void CheckCodewords(const std::string& text, DmShape shape)
     if (b > 0 && (a <= 0 || a > b)) {
         __builtin_trap();
     }
+    int ascii = 0; // every character in ASCII, digit pairs together: never fewer than the fewest
+    for (int k = 0; k < n; ++k) {
+        const bool pair = k + 1 < n && characters[k] >= '0' && characters[k] <= '9' &&
+                          characters[k + 1] >= '0' && characters[k + 1] <= '9';
+        ascii += characters[k] >= 128 && characters[k] <= 255 ? 2 : 1;
+        k += pair ? 1 : 0;
+    }
+    if (n > 0 && ascii <= DmMostCodewords && DmCapacity(ascii, shape) > 0 && (a <= 0 || a > ascii)) {
+        __builtin_trap();
+    }
 }
 
 } // namespace
@@ -50,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text = in.ConsumeRemainingBytesAsString();
     CheckCodewords(text, shape);
     const std::string c = text.c_str(); // as a C caller passes it, up to its first zero byte
+    const int valid = gs1 ? Gs1DataMatrixTextValid(c.c_str()) : DataMatrixTextValid(c.c_str());
+    if (valid == 1 && !Made(c, gs1, DmSquare, &other)) {
+        __builtin_trap(); // BarCodeTyp accepts what the painter cannot draw
+    }
     if (!Made(c, gs1, shape, &symbol)) {
         return 0;
     }
@@ -64,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         }
     }
-    if (shape == DmSquare && (gs1 ? Gs1DataMatrixTextValid(c.c_str()) : DataMatrixTextValid(c.c_str())) != 1) {
+    if (shape == DmSquare && valid != 1) {
         __builtin_trap();
     }
     if (shape != DmAnyShape && (!Made(c, gs1, DmAnyShape, &other) || other.size->data > s->data)) {

@@ -30,7 +30,7 @@ constexpr int RsMostCount = 68;
 
 // The logarithms of the generator (x - alpha^first)...(x - alpha^(first + count - 1)), its
 // coefficients from x^(count - 1) down, the leading 1 left out; none of them is 0.
-inline void RsGenerator(const Gf256& f, int count, int first, uint8_t* logs)
+constexpr void RsGenerator(const Gf256& f, int count, int first, uint8_t* logs)
 {
     uint8_t generator[RsMostCount] = {};
     generator[count - 1] = 1;
@@ -59,11 +59,55 @@ inline void RsRemainder(const Gf256& f, const uint8_t* data, int n, int count, c
             continue;
         }
         const uint8_t* times = f.exp + f.log[factor]; // times[log g] is g times factor
-        for (int k = 0; k + 1 < count; ++k) { // shifted along and the generator times factor added
+        for (int k = 0; k + 1 < count; ++k) {         // shifted along and the generator times factor added
             ecc[k] = ecc[k + 1] ^ times[logs[k]];
         }
         ecc[count - 1] = times[logs[count - 1]];
     }
+}
+
+// The products of a generator's coefficients (their logarithms logs, count of them) by every
+// factor, a row a factor padded with zeros to whole words: looked up once a data codeword where
+// many blocks share the generator.
+constexpr int RsRowLength = (RsMostCount + 7) / 8 * 8;
+
+struct RsProducts {
+    uint8_t row[256][RsRowLength];
+};
+
+inline void RsProductsOf(const Gf256& f, int count, const uint8_t* logs, RsProducts* products)
+{
+    std::memset(products, 0, sizeof *products);
+    for (int factor = 1; factor < 256; ++factor) {
+        const uint8_t* times = f.exp + f.log[factor];
+        for (int k = 0; k < count; ++k) {
+            products->row[factor][k] = times[logs[k]];
+        }
+    }
+}
+
+// The most data codewords of a block RsRemainderOfProducts divides: a block of GF(256) has at most
+// 255 codewords.
+constexpr int RsMostBlock = 255;
+
+// What RsRemainder gives, by the products: the remainder slides along a window of the block, and
+// each data codeword adds its factor's row to it a word at a time.
+inline void RsRemainderOfProducts(const RsProducts& products, const uint8_t* data, int n, int count,
+                                  uint8_t* ecc)
+{
+    uint8_t window[RsMostBlock + RsRowLength + 8] = {};
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* row = products.row[data[i] ^ window[i]];
+        window[i + count] = 0; // the place the remainder moves into
+        for (int k = 0; k < RsRowLength; k += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, window + i + 1 + k, 8);
+            std::memcpy(&b, row + k, 8);
+            a ^= b;
+            std::memcpy(window + i + 1 + k, &a, 8);
+        }
+    }
+    std::memcpy(ecc, window + n, static_cast<size_t>(count));
 }
 
 #endif

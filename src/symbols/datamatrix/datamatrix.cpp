@@ -21,6 +21,11 @@ int TextCharacters(const char* text, uint16_t* characters)
     return n > 0 ? n : -1;
 }
 
+bool IsDigitCharacter(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // GS1's characters of element strings as GS1 DataMatrix carries them, FNC1 first, the message
 // read into message; -1 when the text is not valid element strings.
 int ElementCharacters(const char* text, Gs1Message* message, uint16_t* characters)
@@ -38,8 +43,40 @@ int ElementCharacters(const char* text, Gs1Message* message, uint16_t* character
 int Codewords(const uint16_t* characters, int n, DmShape shape, uint8_t* codewords = nullptr)
 {
     uint8_t scratch[DmMostCodewords];
-    return n > 0 ? DmCodewords(characters, n, shape, codewords != nullptr ? codewords : scratch, DmMostCodewords)
+    return n > 0 ? DmCodewords(characters, n, shape, codewords != nullptr ? codewords : scratch,
+                               DmMostCodewords)
                  : -1;
+}
+
+// A bound the fewest codewords of n characters never exceed: the least of the encodations in one
+// mode that the encoders write, ASCII (digit pairs, two codewords for 128 to 255); C40 or Text, its
+// latch, triplets and unlatch and at most two characters given back to ASCII; Base 256 without
+// FNC1, its latch and length field.
+int FewestBound(const uint16_t* characters, int n)
+{
+    int ascii = 0, c40 = 0, text = 0;
+    bool fnc1 = false;
+    for (int k = 0; k < n; ++k) {
+        const int c = characters[k];
+        const bool pair = k + 1 < n && IsDigitCharacter(c) && IsDigitCharacter(characters[k + 1]);
+        ascii += pair ? 1 : DmValues(c, DmAscii);
+        c40 += DmValues(c, DmC40) + (pair ? DmValues(characters[k + 1], DmC40) : 0);
+        text += DmValues(c, DmText) + (pair ? DmValues(characters[k + 1], DmText) : 0);
+        fnc1 = fnc1 || c == DmFnc1Character;
+        k += pair ? 1 : 0;
+    }
+    const int triplets = 2 + 2 * (((c40 < text ? c40 : text) + 2) / 3) + 4;
+    const int bytes = fnc1 ? ascii : 1 + (n <= 249 ? 1 : 2) + n;
+    const int bound = ascii < triplets ? ascii : triplets;
+    return bound < bytes ? bound : bytes;
+}
+
+// Whether n characters fit the largest square: surely where a bound of their fewest codewords
+// does; else as encoded.
+bool FitsSquare(const uint16_t* characters, int n)
+{
+    return n > 0 && (FewestBound(characters, n) <= DmSizes[DmSizeCount - 1].data ||
+                     Codewords(characters, n, DmSquare) > 0);
 }
 
 int SymbolOf(const uint16_t* characters, int n, DmShape shape, DmSymbol* symbol)
@@ -80,14 +117,14 @@ int DmOfElementStrings(const char* text, DmShape shape, DmSymbol* symbol)
 int DataMatrixTextValid(const char* text)
 {
     uint16_t characters[DmMostCharacters];
-    return Codewords(characters, TextCharacters(text, characters), DmSquare) > 0 ? 1 : 0;
+    return FitsSquare(characters, TextCharacters(text, characters)) ? 1 : 0;
 }
 
 int Gs1DataMatrixTextValid(const char* text)
 {
     Gs1Message message;
     uint16_t characters[1 + Gs1MostText + Gs1MostElements];
-    return Codewords(characters, ElementCharacters(text, &message, characters), DmSquare) > 0 ? 1 : 0;
+    return FitsSquare(characters, ElementCharacters(text, &message, characters)) ? 1 : 0;
 }
 
 int DataMatrixSide(const char* text)

@@ -90,9 +90,20 @@ enum DmMode : uint8_t { DmAscii, DmC40, DmText, DmX12, DmEdifact, DmBase256 };
 int DmPlannedCodewords(const uint16_t* text, int n, const DmMode* plan, DmShape shape, uint8_t* codewords,
                        int most);
 
+// What each character (0 to DmFnc1Character) takes in each mode, and its values in C40 and Text
+// (ISO/IEC 16022 tables 9 and 10): worked out at compile time, looked up by the encoders.
+struct DmCharacterTable {
+    uint8_t takes[DmFnc1Character + 1][6];
+    uint8_t triplet[2][DmFnc1Character + 1][4]; // C40's, then Text's
+};
+extern const DmCharacterTable DmCharacters;
+
 // What character c takes in mode: its codewords in ASCII (2 for 128 to 255), its C40 or Text values
 // (1 to 4), 1 where X12, EDIFACT or Base 256 holds it and 0 where not.
-int DmValues(int c, DmMode mode);
+inline int DmValues(int c, DmMode mode)
+{
+    return DmCharacters.takes[c][mode];
+}
 
 // The data codewords of the smallest symbol of shape that holds count of them; 0 for none.
 int DmCapacity(int count, DmShape shape);
@@ -102,6 +113,9 @@ int DmCapacity(int count, DmShape shape);
 // (the 144 x 144's beginning with its two shorter blocks): GF(256) with x^8 + x^5 + x^3 + x^2 + 1,
 // the generator's roots alpha^1 to alpha^ecc.
 void DmErrorCorrection(const DmSize& size, uint8_t* codewords);
+
+// The smallest size of shape that holds count data codewords (a square on a tie); null for none.
+const DmSize* DmSizeFor(int count, DmShape shape);
 
 // The symbol of data codewords (count of them, padded to the size's data): the smallest size of
 // shape that holds them (a square on a tie), its pad codewords (5.2.3, randomised by the 253-state

@@ -11,37 +11,37 @@ namespace {
 constexpr uint8_t Latch[6] = {0, 230, 239, 238, 240, 231};
 constexpr uint8_t Unlatch = 254, UpperShift = 235, Fnc1 = 232;
 
-bool IsDigit(int c)
+constexpr bool IsDigit(int c)
 {
     return c >= '0' && c <= '9';
 }
 
-bool IsExtended(int c)
+constexpr bool IsExtended(int c)
 {
     return c >= 128 && c <= 255;
 }
 
-bool NativeC40(int c)
+constexpr bool NativeC40(int c)
 {
     return c == ' ' || IsDigit(c) || (c >= 'A' && c <= 'Z');
 }
 
-bool NativeText(int c)
+constexpr bool NativeText(int c)
 {
     return c == ' ' || IsDigit(c) || (c >= 'a' && c <= 'z');
 }
 
-bool X12Terminator(int c)
+constexpr bool X12Terminator(int c)
 {
     return c == '\r' || c == '*' || c == '>';
 }
 
-bool NativeX12(int c)
+constexpr bool NativeX12(int c)
 {
     return X12Terminator(c) || NativeC40(c);
 }
 
-bool NativeEdifact(int c)
+constexpr bool NativeEdifact(int c)
 {
     return c >= ' ' && c <= '^';
 }
@@ -216,7 +216,7 @@ void EncodeAscii(Encoder* e)
 
 // The values of c in C40 or Text (5.2.5, tables 9 and 10): its basic set value, or a shift and a
 // value; an extended character after Shift 2's upper shift. Returns their count.
-int TripletValues(int c, bool text, int* values)
+constexpr int TripletValues(int c, bool text, int* values)
 {
     const bool letter = text ? c >= 'a' && c <= 'z' : c >= 'A' && c <= 'Z';
     const bool other = text ? c >= 'A' && c <= 'Z' : c >= 'a' && c <= 'z';
@@ -261,6 +261,27 @@ int TripletValues(int c, bool text, int* values)
         values[n++] = text ? c - '{' + 27 : c - '`';
     }
     return n;
+}
+
+// What each character takes in each mode, and its C40 and Text values.
+constexpr DmCharacterTable MakeCharacterTable()
+{
+    DmCharacterTable t{};
+    for (int c = 0; c <= DmFnc1Character; ++c) {
+        int values[4] = {};
+        for (int text = 0; text < 2; ++text) {
+            const int n = TripletValues(c, text == 1, values);
+            t.takes[c][text == 1 ? DmText : DmC40] = static_cast<uint8_t>(n);
+            for (int k = 0; k < n; ++k) {
+                t.triplet[text][c][k] = static_cast<uint8_t>(values[k]);
+            }
+        }
+        t.takes[c][DmAscii] = static_cast<uint8_t>(IsExtended(c) ? 2 : 1);
+        t.takes[c][DmX12] = static_cast<uint8_t>(NativeX12(c) ? 1 : 0);
+        t.takes[c][DmEdifact] = static_cast<uint8_t>(NativeEdifact(c) ? 1 : 0);
+        t.takes[c][DmBase256] = static_cast<uint8_t>(c == DmFnc1Character ? 0 : 1);
+    }
+    return t;
 }
 
 // Three values of C40, Text or X12 in two codewords: 1600 v1 + 40 v2 + v3 + 1.
@@ -316,8 +337,12 @@ void EncodeTriplets(Encoder* e, bool text)
     int values[DmMostCodewords * 2 + 8], sizes[DmMostCodewords * 2], length = 0, characters = 0;
     const DmMode self = text ? DmText : DmC40;
     while (e->at < e->n && length < DmMostCodewords * 2) {
-        sizes[characters] = TripletValues(e->text[e->at++], text, values + length);
-        length += sizes[characters++];
+        const int c = e->text[e->at++], n = DmValues(c, self);
+        for (int k = 0; k < n; ++k) {
+            values[length + k] = DmCharacters.triplet[text ? 1 : 0][c][k];
+        }
+        sizes[characters++] = n;
+        length += n;
         if (length % 3 == 0 && e->at < e->n && Next(*e, e->at, self) != self) {
             break;
         }
@@ -487,37 +512,16 @@ int DmLookAheadCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* co
     return Encode(text, n, nullptr, shape, codewords, most);
 }
 
+const DmCharacterTable DmCharacters = MakeCharacterTable();
+
 int DmPlannedCodewords(const uint16_t* text, int n, const DmMode* plan, DmShape shape, uint8_t* codewords,
                        int most)
 {
     return Encode(text, n, plan, shape, codewords, most);
 }
 
-int DmValues(int c, DmMode mode)
-{
-    int values[4];
-    switch (mode) {
-    case DmAscii:
-        return IsExtended(c) ? 2 : 1;
-    case DmC40:
-    case DmText:
-        return TripletValues(c, mode == DmText, values);
-    case DmX12:
-        return NativeX12(c) ? 1 : 0;
-    case DmEdifact:
-        return NativeEdifact(c) ? 1 : 0;
-    default:
-        return c == DmFnc1Character ? 0 : 1;
-    }
-}
-
 int DmCapacity(int count, DmShape shape)
 {
-    for (const DmSize& s : DmSizes) {
-        const bool square = s.rows == s.columns;
-        if (s.data >= count && (shape == DmAnyShape || square == (shape == DmSquare))) {
-            return s.data;
-        }
-    }
-    return 0;
+    const DmSize* size = DmSizeFor(count, shape);
+    return size != nullptr ? size->data : 0;
 }

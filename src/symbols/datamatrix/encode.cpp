@@ -24,10 +24,56 @@ constexpr bool SizesHold()
 
 static_assert(SizesHold(), "table 7's codewords fill each size's mapping matrix");
 
+// For each shape (square, rectangle, either) and count of data codewords, the smallest size
+// that holds them, one more than its index in DmSizes; 0 for none.
+constexpr int MostData = DmSizes[DmSizeCount - 1].data;
+
+struct SizesByCount {
+    uint8_t index[3][MostData + 1];
+};
+
+constexpr SizesByCount MakeSizesByCount()
+{
+    SizesByCount sizes{};
+    for (int shape = 0; shape < 3; ++shape) {
+        for (int k = DmSizeCount - 1; k >= 0; --k) { // the smaller sizes written over the larger
+            const bool square = DmSizes[k].rows == DmSizes[k].columns;
+            if (shape != 2 && square != (shape == 0)) {
+                continue;
+            }
+            for (int count = 0; count <= DmSizes[k].data; ++count) {
+                sizes.index[shape][count] = static_cast<uint8_t>(k + 1);
+            }
+        }
+    }
+    return sizes;
+}
+
+constexpr SizesByCount SizeOfCount = MakeSizesByCount();
+static_assert(SizeOfCount.index[0][5] == 2 && SizeOfCount.index[1][5] == 3 && SizeOfCount.index[2][5] == 2 &&
+                  SizeOfCount.index[1][50] == 0,
+              "12 x 12 before 8 x 18 for five codewords; no rectangle holds 50");
+
 // GF(256) with x^8 + x^5 + x^3 + x^2 + 1 (0x12D), the generator's roots from alpha^1 (ISO/IEC 16022
 // annex E).
 constexpr Gf256 Gf = MakeGf256(0x12D);
 static_assert(Gf.exp[8] == 0x2D, "alpha^8 = x^5 + x^3 + x^2 + 1");
+
+// Each size's generator polynomial, the logarithms of its coefficients, worked out at compile time.
+struct Generators {
+    uint8_t logs[DmSizeCount][RsMostCount];
+};
+
+constexpr Generators MakeGenerators()
+{
+    Generators g{};
+    for (int k = 0; k < DmSizeCount; ++k) {
+        RsGenerator(Gf, DmSizes[k].ecc / DmSizes[k].blocks, 1, g.logs[k]);
+    }
+    return g;
+}
+
+constexpr Generators SizeGenerators = MakeGenerators();
 
 // The 253-state randomised pad codeword at position (1 from the first codeword) of annex B.
 uint8_t Pad(int position)
@@ -192,15 +238,32 @@ void PutRegions(const Mapping& m, DmSymbol* symbol)
 void DmErrorCorrection(const DmSize& size, uint8_t* codewords)
 {
     const int count = size.ecc / size.blocks;
-    uint8_t logs[RsMostCount];
-    RsGenerator(Gf, count, 1, logs);
+    const uint8_t* logs = SizeGenerators.logs[0];
+    for (int k = 0; k < DmSizeCount; ++k) { // the generator of a size with as many a block
+        if (DmSizes[k].ecc / DmSizes[k].blocks == count) {
+            logs = SizeGenerators.logs[k];
+            break;
+        }
+    }
+    // Beyond some hundred data codewords a table of the generator's products pays for itself.
+    const bool table = size.data >= 128;
+    static_assert(DmSizes[DmSizeCount - 1].data / DmSizes[DmSizeCount - 1].blocks + 1 <= RsMostBlock,
+                  "a block's data fits the window");
+    RsProducts products;
+    if (table) {
+        RsProductsOf(Gf, count, logs, &products);
+    }
     for (int b = 0; b < size.blocks; ++b) {
         uint8_t block[DmMostCodewords], ecc[RsMostCount];
         int n = 0;
         for (int i = b; i < size.data; i += size.blocks) {
             block[n++] = codewords[i];
         }
-        RsRemainder(Gf, block, n, count, logs, ecc);
+        if (table) {
+            RsRemainderOfProducts(products, block, n, count, ecc);
+        } else {
+            RsRemainder(Gf, block, n, count, logs, ecc);
+        }
         // The 144 x 144 symbol's error correction codewords begin with those of its two shorter
         // blocks, as its reference decoding reads them.
         const int slot = size.rows == 144 ? (b + 2) % size.blocks : b;
@@ -210,16 +273,18 @@ void DmErrorCorrection(const DmSize& size, uint8_t* codewords)
     }
 }
 
+const DmSize* DmSizeFor(int count, DmShape shape)
+{
+    const int k = count >= 0 && count <= MostData ? SizeOfCount.index[shape == DmRectangle  ? 1
+                                                                      : shape == DmAnyShape ? 2
+                                                                                            : 0][count]
+                                                  : 0;
+    return k > 0 ? &DmSizes[k - 1] : nullptr;
+}
+
 int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmSymbol* symbol)
 {
-    const DmSize* size = nullptr;
-    for (const DmSize& s : DmSizes) {
-        const bool square = s.rows == s.columns;
-        if (s.data >= count && (shape == DmAnyShape || square == (shape == DmSquare))) {
-            size = &s;
-            break;
-        }
-    }
+    const DmSize* size = DmSizeFor(count, shape);
     if (size == nullptr) {
         return 0;
     }
