@@ -46,6 +46,34 @@ int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet
     return 1;
 }
 
+int MatrixUtf8Of(const char* text, uint16_t* bytes, int most, bool* eci)
+{
+    int n = 0;
+    *eci = false;
+    for (const char* c = text; *c != '\0'; ++c) {
+        WCHAR wide = static_cast<unsigned char>(*c);
+        if (wide >= 0x80 && (MultiByteToWideChar(1252, 0, c, 1, &wide, 1) != 1 || wide == 0xFFFD)) {
+            wide = static_cast<unsigned char>(*c); // a byte the code page leaves undefined: its C1 control
+        }
+        *eci = *eci || wide >= 0x80;
+        const int length = wide < 0x80 ? 1 : wide < 0x800 ? 2 : 3;
+        if (n + length > most) {
+            return -1;
+        }
+        if (length == 1) {
+            bytes[n++] = wide;
+        } else if (length == 2) {
+            bytes[n++] = static_cast<uint16_t>(0xC0 | wide >> 6);
+            bytes[n++] = static_cast<uint16_t>(0x80 | (wide & 0x3F));
+        } else {
+            bytes[n++] = static_cast<uint16_t>(0xE0 | wide >> 12);
+            bytes[n++] = static_cast<uint16_t>(0x80 | (wide >> 6 & 0x3F));
+            bytes[n++] = static_cast<uint16_t>(0x80 | (wide & 0x3F));
+        }
+    }
+    return n > 0 ? n : -1;
+}
+
 int MatrixShown(const char* text, char* shown, int size)
 {
     int length = 0;

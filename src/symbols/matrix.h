@@ -18,6 +18,12 @@ int MatrixModule(int columns, int rows, int quiet, int width, int height, int la
 int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet, const RECT* layout,
                 int labelHeight, const char* shown, int length);
 
+// The UTF-8 bytes of a code page 1252 text by the platform's table of the code page, into bytes,
+// at most most of them (QR's byte mode and Data Matrix take UTF-8 under ECI 26, which phone
+// readers read). Returns the count, or -1 for an empty text or more than most bytes; *eci is
+// whether any byte is beyond ASCII.
+int MatrixUtf8Of(const char* text, uint16_t* bytes, int most, bool* eci);
+
 // The text as a 2D symbol's label shows it, without its control characters, into shown of size
 // characters; returns its length.
 int MatrixShown(const char* text, char* shown, int size);

@@ -2,6 +2,8 @@
 #define ZX_USE_UTF8 1
 #include "support/reader.h"
 
+#include "platform/win32.h"
+
 #include <ZXing/BarcodeFormat.h>
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ReadBarcode.h>
@@ -157,6 +159,28 @@ std::vector<std::string> PngPixels(const std::string& path, uint32_t* xPerMetre)
         }
     }
     return rows;
+}
+
+std::string Utf8(const std::string& text)
+{
+    std::string utf8;
+    for (char c : text) {
+        WCHAR wide = static_cast<unsigned char>(c);
+        if (MultiByteToWideChar(1252, 0, &c, 1, &wide, 1) != 1 || wide == 0xFFFD) {
+            wide = static_cast<unsigned char>(c); // undefined in the code page: its C1 control
+        }
+        if (wide < 0x80) {
+            utf8 += static_cast<char>(wide);
+        } else if (wide < 0x800) {
+            utf8 += static_cast<char>(0xC0 | wide >> 6);
+            utf8 += static_cast<char>(0x80 | (wide & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | wide >> 12);
+            utf8 += static_cast<char>(0x80 | (wide >> 6 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (wide & 0x3F));
+        }
+    }
+    return utf8;
 }
 
 } // namespace probe

@@ -53,6 +53,9 @@ std::vector<std::string> BmpPixels(const std::vector<unsigned char>& file);
 // read the file.
 std::vector<std::string> PngPixels(const std::string& path, uint32_t* xPerMetre = nullptr);
 
+// The UTF-8 of a code page 1252 text, as a reader gives it.
+std::string Utf8(const std::string& text);
+
 } // namespace probe
 
 #endif

@@ -7,10 +7,34 @@
 
 namespace {
 
-// The characters of a text, its bytes; -1 for an empty text or one of more than
-// DmMostCharacters.
+// Whether a text has a character code page 1252 puts in 0x80 to 0x9F (the euro sign, the
+// typographic quotes and dashes...), which ISO/IEC 16022's default character set, ISO 8859-1, has
+// not: there it holds control characters. A byte the code page leaves undefined is the same control
+// character in both.
+bool BeyondLatin1(const char* text)
+{
+    for (const char* c = text; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        WCHAR wide = byte;
+        if (byte >= 0x80 && byte <= 0x9F && MultiByteToWideChar(1252, 0, c, 1, &wide, 1) == 1 &&
+            wide != 0xFFFD && wide != byte) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The characters of a text: its bytes, ISO 8859-1 to the readers; or, for a text beyond
+// ISO 8859-1, the ECI designator of UTF-8 and the text in UTF-8. -1 for an empty text or more than
+// DmMostCharacters characters.
 int TextCharacters(const char* text, uint16_t* characters)
 {
+    if (BeyondLatin1(text)) {
+        bool eci = false;
+        const int n = MatrixUtf8Of(text, characters + 1, DmMostCharacters - 1, &eci);
+        characters[0] = DmUtf8Character;
+        return n > 0 ? n + 1 : -1;
+    }
     int n = 0;
     for (const char* c = text; *c != '\0'; ++c) {
         if (n == DmMostCharacters) {
@@ -54,9 +78,10 @@ int Codewords(const uint16_t* characters, int n, DmShape shape, uint8_t* codewor
 // FNC1, its latch and length field.
 int FewestBound(const uint16_t* characters, int n)
 {
+    const int first = n > 0 && characters[0] == DmUtf8Character ? 1 : 0; // its two codewords before all
     int ascii = 0, c40 = 0, text = 0;
     bool fnc1 = false;
-    for (int k = 0; k < n; ++k) {
+    for (int k = first; k < n; ++k) {
         const int c = characters[k];
         const bool pair = k + 1 < n && IsDigitCharacter(c) && IsDigitCharacter(characters[k + 1]);
         ascii += pair ? 1 : DmValues(c, DmAscii);
@@ -68,7 +93,7 @@ int FewestBound(const uint16_t* characters, int n)
     const int triplets = 2 + 2 * (((c40 < text ? c40 : text) + 2) / 3) + 4;
     const int bytes = fnc1 ? ascii : 1 + (n <= 249 ? 1 : 2) + n;
     const int bound = ascii < triplets ? ascii : triplets;
-    return bound < bytes ? bound : bytes;
+    return 2 * first + (bound < bytes ? bound : bytes);
 }
 
 // Whether n characters fit the largest square: surely where a bound of their fewest codewords

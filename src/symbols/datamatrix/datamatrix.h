@@ -71,6 +71,10 @@ enum DmShape : int { DmSquare, DmRectangle, DmAnyShape };
 // FNC1 among the characters of DmCodewords.
 constexpr int DmFnc1Character = 256;
 
+// First among the characters of DmCodewords: the ECI designator of UTF-8 (ECI 000026), codewords
+// 241 and 27, for the bytes that follow it.
+constexpr int DmUtf8Character = 257;
+
 // The data codewords of n characters (bytes 0 to 255, DmFnc1Character) in the modes annex P's
 // look-ahead chooses, each mode's end fitted to the smallest symbol of shape that holds them, at
 // most most of them: their count, or -1 when they are more or no symbol holds them.
@@ -96,6 +100,7 @@ struct DmCharacterTable {
     uint8_t takes[DmFnc1Character + 1][6];
     uint8_t triplet[2][DmFnc1Character + 1][4]; // C40's, then Text's
 };
+
 extern const DmCharacterTable DmCharacters;
 
 // What character c takes in mode: its codewords in ASCII (2 for 128 to 255), its C40 or Text values
@@ -104,6 +109,10 @@ inline int DmValues(int c, DmMode mode)
 {
     return DmCharacters.takes[c][mode];
 }
+
+// Whether n characters are ones DmCodewords takes: at least one, each a byte or FNC1, the first
+// DmUtf8Character too.
+bool DmCharactersValid(const uint16_t* text, int n);
 
 // The data codewords of the smallest symbol of shape that holds count of them; 0 for none.
 int DmCapacity(int count, DmShape shape);
@@ -130,8 +139,9 @@ constexpr int DmQuietZone = 1;
 // The most characters of a Data Matrix text: 144 x 144's 1558 codewords of digit pairs.
 constexpr int DmMostCharacters = 3116;
 
-// The symbol of a code page 1252 text (its bytes, ISO/IEC 16022's default character set for all
-// but 0x80 to 0x9F) of shape; 0 when the text is empty or no symbol of shape holds it.
+// The symbol of a code page 1252 text of shape: its bytes, which readers take in ISO/IEC 16022's
+// default character set, ISO 8859-1; a text with a character of 0x80 to 0x9F that ISO 8859-1 lacks
+// (the euro sign...) in UTF-8 under ECI 26. 0 when the text is empty or no symbol of shape holds it.
 int DmOfText(const char* text, DmShape shape, DmSymbol* symbol);
 
 // The symbol of GS1 element strings (see symbols/gs1/gs1.h) of shape: FNC1 first, FNC1 after each

@@ -482,7 +482,15 @@ void EncodeBase256(Encoder* e)
 // The codewords of the text in the modes of the plan, or of the look-ahead where plan is null.
 int Encode(const uint16_t* text, int n, const DmMode* plan, DmShape shape, uint8_t* codewords, int most)
 {
+    if (!DmCharactersValid(text, n)) {
+        return -1;
+    }
     Encoder e = {text, n, 0, codewords, 0, most, DmAscii, shape, plan, n, false};
+    if (text[0] == DmUtf8Character) { // ECI 000026 (5.4.1): 241, then 26 + 1
+        Put(&e, 241);
+        Put(&e, 27);
+        e.at = 1;
+    }
     while (e.at < e.n && !e.full && e.count <= DmMostCodewords) {
         switch (e.mode) {
         case DmAscii:
@@ -518,6 +526,16 @@ int DmPlannedCodewords(const uint16_t* text, int n, const DmMode* plan, DmShape 
                        int most)
 {
     return Encode(text, n, plan, shape, codewords, most);
+}
+
+bool DmCharactersValid(const uint16_t* text, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        if (text[k] > DmFnc1Character && (k > 0 || text[k] != DmUtf8Character)) {
+            return false;
+        }
+    }
+    return n > 0;
 }
 
 int DmCapacity(int count, DmShape shape)

@@ -38,7 +38,7 @@ constexpr int Moved = 16;
 // from, and the mode of the characters after them.
 struct Search {
     const uint16_t* text;
-    int n;
+    int n, first; // the first character the search encodes: 1 after an ECI designator
     DmShape shape;
     int cost[States];
     uint8_t* from;
@@ -228,7 +228,7 @@ void PlanOf(const Search& s, DmMode* plan)
         plan[k] = s.tail;
     }
     int at = s.bestAt, state = s.bestState;
-    while (at > 0 || state != AsciiState) {
+    while (at > s.first || state != AsciiState) {
         const int before = s.from[at * States + state];
         if ((before & Moved) == 0) {
             plan[--at] = ModeOf[state];
@@ -241,22 +241,20 @@ void PlanOf(const Search& s, DmMode* plan)
 
 int DmCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most)
 {
-    if (n <= 0 || n > MostCharacters) {
+    if (n > MostCharacters || !DmCharactersValid(text, n)) {
         return -1;
-    }
-    for (int k = 0; k < n; ++k) {
-        if (text[k] > DmFnc1Character) {
-            return -1;
-        }
     }
     uint8_t from[(MostCharacters + 1) * States];
     DmMode plan[MostCharacters];
-    Search s = {text, n, shape, {}, from, 0, Unreachable, 0, AsciiState, DmAscii};
+    // An ECI designator first is two codewords in ASCII before the characters.
+    const int first = text[0] == DmUtf8Character ? 1 : 0;
+    Search s = {text, n, first, shape, {}, from, first, Unreachable, 0, AsciiState, DmAscii};
     for (int& count : s.cost) {
         count = Unreachable;
     }
-    s.cost[AsciiState] = 0;
-    for (int at = 0; at < n; ++at) {
+    s.cost[AsciiState] = 2 * first;
+    plan[0] = DmAscii;
+    for (int at = first; at < n; ++at) {
         ChangeModes(&s, at);
         EndsBefore(&s, at);
         Take(&s, at);

@@ -8,37 +8,6 @@
 
 namespace {
 
-// The UTF-8 bytes of a code page 1252 text by the platform's table of the code page (ISO/IEC 18004
-// leaves byte mode's character set to an ECI; phone readers take UTF-8 under ECI 26). Returns the
-// count, or -1 for an empty text or more than most bytes; *eci is whether any byte is beyond ASCII.
-int Utf8Of(const char* text, uint16_t* bytes, int most, bool* eci)
-{
-    int n = 0;
-    *eci = false;
-    for (const char* c = text; *c != '\0'; ++c) {
-        WCHAR wide = static_cast<unsigned char>(*c);
-        if (wide >= 0x80 && MultiByteToWideChar(1252, 0, c, 1, &wide, 1) != 1) {
-            wide = static_cast<unsigned char>(*c); // a byte the code page leaves undefined: its C1 control
-        }
-        *eci = *eci || wide >= 0x80;
-        const int length = wide < 0x80 ? 1 : wide < 0x800 ? 2 : 3;
-        if (n + length > most) {
-            return -1;
-        }
-        if (length == 1) {
-            bytes[n++] = wide;
-        } else if (length == 2) {
-            bytes[n++] = static_cast<uint16_t>(0xC0 | wide >> 6);
-            bytes[n++] = static_cast<uint16_t>(0x80 | (wide & 0x3F));
-        } else {
-            bytes[n++] = static_cast<uint16_t>(0xE0 | wide >> 12);
-            bytes[n++] = static_cast<uint16_t>(0x80 | (wide >> 6 & 0x3F));
-            bytes[n++] = static_cast<uint16_t>(0x80 | (wide & 0x3F));
-        }
-    }
-    return n > 0 ? n : -1;
-}
-
 // GS1's characters of element strings as GS1 QR carries them, the message read into message;
 // -1 when the text is not valid element strings.
 int ElementCharacters(const char* text, Gs1Message* message, uint16_t* characters)
@@ -63,7 +32,7 @@ int QrOfText(const char* text, QrLevel level, QrSymbol* symbol)
 {
     uint16_t bytes[QrMostCharacters];
     bool eci = false;
-    const int n = Utf8Of(text, bytes, QrMostCharacters, &eci);
+    const int n = MatrixUtf8Of(text, bytes, QrMostCharacters, &eci);
     return n > 0 && QrEncode(bytes, n, eci, false, level, symbol) != 0 ? 1 : 0;
 }
 
@@ -79,7 +48,7 @@ int QrTextValid(const char* text)
 {
     uint16_t bytes[QrMostCharacters];
     bool eci = false;
-    const int n = Utf8Of(text, bytes, QrMostCharacters, &eci);
+    const int n = MatrixUtf8Of(text, bytes, QrMostCharacters, &eci);
     return FitsAtLevelM(bytes, n, eci, false) ? 1 : 0;
 }
 

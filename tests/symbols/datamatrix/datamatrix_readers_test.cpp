@@ -144,6 +144,46 @@ std::vector<std::string> Drawn(const std::string& text, int code, int shape, int
     return pixels;
 }
 
+// Whether a text has a character of code page 1252 from 0x80 to 0x9F, which ISO 8859-1 lacks
+// (0x81, 0x8D, 0x8F, 0x90 and 0x9D are none: the same control characters in both).
+bool BeyondLatin1(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 && byte <= 0x9F && byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 &&
+               byte != 0x9D;
+    });
+}
+
+// A text in ISO 8859-1, Data Matrix's own character set, goes as its bytes; one with a character
+// only code page 1252 has goes in UTF-8 after the ECI designator, which readers turn into text.
+TEST(DataMatrixReaders, TextsBeyondLatin1InUtf8UnderTheirEci)
+{
+    // clang-format off
+    const struct {
+        const char* text;
+        const char* bytes; // as encoded
+        const char* read;  // as text, in UTF-8; "" where zxing-cpp guesses a character set for the bytes
+    } cases[] = {
+        {"Gr\xFC\xDF Gott",      "Gr\xFC\xDF Gott",                "Gr\xC3\xBC\xC3\x9F Gott"},
+        {"x\x81y",               "x\x81y",                         ""}, // undefined: the control character
+        {"Preis 5 \x80",         "Preis 5 \xE2\x82\xAC",            "Preis 5 \xE2\x82\xAC"},
+        {"\x84" "Gut\x93 \xE9",  "\xE2\x80\x9EGut\xE2\x80\x9C \xC3\xA9", "\xE2\x80\x9EGut\xE2\x80\x9C \xC3\xA9"},
+    };
+
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string size;
+        std::vector<std::string> pixels = Drawn(c.text, BAR_DATAMATRIX, SymbolSquare, 3, &size);
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(probe::ReadBarcodeBytes(pixels, "DataMatrix", 4), c.bytes);
+        if (c.read[0] != '\0') {
+            EXPECT_EQ(probe::ReadBarcode(pixels, "DataMatrix", 4), c.read);
+        }
+    }
+}
+
 // 1000 random texts of four kinds (ASCII, digits, Latin-1, binary-looking bytes), of lengths up to
 // what 144 x 144 holds, each in the smallest size of its shape: every one of the 30 sizes is met
 // and zxing-cpp reads every text back byte for byte.
@@ -166,9 +206,13 @@ TEST(DataMatrixReaders, RandomTextsInEverySize)
         const std::string& alphabet = kinds[round % 4];
         const int shape = round % 5 == 0 ? SymbolRectangle : SymbolSquare;
         // What the largest symbol of the shape holds of the kind: digit pairs, a codeword an ASCII
-        // character, Base 256's byte a codeword after its latch and length.
-        const bool digits = round % 4 == 1, rectangle = shape == SymbolRectangle;
-        const int most = digits ? (rectangle ? 98 : 3116) : rectangle ? 45 : 1500;
+        // character, Base 256's byte a codeword after its latch and length, up to three bytes a
+        // character in UTF-8 after the ECI designator.
+        const bool digits = round % 4 == 1, bytes = round % 4 == 3, rectangle = shape == SymbolRectangle;
+        const int most = digits      ? (rectangle ? 98 : 3116)
+                         : bytes     ? (rectangle ? 14 : 500)
+                         : rectangle ? 45
+                                     : 1500;
         // Lengths spread over every size: a random number of bits, then a random length below it.
         const int bits = 1 + static_cast<int>(random() % 12);
         std::string text(1 + random() % static_cast<unsigned>(std::min(most, 1 << bits)), ' ');
@@ -181,7 +225,8 @@ TEST(DataMatrixReaders, RandomTextsInEverySize)
                      << "round " << round << ", " << size << ", " << text.size() << " bytes");
         ASSERT_FALSE(pixels.empty());
         sizes.insert(size);
-        ASSERT_EQ(probe::ReadBarcodeBytes(pixels, "DataMatrix", 4), text);
+        ASSERT_EQ(probe::ReadBarcodeBytes(pixels, "DataMatrix", 4),
+                  BeyondLatin1(text) ? probe::Utf8(text) : text);
     }
     EXPECT_EQ(sizes.size(), static_cast<size_t>(DmSizeCount)) << "every size met";
 }
@@ -206,7 +251,9 @@ TEST(DataMatrixReaders, Gs1WithItsIdentifierAndSeparators)
         std::string size;
         std::vector<std::string> pixels = Drawn(c.text, BAR_GS1_DATAMATRIX, SymbolSquare, 3, &size);
         ASSERT_FALSE(pixels.empty());
-        EXPECT_EQ(probe::ReadBarcode(pixels, "DataMatrix", 4), c.read);
+        if (c.read[0] != '\0') {
+            EXPECT_EQ(probe::ReadBarcode(pixels, "DataMatrix", 4), c.read);
+        }
     }
     std::string size;
     EXPECT_EQ(

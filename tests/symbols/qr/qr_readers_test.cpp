@@ -86,33 +86,12 @@ TEST(QrReaders, EveryMaskAndLevelReads)
     }
 }
 
-// The UTF-8 of a code page 1252 text, as a reader gives it.
-std::string Utf8(const std::string& text)
-{
-    std::string utf8;
-    for (char c : text) {
-        WCHAR wide = static_cast<unsigned char>(c);
-        MultiByteToWideChar(1252, 0, &c, 1, &wide, 1);
-        if (wide < 0x80) {
-            utf8 += static_cast<char>(wide);
-        } else if (wide < 0x800) {
-            utf8 += static_cast<char>(0xC0 | wide >> 6);
-            utf8 += static_cast<char>(0x80 | (wide & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | wide >> 12);
-            utf8 += static_cast<char>(0x80 | (wide >> 6 & 0x3F));
-            utf8 += static_cast<char>(0x80 | (wide & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 // 1000 random texts of four kinds, each at every level, drawn by Bar2Hdc's own painter.
 TEST(QrReaders, RandomTextsAtEveryLevel)
 {
     std::mt19937 random(8192);
     const std::string ascii = " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcxyz{|}~";
-    const std::string latin = "\xE4\xF6\xFC\xDF\xC4\xD6\xDC\xE9\xE8\xE0\xF1\x80\xA9\xB0\xBD\xFF\x9C"
+    const std::string latin = "\xE4\xF6\xFC\xDF\xC4\xD6\xDC\xE9\xE8\xE0\xF1\x80\xA9\xB0\xBD\xFF\x9C\x9D"
                               "az09 ";
     const std::string kinds[4] = {ascii, latin, "0123456789", ascii + latin + "0123456789012345678901234567"};
     for (int round = 0; round < 1000; ++round) {
@@ -131,8 +110,8 @@ TEST(QrReaders, RandomTextsAtEveryLevel)
             std::vector<std::string> pixels = probe::ReadPixels(canvas);
             probe::FreeCanvas(&canvas);
             SCOPED_TRACE(testing::Message() << "round " << round << " level " << level << " " << text);
-            ASSERT_EQ(probe::ReadBarcode(pixels, "QRCode", 12), Utf8(text));
-            ASSERT_EQ(probe::ReadQrWithZbar(pixels, 12), "QR-Code:" + Utf8(text));
+            ASSERT_EQ(probe::ReadBarcode(pixels, "QRCode", 12), probe::Utf8(text));
+            ASSERT_EQ(probe::ReadQrWithZbar(pixels, 12), "QR-Code:" + probe::Utf8(text));
         }
     }
 }
