@@ -40,10 +40,10 @@ void CheckCodewords(const std::string& text, DmShape shape)
         __builtin_trap();
     }
     int ascii = 0; // every character in ASCII, digit pairs together: never fewer than the fewest
+    const uint16_t* t = characters.data();
     for (int k = 0; k < n; ++k) {
-        const bool pair = k + 1 < n && characters[k] >= '0' && characters[k] <= '9' &&
-                          characters[k + 1] >= '0' && characters[k + 1] <= '9';
-        ascii += characters[k] >= 128 && characters[k] <= 255 ? 2 : 1;
+        const bool pair = k + 1 < n && t[k] >= '0' && t[k] <= '9' && t[k + 1] >= '0' && t[k + 1] <= '9';
+        ascii += t[k] >= 128 && t[k] <= 255 ? 2 : 1;
         k += pair ? 1 : 0;
     }
     if (n > 0 && ascii <= DmMostCodewords && DmCapacity(ascii, shape) > 0 && (a <= 0 || a > ascii)) {

@@ -12,7 +12,6 @@
 namespace probe {
 namespace {
 
-
 std::string Describe(const Record& r)
 {
     RECT rect;
@@ -179,6 +178,16 @@ std::string Runs(const std::string& line)
 std::string RowRuns(const std::vector<std::string>& pixels, int y)
 {
     return Runs(pixels.at(static_cast<size_t>(y)));
+}
+
+bool InkInRows(const std::vector<std::string>& pixels, int first, int last)
+{
+    for (int y = first; y < last; ++y) {
+        if (!RowRuns(pixels, y).empty()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string ColumnRuns(const std::vector<std::string>& pixels, int x)

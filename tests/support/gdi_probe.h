@@ -3,13 +3,14 @@
 #ifndef LINORA_TESTS_GDI_PROBE_H
 #define LINORA_TESTS_GDI_PROBE_H
 
-#include "platform/metafile_records.h"
 #include "platform/win32.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/metafile_records.h"
 
 namespace probe {
 
@@ -57,6 +58,9 @@ std::vector<std::string> ReadPixels(const Canvas& canvas);
 // Dark runs along a row or a column as "a-b c-d" (half-open pixel intervals).
 std::string RowRuns(const std::vector<std::string>& pixels, int y);
 std::string ColumnRuns(const std::vector<std::string>& pixels, int x);
+
+// Whether any row from first up to (not including) last has a dark pixel: where a label is.
+bool InkInRows(const std::vector<std::string>& pixels, int first, int last);
 
 // Dark runs of a module string ("1" dark, "0" light, spaces ignored) laid from x = left with
 // modules w wide, in the form of RowRuns: the expectation for a symbol worked out by hand.

@@ -31,7 +31,7 @@ std::vector<int> Codewords(const std::string& text, int most)
 }
 
 // ISO/IEC 16022 annex O: "123456" is 142 164 186 in ASCII (digit pairs, 130 + the pair) and
-// takes 10 x 10, whose error correction codewords are 114 25 5 88 102.
+// takes 10 x 10, whose error correction codewords are 114 25 5 88 102, placed by annex F.
 TEST(DataMatrix, WorkedExample)
 {
     EXPECT_EQ(Codewords("123456", 10), (std::vector<int>{142, 164, 186}));
@@ -40,6 +40,11 @@ TEST(DataMatrix, WorkedExample)
     EXPECT_EQ(std::vector<int>(codewords + 3, codewords + 8), (std::vector<int>{114, 25, 5, 88, 102}));
     EXPECT_EQ(Codewords("a\xE9", 10), (std::vector<int>{98, 235, 106})) << "a + 1; upper shift, 0xE9 - 127";
     EXPECT_EQ(Codewords("1234", 1), (std::vector<int>{})) << "two codewords do not fit in one";
+    static DmSymbol symbol;
+    ASSERT_EQ(DmSymbolOf(codewords, 3, DmSquare, &symbol), 1);
+    EXPECT_EQ(probe::ModulePixels(symbol.modules, 10, 10, 1),
+              probe::ZintModules(BARCODE_DATAMATRIX, "123456", 0, 1, 0))
+        << "placed module for module as libzint places it";
 }
 
 std::vector<std::string> Rows(const DmSymbol& symbol, int scale)

@@ -29,11 +29,7 @@ TEST(DataMatrix, DrawnAtTheTopCentreInWholePixels)
     EXPECT_EQ(probe::ColumnRuns(pixels, 2).substr(0, 6), "0-100 ");
     EXPECT_EQ(probe::ColumnRuns(pixels, 101).substr(0, 24), "10-20 30-40 50-60 70-80 ");
     EXPECT_EQ(probe::RowRuns(pixels, 105), "") << "the quiet zone of 1 module before the label";
-    bool label = false;
-    for (int y = 110; y < 110 + 38; ++y) { // the label, 8/64 of 300 high
-        label = label || !probe::RowRuns(pixels, y).empty();
-    }
-    EXPECT_TRUE(label);
+    EXPECT_TRUE(probe::InkInRows(pixels, 110, 110 + 38)) << "the label, 8/64 of 300 high";
     EXPECT_EQ(probe::RowRuns(pixels, 200), "") << "nothing far below the label";
     EXPECT_EQ(probe::LiveGdiObjects(), before);
 }

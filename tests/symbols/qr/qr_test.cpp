@@ -246,11 +246,7 @@ TEST(Qr, DrawnAtTheTopCentreInWholePixels)
     EXPECT_EQ(probe::ColumnRuns(pixels, 8).substr(0, 5), "0-28 ");
     EXPECT_EQ(probe::RowRuns(pixels, 83).substr(0, 2), "8-") << "the symbol's last row";
     EXPECT_EQ(probe::RowRuns(pixels, 84 + 15), "") << "the quiet zone of 4 modules before the label";
-    bool label = false;
-    for (int y = 100; y < 100 + 38; ++y) { // the label, 8/64 of 300 high
-        label = label || !probe::RowRuns(pixels, y).empty();
-    }
-    EXPECT_TRUE(label);
+    EXPECT_TRUE(probe::InkInRows(pixels, 100, 100 + 38)) << "the label, 8/64 of 300 high";
     EXPECT_EQ(probe::RowRuns(pixels, 200), "") << "nothing far below the label";
     EXPECT_EQ(probe::LiveGdiObjects(), before);
 }
