@@ -1,6 +1,6 @@
 // The Data Matrix encoder over any text, shape and kind: a symbol of a size of its shape with its
-// modules 0 or 1, or none; BarCodeTyp's check agrees with the painter's square; either shape is
-// never larger than the one it chose; the fewest codewords are never more than the look-ahead's
+// modules 0 or 1, or none; BarCodeTyp's check agrees with the painter's square; either shape has
+// never more modules than the one it chose; the fewest codewords are never more than the look-ahead's
 // or than ASCII alone.
 #include "platform/win32.h"
 
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (shape == DmSquare && valid != 1) {
         __builtin_trap();
     }
-    if (shape != DmAnyShape && (!Made(c, gs1, DmAnyShape, &other) || other.size->data > s->data)) {
+    if (shape != DmAnyShape && (!Made(c, gs1, DmAnyShape, &other) || Modules(other) > Modules(symbol))) {
         __builtin_trap();
     }
     return 0;

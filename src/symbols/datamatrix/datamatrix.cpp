@@ -104,11 +104,30 @@ bool FitsSquare(const uint16_t* characters, int n)
                      Codewords(characters, n, DmSquare) > 0);
 }
 
+// The smallest size of shape that holds n characters, or null; in the fewest codewords for that
+// shape, which codewords receives.
+const DmSize* SizeOf(const uint16_t* characters, int n, DmShape shape, uint8_t* codewords, int* count)
+{
+    *count = Codewords(characters, n, shape, codewords);
+    return *count > 0 ? DmSizeFor(*count, shape) : nullptr;
+}
+
+// The symbol of n characters: of shape, or for either shape the one of fewer modules (the square on
+// a tie), each encoded for its own shape, whose ends fit the codewords to different sizes.
 int SymbolOf(const uint16_t* characters, int n, DmShape shape, DmSymbol* symbol)
 {
-    uint8_t codewords[DmMostCodewords];
-    const int count = Codewords(characters, n, shape, codewords);
-    return count > 0 ? DmSymbolOf(codewords, count, shape, symbol) : 0;
+    uint8_t codewords[DmMostCodewords], rectangle[DmMostCodewords];
+    int count = 0, rectangleCount = 0;
+    const DmSize* size = SizeOf(characters, n, shape == DmAnyShape ? DmSquare : shape, codewords, &count);
+    if (shape == DmAnyShape) {
+        const DmSize* other = SizeOf(characters, n, DmRectangle, rectangle, &rectangleCount);
+        if (other != nullptr &&
+            (size == nullptr || other->rows * other->columns < size->rows * size->columns)) {
+            return DmSymbolOf(rectangle, rectangleCount, DmRectangle, symbol);
+        }
+        shape = DmSquare;
+    }
+    return size != nullptr ? DmSymbolOf(codewords, count, shape, symbol) : 0;
 }
 
 DmShape ChosenShape()

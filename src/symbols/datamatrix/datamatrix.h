@@ -139,9 +139,10 @@ constexpr int DmQuietZone = 1;
 // The most characters of a Data Matrix text: 144 x 144's 1558 codewords of digit pairs.
 constexpr int DmMostCharacters = 3116;
 
-// The symbol of a code page 1252 text of shape: its bytes, which readers take in ISO/IEC 16022's
-// default character set, ISO 8859-1; a text with a character of 0x80 to 0x9F that ISO 8859-1 lacks
-// (the euro sign...) in UTF-8 under ECI 26. 0 when the text is empty or no symbol of shape holds it.
+// The symbol of a code page 1252 text of shape (for either shape the one of fewer modules): its bytes, which
+// readers take in ISO/IEC 16022's default character set, ISO 8859-1; a text with a character of 0x80 to 0x9F
+// that ISO 8859-1 lacks (the euro sign...) in UTF-8 under ECI 26. 0 when the text is empty or no symbol of
+// shape holds it.
 int DmOfText(const char* text, DmShape shape, DmSymbol* symbol);
 
 // The symbol of GS1 element strings (see symbols/gs1/gs1.h) of shape: FNC1 first, FNC1 after each

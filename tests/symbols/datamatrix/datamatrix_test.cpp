@@ -35,26 +35,27 @@ TEST(DataMatrix, DrawnAtTheTopCentreInWholePixels)
 }
 
 // Bar2Hdc draws the smallest square; the caller's choices may ask for a rectangle or for either,
-// a square on a tie.
+// the one of fewer modules, a square on a tie.
 TEST(DataMatrix, TheShapesChosen)
 {
     // clang-format off
     const struct {
-        const char* text;
+        std::string text;
         int shape;
         int columns, rows;
     } cases[] = {
         {"123456",   SymbolSquare,    10, 10}, // 3 codewords
         {"123456",   SymbolRectangle, 18, 8 }, // 8 x 18 holds 5
         {"1234567",  SymbolAnyShape,  12, 12}, // 4: 12 x 12 and 8 x 18 hold 5 each
-        {"12345678901234567890", SymbolAnyShape, 32, 8}, // 10: 8 x 32 holds 10, 16 x 16 12
+        {"12345678901234567890", SymbolAnyShape, 16, 16}, // 10: 16 x 16 and 8 x 32, 256 modules each
+        {std::string(90, '1'), SymbolAnyShape, 48, 16}, // 45: 16 x 48's 768 modules, 32 x 32's 1024
     };
 
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         int columns = 0, rows = 0;
-        ASSERT_TRUE(SymbolMatrix(BAR_DATAMATRIX, c.text, SymbolChoices{1, c.shape}, &columns, &rows));
+        ASSERT_TRUE(SymbolMatrix(BAR_DATAMATRIX, c.text.c_str(), SymbolChoices{1, c.shape}, &columns, &rows));
         EXPECT_EQ(columns, c.columns);
         EXPECT_EQ(rows, c.rows);
     }
