@@ -308,7 +308,8 @@ void AddTwoD(CLI::App* command, PictureOptions* p)
                                      : word == "auto"    ? SymbolAnyShape
                                                          : SymbolSquare;
             },
-            "Data Matrix: square (the default and the library's), rectangle, or auto for the smaller")
+            "Data Matrix: square (the default and the library's), rectangle, or auto for the one of fewer "
+            "modules")
         ->type_name("square|rectangle|auto")
         ->check(Checked("square, rectangle or auto", [](const std::string& v) {
             const std::string word = Lowercase(v);
