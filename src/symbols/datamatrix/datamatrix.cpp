@@ -90,7 +90,9 @@ int FewestBound(const uint16_t* characters, int n)
         fnc1 = fnc1 || c == DmFnc1Character;
         k += pair ? 1 : 0;
     }
-    const int triplets = 2 + 2 * (((c40 < text ? c40 : text) + 2) / 3) + 4;
+    // FNC1 first stays in ASCII before the latch: a codeword more than its two values.
+    const int fnc1First = n > first && characters[first] == DmFnc1Character ? 1 : 0;
+    const int triplets = 2 + 2 * (((c40 < text ? c40 : text) + 2) / 3) + 4 + fnc1First;
     const int bytes = fnc1 ? ascii : 1 + (n <= 249 ? 1 : 2) + n;
     const int bound = ascii < triplets ? ascii : triplets;
     return 2 * first + (bound < bytes ? bound : bytes);
