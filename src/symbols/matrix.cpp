@@ -46,15 +46,21 @@ int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet
     return 1;
 }
 
+WCHAR MatrixUnicodeOf(const char* c)
+{
+    WCHAR wide = static_cast<unsigned char>(*c);
+    if (wide >= 0x80 && (MultiByteToWideChar(1252, 0, c, 1, &wide, 1) != 1 || wide == 0xFFFD)) {
+        wide = static_cast<unsigned char>(*c); // a byte the code page leaves undefined: its C1 control
+    }
+    return wide;
+}
+
 int MatrixUtf8Of(const char* text, uint16_t* bytes, int most, bool* eci)
 {
     int n = 0;
     *eci = false;
     for (const char* c = text; *c != '\0'; ++c) {
-        WCHAR wide = static_cast<unsigned char>(*c);
-        if (wide >= 0x80 && (MultiByteToWideChar(1252, 0, c, 1, &wide, 1) != 1 || wide == 0xFFFD)) {
-            wide = static_cast<unsigned char>(*c); // a byte the code page leaves undefined: its C1 control
-        }
+        const WCHAR wide = MatrixUnicodeOf(c);
         *eci = *eci || wide >= 0x80;
         const int length = wide < 0x80 ? 1 : wide < 0x800 ? 2 : 3;
         if (n + length > most) {

@@ -18,6 +18,10 @@ int MatrixModule(int columns, int rows, int quiet, int width, int height, int la
 int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet, const RECT* layout,
                 int labelHeight, const char* shown, int length);
 
+// The Unicode character of a code page 1252 byte by the platform's table of the code page; a byte
+// the code page leaves undefined is its C1 control, as Windows has it.
+WCHAR MatrixUnicodeOf(const char* c);
+
 // The UTF-8 bytes of a code page 1252 text by the platform's table of the code page, into bytes,
 // at most most of them (QR's byte mode and Data Matrix take UTF-8 under ECI 26, which phone
 // readers read). Returns the count, or -1 for an empty text or more than most bytes; *eci is

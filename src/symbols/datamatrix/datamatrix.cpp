@@ -14,10 +14,7 @@ namespace {
 bool BeyondLatin1(const char* text)
 {
     for (const char* c = text; *c != '\0'; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        WCHAR wide = byte;
-        if (byte >= 0x80 && byte <= 0x9F && MultiByteToWideChar(1252, 0, c, 1, &wide, 1) == 1 &&
-            wide != 0xFFFD && wide != byte) {
+        if (MatrixUnicodeOf(c) != static_cast<unsigned char>(*c)) {
             return true;
         }
     }
@@ -175,14 +172,22 @@ int Gs1DataMatrixTextValid(const char* text)
 
 int DataMatrixSide(const char* text)
 {
-    DmSymbol symbol;
-    return DmOfText(text, DmSquare, &symbol) != 0 ? symbol.size->columns : 0;
+    uint16_t characters[DmMostCharacters];
+    uint8_t codewords[DmMostCodewords];
+    int count = 0;
+    const DmSize* size = SizeOf(characters, TextCharacters(text, characters), DmSquare, codewords, &count);
+    return size != nullptr ? size->columns : 0;
 }
 
 int Gs1DataMatrixSide(const char* text)
 {
-    DmSymbol symbol;
-    return DmOfElementStrings(text, DmSquare, &symbol) != 0 ? symbol.size->columns : 0;
+    Gs1Message message;
+    uint16_t characters[1 + Gs1MostText + Gs1MostElements];
+    uint8_t codewords[DmMostCodewords];
+    int count = 0;
+    const DmSize* size =
+        SizeOf(characters, ElementCharacters(text, &message, characters), DmSquare, codewords, &count);
+    return size != nullptr ? size->columns : 0;
 }
 
 int PaintDataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight)
