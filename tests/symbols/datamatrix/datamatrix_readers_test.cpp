@@ -10,6 +10,7 @@
 #include <zint.h>
 
 #include "linora.h"
+#include "support/characters.h"
 #include "support/gdi_probe.h"
 #include "support/reader.h"
 #include "support/zint_writer.h"
@@ -20,10 +21,7 @@ namespace {
 
 std::vector<int> Codewords(const std::string& text, int most)
 {
-    std::vector<uint16_t> characters;
-    for (char c : text) {
-        characters.push_back(static_cast<unsigned char>(c));
-    }
+    const std::vector<uint16_t> characters = probe::Characters(text);
     std::vector<uint8_t> codewords(static_cast<size_t>(most));
     const int n = DmCodewords(characters.data(), static_cast<int>(characters.size()), DmAnyShape,
                               codewords.data(), most);
@@ -113,10 +111,7 @@ TEST(DataMatrix, RandomTextsInEveryModeReadBack)
         for (char& c : text) {
             c = alphabet[random() % alphabet.size()];
         }
-        std::vector<uint16_t> characters;
-        for (char c : text) {
-            characters.push_back(static_cast<unsigned char>(c));
-        }
+        const std::vector<uint16_t> characters = probe::Characters(text);
         uint8_t codewords[DmMostCodewords];
         const int n = DmCodewords(characters.data(), static_cast<int>(characters.size()), shape, codewords,
                                   DmMostCodewords);

@@ -10,6 +10,7 @@
 #include <zint.h>
 
 #include "linora.h"
+#include "support/characters.h"
 #include "support/gdi_probe.h"
 #include "support/reader.h"
 #include "support/zint_writer.h"
@@ -17,15 +18,6 @@
 #include "symbols/qr/qr.h"
 
 namespace {
-
-std::vector<uint16_t> Characters(const std::string& text)
-{
-    std::vector<uint16_t> characters;
-    for (char c : text) {
-        characters.push_back(static_cast<unsigned char>(c));
-    }
-    return characters;
-}
 
 std::vector<std::string> Rows(const QrSymbol& symbol, int scale = 1)
 {
@@ -51,7 +43,7 @@ TEST(QrReaders, ModuleForModuleAsLibzintWritesThem)
     // clang-format on
     static QrSymbol ours;
     for (const auto& c : cases) {
-        std::vector<uint16_t> text = Characters(c.text);
+        std::vector<uint16_t> text = probe::Characters(c.text);
         for (int mask = 0; mask < 8; ++mask) {
             SCOPED_TRACE(testing::Message()
                          << c.text.substr(0, 12) << " level " << c.level << " mask " << mask);
@@ -70,7 +62,7 @@ TEST(QrReaders, EveryMaskAndLevelReads)
     static QrSymbol symbol;
     for (const std::string& text : {std::string("01234567"), std::string("https://example.com/a?b=c"),
                                     std::string(200, 'K') + "123", std::string(600, '9')}) {
-        std::vector<uint16_t> characters = Characters(text);
+        std::vector<uint16_t> characters = probe::Characters(text);
         for (int level = QrLevelL; level <= QrLevelH; ++level) {
             for (int mask = 0; mask < 8; ++mask) {
                 SCOPED_TRACE(testing::Message()

@@ -10,25 +10,17 @@
 #include <vector>
 
 #include "linora.h"
+#include "support/characters.h"
 #include "support/gdi_probe.h"
 #include "symbols/facts.h"
 #include "symbols/qr/qr.h"
 
 namespace {
 
-std::vector<uint16_t> Characters(const std::string& text)
-{
-    std::vector<uint16_t> characters;
-    for (char c : text) {
-        characters.push_back(static_cast<unsigned char>(c));
-    }
-    return characters;
-}
-
 // The data codewords of a text at version and level as QrEncode pads them.
 std::vector<int> DataCodewords(const std::string& text, int version, QrLevel level)
 {
-    std::vector<uint16_t> characters = Characters(text);
+    std::vector<uint16_t> characters = probe::Characters(text);
     static QrPath path;
     uint8_t data[QrMostDataCodewords] = {};
     const int capacity = QrDataCodewords(version, level);
@@ -55,7 +47,7 @@ TEST(Qr, WorkedExampleCodewords)
     QrErrorCorrection(bytes, 16, 10, ecc);
     EXPECT_EQ(std::vector<int>(ecc, ecc + 10),
               (std::vector<int>{0xA5, 0x24, 0xD4, 0xC1, 0xED, 0x36, 0xC7, 0x87, 0x2C, 0x55}));
-    std::vector<uint16_t> characters = Characters("01234567");
+    std::vector<uint16_t> characters = probe::Characters("01234567");
     QrSymbol symbol;
     ASSERT_EQ(QrEncode(characters.data(), 8, false, false, QrLevelM, &symbol), 1);
     EXPECT_EQ(symbol.version, 1);
@@ -258,7 +250,7 @@ TEST(Qr, TheMaskOfTheLowestPenalty)
     for (const std::string& text :
          {std::string("01234567"), std::string("HELLO WORLD"), std::string(300, 'x'),
           std::string("https://example.com/01/09501101530003")}) {
-        std::vector<uint16_t> characters = Characters(text);
+        std::vector<uint16_t> characters = probe::Characters(text);
         const int n = static_cast<int>(characters.size());
         int best = 0, lowest = 1 << 30;
         for (int mask = 0; mask < 8; ++mask) {
