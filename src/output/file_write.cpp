@@ -334,3 +334,26 @@ int WriteWholeFile(const char* path, const void* bytes, UINT size)
     return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? BAR_OUT_NO_RESOURCE : BAR_OUT_FILE_ERROR;
 #endif
 }
+
+bool LastWriteWasInPlace()
+{
+#if defined(_WIN32)
+    return false;
+#else
+    return files::LastWriteInPlace();
+#endif
+}
+
+void StopFileWaits()
+{
+#if !defined(_WIN32)
+    files::StopWaits();
+#endif
+}
+
+#if !defined(_WIN32)
+void ConfineFileWrites(int folder)
+{
+    files::ConfineWrites(folder);
+}
+#endif

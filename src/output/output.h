@@ -11,6 +11,22 @@
 // left. Returns BAR_OUT_OK or BAR_OUT_FILE_ERROR.
 int WriteWholeFile(const char* path, const void* bytes, UINT size);
 
+// Whether the calling thread's last WriteWholeFile (or BarToBmp, BarToWmf) rewrote an existing
+// file in place, as it must where no copy can take the file's place: a kill or a crash during the
+// write could leave such a file part old, part new. Never on Windows, which replaces every file.
+bool LastWriteWasInPlace();
+
+// Makes file writes that wait (on another program's lock, a pipe nobody reads) give up now and
+// from now on; safe in a signal handler.
+void StopFileWaits();
+
+#if !defined(_WIN32)
+// Confines the calling thread's WriteWholeFile (and BarToBmp's and BarToWmf's files with it) to
+// the folder open as the descriptor folder: a path is taken relative to it and refused where it
+// would lead out of it (an absolute name, "..", a link); -1 lifts it.
+void ConfineFileWrites(int folder);
+#endif
+
 // The 62 bytes a 1-bit BMP file starts with - file header, info header, black and white palette -
 // for width x height pixels of imageSize bytes at a resolution in pixels per metre.
 constexpr int BmpHeaderSize = 62;

@@ -21,6 +21,9 @@ namespace {
 // The Win32 code of the thread's last failure, and the errno it was made from.
 thread_local DWORD LastError = ERROR_SUCCESS;
 thread_local int LastErrno = 0;
+// Words of our own for a refusal the system has none for (a link not followed, a lock held too
+// long); null for the system's words of LastErrno.
+thread_local const char* LastWords = nullptr;
 
 struct ErrnoCode {
     int error;
@@ -42,12 +45,16 @@ constexpr ErrnoCode ErrnoCodes[] = {
     {ENOMEM,       ERROR_NOT_ENOUGH_MEMORY   },
     {EINVAL,       ERROR_INVALID_PARAMETER   },
     {EOPNOTSUPP,   ERROR_NOT_SUPPORTED       },
+    {EFBIG,        ERROR_FILE_TOO_LARGE      },
+    {EWOULDBLOCK,  ERROR_LOCK_VIOLATION      },
+    {EXDEV,        ERROR_ACCESS_DENIED       },
 };
 
 // Records errno as the thread's last error; returns the failure value given.
 template <typename T> T Fail(T result, int error = errno)
 {
     LastErrno = error;
+    LastWords = nullptr;
     LastError = ERROR_GEN_FAILURE;
     for (const ErrnoCode& entry : ErrnoCodes) {
         if (entry.error == error) {
@@ -306,6 +313,7 @@ void WINAPI SetLastError(DWORD error) noexcept
 {
     if (error != LastError) {
         LastErrno = 0;
+        LastWords = nullptr;
     }
     LastError = error;
 }
@@ -317,12 +325,13 @@ DWORD WINAPI FormatMessageA(DWORD flags, const void*, DWORD id, DWORD, LPSTR buf
         return Fail(0u, EINVAL);
     }
     int error = id == LastError ? LastErrno : 0;
+    const char* own = id == LastError ? LastWords : nullptr;
     for (const ErrnoCode& entry : ErrnoCodes) {
         if (error == 0 && entry.code == id) {
             error = entry.error;
         }
     }
-    const char* words = error != 0 ? std::strerror(error) : "Unknown error";
+    const char* words = own != nullptr ? own : error != 0 ? std::strerror(error) : "Unknown error";
     int length = std::snprintf(buffer, size, "%s", words);
     return length < 0 ? 0u : std::min(static_cast<DWORD>(length), size - 1);
 }
@@ -369,6 +378,12 @@ size_t WriteDescriptor(int fd, const void* bytes, size_t count) noexcept
 void RecordErrno(int error) noexcept
 {
     Fail(0, error);
+}
+
+void RecordRefusal(int error, const char* words) noexcept
+{
+    Fail(0, error);
+    LastWords = words;
 }
 
 } // namespace files

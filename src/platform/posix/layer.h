@@ -36,6 +36,8 @@ enum LinoraFault {
     LINORA_FAULT_NO_UNNAMED,     /* files::WriteWholeFile: a file system without nameless files */
     LINORA_FAULT_NAME_TAKEN,     /* files::WriteWholeFile: another process took the name meanwhile */
     LINORA_FAULT_FONT,           /* CreateFontIndirectA */
+    LINORA_FAULT_NO_RESERVE,     /* files::WriteWholeFile: a file system that reserves no room ahead */
+    LINORA_FAULT_NO_OPENAT2,     /* files::WriteWholeFile: a kernel without openat2, confined names walked */
     LINORA_FAULT_KINDS
 };
 

@@ -2,8 +2,6 @@
 // by a complete copy that carries its owner, mode and extended attributes, or, where no copy can,
 // rewritten in place after its room is reserved. Every name is looked up once, relative to the
 // opened folder it lies in, and nothing of ours is ever named where another user may write.
-#include "platform/posix/files.h"
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,19 +9,20 @@
 #include <fcntl.h>
 #include <new>
 #include <string>
-#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
 #include "platform/posix/faults.h"
+#include "platform/posix/files.h"
+#include "platform/posix/places.h"
+#include "platform/posix/waits.h"
 
 namespace files {
 namespace {
 
-// Links followed from the name given to the file it leads to, as the kernel's own limit for a path.
-constexpr int MaxLinks = 40;
 // A staging name: the target's name (its first bytes), ".~", 16 random hex digits and ".tmp",
 // within the 255 bytes of a folder entry; a private folder's name already taken is drawn again.
 constexpr size_t PrivateSuffixLength = 22;
@@ -32,33 +31,9 @@ constexpr int PrivateTries = 16;
 // The name of the copy inside its private folder.
 constexpr const char* CopyName = "copy";
 
-// An open descriptor, closed when it goes.
-struct Descriptor {
-    int fd = -1;
-
-    Descriptor() = default;
-    explicit Descriptor(int value) : fd(value) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(fd, other.fd);
-        return *this;
-    }
-    ~Descriptor()
-    {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
-
-// A name in an opened folder.
-struct Place {
-    Descriptor folder;
-    std::string name;
-};
+// The folder this thread's writes are confined to, or -1; and whether its last write was in place.
+thread_local int ConfinedTo = -1;
+thread_local bool WroteInPlace = false;
 
 // What became of an attempt: done, failed (errno recorded), the name found changed by another
 // writer meanwhile (to be looked up again), or to be made in place.
@@ -68,11 +43,6 @@ Outcome Failed(int error = errno)
 {
     RecordErrno(error);
     return Outcome::Failed;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Writes all bytes at the descriptor's offset; false with errno set (ENOSPC for a short write).
@@ -122,30 +92,24 @@ BOOL WriteStream(int fd, const void* bytes, size_t size)
         RecordErrno(EBADF);
         return FALSE;
     }
-    if (!WriteAll(fd, bytes, size)) {
+    if (!WriteWaiting(fd, bytes, size)) {
         RecordErrno(errno);
         return FALSE;
     }
     return TRUE;
 }
 
-// Opens the folder of path once and keeps the last name; a path that ends in a separator, ".",
-// or ".." names a folder.
-bool OpenPlace(const std::string& path, Place* place)
+// Whether a file of size bytes stays within the process's file size limit, which a write past
+// it would meet only halfway (EFBIG, or SIGXFSZ for a caller that does not ignore it).
+bool WithinSizeLimit(size_t size)
 {
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    place->name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (place->name.empty() || place->name == "." || place->name == "..") {
-        RecordErrno(EISDIR);
-        return false;
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        static_cast<rlim_t>(size) <= limit.rlim_cur) {
+        return true;
     }
-    place->folder = Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (place->folder.fd < 0) {
-        RecordErrno(errno);
-        return false;
-    }
-    return true;
+    errno = EFBIG;
+    return false;
 }
 
 // A nameless file in an opened folder, for writing; -1 with errno, EOPNOTSUPP where the file
@@ -199,12 +163,14 @@ bool RandomName(const std::string& target, std::string* name)
 bool OnlyCallerWrites(int folder)
 {
     struct stat info;
-    if (::fstat(folder, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (::fstat(folder, &info) != 0 || info.st_uid != ::geteuid() ||
+        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         return false;
     }
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", folder);
-    return ::getxattr(self, "system.posix_acl_access", nullptr, 0) < 0 && (errno == ENODATA || errno == ENOTSUP);
+    return ::getxattr(self, "system.posix_acl_access", nullptr, 0) < 0 &&
+           (errno == ENODATA || errno == ENOTSUP);
 }
 
 // Where a copy is given a name before it is moved to the target's: in a folder only the caller
@@ -214,6 +180,7 @@ bool OnlyCallerWrites(int folder)
 class Staging {
   public:
     explicit Staging(const Place& place) : beside_(place) {}
+
     Staging(const Staging&) = delete;
     Staging& operator=(const Staging&) = delete;
 
@@ -298,6 +265,9 @@ Outcome CreateNew(const Place& place, const void* bytes, size_t size)
     if (faults::Faulted(LINORA_FAULT_FILE_CREATE)) {
         return Failed(EACCES);
     }
+    if (!WithinSizeLimit(size)) {
+        return Failed();
+    }
     Descriptor file(Unnamed(place.folder.fd, 0666)); // less the umask, as a new file
     Staging staging(place);
     bool named = file.fd < 0 && errno == EOPNOTSUPP;
@@ -376,16 +346,18 @@ bool CarryOver(int file, const struct stat& info, int copy)
 
 // Replaces a file by a complete copy, nameless until its staging name and moved from there over
 // the file's name; InPlace where the copy cannot be made to grant exactly what the file grants.
-Outcome ReplaceByCopy(const Place& place, int file, const struct stat& info, const void* bytes, size_t size)
+// Without carry the copy is a new file of the caller's, with the caller's default mode.
+Outcome ReplaceByCopy(const Place& place, int file, const struct stat* carry, const void* bytes, size_t size)
 {
+    const mode_t mode = carry != nullptr ? 0600 : 0666; // the new file's less the umask
     Staging staging(place);
-    Descriptor copy(Unnamed(place.folder.fd, 0600));
+    Descriptor copy(Unnamed(place.folder.fd, mode));
     bool named = copy.fd < 0 && errno == EOPNOTSUPP; // made under its staging name
     if (named) {
         if (!staging.Make()) {
             return Outcome::InPlace;
         }
-        copy = Descriptor(staging.Create(0600));
+        copy = Descriptor(staging.Create(mode));
     }
     if (copy.fd < 0) {
         // A folder that takes no new files, or has no room for them, may still hold a file this
@@ -398,7 +370,7 @@ Outcome ReplaceByCopy(const Place& place, int file, const struct stat& info, con
     Outcome outcome = Outcome::Done;
     if (!WriteAll(copy.fd, bytes, size)) {
         outcome = Failed();
-    } else if (!CarryOver(file, info, copy.fd)) {
+    } else if (carry != nullptr && !CarryOver(file, *carry, copy.fd)) {
         outcome = Outcome::InPlace;
     } else if (!named && !staging.Make()) {
         outcome = Outcome::InPlace;
@@ -413,22 +385,60 @@ Outcome ReplaceByCopy(const Place& place, int file, const struct stat& info, con
     return outcome;
 }
 
-// Rewrites a file through the descriptor that was opened for it. The room beyond its end is
-// reserved first, so that a full disk fails the write before a byte changes; readers may see the
-// file change while it is written. Writers of ours take turns.
-Outcome RewriteInPlace(int file, const struct stat& info, const void* bytes, size_t size)
+// Makes room for a file growing from its old size to size bytes before a byte of it changes:
+// reserved beyond its end, or, on a file system that reserves nothing ahead, the new bytes beyond
+// the old end written first (and taken back when they do not fit). *tail says whether they were.
+bool MakeRoom(int file, off_t old, const void* bytes, size_t size, bool* tail)
 {
-    while (::flock(file, LOCK_EX) != 0 && errno == EINTR) {
+    const off_t length = static_cast<off_t>(size);
+    *tail = false;
+    if (length <= old) {
+        return true;
     }
-    off_t length = static_cast<off_t>(size);
-    if (length > info.st_size &&
-        ::fallocate(file, FALLOC_FL_KEEP_SIZE, info.st_size, length - info.st_size) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS) {
+    errno = EOPNOTSUPP;
+    if (!faults::Faulted(LINORA_FAULT_NO_RESERVE) &&
+        ::fallocate(file, FALLOC_FL_KEEP_SIZE, old, length - old) == 0) {
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != ENOSYS) {
+        return false;
+    }
+    const char* beyond = static_cast<const char*>(bytes) + old;
+    if (::lseek(file, old, SEEK_SET) != old || !WriteAll(file, beyond, size - static_cast<size_t>(old))) {
+        int error = errno;
+        (void)!::ftruncate(file, old);
+        errno = error;
+        return false;
+    }
+    *tail = true;
+    return true;
+}
+
+// Rewrites a file through the descriptor that was opened for it, once no other writer of ours
+// and no other program's lock holds it. Nothing changes before the new picture is known to fit
+// (the size limit, the room on the disk); then it is written in one pass with the signals that
+// stop a program held back. Readers may see the file change while it is written, and a kill
+// during the pass or a crash can leave it part old, part new.
+Outcome RewriteInPlace(int file, const void* bytes, size_t size)
+{
+    struct stat now;
+    if (!TakeTurn(file)) {
+        return Outcome::Failed;
+    }
+    if (::fstat(file, &now) != 0) {
         return Failed();
     }
-    if (::lseek(file, 0, SEEK_SET) != 0 || !WriteAll(file, bytes, size) || ::ftruncate(file, length) != 0) {
+    bool tail = false;
+    if (!MakeRoom(file, now.st_size, bytes, size, &tail)) {
         return Failed();
     }
+    SignalsHeld held;
+    const size_t head = tail ? static_cast<size_t>(now.st_size) : size;
+    if (::lseek(file, 0, SEEK_SET) != 0 || !WriteAll(file, bytes, head) ||
+        ::ftruncate(file, static_cast<off_t>(size)) != 0) {
+        return Failed();
+    }
+    WroteInPlace = true;
     return Outcome::Done;
 }
 
@@ -440,15 +450,28 @@ bool CopyCanReplace(const struct stat& info)
     return info.st_nlink == 1 && (::geteuid() == 0 || info.st_uid == ::geteuid());
 }
 
+// Whether a file is another user's in a sticky folder others may write (as /tmp), where the
+// kernel keeps a program from opening it to write as though it were its own; the folder's owner's
+// files are not another's there.
+bool ForeignInSharedFolder(int folder, const struct stat& info)
+{
+    struct stat shared;
+    return ::fstat(folder, &shared) == 0 && (shared.st_mode & S_ISVTX) != 0 &&
+           (shared.st_mode & (S_IWGRP | S_IWOTH)) != 0 && info.st_uid != ::geteuid() &&
+           info.st_uid != shared.st_uid;
+}
+
 // An existing regular file: opened for writing once (so the system says whether this caller may)
-// and checked to be the file the name was looked up as.
+// and checked to be the file the name was looked up as. Another user's file in a shared folder
+// becomes a new file of the caller's where the caller may replace it (root), so that a file
+// planted there keeps no hold on what the caller writes; elsewhere it is rewritten in place.
 Outcome ReplaceExisting(const Place& place, const struct stat& looked, const void* bytes, size_t size)
 {
     if (faults::Faulted(LINORA_FAULT_FILE_CREATE)) {
         return Failed(EACCES);
     }
-    Descriptor file(
-        ::openat(place.folder.fd, place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor file(::openat(place.folder.fd, place.name.c_str(),
+                             O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info;
     if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
         return Failed();
@@ -459,41 +482,34 @@ Outcome ReplaceExisting(const Place& place, const struct stat& looked, const voi
     if (ReadOnlyMode(info.st_mode)) {
         return Failed(EACCES);
     }
+    if (!WithinSizeLimit(size)) {
+        return Failed();
+    }
     ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
-    Outcome outcome = CopyCanReplace(info) ? ReplaceByCopy(place, file.fd, info, bytes, size) : Outcome::InPlace;
-    return outcome == Outcome::InPlace ? RewriteInPlace(file.fd, info, bytes, size) : outcome;
+    Outcome outcome = Outcome::InPlace;
+    if (ForeignInSharedFolder(place.folder.fd, info)) {
+        outcome = ::geteuid() == 0 ? ReplaceByCopy(place, file.fd, nullptr, bytes, size) : Outcome::InPlace;
+    } else if (CopyCanReplace(info)) {
+        outcome = ReplaceByCopy(place, file.fd, &info, bytes, size);
+    }
+    return outcome == Outcome::InPlace ? RewriteInPlace(file.fd, bytes, size) : outcome;
 }
 
 // A device or a pipe is written straight through and stays what it is; a pipe nobody reads is
-// refused at once rather than waited on.
+// refused at once rather than waited on, and one that stops reading is waited on until the
+// process is told to stop.
 Outcome WriteDevice(const Place& place, const void* bytes, size_t size)
 {
-    Descriptor device(::openat(place.folder.fd, place.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor device(
+        ::openat(place.folder.fd, place.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info;
     if (device.fd < 0 || ::fstat(device.fd, &info) != 0) {
         return Failed();
     }
-    if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+    if (!S_ISCHR(info.st_mode) && !S_ISBLK(info.st_mode) && !S_ISFIFO(info.st_mode)) {
         return Outcome::Changed; // made a file or folder meanwhile
     }
-    ::fcntl(device.fd, F_SETFL, ::fcntl(device.fd, F_GETFL) & ~O_NONBLOCK); // writes then wait as usual
-    return WriteAll(device.fd, bytes, size) ? Outcome::Done : Failed();
-}
-
-// The path a link leads to, read relative to the folder it lies in (through that folder's
-// descriptor, which held must keep open), so that its folder is not looked up again by name.
-bool FollowLink(Place* place, std::string* path, Descriptor* held)
-{
-    std::string target(PATH_MAX, '\0');
-    ssize_t length = ::readlinkat(place->folder.fd, place->name.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<size_t>(length) >= target.size()) {
-        RecordErrno(length < 0 ? errno : ENAMETOOLONG);
-        return false;
-    }
-    target.resize(static_cast<size_t>(length));
-    *path = target[0] == '/' ? target : "/proc/self/fd/" + std::to_string(place->folder.fd) + "/" + target;
-    *held = std::move(place->folder);
-    return true;
+    return WriteWaiting(device.fd, bytes, size) ? Outcome::Done : Failed();
 }
 
 // Whether an opened folder is this process's own descriptor folder, /proc/self/fd.
@@ -503,19 +519,45 @@ bool IsOwnDescriptorFolder(int folder)
     return ::stat("/proc/self/fd", &own) == 0 && ::fstat(folder, &info) == 0 && SameFile(own, info);
 }
 
+// What the name at place comes to, lstat'ed as info: written, failed, or to be looked up again
+// (Changed: another writer changed it; lookup updated for a link to follow).
+Outcome WriteAt(Place* place, const struct stat& info, const void* bytes, size_t size, Lookup* lookup,
+                Descriptor* held)
+{
+    if (S_ISLNK(info.st_mode) && !lookup->confined && IsOwnDescriptorFolder(place->folder.fd)) {
+        lookup->path = "/proc/self/fd/" + place->name; // the descriptor, never the file it leads to
+        lookup->base = AT_FDCWD;
+        return Outcome::Changed;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return MayFollowLink(place->folder.fd, info) && FollowLink(place, lookup, held) ? Outcome::Changed
+                                                                                        : Outcome::Failed;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return Failed(EISDIR);
+    }
+    if (S_ISREG(info.st_mode)) {
+        return ReplaceExisting(*place, info, bytes, size);
+    }
+    if (S_ISSOCK(info.st_mode)) {
+        return Failed(ENXIO); // as the system says when a socket is opened as a file
+    }
+    return WriteDevice(*place, bytes, size);
+}
+
 BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
 {
-    std::string where = path;
+    Lookup lookup{path, ConfinedTo >= 0 ? ConfinedTo : AT_FDCWD, ConfinedTo >= 0};
     Descriptor held;
     // Each turn follows a link or finds the name taken by another writer meanwhile.
     for (int links = 0, turns = 0; links <= MaxLinks && turns <= MaxLinks + PrivateTries; ++turns) {
         // A stream of this process's, named or reached through links, is written as it was given.
-        int stream = StreamDescriptor(where.c_str());
+        int stream = lookup.confined ? -1 : StreamDescriptor(lookup.path.c_str());
         if (stream >= 0) {
             return WriteStream(stream, bytes, size);
         }
         Place place;
-        if (!OpenPlace(where, &place)) {
+        if (!OpenPlace(lookup, &place)) {
             return FALSE;
         }
         held = Descriptor();
@@ -524,21 +566,9 @@ BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
         if (::fstatat(place.folder.fd, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             // A link that leads nowhere is not replaced by a file.
             outcome = errno == ENOENT && links == 0 ? CreateNew(place, bytes, size) : Failed();
-        } else if (S_ISLNK(info.st_mode) && IsOwnDescriptorFolder(place.folder.fd)) {
-            where = "/proc/self/fd/" + place.name; // the descriptor, never the file it leads to
-            continue;
-        } else if (S_ISLNK(info.st_mode)) {
-            if (!FollowLink(&place, &where, &held)) {
-                return FALSE;
-            }
-            ++links;
-            continue;
-        } else if (S_ISDIR(info.st_mode)) {
-            outcome = Failed(EISDIR);
-        } else if (S_ISREG(info.st_mode)) {
-            outcome = ReplaceExisting(place, info, bytes, size);
         } else {
-            outcome = WriteDevice(place, bytes, size);
+            links += S_ISLNK(info.st_mode) ? 1 : 0;
+            outcome = WriteAt(&place, info, bytes, size, &lookup, &held);
         }
         if (outcome != Outcome::Changed) {
             return outcome == Outcome::Done ? TRUE : FALSE;
@@ -550,8 +580,19 @@ BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
 
 } // namespace
 
+void ConfineWrites(int folder) noexcept
+{
+    ConfinedTo = folder;
+}
+
+bool LastWriteInPlace() noexcept
+{
+    return WroteInPlace;
+}
+
 BOOL WriteWholeFile(LPCSTR path, const void* bytes, DWORD size) noexcept
 {
+    WroteInPlace = false;
     if (path == nullptr || (bytes == nullptr && size > 0)) {
         RecordErrno(EINVAL);
         return FALSE;

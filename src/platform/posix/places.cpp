@@ -1,0 +1,206 @@
+// Finding a whole file's folder once: by the kernel's lookup, or beneath a confining folder by
+// openat2's RESOLVE_BENEATH or, where the kernel lacks it, a walk one name at a time; and links
+// followed only where the kernel's protection of shared folders would follow them.
+#include "platform/posix/places.h"
+
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/posix/faults.h"
+#include "platform/posix/files.h"
+
+namespace files {
+namespace {
+
+constexpr const char* OutOfFolder = "the name leads out of the output folder";
+constexpr const char* SharedLink =
+    "a link in a shared sticky folder that neither this user nor the folder's owner made is not followed";
+
+// The folder part of a path ("." for none) and its last name.
+void Split(const std::string& path, std::string* folder, std::string* name)
+{
+    size_t slash = path.rfind('/');
+    *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder reached from root by a walk one name at a time: ".." never above root, a link
+// never absolute, each folder opened without following a link swapped in meanwhile.
+int WalkBeneath(int root, const std::string& path)
+{
+    std::deque<std::string> names;
+    auto push = [&names](const std::string& from) {
+        std::deque<std::string> parts;
+        for (size_t at = 0; at <= from.size();) {
+            size_t end = from.find('/', at);
+            end = end == std::string::npos ? from.size() : end;
+            parts.push_back(from.substr(at, end - at));
+            at = end + 1;
+        }
+        names.insert(names.begin(), parts.begin(), parts.end());
+    };
+    push(path);
+    std::vector<Descriptor> above;
+    Descriptor here(::openat(root, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    bool failed = here.fd < 0;
+    for (int links = 0; !failed && !names.empty();) {
+        const std::string name = names.front();
+        names.pop_front();
+        struct stat info;
+        if (name.empty() || name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            if (above.empty()) {
+                RecordRefusal(EXDEV, OutOfFolder);
+                return -1;
+            }
+            here = std::move(above.back());
+            above.pop_back();
+        } else if (::fstatat(here.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            failed = true;
+        } else if (S_ISLNK(info.st_mode)) {
+            std::string target(PATH_MAX, '\0');
+            ssize_t length = ::readlinkat(here.fd, name.c_str(), target.data(), target.size());
+            if (length <= 0 || static_cast<size_t>(length) >= target.size() || ++links > MaxLinks) {
+                errno = length < 0 ? errno : links > MaxLinks ? ELOOP : ENAMETOOLONG;
+                failed = true;
+                continue;
+            }
+            if (target[0] == '/') {
+                RecordRefusal(EXDEV, OutOfFolder);
+                return -1;
+            }
+            if (!MayFollowLink(here.fd, info)) {
+                return -1;
+            }
+            target.resize(static_cast<size_t>(length));
+            push(target);
+        } else {
+            Descriptor next(::openat(here.fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (next.fd < 0) {
+                failed = true;
+                continue;
+            }
+            above.push_back(std::move(here));
+            here = std::move(next);
+        }
+    }
+    if (failed) {
+        RecordErrno(errno);
+        return -1;
+    }
+    return std::exchange(here.fd, -1);
+}
+
+// The folder at path beneath root: the kernel refuses an escape by "..", an absolute name or a
+// link; a kernel without openat2 (or a sandbox that forbids it) gets the walk.
+int OpenBeneath(int root, const std::string& path)
+{
+    if (!faults::Faulted(LINORA_FAULT_NO_OPENAT2)) {
+        struct open_how how = {};
+        how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        long fd = ::syscall(SYS_openat2, root, path.c_str(), &how, sizeof how);
+        if (fd >= 0) {
+            return static_cast<int>(fd);
+        }
+        if (errno == EXDEV || errno == ELOOP) {
+            // ELOOP too: a magic link of /proc, which could lead anywhere.
+            RecordRefusal(EXDEV, OutOfFolder);
+            return -1;
+        }
+        if (errno != ENOSYS && errno != EPERM && errno != E2BIG) {
+            RecordErrno(errno);
+            return -1;
+        }
+    }
+    return WalkBeneath(root, path);
+}
+
+} // namespace
+
+Descriptor::~Descriptor()
+{
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool OpenPlace(const Lookup& lookup, Place* place)
+{
+    std::string folder;
+    Split(lookup.path, &folder, &place->name);
+    if (place->name.empty() || place->name == "." || place->name == "..") {
+        RecordErrno(EISDIR);
+        return false;
+    }
+    if (lookup.confined) {
+        if (lookup.path[0] == '/') {
+            RecordRefusal(EXDEV, OutOfFolder);
+            return false;
+        }
+        place->folder = Descriptor(OpenBeneath(lookup.base, folder));
+        return place->folder.fd >= 0;
+    }
+    place->folder = Descriptor(::openat(lookup.base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (place->folder.fd < 0) {
+        RecordErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+bool MayFollowLink(int folder, const struct stat& link)
+{
+    struct stat info;
+    if (::fstat(folder, &info) != 0) {
+        RecordErrno(errno);
+        return false;
+    }
+    const bool shared = (info.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    if (!shared || link.st_uid == ::geteuid() || link.st_uid == info.st_uid) {
+        return true;
+    }
+    RecordRefusal(EACCES, SharedLink);
+    return false;
+}
+
+bool FollowLink(Place* place, Lookup* lookup, Descriptor* held)
+{
+    std::string target(PATH_MAX, '\0');
+    ssize_t length = ::readlinkat(place->folder.fd, place->name.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<size_t>(length) >= target.size()) {
+        RecordErrno(length < 0 ? errno : ENAMETOOLONG);
+        return false;
+    }
+    target.resize(static_cast<size_t>(length));
+    if (lookup->confined) {
+        // Still from the confining folder, so that the next lookup is held beneath it.
+        if (target[0] == '/') {
+            RecordRefusal(EXDEV, OutOfFolder);
+            return false;
+        }
+        std::string folder, name;
+        Split(lookup->path, &folder, &name);
+        lookup->path = folder + "/" + target;
+        return true;
+    }
+    lookup->path = target;
+    lookup->base = target[0] == '/' ? AT_FDCWD : place->folder.fd;
+    *held = std::move(place->folder);
+    return true;
+}
+
+} // namespace files
