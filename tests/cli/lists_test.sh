@@ -41,7 +41,7 @@ dialect cells "3 written, 0 failed" "format,code,text,file\nPNG,,$ean,a.png\n pn
 dialect bom_crlf "1 written, 0 failed" "\xEF\xBB\xBFformat;code;text;file\r\npng;;$ean;a.png\r\n" a.png
 dialect line_break_in_field "1 written, 1 failed" \
     "format,code,text,file\nsvg,code39,\"TWO\nLINES\",a.svg\npng,,$ean,\"b, c.png\"\n" "b, c.png" \
-    "err:line 2: a.svg, text \$'TWO\\012LINES': '"
+    "err:line 2: a.svg, text \$'TWO\\012LINES': '\\012' is no Code 39 character"
 dialect old_lines "1 written, 1 failed" "png;ean13;$ean;a.png\nno separators\n" a.png "err:line 2: expected FORMAT;CODE;TEXT;FILE"
 dialect missing_folder "0 written, 2 failed" "format,code,text,file\npng,,$ean,out/a.png\npng,,$ean,out/b.png\n" \
     "err:batch: no folder out/: the lines writing into it fail" "err:line 3: out/b.png, text \"$ean\": not written:"

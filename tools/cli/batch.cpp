@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -26,37 +27,83 @@
 #include "format.h"
 #include "list.h"
 #include "names.h"
+#include "output/output.h"
 #include "plan.h"
 #include "text.h"
 #include "write.h"
 
 namespace {
 
-// Set by SIGINT or SIGTERM: the picture in hand is finished, then the batch stops.
-volatile std::sig_atomic_t Interrupted = 0;
-
-extern "C" void Interrupt(int)
+// A cell of the list as a report shows it: in quotes, or quoted as a shell would take it back
+// where it holds control bytes, so that nothing of a list reaches the terminal raw.
+std::string Cell(const std::string& cell)
 {
-    Interrupted = 1;
+    const std::string quoted = Quoted(cell);
+    return quoted == cell ? "'" + cell + "'" : quoted;
 }
 
-void CatchInterrupts()
+// Where a list's files go: as each line names them, or confined to an output folder, opened once;
+// and the list's own file, which no line may write.
+struct Destination {
+    std::string folder; // "" where the lines name their files as they are
+#if !defined(_WIN32)
+    int fd = -1;
+#endif
+    bool listIsFile = false;
+    struct stat list = {};
+};
+
+// Why a line's file may not be written within the output folder: an absolute name or one that
+// climbs out by "..". Links out of it are refused as the file is written, by the kernel.
+std::string OutsideFolder(const std::string& file)
 {
 #if defined(_WIN32)
-    std::signal(SIGINT, Interrupt);
-    std::signal(SIGTERM, Interrupt);
+    const bool absolute = file.find(':') != std::string::npos || file[0] == '/' || file[0] == '\\';
+    const char* separators = "/\\";
 #else
-    struct sigaction action = {};
-    action.sa_handler = Interrupt;
-    action.sa_flags = SA_RESTART; // the write in hand goes on to its end
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    const bool absolute = file[0] == '/';
+    const char* separators = "/";
+#endif
+    if (absolute) {
+        return "an absolute file name, where --output-dir takes names inside its folder";
+    }
+    for (size_t at = 0; at <= file.size();) {
+        size_t end = std::min(file.find_first_of(separators, at), file.size());
+        if (file.compare(at, end - at, "..") == 0) {
+            return "a file name with '..', where --output-dir takes names inside its folder";
+        }
+        at = end + 1;
+    }
+    return "";
+}
+
+// The path a line's file is written by: within the output folder as the folder's own name on
+// Windows; elsewhere the name itself, which the confined writer takes relative to the folder.
+std::string PathOf(const Destination& to, const std::string& file)
+{
+#if defined(_WIN32)
+    return to.folder.empty() ? file : to.folder + "\\" + file;
+#else
+    (void)to;
+    return file;
+#endif
+}
+
+// Whether a line's file is the list being read (by another name, a link or a second name).
+bool IsTheList(const Destination& to, const std::string& file)
+{
+    struct stat info = {};
+#if defined(_WIN32)
+    (void)file;
+    return false; // Windows holds an open list against being replaced or written
+#else
+    int found = to.fd >= 0 ? fstatat(to.fd, file.c_str(), &info, 0) : stat(file.c_str(), &info);
+    return to.listIsFile && found == 0 && info.st_dev == to.list.st_dev && info.st_ino == to.list.st_ino;
 #endif
 }
 
 // The plan of a line's picture, or what is wrong with its fields, before anything is drawn.
-Planned PlanJob(const Job& job, const PictureOptions& defaults)
+Planned PlanJob(const Job& job, const PictureOptions& defaults, const Destination& to)
 {
     Planned planned;
     Format format = Format::Bmp;
@@ -64,15 +111,19 @@ Planned PlanJob(const Job& job, const PictureOptions& defaults)
     std::string text;
     std::string& problem = planned.problem;
     if (!ParseFormat(job.format, &format)) {
-        problem = "unknown format '" + job.format + "' (bmp, png, wmf, svg, pdf, eps, in any letter case)";
+        problem = "unknown format " + Cell(job.format) + " (bmp, png, wmf, svg, pdf, eps, in any letter case)";
     } else if (!BuildLacks(format).empty()) {
         problem = BuildLacks(format);
     } else if (!job.code.empty() && !ParseCode(job.code, &options.code, &options.key, &options.digitalLink)) {
-        problem = "unknown code '" + job.code + "' (" + CodeWordList() + ", in any letter case, or a number)";
+        problem = "unknown code " + Cell(job.code) + " (" + CodeWordList() + ", in any letter case, or a number)";
     } else if (job.file.empty()) {
         problem = "no file name";
-    } else if (job.file == "-") {
-        problem = "standard output takes no picture in a batch";
+    } else if (!to.folder.empty() && !OutsideFolder(job.file).empty()) {
+        problem = OutsideFolder(job.file);
+    } else if (to.folder.empty() && IsStandardOutput(job.file)) {
+        problem = "standard output takes no picture in a batch"; // it has the summary
+    } else if (IsTheList(to, job.file)) {
+        problem = "the file is the list being read";
     } else if (!Cp1252FromUtf8(job.text, &text)) {
         problem = "the text has a character that code page 1252 does not have";
     } else {
@@ -101,7 +152,8 @@ void ShowProgress(size_t done, size_t total, std::chrono::steady_clock::time_poi
 
 // What one record of the list comes to: "" when its picture was written or it holds nothing to
 // draw, else its report: its line, its file and text, and why it failed.
-std::string RunRecord(const Record& record, const PictureOptions& defaults)
+std::string RunRecord(const Record& record, const PictureOptions& defaults, const Destination& to,
+                      bool* inPlace)
 {
     if (record.blank) {
         return "";
@@ -114,11 +166,12 @@ std::string RunRecord(const Record& record, const PictureOptions& defaults)
     const std::string text = Quoted(job.text);
     line += (job.file.empty() ? "" : Quoted(job.file) + ", ") + "text " +
             (text == job.text ? "\"" + text + "\"" : text) + ": ";
-    Planned planned = PlanJob(job, defaults);
+    Planned planned = PlanJob(job, defaults, to);
     if (!planned.problem.empty()) {
-        return line + Utf8FromCp1252(planned.problem.c_str());
+        return line + Escaped(Utf8FromCp1252(planned.problem.c_str()));
     }
-    Written written = WritePicture(planned.plan, job.file);
+    Written written = WritePicture(planned.plan, PathOf(to, job.file));
+    *inPlace = written.inPlace;
     return written.result == BAR_OUT_OK ? "" : line + "not written: " + written.reason;
 }
 
@@ -187,13 +240,14 @@ class Batch {
 
     // A drawing thread's outcome for a line: "" when its picture was written or it had nothing
     // to draw.
-    void Set(size_t line, bool written, std::string problem)
+    void Set(size_t line, bool written, bool inPlace, std::string problem)
     {
         std::lock_guard<std::mutex> guard(lock_);
         Slot& slot = slots_[line % Window];
         slot.done = true;
         slot.problem = std::move(problem);
         written_ += written ? 1 : 0;
+        inPlace_ += written && inPlace ? 1 : 0;
         ++finished_;
         changed_.notify_all();
     }
@@ -238,6 +292,12 @@ class Batch {
         return written_;
     }
 
+    size_t InPlace()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return inPlace_;
+    }
+
     size_t Finished()
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -261,7 +321,7 @@ class Batch {
     std::condition_variable changed_;
     std::vector<Queue> queues_;
     std::vector<Slot> slots_;
-    size_t reported_ = 0, read_ = 0, written_ = 0, finished_ = 0, left_ = 0;
+    size_t reported_ = 0, read_ = 0, written_ = 0, inPlace_ = 0, finished_ = 0, left_ = 0;
     bool ended_ = false;
 };
 
@@ -285,6 +345,8 @@ std::FILE* OpenList(const std::string& path, std::string* problem)
 // rather than in every line's failure; a bounded memory of the folders looked at.
 class MissingFolders {
   public:
+    explicit MissingFolders(const Destination& to) : to_(to) {}
+
     void Tell(const std::string& file)
     {
         size_t slash = file.find_last_of(Slashes);
@@ -297,7 +359,12 @@ class MissingFolders {
         }
         seen_.insert(folder);
         struct stat info = {};
-        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+#if defined(_WIN32)
+        int found = stat(PathOf(to_, folder).c_str(), &info);
+#else
+        int found = to_.fd >= 0 ? fstatat(to_.fd, folder.c_str(), &info, 0) : stat(folder.c_str(), &info);
+#endif
+        if (found != 0 || !S_ISDIR(info.st_mode)) {
             std::fprintf(stderr, "batch: no folder %s: the lines writing into it fail\n",
                          Quoted(folder).c_str());
         }
@@ -309,16 +376,17 @@ class MissingFolders {
 #else
     static constexpr const char* Slashes = "/";
 #endif
+    const Destination& to_;
     std::set<std::string> seen_;
 };
 
 // Reads the list line by line and gives each to its drawing thread; the problems of lines that
 // cannot be drawn at all go with them. Returns the reason the list could not be read to its end,
 // or "".
-std::string ReadList(std::FILE* in, Batch* batch)
+std::string ReadList(std::FILE* in, Batch* batch, const Destination& to)
 {
     ListReader reader(in, &Interrupted);
-    MissingFolders missing;
+    MissingFolders missing(to);
     Item item;
     for (size_t order = 0; reader.Next(&item.record); ++order) {
         item.line = order;
@@ -345,15 +413,20 @@ void Report(const std::string& line, bool terminal)
 
 // Starts the drawing threads: each takes the lines of its files in order until its queue ends or
 // the batch is interrupted, and finishes the picture in hand.
-std::vector<std::thread> StartDrawing(Batch* batch, int jobs, const PictureOptions& defaults)
+std::vector<std::thread> StartDrawing(Batch* batch, int jobs, const PictureOptions& defaults,
+                                      const Destination& to)
 {
     std::vector<std::thread> threads;
     for (int t = 0; t < jobs; ++t) {
-        threads.emplace_back([batch, t, &defaults] {
+        threads.emplace_back([batch, t, &defaults, &to] {
+#if !defined(_WIN32)
+            ConfineFileWrites(to.fd);
+#endif
             for (Item item; batch->Take(static_cast<size_t>(t), &item);) {
-                std::string problem = RunRecord(item.record, defaults);
+                bool inPlace = false;
+                std::string problem = RunRecord(item.record, defaults, to, &inPlace);
                 bool written = !item.record.blank && problem.empty();
-                batch->Set(item.line, written, std::move(problem));
+                batch->Set(item.line, written, inPlace, std::move(problem));
             }
             batch->Leave();
         });
@@ -391,14 +464,62 @@ size_t ReportInOrder(Batch* batch, bool terminal, std::chrono::steady_clock::tim
     }
 }
 
+// Closes the list and the output folder, and ends the progress line on a terminal.
+void Finish(std::FILE* in, const Destination& to, bool terminal)
+{
+    if (in != stdin) {
+        std::fclose(in);
+    }
+#if !defined(_WIN32)
+    if (to.fd >= 0) {
+        close(to.fd);
+    }
+#else
+    (void)to;
+#endif
+    if (terminal) {
+        std::fputc('\n', stderr);
+    }
+}
+
+// Opens the output folder once, where there is one, and notes the list's own file; false with the
+// reason in problem.
+bool OpenDestination(const std::string& folder, std::FILE* list, Destination* to, std::string* problem)
+{
+    to->folder = folder;
+    to->listIsFile = fstat(fileno(list), &to->list) == 0 && S_ISREG(to->list.st_mode);
+    if (folder.empty()) {
+        return true;
+    }
+#if defined(_WIN32)
+    struct stat info = {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        *problem = S_ISDIR(info.st_mode) || info.st_mode != 0 ? "it is no folder" : std::strerror(errno);
+        return false;
+    }
+#else
+    to->fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (to->fd < 0) {
+        *problem = std::strerror(errno);
+        return false;
+    }
+#endif
+    return true;
+}
+
 } // namespace
 
-int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs)
+int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs, const std::string& outputDir)
 {
     std::string unreadable;
     std::FILE* in = OpenList(listPath, &unreadable);
     if (in == nullptr) {
-        std::fprintf(stderr, "batch: cannot read %s: %s\n", listPath.c_str(), unreadable.c_str());
+        std::fprintf(stderr, "batch: cannot read %s: %s\n", Quoted(listPath).c_str(), unreadable.c_str());
+        return 1;
+    }
+    Destination to;
+    if (!OpenDestination(outputDir, in, &to, &unreadable)) {
+        std::fprintf(stderr, "batch: cannot write into %s: %s\n", Quoted(outputDir).c_str(), unreadable.c_str());
         return 1;
     }
     CatchInterrupts();
@@ -406,26 +527,27 @@ int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jo
     const auto start = std::chrono::steady_clock::now();
     Batch batch(jobs);
     std::string stopped;
-    std::thread reader([&] { stopped = ReadList(in, &batch); });
-    std::vector<std::thread> threads = StartDrawing(&batch, jobs, defaults);
+    std::thread reader([&] { stopped = ReadList(in, &batch, to); });
+    std::vector<std::thread> threads = StartDrawing(&batch, jobs, defaults, to);
     size_t failed = ReportInOrder(&batch, terminal, start);
     batch.Wake();
     reader.join();
     for (std::thread& thread : threads) {
         thread.join();
     }
-    if (in != stdin) {
-        std::fclose(in);
-    }
     if (terminal) {
         ShowProgress(batch.Finished(), batch.Total(), start);
-        std::fputc('\n', stderr);
     }
+    Finish(in, to, terminal);
     if (!stopped.empty() && Interrupted == 0) {
         ++failed;
-        std::fprintf(stderr, "batch: %s: %s; the rest is not read\n", listPath.c_str(), stopped.c_str());
+        std::fprintf(stderr, "batch: %s: %s; the rest is not read\n", Quoted(listPath).c_str(), stopped.c_str());
     }
+    const size_t inPlace = batch.InPlace();
     std::printf("batch: %zu written, %zu failed%s\n", batch.Written(), failed,
                 Interrupted != 0 ? ", interrupted" : "");
+    if (inPlace > 0) {
+        std::printf("batch: %zu of them %s\n", inPlace, InPlaceWords);
+    }
     return Interrupted != 0 ? 130 : failed == 0 ? 0 : 1;
 }

@@ -10,6 +10,9 @@ _linora()
         return
     fi
     case $prev in
+    --output-dir)
+        COMPREPLY=($(compgen -d -- "$cur"))
+        return ;;
     --code)
         COMPREPLY=($(compgen -W "$codes" -- "$cur"))
         return ;;
@@ -31,7 +34,7 @@ _linora()
     esac
     case ${COMP_WORDS[1]} in
     bmp | png | wmf | svg | pdf | eps | batch)
-        [ "${COMP_WORDS[1]}" = batch ] && options+=" --jobs"
+        [ "${COMP_WORDS[1]}" = batch ] && options+=" --jobs --output-dir"
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "$options" -- "$cur"))
         else

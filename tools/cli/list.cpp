@@ -25,12 +25,19 @@ class LineReader {
 
     LineReader(std::FILE* in, const volatile std::sig_atomic_t* stop) : in_(in), stop_(stop) {}
 
-    // The next line without its line end ("\n", CRs before it dropped). TooLong: the line had
-    // more than MaxRecord bytes and is skipped; NotText: such a line holds NUL bytes, so the list is
-    // no text and the rest is not read.
+    // The next line without its line end: LF, CRLF or a lone CR (a Mac spreadsheet's), in any
+    // mix, CRs run together before an LF making one end (a CRLF file converted twice). TooLong:
+    // the line had more than MaxRecord bytes and is skipped; NotText: such a line holds NUL
+    // bytes, so the list is no text and the rest is not read.
     Got Next(std::string* line)
     {
         line->clear();
+        if (crs_ > 0 && !SettleCrs()) {
+            return Got::Failed;
+        }
+        if (crs_ > 0) {
+            return Got::Line; // a blank line between two lone CRs
+        }
         bool tooLong = false, nul = false;
         for (;;) {
             if (at_ == end_ && !Fill()) {
@@ -43,9 +50,7 @@ class LineReader {
                 break;
             }
             started_ = true;
-            const char* newline =
-                static_cast<const char*>(std::memchr(at_, '\n', static_cast<size_t>(end_ - at_)));
-            const char* stop = newline != nullptr ? newline : end_;
+            const char* stop = std::find_if(at_, end_, [](char c) { return c == '\n' || c == '\r'; });
             size_t length = static_cast<size_t>(stop - at_);
             if (!tooLong && line->size() + length <= MaxRecord) {
                 line->append(at_, length);
@@ -58,8 +63,9 @@ class LineReader {
                     return Got::NotText; // its end may never come (/dev/zero)
                 }
             }
-            at_ = newline != nullptr ? newline + 1 : end_;
-            if (newline != nullptr) {
+            at_ = stop == end_ ? end_ : stop + 1;
+            if (stop != end_) {
+                crs_ = *stop == '\r' ? 1 : 0;
                 break;
             }
         }
@@ -69,7 +75,7 @@ class LineReader {
     }
 
   private:
-    // A line's UTF-8 byte-order mark (on the first line) and carriage returns before its end go.
+    // The first line's UTF-8 byte-order mark goes.
     void Trim(std::string* line)
     {
         if (first_) {
@@ -78,9 +84,33 @@ class LineReader {
                 line->erase(0, 3);
             }
         }
-        while (!line->empty() && line->back() == '\r') {
-            line->pop_back();
+    }
+
+    // After a line that a CR ended: the CRs that follow it and an LF after them are that one line
+    // end; CRs followed by anything else are each a line end of its own, and crs_ keeps one for
+    // every blank line still to give. False when the list cannot be read on.
+    bool SettleCrs()
+    {
+        for (;;) {
+            if (at_ == end_ && !Fill()) {
+                if (failed_) {
+                    return false;
+                }
+                break;
+            }
+            if (*at_ == '\r') {
+                ++crs_;
+                ++at_;
+                continue;
+            }
+            if (*at_ == '\n') {
+                ++at_;
+                crs_ = 0;
+            }
+            break;
         }
+        crs_ = crs_ > 0 ? crs_ - 1 : 0;
+        return true;
     }
 
     // Reads what has come, as soon as it comes: a pipe's first lines are not held back until a
@@ -114,6 +144,7 @@ class LineReader {
     const char* at_ = buffer_;
     const char* end_ = buffer_;
     bool first_ = true, started_ = false, failed_ = false;
+    size_t crs_ = 0; // the CRs of the last line end, while it is not known how many lines they end
 };
 
 std::string Trim(const std::string& cell)

@@ -31,7 +31,7 @@ const char BatchFooter[] =
 // What the user asked for once the command line is read.
 struct Request {
     PictureOptions options;
-    std::string file, text, list, code = "-1";
+    std::string file, text, list, code = "-1", outputDir;
     int jobs = 0; // batch: threads drawing; 0 for the default
 };
 
@@ -68,15 +68,19 @@ int PictureCommand(Format format, const Request& request)
     if (!planned.problem.empty()) {
         return Usage(FactsOf(format).word, Utf8FromCp1252(planned.problem.c_str()));
     }
+    // With the picture on standard output, by whatever name, the report goes to standard error.
+    const bool toStandardOutput = IsStandardOutput(request.file);
+    CatchInterrupts();
     Written written = WritePicture(planned.plan, request.file);
     const std::string file = Quoted(request.file);
     if (written.result != BAR_OUT_OK) {
-        return Failure(file + ": not written: " + written.reason);
+        Failure(file + ": not written: " + written.reason);
+        return Interrupted != 0 ? 130 : 1;
     }
-    // With the picture on standard output, the report goes to standard error.
-    std::fprintf(request.file == "-" ? stderr : stdout, "%s: written (%s), %s\n", file.c_str(),
-                 PictureName(planned.plan.parts).c_str(), planned.plan.note.c_str());
-    return 0;
+    std::fprintf(toStandardOutput ? stderr : stdout, "%s: written (%s), %s%s%s\n", file.c_str(),
+                 PictureName(planned.plan.parts).c_str(), planned.plan.note.c_str(),
+                 written.inPlace ? "; " : "", written.inPlace ? InPlaceWords : "");
+    return Interrupted != 0 ? 130 : 0;
 }
 
 int TypeCommand(const Request& request)
@@ -137,7 +141,7 @@ int BatchCommand(const Request& request)
         // for it (measured on ext4 and tmpfs: BMP, WMF and SVG fastest with 2, PNG near it).
         jobs = static_cast<int>(std::min(2u, std::max(1u, std::thread::hardware_concurrency())));
     }
-    return RunBatch(request.list, request.options, jobs);
+    return RunBatch(request.list, request.options, jobs, request.outputDir);
 }
 
 // A positional argument, shown by its name alone.
@@ -167,6 +171,12 @@ Commands AddOtherCommands(CLI::App* app, Request* request)
     batch->footer(BatchFooter);
     Positional(batch, "LIST", request->list, "the list of pictures; - reads standard input")->required();
     AddPictureOptions(batch, &request->options, &request->jobs);
+    batch
+        ->add_option("--output-dir", request->outputDir,
+                     "write every FILE of the list inside DIR and nowhere else: a name that is absolute, "
+                     "climbs out by '..' or leads out through a link is refused (without it a list writes "
+                     "wherever its names say)")
+        ->type_name("DIR");
     CLI::App* type =
         app->add_subcommand("type", "Print the first symbology of CODE that accepts TEXT; exit 1 "
                                     "when none does");

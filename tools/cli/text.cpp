@@ -3,6 +3,7 @@
 
 #include "platform/win32.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -73,27 +74,41 @@ std::string Utf8FromCp1252(const char* text)
     return std::string(utf8.c_str()); // without the terminator the conversion counted
 }
 
+namespace {
+
+bool IsControl(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+std::string OctalOf(char c)
+{
+    char octal[5];
+    std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
+    return octal;
+}
+
+} // namespace
+
 std::string Quoted(const std::string& name)
 {
-    bool control = false;
-    for (char c : name) {
-        control = control || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    }
-    if (!control) {
+    if (std::none_of(name.begin(), name.end(), IsControl)) {
         return name;
     }
     std::string quoted = "$'";
     for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char octal[5];
-            std::snprintf(octal, sizeof octal, "\\%03o", byte);
-            quoted += octal;
-        } else {
-            quoted += c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-        }
+        quoted += IsControl(c) ? OctalOf(c) : c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
     }
     return quoted + "'";
+}
+
+std::string Escaped(const std::string& message)
+{
+    std::string escaped;
+    for (char c : message) {
+        escaped += IsControl(c) ? OctalOf(c) : std::string(1, c);
+    }
+    return escaped;
 }
 
 bool AllDigits(const std::string& text)

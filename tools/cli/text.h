@@ -21,4 +21,8 @@ std::string Lowercase(std::string word);
 // coreutils show such names), else as it is: a terminal shows it and does nothing else.
 std::string Quoted(const std::string& name);
 
+// A message with every control byte written as Quoted writes it inside its quotes (a backslash
+// and three octal digits), the rest as it is.
+std::string Escaped(const std::string& message);
+
 #endif

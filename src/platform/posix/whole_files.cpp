@@ -57,6 +57,16 @@ bool WriteAll(int fd, const void* bytes, size_t size)
     return done == size;
 }
 
+// A failed write to a pipe, device or stream: its reason, or that the process was told to stop.
+Outcome StoppedOrFailed()
+{
+    if (errno == EINTR && WaitsStopped()) {
+        RecordRefusal(EINTR, "stopped while the pipe or device had not taken the whole picture");
+        return Outcome::Failed;
+    }
+    return Failed();
+}
+
 // The descriptor a path names that is one of this process's streams (/dev/stdout, /dev/stderr,
 // /dev/fd/N, /proc/self/fd/N); -1 for any other path.
 int StreamDescriptor(const char* path)
@@ -93,7 +103,7 @@ BOOL WriteStream(int fd, const void* bytes, size_t size)
         return FALSE;
     }
     if (!WriteWaiting(fd, bytes, size)) {
-        RecordErrno(errno);
+        StoppedOrFailed();
         return FALSE;
     }
     return TRUE;
@@ -509,7 +519,7 @@ Outcome WriteDevice(const Place& place, const void* bytes, size_t size)
     if (!S_ISCHR(info.st_mode) && !S_ISBLK(info.st_mode) && !S_ISFIFO(info.st_mode)) {
         return Outcome::Changed; // made a file or folder meanwhile
     }
-    return WriteWaiting(device.fd, bytes, size) ? Outcome::Done : Failed();
+    return WriteWaiting(device.fd, bytes, size) ? Outcome::Done : StoppedOrFailed();
 }
 
 // Whether an opened folder is this process's own descriptor folder, /proc/self/fd.
