@@ -243,6 +243,49 @@ TEST(Plan, DigitalLinkUris)
               std::string::npos);
 }
 
+// A Digital Link domain is a URI's stem as RFC 3986 and GS1's Digital Link standard allow it: no
+// user information, which would make a reader open another host, no port beyond digits, nothing
+// outside the URI grammar.
+TEST(DigitalLink, DomainsAreUriStems)
+{
+    struct DomainCase {
+        const char* domain;
+        bool valid;
+    };
+
+    // clang-format off
+    constexpr DomainCase CASES[] = {
+        /* 0*/ {"https://id.gs1.org",                  true },
+        /* 1*/ {"http://example.com:8080/dl/v1",       true },
+        /* 2*/ {"https://example.com/a%2Fb/~x_y-z.;=", true },
+        /* 3*/ {"https://example.com/",                true }, // the slash is left off
+        /* 4*/ {"https://[2001:db8::1]:443/p",         true },
+        /* 5*/ {"https://192.0.2.7",                   true },
+        /* 6*/ {"https://id.gs1.org@evil.example",     false}, // user information
+        /* 7*/ {"https://user:pw@example.com",         false},
+        /* 8*/ {"https://example.com:80a",             false}, // a port of digits only
+        /* 9*/ {"https://example.com:99999",           false},
+        /*10*/ {"https://example.com:",                false},
+        /*11*/ {"https://\"><script>/",               false}, // outside the URI grammar
+        /*12*/ {"https://example.com/a\\b",           false},
+        /*13*/ {"https://example.com/a b",             false},
+        /*14*/ {"https://example.com/%zz",             false}, // no percent-encoded byte
+        /*15*/ {"https://example.com/a%2",             false},
+        /*16*/ {"https://example.com/?x=1",            false}, // query and fragment
+        /*17*/ {"https://example.com#top",             false},
+        /*18*/ {"https://example.com//x",              false}, // an empty segment
+        /*19*/ {"ftp://example.com",                   false},
+        /*20*/ {"https://",                            false},
+        /*21*/ {"https://-example.com",                false},
+        /*22*/ {"https://exa_mple.com",                false},
+        /*23*/ {"https://example..com",                false},
+    };
+    // clang-format on
+    for (size_t row = 0; row < std::size(CASES); ++row) {
+        EXPECT_EQ(ValidDomain(CASES[row].domain), CASES[row].valid) << row << " " << CASES[row].domain;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -17,7 +17,10 @@
 #include <string>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <thread>
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "linora.h"
+#include "output/output.h"
 #include "platform/posix/layer.h"
 #include "support/files.h"
 
@@ -231,6 +235,87 @@ TEST_F(Replace, DevicesAndPipesAreWrittenThrough)
     EXPECT_TRUE(IsBmp(received));
     EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
     EXPECT_EQ(probe::SiblingsOf(fifo).size(), 1u);
+
+    // A socket is no file to write, and says so in the system's own words.
+    const std::string socketPath = In("socket");
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(WriteBmp(socketPath), BAR_OUT_FILE_ERROR);
+    char words[128] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, words, sizeof words, nullptr);
+    EXPECT_STREQ(words, "No such device or address");
+    close(listener);
+}
+
+// Writes confined to a folder stay in it, by the kernel's RESOLVE_BENEATH and by the walk one name
+// at a time that stands in for it: names that climb out, absolute names and links that lead out
+// (absolute, relative, in the folder part or as the last name) are refused, and nothing outside
+// changes; what stays inside, through links too, is written.
+TEST_F(Replace, ConfinedWritesStayInTheirFolder)
+{
+    const std::string box = In("box"), outside = In("outside"), victim = In("outside/victim");
+    fs::create_directories(box + "/sub");
+    fs::create_directory(outside);
+    fs::create_symlink(outside, box + "/absolute");
+    fs::create_symlink("../../outside", box + "/sub/relative");
+    fs::create_symlink("..", box + "/sub/up");
+    fs::create_symlink("../outside/victim", box + "/last.bmp");
+    fs::create_symlink("sub/target.bmp", box + "/inside.bmp");
+    struct ConfinedCase {
+        const char* path;
+        bool written;
+        const char* file; // where it lands, inside the box
+    };
+    // clang-format off
+    constexpr ConfinedCase CASES[] = {
+        /* 0*/ {"a.bmp",                  true,  "a.bmp"         },
+        /* 1*/ {"sub/b.bmp",              true,  "sub/b.bmp"     },
+        /* 2*/ {"sub/up/c.bmp",           true,  "c.bmp"         }, // a link that stays inside
+        /* 3*/ {"inside.bmp",             true,  "sub/target.bmp"}, // a last name that stays inside
+        /* 4*/ {"../outside/victim",      false, ""              },
+        /* 5*/ {"sub/../../outside/d.bmp",false, ""              },
+        /* 6*/ {"absolute/victim",        false, ""              },
+        /* 7*/ {"sub/relative/victim",    false, ""              },
+        /* 8*/ {"sub/up/absolute/victim", false, ""              },
+        /* 9*/ {"last.bmp",               false, ""              }, // the last name leads out
+        /*10*/ {"/etc/passwd",            false, ""              },
+    };
+    // clang-format on
+    const Bytes secret = {'s', 'e', 'c', 'r', 'e', 't'};
+    probe::WriteBytes(victim, secret);
+    int confined = open(box.c_str(), O_PATH | O_DIRECTORY);
+    ASSERT_GE(confined, 0);
+    for (bool walked : {false, true}) {
+        for (size_t row = 0; row < std::size(CASES); ++row) {
+            SCOPED_TRACE(std::to_string(row) + (walked ? " walked" : " by the kernel"));
+            const ConfinedCase& c = CASES[row];
+            probe::WriteBytes(box + "/sub/target.bmp", {'o', 'l', 'd'}); // what inside.bmp leads to
+            ConfineFileWrites(confined);
+            if (walked) {
+                LinoraFailNext(LINORA_FAULT_NO_OPENAT2);
+            }
+            int result = WriteBmp(c.path);
+            ConfineFileWrites(-1);
+            LinoraClearFaults();
+            EXPECT_EQ(result, c.written ? BAR_OUT_OK : BAR_OUT_FILE_ERROR);
+            if (c.written) {
+                EXPECT_TRUE(IsBmp(probe::ReadBytes(box + "/" + c.file)));
+            } else {
+                char words[128] = "";
+                FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, words, sizeof words,
+                               nullptr);
+                EXPECT_STREQ(words, "the name leads out of the output folder");
+            }
+        }
+    }
+    close(confined);
+    EXPECT_EQ(probe::ReadBytes(victim), secret);
+    EXPECT_EQ(probe::SiblingsOf(victim).size(), 1u);
+    EXPECT_FALSE(fs::exists(outside + "/d.bmp"));
+    EXPECT_TRUE(fs::is_symlink(box + "/inside.bmp"));
 }
 
 // Whether the caller may write is the system's answer for this caller: nobody may not replace
@@ -496,6 +581,90 @@ TEST_F(Replace, AnotherUsersWritableFileKeepsItsOwner)
     }
 }
 
+// In a sticky folder anyone may write (as /tmp), a link is followed only where the kernel's
+// protection of such folders would follow it: the follower's own or the folder owner's. Another
+// user's link there is refused with the reason and what it names is left alone, whatever the
+// system's own setting; another user's file there becomes root's own when root writes it.
+TEST_F(Replace, SharedStickyFolderKeepsOtherUsersOut)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    const std::string victim = In("victim"), reference = In("reference.bmp");
+    probe::WriteBytes(victim, {'s', 'e', 'c', 'r', 'e', 't'});
+    ASSERT_EQ(WriteBmp(reference), BAR_OUT_OK);
+    struct LinkCase {
+        uid_t folderOwner, linkOwner;
+        bool followed;
+    };
+    // clang-format off
+    constexpr LinkCase CASES[] = {
+        /* 0*/ {0,      Nobody, false}, // another user's link in root's /tmp
+        /* 1*/ {0,      0,      true }, // the follower's own
+        /* 2*/ {Nobody, Nobody, true }, // the folder owner's
+    };
+    // clang-format on
+    for (size_t row = 0; row < std::size(CASES); ++row) {
+        SCOPED_TRACE(row);
+        const LinkCase& c = CASES[row];
+        const std::string shared = In("shared" + std::to_string(row)), link = shared + "/label.bmp";
+        fs::create_directory(shared);
+        ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+        chmod(shared.c_str(), 01777);
+        fs::create_symlink(victim, link);
+        ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(WriteBmp(link), c.followed ? BAR_OUT_OK : BAR_OUT_FILE_ERROR);
+        char words[160] = "";
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, words, sizeof words, nullptr);
+        EXPECT_EQ(std::string(words).find("is not followed") != std::string::npos, !c.followed) << words;
+        EXPECT_EQ(probe::ReadBytes(victim) == probe::ReadBytes(reference), c.followed);
+        EXPECT_TRUE(fs::is_symlink(link));
+        probe::WriteBytes(victim, {'s', 'e', 'c', 'r', 'e', 't'});
+    }
+    // A file another user planted in the shared folder, its mode open to all and set-user-ID, is
+    // replaced by root's own with root's default mode: the planter keeps no hold on it.
+    const std::string planted = In("shared0/planted.bmp");
+    probe::WriteBytes(planted, {'o', 'l', 'd'});
+    ASSERT_EQ(chown(planted.c_str(), Nobody, Nobody), 0);
+    chmod(planted.c_str(), 04777);
+    mode_t mask = umask(022);
+    umask(mask);
+    EXPECT_EQ(WriteBmp(planted), BAR_OUT_OK);
+    struct stat info = {};
+    stat(planted.c_str(), &info);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+    EXPECT_EQ(probe::ReadBytes(planted), probe::ReadBytes(reference));
+}
+
+// A picture beyond the process's file size limit is refused before a byte is written: a file
+// rewritten in place (two names) keeps its old picture, no new file appears, and the process is
+// not ended by SIGXFSZ, which it does not ignore here.
+TEST_F(Replace, FileSizeLimitRefusesBeforeAByteChanges)
+{
+    const std::string target = In("two-names.bmp"), other = In("other.bmp"), fresh = In("new.bmp");
+    const Bytes old(3000, 'o');
+    probe::WriteBytes(target, old);
+    ASSERT_EQ(link(target.c_str(), other.c_str()), 0);
+    int status = InChild(
+        [] {
+            struct rlimit limit = {8192, 8192};
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        [&] {
+            auto big = [](const std::string& path) {
+                return BarToBmp(path.c_str(), "A", BAR_NO_LABEL, 2000, 400, 1000, 500, BAR_3OF9);
+            };
+            bool refused = big(target) == BAR_OUT_FILE_ERROR && GetLastError() == ERROR_FILE_TOO_LARGE;
+            return refused && big(fresh) == BAR_OUT_FILE_ERROR && WriteBmp(target) == BAR_OUT_OK ? 0 : 1;
+        },
+        98);
+    EXPECT_EQ(status, 0) << "98: no limit could be set; 1: a write beyond the limit was not refused";
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_TRUE(IsBmp(probe::ReadBytes(other))) << "the small picture within the limit is written";
+}
+
 // Where a file is rewritten in place (here: a folder that takes no new files) and the disk has
 // no room for the new picture, the write fails before a byte of the old one changes.
 TEST_F(Replace, InPlaceOnAFullDiskLeavesTheFileAsItWas)
@@ -521,10 +690,20 @@ TEST_F(Replace, InPlaceOnAFullDiskLeavesTheFileAsItWas)
         }
         close(filler);
         chmod(shared.c_str(), 0555);
-        int result = AsNobody([&] {
-            return BarToBmp(target.c_str(), "A", BAR_NO_LABEL, 2000, 400, 1000, 500, BAR_3OF9);
-        });
-        return result == BAR_OUT_FILE_ERROR && probe::ReadBytes(target) == old ? 0 : 1;
+        // As the file system reserves room ahead, and as one that cannot (the new picture's tail
+        // is written first, and taken back).
+        for (bool reserves : {true, false}) {
+            int result = AsNobody([&] {
+                if (!reserves) {
+                    LinoraFailNext(LINORA_FAULT_NO_RESERVE);
+                }
+                return BarToBmp(target.c_str(), "A", BAR_NO_LABEL, 2000, 400, 1000, 500, BAR_3OF9);
+            });
+            if (result != BAR_OUT_FILE_ERROR || probe::ReadBytes(target) != old) {
+                return 1;
+            }
+        }
+        return 0;
     });
     if (status == NoOwnMounts) {
         GTEST_SKIP() << "no mount namespace of its own here (a chroot?)";
@@ -568,7 +747,13 @@ TEST_F(Replace, FilesAreWrittenWithoutProc)
             return 98;
         }
         bool made = WriteBmp(target) == BAR_OUT_OK, replaced = WriteBmp(target) == BAR_OUT_OK;
-        return made && replaced && IsBmp(probe::ReadBytes(target)) ? 0 : 1;
+        // A relative link is followed from its own folder, which needs no /proc either.
+        fs::create_directories(In("links/real"));
+        fs::create_symlink("real/linked.bmp", In("links/relative.bmp"));
+        probe::WriteBytes(In("links/real/linked.bmp"), {'o', 'l', 'd'});
+        bool linked = WriteBmp(In("links/relative.bmp")) == BAR_OUT_OK &&
+                      IsBmp(probe::ReadBytes(In("links/real/linked.bmp")));
+        return made && replaced && linked && IsBmp(probe::ReadBytes(target)) ? 0 : 1;
     });
     if (status == NoOwnMounts) {
         GTEST_SKIP() << "no mount namespace of its own here (a chroot?)";

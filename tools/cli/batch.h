@@ -9,6 +9,7 @@
 // One picture per line of the list ("-": standard input) with defaults' options, drawn on jobs
 // threads and reported in line order; with an outputDir, every file of the list within that
 // folder and none outside it. Returns the exit code.
-int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs, const std::string& outputDir);
+int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs,
+             const std::string& outputDir);
 
 #endif

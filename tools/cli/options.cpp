@@ -270,19 +270,87 @@ void AddDrawing(CLI::App* command, PictureOptions* p)
         ->check(Checked("frame or bars", [](const std::string& v) { return v == "frame" || v == "bars"; }));
 }
 
-// Whether a Digital Link domain is an http or https URI without a query, fragment, space or
-// control character.
+// RFC 3986's characters of a path segment besides letters and digits: unreserved marks,
+// sub-delims, ':' and '@' (pchar); '%' only as the start of a percent-encoded byte.
+bool PathCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::strchr("-._~!$&'()*+,;=:@", c) != nullptr;
+}
+
+bool HexDigit(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// A host as URIs on the web name it: a DNS name or IPv4 address (labels of letters, digits and
+// inner hyphens, 63 at most, joined by dots), or an IPv6 address in brackets.
+bool ValidHost(const std::string& host)
+{
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        return host.find_first_not_of("0123456789abcdefABCDEF:.", 1) == host.size() - 1;
+    }
+    size_t label = 0;
+    for (size_t i = 0; i <= host.size(); ++i) {
+        if (i == host.size() || host[i] == '.') {
+            if (label == 0 || label > 63 || host[i - 1] == '-' || host[i - label] == '-') {
+                return false;
+            }
+            label = 0;
+        } else if (std::isalnum(static_cast<unsigned char>(host[i])) != 0 || host[i] == '-') {
+            ++label;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A URI's authority as a stem may have it: a host and an optional port of digits; no user
+// information, which would put another host before the one a reader opens.
+bool ValidAuthority(const std::string& authority)
+{
+    const size_t colon = authority.rfind(':');
+    if (colon == std::string::npos || authority.find(']', colon) != std::string::npos) {
+        return ValidHost(authority);
+    }
+    const std::string port = authority.substr(colon + 1);
+    return ValidHost(authority.substr(0, colon)) && !port.empty() && port.size() <= 5 &&
+           port.find_first_not_of("0123456789") == std::string::npos && std::stoi(port) <= 65535;
+}
+
+// A path of segments of pchar, each after its slash; an empty one only as the trailing slashes
+// the URI leaves off.
+bool ValidPath(const std::string& path)
+{
+    const size_t end = path.find_last_not_of('/') + 1;
+    for (size_t i = 0; i < end; ++i) {
+        const char c = path[i];
+        if (c == '%' && !(i + 2 < path.size() && HexDigit(path[i + 1]) && HexDigit(path[i + 2]))) {
+            return false;
+        }
+        if ((c == '/' && path[i + 1] == '/') || (c != '/' && c != '%' && !PathCharacter(c))) {
+            return false;
+        }
+        i += c == '%' ? 2 : 0;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ValidDomain(const std::string& domain)
 {
-    const bool scheme = domain.compare(0, 8, "https://") == 0 || domain.compare(0, 7, "http://") == 0;
-    const size_t host = domain.find("//") + 2;
-    bool plain = host < domain.size() && domain[host] != '/';
-    for (char c : domain) {
-        auto byte = static_cast<unsigned char>(c);
-        plain = plain && byte > 0x20 && byte < 0x7F && c != '?' && c != '#';
+    const size_t start = domain.compare(0, 8, "https://") == 0  ? 8
+                         : domain.compare(0, 7, "http://") == 0 ? 7
+                                                                : 0;
+    if (start == 0 || domain.size() >= 200) {
+        return false;
     }
-    return scheme && plain && domain.size() < 200;
+    const size_t slash = std::min(domain.find('/', start), domain.size());
+    return ValidAuthority(domain.substr(start, slash - start)) && ValidPath(domain.substr(slash));
 }
+
+namespace {
 
 // The QR Code's error correction, the Data Matrix shape and GS1 Digital Link.
 void AddTwoD(CLI::App* command, PictureOptions* p)
@@ -329,8 +397,10 @@ void AddTwoD(CLI::App* command, PictureOptions* p)
         ->type_name("[=DOMAIN]")
         ->expected(0, 1)
         ->default_str("")
-        ->check(Checked("an http or https URI without query or fragment",
-                        [](const std::string& v) { return v.empty() || ValidDomain(v); }));
+        ->check(
+            Checked("an http:// or https:// URI of a host, an optional port and an optional path (no user, "
+                    "query or fragment)",
+                    [](const std::string& v) { return v.empty() || ValidDomain(v); }));
 }
 
 // The label's face and height.

@@ -35,6 +35,11 @@ struct PictureOptions {
     LOGFONTA font = DefaultLabelFont;
 };
 
+// Whether a Digital Link domain is what RFC 3986 and GS1's Digital Link standard allow for a URI's
+// stem: http:// or https://, a host (no user information), an optional port of digits and an
+// optional path, nothing outside the URI grammar.
+bool ValidDomain(const std::string& domain);
+
 // The default domain of a GS1 Digital Link URI: GS1's own resolver.
 constexpr const char* Gs1Resolver = "https://id.gs1.org";
 
