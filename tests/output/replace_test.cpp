@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -236,17 +237,24 @@ TEST_F(Replace, DevicesAndPipesAreWrittenThrough)
     EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
     EXPECT_EQ(probe::SiblingsOf(fifo).size(), 1u);
 
-    // A socket is no file to write, and says so in the system's own words.
-    const std::string socketPath = In("socket");
+    // A socket is no file to write, and a block device with no driver behind it (major 240 is
+    // for local use) is a device that is not there: each says so in the system's own words.
+    const std::string socketPath = In("socket"), block = In("block");
     int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     struct sockaddr_un address = {};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
     ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(WriteBmp(socketPath), BAR_OUT_FILE_ERROR);
-    char words[128] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, words, sizeof words, nullptr);
-    EXPECT_STREQ(words, "No such device or address");
+    bool blockMade = mknod(block.c_str(), S_IFBLK | 0600, makedev(240, 0)) == 0;
+    for (const std::string& path : {socketPath, block}) {
+        if (path == block && !blockMade) {
+            continue; // no device nodes here (a container without the right)
+        }
+        EXPECT_EQ(WriteBmp(path), BAR_OUT_FILE_ERROR) << path;
+        char words[128] = "";
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, words, sizeof words, nullptr);
+        EXPECT_STREQ(words, "No such device or address") << path;
+    }
     close(listener);
 }
 

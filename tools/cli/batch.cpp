@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -42,6 +42,35 @@ std::string Cell(const std::string& cell)
     return quoted == cell ? "'" + cell + "'" : quoted;
 }
 
+// Which file a name or an open list is, as the system tells files apart; known is false where it
+// cannot say.
+struct FileIdentity {
+    bool known = false;
+    unsigned long long device = 0, index = 0;
+};
+
+#if defined(_WIN32)
+FileIdentity IdentityOf(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION info = {};
+    FileIdentity id;
+    id.known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info) &&
+               GetFileType(file) == FILE_TYPE_DISK;
+    id.device = info.dwVolumeSerialNumber;
+    id.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return id;
+}
+#else
+FileIdentity IdentityOf(int found, const struct stat& info)
+{
+    FileIdentity id;
+    id.known = found == 0 && S_ISREG(info.st_mode);
+    id.device = info.st_dev;
+    id.index = info.st_ino;
+    return id;
+}
+#endif
+
 // Where a list's files go: as each line names them, or confined to an output folder, opened once;
 // and the list's own file, which no line may write.
 struct Destination {
@@ -49,8 +78,7 @@ struct Destination {
 #if !defined(_WIN32)
     int fd = -1;
 #endif
-    bool listIsFile = false;
-    struct stat list = {};
+    FileIdentity list;
 };
 
 // Why a line's file may not be written within the output folder: an absolute name or one that
@@ -92,14 +120,19 @@ std::string PathOf(const Destination& to, const std::string& file)
 // Whether a line's file is the list being read (by another name, a link or a second name).
 bool IsTheList(const Destination& to, const std::string& file)
 {
-    struct stat info = {};
 #if defined(_WIN32)
-    (void)file;
-    return false; // Windows holds an open list against being replaced or written
+    HANDLE named = CreateFileA(PathOf(to, file).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    FileIdentity id = IdentityOf(named);
+    if (named != INVALID_HANDLE_VALUE) {
+        CloseHandle(named);
+    }
 #else
-    int found = to.fd >= 0 ? fstatat(to.fd, file.c_str(), &info, 0) : stat(file.c_str(), &info);
-    return to.listIsFile && found == 0 && info.st_dev == to.list.st_dev && info.st_ino == to.list.st_ino;
+    struct stat info = {};
+    FileIdentity id =
+        IdentityOf(to.fd >= 0 ? fstatat(to.fd, file.c_str(), &info, 0) : stat(file.c_str(), &info), info);
 #endif
+    return to.list.known && id.known && id.device == to.list.device && id.index == to.list.index;
 }
 
 // The plan of a line's picture, or what is wrong with its fields, before anything is drawn.
@@ -487,7 +520,12 @@ void Finish(std::FILE* in, const Destination& to, bool terminal)
 bool OpenDestination(const std::string& folder, std::FILE* list, Destination* to, std::string* problem)
 {
     to->folder = folder;
-    to->listIsFile = fstat(fileno(list), &to->list) == 0 && S_ISREG(to->list.st_mode);
+#if defined(_WIN32)
+    to->list = IdentityOf(reinterpret_cast<HANDLE>(_get_osfhandle(fileno(list))));
+#else
+    struct stat info = {};
+    to->list = IdentityOf(fstat(fileno(list), &info), info);
+#endif
     if (folder.empty()) {
         return true;
     }
