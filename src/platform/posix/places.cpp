@@ -111,12 +111,12 @@ int OpenBeneath(int root, const std::string& path)
         if (fd >= 0) {
             return static_cast<int>(fd);
         }
-        if (errno == EXDEV || errno == ELOOP) {
-            // ELOOP too: a magic link of /proc, which could lead anywhere.
+        if (errno == EXDEV) {
             RecordRefusal(EXDEV, OutOfFolder);
             return -1;
         }
-        if (errno != ENOSYS && errno != EPERM && errno != E2BIG) {
+        // ELOOP is a loop of links or a magic link of /proc, which the walk tells apart.
+        if (errno != ENOSYS && errno != EPERM && errno != E2BIG && errno != ELOOP) {
             RecordErrno(errno);
             return -1;
         }

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/posix/files.h"
@@ -66,6 +67,13 @@ bool TakeTurn(int file)
 
 bool WriteWaiting(int fd, const void* bytes, size_t size)
 {
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        errno = 0;
+        bool whole = WriteDescriptor(fd, bytes, size) == size; // a file never keeps a writer waiting
+        errno = whole || errno != 0 ? errno : ENOSPC;
+        return whole;
+    }
     // No more at a time than a pipe takes whole once it has room, so that no write blocks.
     constexpr size_t Chunk = PIPE_BUF;
     const char* at = static_cast<const char*>(bytes);
