@@ -21,6 +21,10 @@ if(NOT WIN32)
     install(FILES tools/cli/linora.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME linora COMPONENT tool)
 endif()
+if(WIN32)
+    # What a product that ships the DLLs passes on: the licence and the third parties' notices.
+    install(FILES LICENSE NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
+endif()
 install(FILES include/linora.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linora COMPONENT development)
 if(NOT WIN32)
     # linora.h rests on it outside Windows; on Windows it includes the system's <windows.h>.

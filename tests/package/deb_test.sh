@@ -25,6 +25,11 @@ holds liblinora-dev usr/include/linora/linora.h usr/include/linora/platform/win3
     usr/lib/pkgconfig/linora.pc usr/lib/cmake/linora/linoraConfig.cmake usr/share/doc/liblinora-dev/copyright
 holds linora usr/bin/linora usr/share/man/man1/linora.1.gz usr/share/bash-completion/completions/linora \
     usr/share/doc/linora/copyright
+# Each package's copyright file is machine-readable and names the project's licence and GS1's part.
+dpkg-deb --fsys-tarfile "$work"/liblinora0_*.deb | tar -xO ./usr/share/doc/liblinora0/copyright >"$work/copyright"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$work/copyright" &&
+    [ "$(grep -c '^License: Apache-2.0$' "$work/copyright")" -eq 3 ] && grep -q '^Copyright: GS1 AISBL$' "$work/copyright" ||
+    fail "copyright: $(cat "$work/copyright")"
 # The library under its soname in the runtime package only; the linker name in -dev only.
 ! grep -q 'liblinora.so$' "$work/liblinora0.files" || fail "liblinora0 holds the linker name"
 [ "$(dpkg-deb -f "$work"/liblinora-dev_*.deb Depends)" = "liblinora0 (= $(dpkg-deb -f "$work"/liblinora0_*.deb Version))" ] \

@@ -36,7 +36,8 @@ install)
     cmake --install "$build" --prefix "$prefix" --strip >/dev/null
     ;;
 installed_files)
-    for file in "${shipped[@]}" "lib/lib$dll.dll.a" "lib/$dll.lib" "lib/$dll.def" include/linora/linora.h; do
+    for file in "${shipped[@]}" "lib/lib$dll.dll.a" "lib/$dll.lib" "lib/$dll.def" include/linora/linora.h \
+        share/doc/linora/LICENSE share/doc/linora/NOTICE; do
         [ -f "$prefix/$file" ] || fail "$file not installed"
     done
     ;;
@@ -140,8 +141,9 @@ version_resource)
         strings -e l "$file" >"$build/resource_strings.txt"
         grep -qx VS_VERSION_INFO "$build/resource_strings.txt" || fail "$name has no version resource"
         for expected in "FileVersion $version" "ProductVersion $version" \
-            "OriginalFilename $name" "ProductName linora"; do
-            grep -A1 -x "${expected%% *}" "$build/resource_strings.txt" | tail -n 1 | grep -qx "${expected#* }" \
+            "OriginalFilename $name" "ProductName linora" \
+            "LegalCopyright Copyright (C) 2026 The linora developers. Apache License 2.0; see NOTICE for the parts of others"; do
+            grep -A1 -x "${expected%% *}" "$build/resource_strings.txt" | tail -n 1 | grep -qxF "${expected#* }" \
                 || fail "$name: the version resource lacks $expected"
         done
     done
