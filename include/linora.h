@@ -52,8 +52,13 @@ extern "C" {
 #define BAR_GS1_QR 32768
 #define BAR_GS1_DATAMATRIX 65536
 
-/* Passed in place of a font: draw no label. */
+/* Passed in place of a font: draw no label. C++ gets a cast of its own, so that callers who warn
+   of C casts (-Wold-style-cast) can use it. */
+#ifdef __cplusplus
+#define BAR_NO_LABEL (reinterpret_cast<const LOGFONTA*>(1))
+#else
 #define BAR_NO_LABEL ((const LOGFONTA*)1)
+#endif
 
 /* Results of the file writers. */
 #define BAR_OUT_OK 0

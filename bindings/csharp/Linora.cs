@@ -32,11 +32,12 @@ namespace Linora
             lfQuality, lfPitchAndFamily;
         [MarshalAs(UnmanagedType.ByValArray, SizeConst = 32)] public byte[] lfFaceName;
 
-        /// <summary>A label font of the face (code page 1252, at most 31 characters).</summary>
+        /// <summary>A label font of the face (code page 1252, at most 31 characters; null for none,
+        /// which the system's default face stands in for).</summary>
         public static LOGFONTA Of(string face, int heightIn64ths)
         {
             var font = new LOGFONTA { lfHeight = heightIn64ths, lfWeight = 400, lfFaceName = new byte[32] };
-            byte[] name = Cp1252.Bytes(face);
+            byte[] name = Cp1252.Bytes(face ?? "");
             Array.Copy(name, font.lfFaceName, Math.Min(name.Length - 1, 31));
             return font;
         }
@@ -50,9 +51,14 @@ namespace Linora
         const string High = "\u20AC?\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152?\u017D?" +
                             "?\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153?\u017E\u0178";
 
-        /// <summary>The text's bytes with a terminating NUL; '?' for a character 1252 lacks.</summary>
+        /// <summary>The text's bytes with a terminating NUL; '?' for a character 1252 lacks. A null
+        /// text stays null, which the DLL takes as a text no symbology accepts.</summary>
         public static byte[] Bytes(string text)
         {
+            if (text == null)
+            {
+                return null;
+            }
             var bytes = new byte[text.Length + 1];
             for (int i = 0; i < text.Length; ++i)
             {

@@ -20,11 +20,12 @@ int caller(void)
 {
     OPENFILENAMEA dialog; /* a part of <windows.h> that WIN32_LEAN_AND_MEAN leaves out */
     RECT rect;
+    const LOGFONTA* none = BAR_NO_LABEL; /* C++ callers warn of C casts: none in the macro */
     dialog.lStructSize = sizeof dialog;
-    rect.left = 0;
+    rect.left = dialog.lStructSize > 0 && none != NULL ? 0 : 1;
 #ifdef __cplusplus
-    return (std::min)(BarCodeTyp("4006381333931", BAR_EAN13), 2) + rect.left + (int)dialog.lStructSize;
+    return (std::min)(BarCodeTyp("4006381333931", BAR_EAN13), 2) + rect.left;
 #else
-    return min(BarCodeTyp("4006381333931", BAR_EAN13), 2) + rect.left + (int)dialog.lStructSize;
+    return min(BarCodeTyp("4006381333931", BAR_EAN13), 2) + rect.left;
 #endif
 }

@@ -34,7 +34,13 @@ static class CSharpTest
             Console.Error.WriteLine("LOGFONTA: " + Marshal.SizeOf(typeof(Linora.LOGFONTA)) + " bytes");
             return 1;
         }
-        Console.WriteLine("C# binding: code page 1252 both ways, LOGFONTA of 60 bytes");
+        // A null text reaches the DLL as a null pointer, never as an exception in the caller.
+        if (Linora.Cp1252.Bytes(null) != null)
+        {
+            Console.Error.WriteLine("Bytes: a null text is not passed on as null");
+            return 1;
+        }
+        Console.WriteLine("C# binding: code page 1252 both ways, LOGFONTA of 60 bytes, null passed on");
         return 0;
     }
 }

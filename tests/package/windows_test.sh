@@ -81,13 +81,13 @@ header)
     [ "$format" = pei-i386 ] && msvc+=(-D_X86_)
     # The C++ library's headers first: they include the C headers after them.
     msvc_cxx=(-isystem "$gcc_include/c++" -isystem "$gcc_include/c++/$triple")
-    for language in "-x c -std=c89 -pedantic" "-x c++ -std=c++17"; do
+    for language in "-x c -std=c89 -pedantic" "-x c++ -std=c++17 -Wold-style-cast"; do
         # shellcheck disable=SC2086 # the language's words are separate arguments
         "$cc" $language -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include/linora" \
             "$source/tests/package/caller.c" || fail "linora.h breaks a caller's file ($language, mingw)"
         extra=()
         # mingw's C++ library takes its strict mode from GCC's own: clang gets the GNU dialect.
-        [[ $language != *c++* ]] || { extra=("${msvc_cxx[@]}"); language="-x c++ -std=gnu++17"; }
+        [[ $language != *c++* ]] || { extra=("${msvc_cxx[@]}"); language="-x c++ -std=gnu++17 -Wold-style-cast"; }
         # shellcheck disable=SC2086
         "$clang" $language "${msvc[@]}" "${extra[@]}" -isystem "$windows_include" -Wall -Werror -fsyntax-only \
             -I"$prefix/include/linora" \
