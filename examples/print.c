@@ -5,7 +5,12 @@
      print.exe page.bmp   draws the same page into a 600 dpi bitmap and saves it, to see the dots
 
    A printer's device context is y-down in device pixels (MM_TEXT), which is what Bar2Hdc expects:
-   the rectangle is worked out in printer dots from GetDeviceCaps. */
+   the rectangle is worked out in printer dots from GetDeviceCaps. Its origin is the corner of the
+   printable area, not of the paper: PHYSICALOFFSETX and PHYSICALOFFSETY say how far in it lies.
+
+   Built with mingw-w64:  x86_64-w64-mingw32-gcc print.c -I<prefix>/include/linora -L<prefix>/lib
+                              -llinora64 -lgdi32 -lwinspool -o print.exe
+   (winspool for GetDefaultPrinterA; MSVC: print.c linora64.lib gdi32.lib winspool.lib). */
 #include <stdio.h>
 #include <string.h>
 
@@ -24,11 +29,12 @@ static int ModuleDots(int dpi)
     return dots > 0 ? dots : 1;
 }
 
-/* Draws the symbol 10 mm from the page's top left corner; 1 when it was drawn. */
-static int PrintBarcode(HDC dc, int dpiX, int dpiY, const char* ean)
+/* Draws the symbol 10 mm from the paper's top left corner, whose printable area begins offsetX and
+   offsetY dots in; 1 when it was drawn. */
+static int PrintBarcode(HDC dc, int dpiX, int dpiY, int offsetX, int offsetY, const char* ean)
 {
     int moduleX = ModuleDots(dpiX), moduleY = ModuleDots(dpiY);
-    int left = dpiX * 10 * 10 / 254, top = dpiY * 10 * 10 / 254;
+    int left = dpiX * 10 * 10 / 254 - offsetX, top = dpiY * 10 * 10 / 254 - offsetY;
     RECT rect;
     SetMapMode(dc, MM_TEXT);
     SetRect(&rect, left, top, left + EAN13_GRID * moduleX, top + HEIGHT_MODULES * moduleY);
@@ -52,7 +58,8 @@ static int PrintOnPrinter(const char* ean)
     document.lpszDocName = "linora EAN-13";
     if (StartDocA(dc, &document) > 0) {
         if (StartPage(dc) > 0) {
-            printed = PrintBarcode(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), ean);
+            printed = PrintBarcode(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY),
+                                   GetDeviceCaps(dc, PHYSICALOFFSETX), GetDeviceCaps(dc, PHYSICALOFFSETY), ean);
             EndPage(dc);
         }
         EndDoc(dc);
@@ -80,7 +87,7 @@ static int PrintToBitmap(const char* path, const char* ean)
     int drawn;
     SetRect(&all, 0, 0, Width, Height);
     FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
-    drawn = PrintBarcode(dc, Dpi, Dpi, ean);
+    drawn = PrintBarcode(dc, Dpi, Dpi, 0, 0, ean); /* the bitmap is the whole paper */
     SelectObject(dc, old);
     memset(&info, 0, sizeof info);
     info.header.biSize = sizeof info.header;

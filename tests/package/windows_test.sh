@@ -5,7 +5,8 @@
 # windows_test.sh CHECK BUILD_DIR SOURCE_DIR C_COMPILER OBJDUMP NM DLL_NAME PE_FORMAT VERSION CLANG LLD_LINK
 #     [EMULATOR...]
 #   CHECK is install (the fixture the others read), format, export_name, ordinals, decorations,
-#   installed_files, header, imports, stripped, version_resource, links, msvc_links, csharp, or run
+#   installed_files, header, imports, stripped, version_resource, links, msvc_links, csharp,
+#   readme_snippets, or run
 #   (under EMULATOR).
 set -euo pipefail
 check=$1 build=$2 source=$3 cc=$4 objdump=$5 nm=$6 dll=$7 format=$8 version=$9 clang=${10} lld_link=${11}
@@ -147,6 +148,10 @@ version_resource)
                 || fail "$name: the version resource lacks $expected"
         done
     done
+    ;;
+readme_snippets)
+    "$source/tests/package/snippets_test.sh" "$source/README.md" "$build/readme_snippets" "windows any" "$cc" \
+        -I"$prefix/include/linora" >/dev/null || fail "a README snippet does not compile"
     ;;
 run)
     # A user's program, linked through the installed import library, finds the DLL beside it.
