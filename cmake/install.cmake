@@ -22,8 +22,11 @@ if(NOT WIN32)
         RENAME linora COMPONENT tool)
 endif()
 if(WIN32)
-    # What a product that ships the DLLs passes on: the licence and the third parties' notices.
+    # What a product that ships the DLLs passes on (the licence and the third parties' notices),
+    # and what a Windows developer starts from: the bindings and the printing example.
     install(FILES LICENSE NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
+    install(DIRECTORY bindings DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
+    install(FILES examples/print.c DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT development)
 endif()
 install(FILES include/linora.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linora COMPONENT development)
 if(NOT WIN32)
@@ -40,7 +43,13 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/linoraConfigVersion
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/linoraConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/linoraConfigVersion.cmake
     DESTINATION ${LINORA_CMAKE_DIR} COMPONENT development)
 
-# The .pc file finds its prefix from where it lies, so the package can be installed anywhere.
+# The .pc file finds its prefix from where it lies, so the package can be installed anywhere; on
+# Windows it names the import library of the DLL's own name.
+if(WIN32)
+    set(LINORA_LINK_NAME ${LINORA_DLL})
+else()
+    set(LINORA_LINK_NAME linora)
+endif()
 file(RELATIVE_PATH LINORA_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 configure_file(cmake/linora.pc.in ${CMAKE_CURRENT_BINARY_DIR}/linora.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/linora.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)

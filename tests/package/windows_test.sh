@@ -38,7 +38,9 @@ install)
     ;;
 installed_files)
     for file in "${shipped[@]}" "lib/lib$dll.dll.a" "lib/$dll.lib" "lib/$dll.def" include/linora/linora.h \
-        share/doc/linora/LICENSE share/doc/linora/NOTICE; do
+        share/doc/linora/LICENSE share/doc/linora/NOTICE share/doc/linora/examples/print.c \
+        share/doc/linora/bindings/csharp/Linora.cs share/doc/linora/bindings/vba/Linora.bas \
+        share/doc/linora/bindings/delphi/Linora.pas; do
         [ -f "$prefix/$file" ] || fail "$file not installed"
     done
     ;;
@@ -99,6 +101,50 @@ links)
     # The linker resolves each call of the header's prototypes through the import library, so
     # a wrong argument size or calling convention fails here.
     use_linora "$build/use_linora_link.exe" || fail "a C program does not link against the installed files"
+    # So does one built with what the installed pkg-config file says.
+    flags=$(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags --libs linora) || fail "no pkg-config file"
+    # shellcheck disable=SC2086 # the flags are separate arguments
+    "$cc" -std=c99 -Wall -Wextra -Werror -o "$build/use_linora_pkg_config.exe" "$source/tests/package/use_linora.c" \
+        $flags -lgdi32 || fail "a C program does not link with pkg-config's flags: $flags"
+    ;;
+cmake_config)
+    # find_package(linora) gives mingw its .dll.a and MSVC's toolchains (MSVC, or clang as MSVC's
+    # compiler) the .lib; the consumer here only names its toolchain, so it needs no compiler.
+    mkdir -p "$build/cmake_consumer"
+    for toolchain in mingw msvc; do
+        printf '%s\n' 'cmake_minimum_required(VERSION 3.24)' 'project(consumer NONE)' 'set(WIN32 1)' \
+            "$([ $toolchain = msvc ] && echo 'set(MSVC 1)')" 'find_package(linora REQUIRED)' \
+            'get_target_property(configurations linora::linora IMPORTED_CONFIGURATIONS)' \
+            'foreach(c IN LISTS configurations)' '  get_target_property(implib linora::linora IMPORTED_IMPLIB_${c})' \
+            '  message(STATUS "implib ${implib}")' 'endforeach()' >"$build/cmake_consumer/CMakeLists.txt"
+        found=$(cmake -S "$build/cmake_consumer" -B "$build/cmake_consumer/$toolchain" -DCMAKE_PREFIX_PATH="$prefix" 2>&1 |
+            sed -n 's/^-- implib //p')
+        expected="$prefix/lib/lib$dll.dll.a"
+        [ $toolchain = mingw ] || expected="$prefix/lib/$dll.lib"
+        [ -n "$found" ] && [ -z "$(grep -vxF "$expected" <<<"$found")" ] || fail "$toolchain gets the import library $found"
+    done
+    ;;
+sizes)
+    # The README's table of installed sizes holds for this build within a tenth.
+    bits=32
+    [ "$format" = pei-i386 ] || bits=64
+    for row in "$dll.dll:\`$dll.dll\`" "linora.exe:\`linora.exe\` ($bits-bit"; do
+        file=${row%%:*} label=${row#*:}
+        size=$(stat -c %s "$prefix/bin/$file")
+        stated=$(grep -F "| $label" "$source/README.md" | sed -n 's/.*| \([0-9,]*\) bytes |$/\1/p' | tr -d ,)
+        [ -n "$stated" ] && [ $((size * 10)) -ge $((stated * 9)) ] && [ $((size * 10)) -le $((stated * 11)) ] ||
+            fail "README gives ${stated:-no size} bytes for $label...; this build's is $(printf "%'d" "$size") bytes"
+    done
+    ;;
+zip)
+    # The install tree as one zip, as a Windows developer downloads it.
+    archive=$build/linora-$version-$dll.zip
+    rm -f "$archive"
+    (cd "$prefix" && cmake -E tar cf "$archive" --format=zip .) || fail "no zip"
+    listed=$(cmake -E tar tf "$archive")
+    for file in "${shipped[@]}" "lib/$dll.lib" include/linora/linora.h share/doc/linora/LICENSE share/doc/linora/NOTICE; do
+        grep -qE "^(\./)?$file\$" <<<"$listed" || fail "the zip lacks $file"
+    done
     ;;
 msvc_links)
     # MSVC's form of the import library resolves the exports by their plain names for a program
@@ -126,6 +172,15 @@ imports)
         unexpected=$("$objdump" -p "$prefix/$file" | awk '/DLL Name:/ { print tolower($3) }' \
             | grep -vxE "$allowed" || true)
         [ -z "$unexpected" ] || fail "$file imports more than system DLLs: $unexpected"
+        # Windows Vista is the least system: the headers say 6.0, and every function imported is
+        # one Vista has.
+        headers=$("$objdump" -p "$prefix/$file")
+        for field in MajorOSystemVersion MajorSubsystemVersion; do
+            grep -qE "^$field[[:space:]]+6\$" <<<"$headers" || fail "$file: $field is not 6 (Windows Vista)"
+        done
+        unlisted=$(awk '/DLL Name:/ { dll = tolower($3); next } dll != "" && /^\t[0-9a-f]+\t/ && NF >= 3 { print dll, $3 }' \
+            <<<"$headers" | grep -vxFf <(grep -v '^#' "$source/tests/package/windows_imports.txt") || true)
+        [ -z "$unlisted" ] || fail "$file imports what tests/package/windows_imports.txt does not list as in Vista: $unlisted"
     done
     ;;
 stripped)
