@@ -18,6 +18,9 @@
 namespace files {
 namespace {
 
+// How often openat2 is asked again when a rename elsewhere made it unsure of a "..".
+constexpr int OpenatTries = 8;
+
 constexpr const char* OutOfFolder = "the name leads out of the output folder";
 constexpr const char* SharedLink =
     "a link in a shared sticky folder that neither this user nor the folder's owner made is not followed";
@@ -107,7 +110,12 @@ int OpenBeneath(int root, const std::string& path)
         struct open_how how = {};
         how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        // EAGAIN: a rename anywhere on the system while a ".." was resolved, which the kernel
+        // cannot tell from an escape; looked up again, and by the walk when it keeps happening.
         long fd = ::syscall(SYS_openat2, root, path.c_str(), &how, sizeof how);
+        for (int tries = 1; fd < 0 && errno == EAGAIN && tries < OpenatTries; ++tries) {
+            fd = ::syscall(SYS_openat2, root, path.c_str(), &how, sizeof how);
+        }
         if (fd >= 0) {
             return static_cast<int>(fd);
         }
@@ -116,7 +124,7 @@ int OpenBeneath(int root, const std::string& path)
             return -1;
         }
         // ELOOP is a loop of links or a magic link of /proc, which the walk tells apart.
-        if (errno != ENOSYS && errno != EPERM && errno != E2BIG && errno != ELOOP) {
+        if (errno != ENOSYS && errno != EPERM && errno != E2BIG && errno != ELOOP && errno != EAGAIN) {
             RecordErrno(errno);
             return -1;
         }
