@@ -14,9 +14,35 @@ namespace {
 
 DmSymbol symbol, other;
 
+DmScratch* Scratch()
+{
+    static DmScratch scratch;
+    return &scratch;
+}
+
+// Whether the painter's symbol of text is made, as the painter makes it in a call's memory; into
+// receives it.
 bool Made(const std::string& text, bool gs1, DmShape shape, DmSymbol* into)
 {
-    return (gs1 ? DmOfElementStrings(text.c_str(), shape, into) : DmOfText(text.c_str(), shape, into)) != 0;
+    SymbolWork work = NoSymbolWork;
+    const DmSymbol* made =
+        gs1 ? DmOfElementStrings(text.c_str(), shape, &work) : DmOfText(text.c_str(), shape, &work);
+    const bool any = made != nullptr;
+    if (any) {
+        *into = *made;
+    }
+    SymbolWorkRelease(&work);
+    return any;
+}
+
+// BarCodeTyp's check of text, in a call's memory.
+int Valid(const std::string& text, bool gs1)
+{
+    SymbolWork work = NoSymbolWork;
+    const int valid =
+        gs1 ? Gs1DataMatrixTextValid(text.c_str(), &work) : DataMatrixTextValid(text.c_str(), &work);
+    SymbolWorkRelease(&work);
+    return valid;
 }
 
 int Modules(const DmSymbol& s)
@@ -34,8 +60,8 @@ void CheckCodewords(const std::string& text, DmShape shape)
     }
     static uint8_t fewest[DmMostCodewords], lookAhead[DmMostCodewords];
     const int n = static_cast<int>(characters.size());
-    const int a = DmCodewords(characters.data(), n, shape, fewest, DmMostCodewords);
-    const int b = DmLookAheadCodewords(characters.data(), n, shape, lookAhead, DmMostCodewords);
+    const int a = DmCodewords(characters.data(), n, shape, Scratch(), fewest, DmMostCodewords);
+    const int b = DmLookAheadCodewords(characters.data(), n, shape, Scratch(), lookAhead, DmMostCodewords);
     if (b > 0 && (a <= 0 || a > b)) {
         __builtin_trap();
     }
@@ -61,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text = in.ConsumeRemainingBytesAsString();
     CheckCodewords(text, shape);
     const std::string c = text.c_str(); // as a C caller passes it, up to its first zero byte
-    const int valid = gs1 ? Gs1DataMatrixTextValid(c.c_str()) : DataMatrixTextValid(c.c_str());
+    const int valid = Valid(c, gs1);
     if (valid == 1 && !Made(c, gs1, DmSquare, &other)) {
         __builtin_trap(); // BarCodeTyp accepts what the painter cannot draw
     }

@@ -12,9 +12,28 @@ namespace {
 
 QrSymbol symbol, lower;
 
+// Whether the painter's symbol of text is made, as the painter makes it in a call's memory; into
+// receives it.
 bool Made(const std::string& text, bool gs1, QrLevel level, QrSymbol* into)
 {
-    return (gs1 ? QrOfElementStrings(text.c_str(), level, into) : QrOfText(text.c_str(), level, into)) != 0;
+    SymbolWork work = NoSymbolWork;
+    const QrSymbol* made =
+        gs1 ? QrOfElementStrings(text.c_str(), level, &work) : QrOfText(text.c_str(), level, &work);
+    const bool any = made != nullptr;
+    if (any) {
+        *into = *made;
+    }
+    SymbolWorkRelease(&work);
+    return any;
+}
+
+// BarCodeTyp's check of text, in a call's memory.
+int Valid(const std::string& text, bool gs1)
+{
+    SymbolWork work = NoSymbolWork;
+    const int valid = gs1 ? Gs1QrTextValid(text.c_str(), &work) : QrTextValid(text.c_str(), &work);
+    SymbolWorkRelease(&work);
+    return valid;
 }
 
 } // namespace
@@ -38,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         }
     }
-    if (level == QrLevelM && (gs1 ? Gs1QrTextValid(c.c_str()) : QrTextValid(c.c_str())) != 1) {
+    if (level == QrLevelM && Valid(c, gs1) != 1) {
         __builtin_trap();
     }
     if (level > QrLevelL && (!Made(c, gs1, QrLevelL, &lower) || lower.version > symbol.version)) {

@@ -6,6 +6,7 @@
 #include "symbols/code128/code128.h"
 #include "symbols/datamatrix/datamatrix.h"
 #include "symbols/qr/qr.h"
+#include "symbols/work.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct TextFacts {
     int length;       // length of the whole text in bytes
     const char* text; // the whole text, which the symbologies beyond the nine judge
     char copy[20];    // the first 18 characters, which the text validators judge
+    SymbolWork* work; // the call's memory, where those beyond the nine judge it
 };
 
 // The rule of one single code; any other value accepts nothing.
@@ -44,19 +46,19 @@ bool Accepts(const TextFacts* facts, int code)
     case BAR_CODE128:
         return facts->length >= 1;
     case BAR_GS1_128:
-        return Gs1_128TextValid(facts->text) != 0;
+        return Gs1_128TextValid(facts->text, facts->work) != 0;
     case BAR_ITF14:
         return Itf14TextValid(facts->copy) != 0 && facts->length <= 14;
     case BAR_ISBN13:
         return Isbn13TextValid(facts->copy) != 0 && facts->length <= 18;
     case BAR_QR:
-        return QrTextValid(facts->text) != 0;
+        return QrTextValid(facts->text, facts->work) != 0;
     case BAR_GS1_QR:
-        return Gs1QrTextValid(facts->text) != 0;
+        return Gs1QrTextValid(facts->text, facts->work) != 0;
     case BAR_DATAMATRIX:
-        return DataMatrixTextValid(facts->text) != 0;
+        return DataMatrixTextValid(facts->text, facts->work) != 0;
     case BAR_GS1_DATAMATRIX:
-        return Gs1DataMatrixTextValid(facts->text) != 0;
+        return Gs1DataMatrixTextValid(facts->text, facts->work) != 0;
     default:
         return false;
     }
@@ -75,6 +77,14 @@ bool IsSingleCode(int code)
 
 int BAR_CALL BarCodeTyp(const char* text, int code) noexcept
 {
+    SymbolWork work = NoSymbolWork;
+    const int kind = SymbolKind(text, code, &work);
+    SymbolWorkRelease(&work);
+    return kind;
+}
+
+int SymbolKind(const char* text, int code, SymbolWork* work)
+{
     // A null text (C#'s null, VBA's vbNullString) is a text no symbology accepts.
     if (code == BAR_INVALID || text == nullptr) {
         return 0;
@@ -84,15 +94,20 @@ int BAR_CALL BarCodeTyp(const char* text, int code) noexcept
     facts.length = lstrlenA(text);
     facts.text = text;
     lstrcpynA(facts.copy, text, 19);
+    facts.work = work;
     if (IsSingleCode(code)) {
         return Accepts(&facts, code) ? code : 0;
     }
     // A set: the lowest accepting bit wins. A negative code or one with any of the nine's bits
     // means what it always has, the bits beyond ignored; any other names the symbologies beyond.
+    // Without the memory to judge a text by, the call ends there.
     const bool nine = code < 0 || (code & NineBits) != 0;
     for (int bit = nine ? BAR_ISBN : BAR_CODE128; bit <= (nine ? BAR_3OF9 : LastBeyond); bit <<= 1) {
         if ((code & bit) != 0 && Accepts(&facts, bit)) {
             return bit;
+        }
+        if (work->failed) {
+            return 0;
         }
     }
     return 0;

@@ -3,6 +3,7 @@
 #define LINORA_INTERFACE_H
 
 #include "linora.h"
+#include "symbols/work.h"
 
 static_assert(sizeof(int) == 4, "all layout arithmetic is signed 32-bit");
 
@@ -14,5 +15,9 @@ struct SymbologyName {
 
 // Display names in lookup order, ended by the pair {0, "Ung\xFCltig"}.
 extern const SymbologyName SymbologyNameTable[18];
+
+// What BarCodeTyp gives for text and code, the symbologies beyond the nine judging it in the call's
+// memory work: 0 also when that memory cannot be had, which work then records.
+int SymbolKind(const char* text, int code, SymbolWork* work);
 
 #endif

@@ -163,7 +163,8 @@ int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text
     auto paint = [](HDC dc, void* data) {
         const Symbol& s = *static_cast<const Symbol*>(data);
         RECT rect = s.rect;
-        return SymbolDraw(dc, s.text, &rect, s.font, s.code, s.choices) == 0 ? BAR_OUT_INVALID : BAR_OUT_OK;
+        const int drawn = SymbolDraw(dc, s.text, &rect, s.font, s.code, s.choices);
+        return drawn < 0 ? BAR_OUT_NO_RESOURCE : drawn == 0 ? BAR_OUT_INVALID : BAR_OUT_OK;
     };
     return DrawIntoBitmap(width, height, paint, &request, take, context);
 }

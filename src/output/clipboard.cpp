@@ -2,6 +2,7 @@
 #include "platform/win32.h"
 
 #include "interface/interface.h"
+#include "symbols/facts.h"
 
 namespace {
 
@@ -46,10 +47,13 @@ int BAR_CALL BarToClipboard(const char* text, const LOGFONTA* font, int xExt, in
     SetWindowOrgEx(dc, 100, 100, nullptr);
     RECT rect;
     SetRect(&rect, 0, 0, 29999, 29999);
-    int result = Bar2Hdc(dc, text, &rect, font, code);
+    int drawn = SymbolDraw(dc, text, &rect, font, code, LibraryChoices);
     HMETAFILE metafile = CloseMetaFile(dc);
-    if (metafile != nullptr) {
+    // A symbol without memory leaves the clipboard as it was.
+    if (metafile != nullptr && drawn >= 0) {
         PublishPicture(metafile, xExt, yExt);
+    } else if (metafile != nullptr) {
+        DeleteMetaFile(metafile);
     }
-    return result;
+    return drawn == 1 ? 1 : 0;
 }

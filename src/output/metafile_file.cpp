@@ -7,6 +7,7 @@
 #include "output/output.h"
 #include "platform/metafile_records.h"
 #include "render/render.h"
+#include "symbols/facts.h"
 
 namespace {
 
@@ -77,8 +78,15 @@ int BAR_CALL BarToWmf(const char* path, const char* text, const LOGFONTA* font, 
         return BAR_OUT_NO_RESOURCE;
     }
     RECT rect = PictureMetafileSymbol(width, height);
-    int drawn = Bar2Hdc(dc, text, &rect, font, code);
-    HGLOBAL block = MoveBitsToBlock(CloseMetaFile(dc));
+    int drawn = SymbolDraw(dc, text, &rect, font, code, LibraryChoices);
+    HMETAFILE metafile = CloseMetaFile(dc);
+    if (drawn < 0) { // no memory for the symbol: nothing to save
+        if (metafile != nullptr) {
+            DeleteMetaFile(metafile);
+        }
+        return BAR_OUT_NO_RESOURCE;
+    }
+    HGLOBAL block = MoveBitsToBlock(metafile);
 
     // A picture that cannot be copied gives NO_RESOURCE before validity is looked at.
     auto* bytes = block != nullptr ? static_cast<unsigned char*>(GlobalLock(block)) : nullptr;

@@ -56,8 +56,8 @@ int DrawIntoBitmap(int width, int height, BitmapPainter paint, void* paintContex
 
 // BarToBmp's drawing: a white width x height memory bitmap with the symbol of text drawn in symbol
 // (a 2D symbol with choices; BarToBmp's are LibraryChoices), handed to take. BAR_OUT_INVALID when no
-// requested symbology accepts the text, BAR_OUT_NO_RESOURCE for a size no BMP file holds or a bitmap that
-// cannot be made; else what take returns.
+// requested symbology accepts the text, BAR_OUT_NO_RESOURCE for a size no BMP file holds, a bitmap that
+// cannot be made or no memory for the symbol; else what take returns.
 int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text, const LOGFONTA* font,
                      int code, const SymbolChoices& choices, BitmapTaker take, void* context);
 

@@ -2,6 +2,7 @@
 // one place the drawing frame reaches up to the painters.
 #include "platform/win32.h"
 
+#include "interface/interface.h"
 #include "linora.h"
 #include "render/render.h"
 #include "symbols/book/book.h"
@@ -11,6 +12,7 @@
 #include "symbols/facts.h"
 #include "symbols/qr/qr.h"
 #include "symbols/width/width.h"
+#include "symbols/work.h"
 
 namespace {
 
@@ -42,13 +44,13 @@ constexpr PainterEntry Painters[] = {
 };
 
 // The painter for kind whose copy passes its check; null draws the invalid marker instead. The copy
-// holds up to 69 characters (more for GS1's element strings), of which BarCodeTyp has judged
-// only the first 18 of the nine symbologies.
+// holds up to 69 characters (more for GS1's element strings and the 2D symbols), of which
+// BarCodeTyp has judged only the first 18 of the nine symbologies.
 const PainterEntry* FindPainter(int kind, const char* copy)
 {
     for (const PainterEntry& entry : Painters) {
         if (entry.code == kind) {
-            return SymbolCopyValid(kind, copy) != 0 ? &entry : nullptr;
+            return copy != nullptr && SymbolCopyValid(kind, copy) != 0 ? &entry : nullptr;
         }
     }
     return nullptr;
@@ -85,25 +87,14 @@ HFONT CreateLabelFont(const LOGFONTA* font, const RECT* layout, int* labelHeight
     return CreateFontIndirectA(&local);
 }
 
-} // namespace
-
-int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code) noexcept
+// SymbolDraw of the text as the symbology kind BarCodeTyp gave, in the call's memory work.
+int Draw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int kind,
+         const SymbolChoices& choices, SymbolWork* work)
 {
-    return SymbolDraw(dc, text, rect, font, code, LibraryChoices);
-}
-
-int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
-               const SymbolChoices& choices)
-{
-    // Nowhere to draw draws nothing; a null text is one no symbology accepts (BarCodeTyp's 0).
-    if (dc == nullptr || rect == nullptr) {
-        return 0;
-    }
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    int kind = BarCodeTyp(text, code);
-    char copy[SymbolMostCopied + 1];
-    lstrcpynA(copy, text != nullptr ? text : "", SymbolCopyLength(kind) + 1);
+    char copy[SymbolMostCharacters + 1];
+    const char* seen = SymbolCopy(kind, text != nullptr ? text : "", copy);
     RECT layout = Orient(rect, SymbolIs2D(kind));
     DrawState.qrLevel =
         choices.qrLevel >= QrLevelL && choices.qrLevel <= QrLevelH ? choices.qrLevel : QrLevelM;
@@ -119,9 +110,11 @@ int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font,
     }
 
     int result = 0;
-    const PainterEntry* painter = FindPainter(kind, copy);
+    const PainterEntry* painter = FindPainter(kind, seen);
     if (painter != nullptr) {
-        result = painter->paint(dc, copy, &layout, labelHeight);
+        DrawState.work = work;
+        result = painter->paint(dc, seen, &layout, labelHeight);
+        DrawState.work = nullptr;
     } else {
         DrawLabel(dc, layout.left, WrapAdd(layout.top, layout.bottom) / 2, "UNGUELTIG", 9);
     }
@@ -133,4 +126,26 @@ int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font,
         DeleteObject(labelFont);
     }
     return result;
+}
+
+} // namespace
+
+int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code) noexcept
+{
+    return SymbolDraw(dc, text, rect, font, code, LibraryChoices) == 1 ? 1 : 0;
+}
+
+int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
+               const SymbolChoices& choices)
+{
+    // Nowhere to draw draws nothing; a null text is one no symbology accepts (BarCodeTyp's 0).
+    if (dc == nullptr || rect == nullptr) {
+        return 0;
+    }
+    // One block for the call, which the check and the painter share; without it nothing is drawn.
+    SymbolWork work = NoSymbolWork;
+    const int kind = SymbolKind(text, code, &work);
+    const int result = work.failed ? 0 : Draw(dc, text, rect, font, kind, choices, &work);
+    SymbolWorkRelease(&work);
+    return work.failed ? -1 : result;
 }

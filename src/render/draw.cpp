@@ -3,7 +3,8 @@
 
 #include "render/render.h"
 
-thread_local OrientationState DrawState = {0, 0, 0, 0, 1, 0}; // QR level M, a square until a call sets them
+// QR level M, a square, no memory until a call sets them.
+thread_local OrientationState DrawState = {0, 0, 0, 0, 1, 0, nullptr};
 
 void DrawBar(HDC dc, int x1, int y1, int x2, int y2)
 {

@@ -6,15 +6,18 @@
 
 #include "platform/win32.h"
 
+struct SymbolWork;
+
 // Orientation of the current drawing call. In portrait, layout (x, y) lands on the device at
 // (originX + y, originY + span - x): the symbol turned 90 degrees counter-clockwise.
 struct OrientationState {
-    int escapement; // 0 landscape, 900 portrait; also the label font's escapement
-    int originX;    // caller's left edge, written in portrait only
-    int originY;    // caller's top edge, written in portrait only
-    int span;       // layout right - layout left
-    int qrLevel;    // the QR error correction level (QrLevel) of the current call
-    int dmShape;    // the Data Matrix shape (DmShape) of the current call
+    int escapement;   // 0 landscape, 900 portrait; also the label font's escapement
+    int originX;      // caller's left edge, written in portrait only
+    int originY;      // caller's top edge, written in portrait only
+    int span;         // layout right - layout left
+    int qrLevel;      // the QR error correction level (QrLevel) of the current call
+    int dmShape;      // the Data Matrix shape (DmShape) of the current call
+    SymbolWork* work; // the current call's memory for its symbols (symbols/work.h); null between calls
 };
 
 // Per thread, so that calls on different threads never disturb each other.

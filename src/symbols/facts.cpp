@@ -12,6 +12,7 @@
 #include "symbols/matrix.h"
 #include "symbols/qr/qr.h"
 #include "symbols/width/width.h"
+#include "symbols/work.h"
 
 namespace {
 
@@ -29,31 +30,37 @@ struct Facts {
     int code;
     int (*copyValid)(const char* copy); // null where BarCodeTyp's rule already covers the whole text
     int grid;
-    int (*units)(const char* text);
+    int (*units)(const char* text, SymbolWork* work); // in the call's memory
     int quietLeft, quietRight;
     int addOnGap;
     int copyLength; // the characters of Bar2Hdc's copy, SymbolMostCharacters where 0
 };
 
+// The width-coded symbologies count their units without the call's memory.
+template <int (*Count)(const char* text)> int Plain(const char* text, SymbolWork*)
+{
+    return Count(text);
+}
+
 // clang-format off
 constexpr Facts Symbols[] = {
-    {BAR_ISBN,    IsbnSymbolTextValid, Ean13Grid, nullptr,        3,  3,  5, 0},
-    {BAR_EAN13,   nullptr,             Ean13Grid, nullptr,        3,  3,  5, 0},
-    {BAR_EAN8,    nullptr,             Ean8Grid,  nullptr,        7,  7,  0, 0},
-    {BAR_UPC12,   nullptr,             UpcGrid,   nullptr,        7,  7,  7, 0},
-    {BAR_EAN5,    nullptr,             Ean5Grid,  nullptr,        7,  3,  0, 0},
-    {BAR_EAN2,    nullptr,             Ean2Grid,  nullptr,        7,  3,  0, 0},
-    {BAR_2OF5,    TwoOfFiveTextValid,  0,         TwoOfFiveUnits, 10, 6,  0, 0},
-    {BAR_CODABAR, CodabarTextValid,    0,         CodabarModules, 10, 10, 0, 0},
-    {BAR_3OF9,    Code39TextValid,     0,         Code39Units,    10, 10, 0, 0},
-    {BAR_CODE128, Code128TextValid,    0,         Code128Modules, 10, 10, 0, 0},
-    {BAR_GS1_128, nullptr,             0,         Gs1_128Modules, 10, 10, 0, Gs1MostText},
-    {BAR_ITF14,   Itf14TextValid,      Itf14Grid, nullptr,        0,  0,  0, 0},
-    {BAR_ISBN13,  Isbn13SymbolTextValid, Ean13Grid, nullptr,      3,  3,  5, 0},
-    {BAR_QR,      nullptr,             0,         QrSide,         4,  4,  0, QrMostCharacters},
-    {BAR_GS1_QR,  nullptr,             0,         Gs1QrSide,      4,  4,  0, Gs1MostText},
-    {BAR_DATAMATRIX, nullptr,          0,         DataMatrixSide, 1,  1,  0, DmMostCharacters},
-    {BAR_GS1_DATAMATRIX, nullptr,      0,         Gs1DataMatrixSide, 1, 1, 0, Gs1MostText},
+    {BAR_ISBN,    IsbnSymbolTextValid, Ean13Grid, nullptr,               3,  3,  5, 0},
+    {BAR_EAN13,   nullptr,             Ean13Grid, nullptr,               3,  3,  5, 0},
+    {BAR_EAN8,    nullptr,             Ean8Grid,  nullptr,               7,  7,  0, 0},
+    {BAR_UPC12,   nullptr,             UpcGrid,   nullptr,               7,  7,  7, 0},
+    {BAR_EAN5,    nullptr,             Ean5Grid,  nullptr,               7,  3,  0, 0},
+    {BAR_EAN2,    nullptr,             Ean2Grid,  nullptr,               7,  3,  0, 0},
+    {BAR_2OF5,    TwoOfFiveTextValid,  0,         Plain<TwoOfFiveUnits>, 10, 6,  0, 0},
+    {BAR_CODABAR, CodabarTextValid,    0,         Plain<CodabarModules>, 10, 10, 0, 0},
+    {BAR_3OF9,    Code39TextValid,     0,         Plain<Code39Units>,    10, 10, 0, 0},
+    {BAR_CODE128, Code128TextValid,    0,         Code128Modules,        10, 10, 0, 0},
+    {BAR_GS1_128, nullptr,             0,         Gs1_128Modules,        10, 10, 0, Gs1MostText},
+    {BAR_ITF14,   Itf14TextValid,      Itf14Grid, nullptr,               0,  0,  0, 0},
+    {BAR_ISBN13,  Isbn13SymbolTextValid, Ean13Grid, nullptr,             3,  3,  5, 0},
+    {BAR_QR,      nullptr,             0,         QrSide,                4,  4,  0, QrMostCharacters},
+    {BAR_GS1_QR,  nullptr,             0,         Gs1QrSide,             4,  4,  0, Gs1MostText},
+    {BAR_DATAMATRIX, nullptr,          0,         DataMatrixSide,        1,  1,  0, DmMostCharacters},
+    {BAR_GS1_DATAMATRIX, nullptr,      0,         Gs1DataMatrixSide,     1,  1,  0, Gs1MostText},
 };
 
 // clang-format on
@@ -96,29 +103,42 @@ int SymbolMatrixModule(int code, int columns, int rows, int width, int height, c
                : 0;
 }
 
-bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, int* columns, int* rows)
+namespace {
+
+// SymbolMatrix in the call's memory.
+bool MatrixOf(int code, const char* text, const SymbolChoices& choices, SymbolWork* work, int* columns,
+              int* rows)
 {
     if (code == BAR_QR || code == BAR_GS1_QR) {
-        QrSymbol symbol;
         const auto level = static_cast<QrLevel>(choices.qrLevel);
-        if ((code == BAR_QR ? QrOfText(text, level, &symbol) : QrOfElementStrings(text, level, &symbol)) ==
-            0) {
+        const QrSymbol* symbol =
+            code == BAR_QR ? QrOfText(text, level, work) : QrOfElementStrings(text, level, work);
+        if (symbol == nullptr) {
             return false;
         }
-        *columns = *rows = symbol.side;
+        *columns = *rows = symbol->side;
         return true;
     }
-    DmSymbol symbol;
     const auto shape = static_cast<DmShape>(choices.dmShape);
-    const int made = code == BAR_DATAMATRIX       ? DmOfText(text, shape, &symbol)
-                     : code == BAR_GS1_DATAMATRIX ? DmOfElementStrings(text, shape, &symbol)
-                                                  : 0;
-    if (made == 0) {
+    const DmSymbol* symbol = code == BAR_DATAMATRIX       ? DmOfText(text, shape, work)
+                             : code == BAR_GS1_DATAMATRIX ? DmOfElementStrings(text, shape, work)
+                                                          : nullptr;
+    if (symbol == nullptr) {
         return false;
     }
-    *columns = symbol.size->columns;
-    *rows = symbol.size->rows;
+    *columns = symbol->size->columns;
+    *rows = symbol->size->rows;
     return true;
+}
+
+} // namespace
+
+bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, int* columns, int* rows)
+{
+    SymbolWork work = NoSymbolWork;
+    const bool made = MatrixOf(code, text, choices, &work, columns, rows);
+    SymbolWorkRelease(&work);
+    return made;
 }
 
 int SymbolCopyLength(int code)
@@ -133,12 +153,21 @@ int SymbolCopyValid(int code, const char* copy)
     return facts != nullptr && (facts->copyValid == nullptr || facts->copyValid(copy) != 0) ? 1 : 0;
 }
 
+const char* SymbolCopy(int code, const char* text, char* copy)
+{
+    const int length = SymbolCopyLength(code);
+    if (length > SymbolMostCharacters) {
+        return lstrlenA(text) <= length ? text : nullptr;
+    }
+    lstrcpynA(copy, text, length + 1);
+    return copy;
+}
+
 bool SymbolTakes(int code, const char* text)
 {
-    char copy[SymbolMostCopied + 1];
-    lstrcpynA(copy, text, SymbolCopyLength(code) + 1);
+    // A text no longer than Bar2Hdc's copy is its own copy.
     return BarCodeTyp(text, code) == code && lstrlenA(text) <= SymbolCopyLength(code) &&
-           SymbolCopyValid(code, copy) != 0;
+           SymbolCopyValid(code, text) != 0;
 }
 
 char SymbolCheckCharacter(int code, const char* data)
@@ -165,10 +194,16 @@ int SymbolUnits(int code, const char* text)
     if (facts == nullptr) {
         return 0;
     }
+    if (facts->units == nullptr) {
+        return facts->grid;
+    }
     // As the painter sees the text: Bar2Hdc's copy.
-    char copy[SymbolMostCopied + 1];
-    lstrcpynA(copy, text, SymbolCopyLength(code) + 1);
-    return facts->units != nullptr ? facts->units(copy) : facts->grid;
+    char copy[SymbolMostCharacters + 1];
+    const char* seen = SymbolCopy(code, text, copy);
+    SymbolWork work = NoSymbolWork;
+    const int units = seen != nullptr ? facts->units(seen, &work) : 0;
+    SymbolWorkRelease(&work);
+    return units;
 }
 
 void SymbolQuietZones(int code, int* left, int* right)

@@ -28,6 +28,11 @@ constexpr int SymbolMostCharacters = 69;
 constexpr int SymbolMostCopied = 7089;
 int SymbolCopyLength(int code);
 
+// The text the painter of code draws: its first SymbolCopyLength(code) characters, copied into copy
+// (room for SymbolMostCharacters and the terminator) for the symbologies of no more, else the text
+// itself; null when the text is longer, which BarCodeTyp never accepts as code.
+const char* SymbolCopy(int code, const char* text, char* copy);
+
 // Whether code is a 2D symbology (QR Code, Data Matrix and their GS1 forms): never turned.
 bool SymbolIs2D(int code);
 
@@ -52,7 +57,8 @@ bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, int*
 // height with the label of font: whole units; 0 when none fits.
 int SymbolMatrixModule(int code, int columns, int rows, int width, int height, const LOGFONTA* font);
 
-// Bar2Hdc with the choices given.
+// Bar2Hdc with the choices given: 1 drawn, 0 not (the invalid marker drawn where no symbology of
+// code takes the text), -1 when the call's memory cannot be had (nothing drawn).
 int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
                const SymbolChoices& choices);
 

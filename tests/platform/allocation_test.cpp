@@ -40,6 +40,8 @@ const AllocationCase CASES[] = {
     {Wmf,    "4006381333931", BAR_EAN13,   nullptr,      4000,  1500},
     {Record, "4006381333931", BAR_EAN13,   nullptr,      4000,  1500},
     {Record, "CODE39CODE39CODE39CODE39CODE39CODE39CODE", BAR_3OF9, nullptr, 40000, 1500}, // outgrows the first buffer
+    {Bmp,    "HELLO WORLD 123", BAR_QR,         nullptr,      300,   400 }, // the symbol's block too
+    {Wmf,    "Hello, World 123", BAR_DATAMATRIX, nullptr,     4000,  5000},
 };
 
 // clang-format on

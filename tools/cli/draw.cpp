@@ -79,7 +79,7 @@ int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int h
     if (metafile != nullptr) {
         DeleteMetaFile(metafile);
     }
-    return !copied || !added ? BAR_OUT_NO_RESOURCE : drawn == 0 ? BAR_OUT_INVALID : BAR_OUT_OK;
+    return !copied || !added || drawn < 0 ? BAR_OUT_NO_RESOURCE : drawn == 0 ? BAR_OUT_INVALID : BAR_OUT_OK;
 }
 
 // Plays records into a device context moved by (dx, dy): labels in the fonts they are recorded

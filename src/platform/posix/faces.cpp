@@ -2,17 +2,19 @@
 // bounded table shares the open faces between threads.
 #include "platform/posix/faces.h"
 
-#include "platform/posix/codepage.h"
-#include "platform/family.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
+
+#include "platform/family.h"
+#include "platform/posix/codepage.h"
 #include FT_TRUETYPE_TABLES_H
 #include <list>
 #include <map>
+#include <new>
+#include <pthread.h>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -23,6 +25,8 @@ namespace {
 
 // Cell height GDI picks for lfHeight 0.
 constexpr int DefaultCellHeight = 16;
+// The stack of the font thread: room for FreeType and fontconfig, whatever their configuration.
+constexpr size_t FontStackSize = 1u << 20;
 // Larger characters are drawn at this em height: a label is never taller than a page.
 constexpr int LargestEm = 4096;
 
@@ -77,23 +81,41 @@ std::string Utf8Face(const char* face, size_t size)
     return utf8;
 }
 
-// fontconfig's match for a font; an unknown name falls back to a monospace face. Null when
-// fontconfig offers nothing; the caller destroys it.
-FcPattern* MatchPattern(const LOGFONTA& font)
+// What fontconfig is asked for a font: the face name in UTF-8, bold, italic; and its match.
+struct MatchJob {
+    const char* face;
+    bool bold, italic;
+    FcPattern* match;
+};
+
+// Runs on the font thread: fontconfig allocates with malloc and throws nothing.
+void Match(void* data)
 {
-    std::string face = Utf8Face(font.lfFaceName, sizeof font.lfFaceName);
+    auto* job = static_cast<MatchJob*>(data);
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(job->face));
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, font.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, font.lfItalic != 0 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_WEIGHT, job->bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, job->italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    job->match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
-    return match;
+}
+
+// fontconfig's match for a font, made on the font thread; an unknown name falls back to a
+// monospace face. Null when fontconfig offers nothing; the caller destroys it. Throws
+// std::bad_alloc when the name cannot be converted or the thread cannot be made.
+FcPattern* MatchPattern(const LOGFONTA& font)
+{
+    std::string face = Utf8Face(font.lfFaceName, sizeof font.lfFaceName);
+    MatchJob job = {face.c_str(), font.lfWeight >= 600, font.lfItalic != 0, nullptr};
+    if (!OnFontStack(Match, &job)) {
+        throw std::bad_alloc();
+    }
+    return job.match;
 }
 
 // The file fontconfig offers for a face name, and its index in that file.
@@ -252,6 +274,40 @@ Metrics MetricsFor(const LOGFONTA& font)
 std::recursive_mutex& FaceLock() noexcept
 {
     return Faces().lock;
+}
+
+namespace {
+
+// What the font thread is to run.
+struct FontTask {
+    void (*work)(void*);
+    void* data;
+};
+
+void* RunFontTask(void* data)
+{
+    const auto* task = static_cast<const FontTask*>(data);
+    task->work(task->data);
+    return nullptr;
+}
+
+} // namespace
+
+bool OnFontStack(void (*work)(void*), void* data) noexcept
+{
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) {
+        return false;
+    }
+    FontTask task = {work, data};
+    pthread_t thread;
+    const bool started = pthread_attr_setstacksize(&attributes, FontStackSize) == 0 &&
+                         pthread_create(&thread, &attributes, RunFontTask, &task) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started) {
+        pthread_join(thread, nullptr);
+    }
+    return started;
 }
 
 int OpenFaces() noexcept

@@ -38,6 +38,12 @@ std::recursive_mutex& FaceLock() noexcept;
 // FreeType faces open now.
 int OpenFaces() noexcept;
 
+// Runs work(data) on a thread of the layer's own and waits for it: FreeType's monochrome
+// rasteriser keeps its 16 KB render pool on the stack and fontconfig reads its configuration on
+// the first match some 80 KB deep, which a caller's thread of 64 KB cannot hold. False when no
+// such thread can be made. work must not throw.
+bool OnFontStack(void (*work)(void*), void* data) noexcept;
+
 } // namespace gdi
 
 #endif

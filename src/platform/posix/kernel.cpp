@@ -69,9 +69,11 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes) noexcept
     if (faults::Faulted(LINORA_FAULT_ALLOC)) {
         return nullptr;
     }
-    // Every block is zero-filled; GMEM_ZEROINIT only says so.
-    (void)flags;
-    auto* data = static_cast<unsigned char*>(std::calloc(bytes > 0 ? bytes : 1, 1));
+    // Zero-filled when asked, as Windows fills them; a block for the caller to fill is left as it
+    // comes, which spares a large one the clearing.
+    const size_t size = bytes > 0 ? bytes : 1;
+    auto* data =
+        static_cast<unsigned char*>((flags & GMEM_ZEROINIT) != 0 ? std::calloc(size, 1) : std::malloc(size));
     auto* block = data != nullptr ? new (std::nothrow) kernel::Block{bytes, 0, data} : nullptr;
     if (block != nullptr) {
         try {

@@ -1,5 +1,5 @@
-// Text of our GDI subset: glyphs rendered by FreeType without anti-aliasing, cached per thread,
-// and placed by GDI's alignment rules, turned by quarter turns for an escapement.
+// Text of our GDI subset: glyphs rendered by FreeType without anti-aliasing on the font thread,
+// cached per thread, and placed by GDI's alignment rules, turned by quarter turns for an escapement.
 #include "platform/win32.h"
 
 #include <algorithm>
@@ -91,16 +91,55 @@ GlyphCache& ThreadGlyphs() noexcept
     return cache;
 }
 
-const Glyph& CachedGlyph(const Metrics& m, uint16_t character)
+GlyphKey KeyOf(const Metrics& m, uint16_t character)
 {
-    GlyphCache& cache = ThreadGlyphs();
-    GlyphKey key{m.face->id, m.size26_6, character};
-    auto found = cache.glyphs.find(key);
-    if (found == cache.glyphs.end()) {
-        found = cache.glyphs.emplace(key, Render(m, character)).first;
-        cache.bytes += found->second.ink.size() + sizeof(Glyph);
+    return GlyphKey{m.face->id, m.size26_6, character};
+}
+
+// The characters of a text the cache lacks, and their glyphs once rendered.
+struct Rendering {
+    const Metrics* metrics;
+    std::vector<uint16_t> characters;
+    std::vector<Glyph> glyphs;
+    bool failed;
+};
+
+// Runs on the font thread, where FreeType's rasteriser has room.
+void RenderAll(void* data)
+{
+    auto* job = static_cast<Rendering*>(data);
+    try {
+        for (uint16_t character : job->characters) {
+            job->glyphs.push_back(Render(*job->metrics, character));
+        }
+    } catch (const std::bad_alloc&) {
+        job->failed = true;
     }
-    return found->second;
+}
+
+// Renders the characters of a text the cache lacks, all on one run of the font thread, into the
+// cache; may throw std::bad_alloc.
+void RenderMissing(const Metrics& m, const char* text, int count, GlyphCache* cache)
+{
+    Rendering job = {&m, {}, {}, false};
+    for (int i = 0; i < count; ++i) {
+        const uint16_t character = UnicodeFromCp1252(static_cast<uint8_t>(text[i]));
+        if (cache->glyphs.count(KeyOf(m, character)) == 0 &&
+            std::find(job.characters.begin(), job.characters.end(), character) == job.characters.end()) {
+            job.characters.push_back(character);
+        }
+    }
+    if (job.characters.empty()) {
+        return;
+    }
+    job.glyphs.reserve(job.characters.size());
+    if (!OnFontStack(RenderAll, &job) || job.failed) {
+        throw std::bad_alloc();
+    }
+    for (size_t k = 0; k < job.characters.size(); ++k) {
+        auto added = cache->glyphs.emplace(KeyOf(m, job.characters[k]), std::move(job.glyphs[k])).first;
+        cache->bytes += added->second.ink.size() + sizeof(Glyph);
+    }
 }
 
 // Places text-frame pixels (u along the text, v down its lines) on the device for a quarter turn:
@@ -215,11 +254,12 @@ const std::vector<const Glyph*>& GlyphsOf(const Metrics& m, const char* text, in
         cache.glyphs.clear(); // before this call takes pointers into it
         cache.bytes = 0;
     }
+    RenderMissing(m, text, count, &cache);
     thread_local std::vector<const Glyph*> glyphs; // kept, so a label allocates nothing
     glyphs.clear();
     *width = 0;
     for (int i = 0; i < count; ++i) {
-        glyphs.push_back(&CachedGlyph(m, UnicodeFromCp1252(static_cast<uint8_t>(text[i]))));
+        glyphs.push_back(&cache.glyphs.at(KeyOf(m, UnicodeFromCp1252(static_cast<uint8_t>(text[i])))));
         *width += glyphs.back()->advance;
     }
     return glyphs;

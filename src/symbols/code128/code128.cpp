@@ -84,8 +84,8 @@ int PaintCode128Values(HDC dc, const int* values, int count, const RECT* layout,
 
 int PaintCode128(HDC dc, const char* text, const RECT* layout, int labelHeight)
 {
-    int values[Code128MostValues];
-    int count = Code128Values(text, values);
+    Code128Work* w = Code128WorkOf(DrawState.work);
+    const int count = w != nullptr ? Code128Values(text, &w->scratch.plan, w->values) : 0;
     if (count == 0) {
         return 0;
     }
@@ -97,5 +97,5 @@ int PaintCode128(HDC dc, const char* text, const RECT* layout, int labelHeight)
             shown[length++] = *c;
         }
     }
-    return PaintCode128Values(dc, values, count, layout, labelHeight, shown, length);
+    return PaintCode128Values(dc, w->values, count, layout, labelHeight, shown, length);
 }

@@ -39,10 +39,8 @@ enum Move : int { Character, Shifted, Pair, Function1, LatchA, LatchB, LatchC, T
 
 constexpr int Unreachable = 1 << 20;
 
-struct Plan {
-    int cost[Code128MostCharacters + 1][States];
-    unsigned char move[Code128MostCharacters + 1][States];
-};
+using Plan = Code128Plan;
+static_assert(sizeof Plan::cost[0] / sizeof(int) == States, "a cost for each state");
 
 // The symbol characters that reading text[i] in state takes, and the move: Unreachable when it
 // cannot.
@@ -161,22 +159,22 @@ int Code128TextValid(const char* text)
     return n >= 1 && n <= Code128MostCharacters ? 1 : 0;
 }
 
-int Code128Values(const char* text, int* values)
+int Code128Values(const char* text, Code128Plan* plan, int* values)
 {
     uint16_t characters[Code128MostCharacters];
     const int n = Code128TextValid(text) != 0 ? lstrlenA(text) : 0;
     for (int i = 0; i < n; ++i) {
         characters[i] = static_cast<unsigned char>(text[i]);
     }
-    return Code128ValuesOf(characters, n, values);
+    return Code128ValuesOf(characters, n, plan, values);
 }
 
-int Code128ValuesOf(const uint16_t* text, int n, int* values)
+int Code128ValuesOf(const uint16_t* text, int n, Code128Plan* plan, int* values)
 {
     if (n < 1 || n > Code128MostCharacters) {
         return 0;
     }
-    Plan p;
+    Plan& p = *plan;
     for (int i = n; i >= 0; --i) {
         PlanAt(text, n, i, &p);
     }
@@ -196,9 +194,14 @@ int Code128ValuesOf(const uint16_t* text, int n, int* values)
     return count + 1;
 }
 
-int Code128Modules(const char* text)
+Code128Work* Code128WorkOf(SymbolWork* work)
 {
-    int values[Code128MostValues];
-    int count = Code128Values(text, values);
+    return SymbolWorkAs<Code128Work>(work);
+}
+
+int Code128Modules(const char* text, SymbolWork* work)
+{
+    Code128Work* w = Code128WorkOf(work);
+    int count = w != nullptr ? Code128Values(text, &w->scratch.plan, w->values) : 0;
     return count == 0 ? 0 : 11 * count + 13;
 }

@@ -21,11 +21,32 @@ bool BeyondLatin1(const char* text)
     return false;
 }
 
-// The characters of a text: its bytes, ISO 8859-1 to the readers; or, for a text beyond
-// ISO 8859-1, the ECI designator of UTF-8 and the text in UTF-8. -1 for an empty text or more than
-// DmMostCharacters characters.
-int TextCharacters(const char* text, uint16_t* characters)
+// What a Data Matrix call works in: the text's characters and the GS1 message they may come from,
+// the codewords for each shape, the symbol with the encoder's scratch, and the label.
+struct DmWork {
+    uint16_t characters[DmMostCharacters];
+    Gs1Message message;
+    uint8_t codewords[DmMostCodewords];
+    uint8_t rectangle[DmMostCodewords];
+    DmSymbol symbol;
+    DmScratch scratch;
+    char shown[DmMostCharacters + 1];
+};
+
+static_assert(1 + Gs1MostText + Gs1MostElements <= DmMostCharacters, "element strings' characters fit");
+
+// The call's memory as a Data Matrix call's; null when it cannot be had.
+DmWork* WorkOf(SymbolWork* work)
 {
+    return SymbolWorkAs<DmWork>(work);
+}
+
+// The characters of a text into the work's: its bytes, ISO 8859-1 to the readers; or, for a text
+// beyond ISO 8859-1, the ECI designator of UTF-8 and the text in UTF-8. -1 for an empty text or
+// more than DmMostCharacters characters.
+int TextCharacters(const char* text, DmWork* w)
+{
+    uint16_t* characters = w->characters;
     if (BeyondLatin1(text)) {
         bool eci = false;
         const int n = MatrixUtf8Of(text, characters + 1, DmMostCharacters - 1, &eci);
@@ -47,26 +68,23 @@ bool IsDigitCharacter(int c)
     return c >= '0' && c <= '9';
 }
 
-// GS1's characters of element strings as GS1 DataMatrix carries them, FNC1 first, the message
-// read into message; -1 when the text is not valid element strings.
-int ElementCharacters(const char* text, Gs1Message* message, uint16_t* characters)
+// GS1's characters of element strings as GS1 DataMatrix carries them into the work's, FNC1 first,
+// the message read into the work's; -1 when the text is not valid element strings.
+int ElementCharacters(const char* text, DmWork* w)
 {
     Gs1Reading reading;
-    if (Gs1Read(text, message, &reading) != Gs1Fine) {
+    if (Gs1Read(text, &w->message, &reading) != Gs1Fine) {
         return -1;
     }
-    characters[0] = DmFnc1Character;
-    return 1 + Gs1Characters(*message, DmFnc1Character, characters + 1);
+    w->characters[0] = DmFnc1Character;
+    return 1 + Gs1Characters(w->message, DmFnc1Character, w->characters + 1);
 }
 
-// The data codewords of n characters in a symbol of shape, or -1 when there are none or no symbol
-// holds them: what BarCodeTyp checks, without the symbol made.
-int Codewords(const uint16_t* characters, int n, DmShape shape, uint8_t* codewords = nullptr)
+// The data codewords of n of the work's characters in a symbol of shape into codewords, or -1 when
+// there are none or no symbol holds them: what BarCodeTyp checks, without the symbol made.
+int Codewords(DmWork* w, int n, DmShape shape, uint8_t* codewords)
 {
-    uint8_t scratch[DmMostCodewords];
-    return n > 0 ? DmCodewords(characters, n, shape, codewords != nullptr ? codewords : scratch,
-                               DmMostCodewords)
-                 : -1;
+    return n > 0 ? DmCodewords(w->characters, n, shape, &w->scratch, codewords, DmMostCodewords) : -1;
 }
 
 // A bound the fewest codewords of n characters never exceed: the least of the encodations in one
@@ -95,38 +113,44 @@ int FewestBound(const uint16_t* characters, int n)
     return 2 * first + (bound < bytes ? bound : bytes);
 }
 
-// Whether n characters fit the largest square: surely where a bound of their fewest codewords
-// does; else as encoded.
-bool FitsSquare(const uint16_t* characters, int n)
+// Whether n of the work's characters fit the largest square: surely where a bound of their fewest
+// codewords does; else as encoded.
+bool FitsSquare(DmWork* w, int n)
 {
-    return n > 0 && (FewestBound(characters, n) <= DmSizes[DmSizeCount - 1].data ||
-                     Codewords(characters, n, DmSquare) > 0);
+    return n > 0 && (FewestBound(w->characters, n) <= DmSizes[DmSizeCount - 1].data ||
+                     Codewords(w, n, DmSquare, w->codewords) > 0);
 }
 
-// The smallest size of shape that holds n characters, or null; in the fewest codewords for that
-// shape, which codewords receives.
-const DmSize* SizeOf(const uint16_t* characters, int n, DmShape shape, uint8_t* codewords, int* count)
+// The smallest size of shape that holds n of the work's characters, or null; in the fewest
+// codewords for that shape, which codewords receives.
+const DmSize* SizeOf(DmWork* w, int n, DmShape shape, uint8_t* codewords, int* count)
 {
-    *count = Codewords(characters, n, shape, codewords);
+    *count = Codewords(w, n, shape, codewords);
     return *count > 0 ? DmSizeFor(*count, shape) : nullptr;
 }
 
-// The symbol of n characters: of shape, or for either shape the one of fewer modules (the square on
-// a tie), each encoded for its own shape, whose ends fit the codewords to different sizes.
-int SymbolOf(const uint16_t* characters, int n, DmShape shape, DmSymbol* symbol)
+// The symbol of n of the work's characters, the work's: of shape, or for either shape the one of
+// fewer modules (the square on a tie), each encoded for its own shape, whose ends fit the
+// codewords to different sizes. Null when none holds them.
+const DmSymbol* SymbolOf(DmWork* w, int n, DmShape shape)
 {
-    uint8_t codewords[DmMostCodewords], rectangle[DmMostCodewords];
     int count = 0, rectangleCount = 0;
-    const DmSize* size = SizeOf(characters, n, shape == DmAnyShape ? DmSquare : shape, codewords, &count);
+    const DmSize* size = SizeOf(w, n, shape == DmAnyShape ? DmSquare : shape, w->codewords, &count);
+    const uint8_t* codewords = w->codewords;
     if (shape == DmAnyShape) {
-        const DmSize* other = SizeOf(characters, n, DmRectangle, rectangle, &rectangleCount);
+        const DmSize* other = SizeOf(w, n, DmRectangle, w->rectangle, &rectangleCount);
         if (other != nullptr &&
             (size == nullptr || other->rows * other->columns < size->rows * size->columns)) {
-            return DmSymbolOf(rectangle, rectangleCount, DmRectangle, symbol);
+            size = other;
+            codewords = w->rectangle;
+            count = rectangleCount;
+            shape = DmRectangle;
+        } else {
+            shape = DmSquare;
         }
-        shape = DmSquare;
     }
-    return size != nullptr ? DmSymbolOf(codewords, count, shape, symbol) : 0;
+    return size != nullptr && DmSymbolOf(codewords, count, shape, &w->scratch, &w->symbol) != 0 ? &w->symbol
+                                                                                                : nullptr;
 }
 
 DmShape ChosenShape()
@@ -142,72 +166,71 @@ int Paint(HDC dc, const DmSymbol& symbol, const RECT* layout, int labelHeight, c
                        labelHeight, shown, length);
 }
 
+// Modules a side of the square symbol of n of the work's characters; 0 when there is none.
+int SquareSide(DmWork* w, int n)
+{
+    int count = 0;
+    const DmSize* size = SizeOf(w, n, DmSquare, w->codewords, &count);
+    return size != nullptr ? size->columns : 0;
+}
+
 } // namespace
 
-int DmOfText(const char* text, DmShape shape, DmSymbol* symbol)
+const DmSymbol* DmOfText(const char* text, DmShape shape, SymbolWork* work)
 {
-    uint16_t characters[DmMostCharacters];
-    return SymbolOf(characters, TextCharacters(text, characters), shape, symbol);
+    DmWork* w = WorkOf(work);
+    return w != nullptr ? SymbolOf(w, TextCharacters(text, w), shape) : nullptr;
 }
 
-int DmOfElementStrings(const char* text, DmShape shape, DmSymbol* symbol)
+const DmSymbol* DmOfElementStrings(const char* text, DmShape shape, SymbolWork* work)
 {
-    Gs1Message message;
-    uint16_t characters[1 + Gs1MostText + Gs1MostElements];
-    return SymbolOf(characters, ElementCharacters(text, &message, characters), shape, symbol);
+    DmWork* w = WorkOf(work);
+    return w != nullptr ? SymbolOf(w, ElementCharacters(text, w), shape) : nullptr;
 }
 
-int DataMatrixTextValid(const char* text)
+int DataMatrixTextValid(const char* text, SymbolWork* work)
 {
-    uint16_t characters[DmMostCharacters];
-    return FitsSquare(characters, TextCharacters(text, characters)) ? 1 : 0;
+    DmWork* w = WorkOf(work);
+    return w != nullptr && FitsSquare(w, TextCharacters(text, w)) ? 1 : 0;
 }
 
-int Gs1DataMatrixTextValid(const char* text)
+int Gs1DataMatrixTextValid(const char* text, SymbolWork* work)
 {
-    Gs1Message message;
-    uint16_t characters[1 + Gs1MostText + Gs1MostElements];
-    return FitsSquare(characters, ElementCharacters(text, &message, characters)) ? 1 : 0;
+    DmWork* w = WorkOf(work);
+    return w != nullptr && FitsSquare(w, ElementCharacters(text, w)) ? 1 : 0;
 }
 
-int DataMatrixSide(const char* text)
+int DataMatrixSide(const char* text, SymbolWork* work)
 {
-    uint16_t characters[DmMostCharacters];
-    uint8_t codewords[DmMostCodewords];
-    int count = 0;
-    const DmSize* size = SizeOf(characters, TextCharacters(text, characters), DmSquare, codewords, &count);
-    return size != nullptr ? size->columns : 0;
+    DmWork* w = WorkOf(work);
+    return w != nullptr ? SquareSide(w, TextCharacters(text, w)) : 0;
 }
 
-int Gs1DataMatrixSide(const char* text)
+int Gs1DataMatrixSide(const char* text, SymbolWork* work)
 {
-    Gs1Message message;
-    uint16_t characters[1 + Gs1MostText + Gs1MostElements];
-    uint8_t codewords[DmMostCodewords];
-    int count = 0;
-    const DmSize* size =
-        SizeOf(characters, ElementCharacters(text, &message, characters), DmSquare, codewords, &count);
-    return size != nullptr ? size->columns : 0;
+    DmWork* w = WorkOf(work);
+    return w != nullptr ? SquareSide(w, ElementCharacters(text, w)) : 0;
 }
 
 int PaintDataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight)
 {
-    DmSymbol symbol;
-    if (DmOfText(text, ChosenShape(), &symbol) == 0) {
+    DmWork* w = WorkOf(DrawState.work);
+    const DmSymbol* symbol = w != nullptr ? SymbolOf(w, TextCharacters(text, w), ChosenShape()) : nullptr;
+    if (symbol == nullptr) {
         return 0;
     }
-    char shown[DmMostCharacters + 1];
-    return Paint(dc, symbol, layout, labelHeight, shown, MatrixShown(text, shown, sizeof shown));
+    return Paint(dc, *symbol, layout, labelHeight, w->shown, MatrixShown(text, w->shown, sizeof w->shown));
 }
 
 int PaintGs1DataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight)
 {
-    DmSymbol symbol;
-    Gs1Message message;
-    uint16_t characters[1 + Gs1MostText + Gs1MostElements];
-    if (SymbolOf(characters, ElementCharacters(text, &message, characters), ChosenShape(), &symbol) == 0) {
+    DmWork* w = WorkOf(DrawState.work);
+    const DmSymbol* symbol = w != nullptr ? SymbolOf(w, ElementCharacters(text, w), ChosenShape()) : nullptr;
+    if (symbol == nullptr) {
         return 0;
     }
-    char shown[Gs1MostText + 3 * Gs1MostElements];
-    return Paint(dc, symbol, layout, labelHeight, shown, Gs1Shown(message, shown, sizeof shown));
+    // As long as the label of any element strings: their text and a computed check digit each.
+    constexpr int ShownSize = Gs1MostText + 3 * Gs1MostElements;
+    static_assert(ShownSize <= sizeof DmWork::shown, "the label fits");
+    return Paint(dc, *symbol, layout, labelHeight, w->shown, Gs1Shown(w->message, w->shown, ShownSize));
 }

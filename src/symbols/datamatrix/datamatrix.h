@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "symbols/reed_solomon.h"
+#include "symbols/work.h"
+
 // One symbol size of ISO/IEC 16022 table 7: rows and columns with the finder pattern, the data
 // regions' rows and columns (each without its finder) and how many lie down and across, the data
 // and error correction codewords, and the Reed-Solomon blocks they interleave in.
@@ -75,24 +78,49 @@ constexpr int DmFnc1Character = 256;
 // 241 and 27, for the bytes that follow it.
 constexpr int DmUtf8Character = 257;
 
-// The data codewords of n characters (bytes 0 to 255, DmFnc1Character) in the modes annex P's
-// look-ahead chooses, each mode's end fitted to the smallest symbol of shape that holds them, at
-// most most of them: their count, or -1 when they are more or no symbol holds them.
-int DmLookAheadCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most);
-
-// The same in the fewest codewords, never more than the look-ahead's: a shortest path over the
-// characters and what each mode's open triplet or quadruple holds, costed as the mode encoders
-// write. -1 also for no characters or one above DmFnc1Character. What the painters draw.
-int DmCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most);
+// The most characters of a Data Matrix text: 144 x 144's 1558 codewords of digit pairs.
+constexpr int DmMostCharacters = 3116;
 
 // The encodation modes (ISO/IEC 16022 5.2), a plan's mode for each character.
 enum DmMode : uint8_t { DmAscii, DmC40, DmText, DmX12, DmEdifact, DmBase256 };
 
+// The states of DmCodewords' shortest path after a character: the mode and how far its open
+// triplet or quadruple is filled.
+constexpr int DmPathStates = 16;
+
+// What the encodation and the symbol are worked out in: the shortest path's states before each
+// character and its plan; the values of an open C40, Text or X12 run and a Base 256 run's bytes;
+// the codewords with their error correction, one block's data, the generator's products and the
+// mapping matrix with the modules placed in it. The caller's, like the codewords and the symbol.
+struct DmScratch {
+    uint8_t from[(DmMostCharacters + 1) * DmPathStates];
+    DmMode plan[DmMostCharacters];
+    int values[DmMostCodewords * 2 + 8];
+    int sizes[DmMostCodewords * 2];
+    int bytes[DmMostCodewords + 2];
+    uint8_t codewords[DmMostCodewords];
+    uint8_t block[DmMostCodewords];
+    RsProducts products;
+    uint8_t dark[132 * 132]; // the 144 x 144's mapping matrix, the largest
+    uint8_t placed[132 * 132];
+};
+
+// The data codewords of n characters (bytes 0 to 255, DmFnc1Character) in the modes annex P's
+// look-ahead chooses, each mode's end fitted to the smallest symbol of shape that holds them, at
+// most most of them: their count, or -1 when they are more or no symbol holds them.
+int DmLookAheadCodewords(const uint16_t* text, int n, DmShape shape, DmScratch* scratch, uint8_t* codewords,
+                         int most);
+
+// The same in the fewest codewords, never more than the look-ahead's: a shortest path over the
+// characters and what each mode's open triplet or quadruple holds, costed as the mode encoders
+// write. -1 also for no characters or one above DmFnc1Character. What the painters draw.
+int DmCodewords(const uint16_t* text, int n, DmShape shape, DmScratch* scratch, uint8_t* codewords, int most);
+
 // The data codewords of the look-ahead's encoders with each character latched to or left in the
 // mode of plan (n of them) instead, each mode's end fitted alike: characters a mode's end gives
 // back to ASCII stay in ASCII. Returns as DmLookAheadCodewords.
-int DmPlannedCodewords(const uint16_t* text, int n, const DmMode* plan, DmShape shape, uint8_t* codewords,
-                       int most);
+int DmPlannedCodewords(const uint16_t* text, int n, const DmMode* plan, DmShape shape, DmScratch* scratch,
+                       uint8_t* codewords, int most);
 
 // What each character (0 to DmFnc1Character) takes in each mode, and its values in C40 and Text
 // (ISO/IEC 16022 tables 9 and 10): worked out at compile time, looked up by the encoders.
@@ -120,8 +148,8 @@ int DmCapacity(int count, DmShape shape);
 // The error correction codewords of a size's data codewords, each block's from the data
 // codewords it takes (every blocks-th, ISO/IEC 16022 5.7), interleaved after them the same way
 // (the 144 x 144's beginning with its two shorter blocks): GF(256) with x^8 + x^5 + x^3 + x^2 + 1,
-// the generator's roots alpha^1 to alpha^ecc.
-void DmErrorCorrection(const DmSize& size, uint8_t* codewords);
+// the generator's roots alpha^1 to alpha^ecc. Worked out in the scratch's block and products.
+void DmErrorCorrection(const DmSize& size, DmScratch* scratch, uint8_t* codewords);
 
 // The smallest size of shape that holds count data codewords (a square on a tie); null for none.
 const DmSize* DmSizeFor(int count, DmShape shape);
@@ -130,38 +158,38 @@ const DmSize* DmSizeFor(int count, DmShape shape);
 // shape that holds them (a square on a tie), its pad codewords (5.2.3, randomised by the 253-state
 // algorithm of annex B), error correction, the placement of annex F and the finder patterns.
 // Returns 0 when no size holds them.
-int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmSymbol* symbol);
+int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmScratch* scratch, DmSymbol* symbol);
 
 // The light margin round a symbol, in modules (ISO/IEC 16022: one all round); the painters leave it between
 // the symbol and its text.
 constexpr int DmQuietZone = 1;
 
-// The most characters of a Data Matrix text: 144 x 144's 1558 codewords of digit pairs.
-constexpr int DmMostCharacters = 3116;
-
 // The symbol of a code page 1252 text of shape (for either shape the one of fewer modules): its bytes, which
 // readers take in ISO/IEC 16022's default character set, ISO 8859-1; a text with a character of 0x80 to 0x9F
-// that ISO 8859-1 lacks (the euro sign...) in UTF-8 under ECI 26. 0 when the text is empty or no symbol of
-// shape holds it.
-int DmOfText(const char* text, DmShape shape, DmSymbol* symbol);
+// that ISO 8859-1 lacks (the euro sign...) in UTF-8 under ECI 26. Made in the call's memory work and
+// valid while the call holds it; null when the text is empty, no symbol of shape holds it or the
+// memory cannot be had.
+const DmSymbol* DmOfText(const char* text, DmShape shape, SymbolWork* work);
 
 // The symbol of GS1 element strings (see symbols/gs1/gs1.h) of shape: FNC1 first, FNC1 after each
-// field not of predefined length but the last; 0 when the text is not valid element strings or
-// no symbol of shape holds them.
-int DmOfElementStrings(const char* text, DmShape shape, DmSymbol* symbol);
+// field not of predefined length but the last, made the same way; null when the text is not valid
+// element strings or no symbol of shape holds them.
+const DmSymbol* DmOfElementStrings(const char* text, DmShape shape, SymbolWork* work);
 
-// 1 when the painters of BAR_DATAMATRIX and BAR_GS1_DATAMATRIX draw text (as a square).
-int DataMatrixTextValid(const char* text);
-int Gs1DataMatrixTextValid(const char* text);
+// 1 when the painters of BAR_DATAMATRIX and BAR_GS1_DATAMATRIX draw text (as a square), worked out
+// in the call's memory; 0 also when it cannot be had.
+int DataMatrixTextValid(const char* text, SymbolWork* work);
+int Gs1DataMatrixTextValid(const char* text, SymbolWork* work);
 
 // Modules a side of the square symbol of text; 0 when there is none.
-int DataMatrixSide(const char* text);
-int Gs1DataMatrixSide(const char* text);
+int DataMatrixSide(const char* text, SymbolWork* work);
+int Gs1DataMatrixSide(const char* text, SymbolWork* work);
 
-// Symbol painters for BAR_DATAMATRIX and BAR_GS1_DATAMATRIX in DrawState's shape: squares of whole
-// logical units a module, the largest that fit the layout less the label and the quiet zone above
-// it, at its top centre; the text below (GS1 DataMatrix: its AIs in parentheses), centred,
-// DmQuietZone modules below the symbol. Leave the text alignment as they found it.
+// Symbol painters for BAR_DATAMATRIX and BAR_GS1_DATAMATRIX in DrawState's shape and memory for the
+// call: squares of whole logical units a module, the largest that fit the layout less the label and
+// the quiet zone above it, at its top centre; the text below (GS1 DataMatrix: its AIs in
+// parentheses), centred, DmQuietZone modules below the symbol. Leave the text alignment as they
+// found it; 0 without the memory.
 int PaintDataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight);
 int PaintGs1DataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight);
 

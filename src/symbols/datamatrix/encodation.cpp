@@ -47,7 +47,8 @@ constexpr bool NativeEdifact(int c)
 }
 
 // The state of an encodation: the text, where it has come to, the codewords written, the mode in
-// force, the symbol shape the end of data is fitted to, and the plan of the modes if one is given.
+// force, the symbol shape the end of data is fitted to, the plan of the modes if one is given, and
+// the scratch an open run's values or bytes are kept in.
 struct Encoder {
     const uint16_t* text;
     int n, at;
@@ -58,6 +59,7 @@ struct Encoder {
     const DmMode* plan; // null for the look-ahead
     int givenBack;      // from here on a mode's end gave the characters back to ASCII
     bool full;          // more codewords than most
+    DmScratch* scratch;
 };
 
 void Put(Encoder* e, int codeword)
@@ -334,7 +336,7 @@ void EndTriplets(Encoder* e, int* values, int length, const int* sizes, int char
 // triplet's end or the text ends.
 void EncodeTriplets(Encoder* e, bool text)
 {
-    int values[DmMostCodewords * 2 + 8], sizes[DmMostCodewords * 2], length = 0, characters = 0;
+    int *values = e->scratch->values, *sizes = e->scratch->sizes, length = 0, characters = 0;
     const DmMode self = text ? DmText : DmC40;
     while (e->at < e->n && length < DmMostCodewords * 2) {
         const int c = e->text[e->at++], n = DmValues(c, self);
@@ -354,7 +356,7 @@ void EncodeTriplets(Encoder* e, bool text)
 // a character X12 lacks comes.
 void EncodeX12(Encoder* e)
 {
-    int values[DmMostCodewords * 2 + 8], sizes[DmMostCodewords * 2], length = 0;
+    int *values = e->scratch->values, *sizes = e->scratch->sizes, length = 0;
     while (e->at < e->n && NativeX12(e->text[e->at]) && length < DmMostCodewords * 2) {
         const int c = e->text[e->at++];
         values[length] = c == '\r'    ? 0
@@ -444,7 +446,8 @@ void EncodeEdifact(Encoder* e)
 // out where the bytes end the symbol exactly), each randomised by the 255-state algorithm of annex B.
 void EncodeBase256(Encoder* e)
 {
-    int bytes[DmMostCodewords + 2], length = 0;
+    int* bytes = e->scratch->bytes;
+    int length = 0;
     bytes[length++] = 0; // the length field
     while (e->at < e->n && e->text[e->at] != DmFnc1Character) {
         bytes[length++] = e->text[e->at++] & 0xFF;
@@ -480,12 +483,13 @@ void EncodeBase256(Encoder* e)
 }
 
 // The codewords of the text in the modes of the plan, or of the look-ahead where plan is null.
-int Encode(const uint16_t* text, int n, const DmMode* plan, DmShape shape, uint8_t* codewords, int most)
+int Encode(const uint16_t* text, int n, const DmMode* plan, DmShape shape, DmScratch* scratch,
+           uint8_t* codewords, int most)
 {
     if (!DmCharactersValid(text, n)) {
         return -1;
     }
-    Encoder e = {text, n, 0, codewords, 0, most, DmAscii, shape, plan, n, false};
+    Encoder e = {text, n, 0, codewords, 0, most, DmAscii, shape, plan, n, false, scratch};
     if (text[0] == DmUtf8Character) { // ECI 000026 (5.4.1): 241, then 26 + 1
         Put(&e, 241);
         Put(&e, 27);
@@ -515,17 +519,18 @@ int Encode(const uint16_t* text, int n, const DmMode* plan, DmShape shape, uint8
 
 } // namespace
 
-int DmLookAheadCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most)
+int DmLookAheadCodewords(const uint16_t* text, int n, DmShape shape, DmScratch* scratch, uint8_t* codewords,
+                         int most)
 {
-    return Encode(text, n, nullptr, shape, codewords, most);
+    return Encode(text, n, nullptr, shape, scratch, codewords, most);
 }
 
 const DmCharacterTable DmCharacters = MakeCharacterTable();
 
-int DmPlannedCodewords(const uint16_t* text, int n, const DmMode* plan, DmShape shape, uint8_t* codewords,
-                       int most)
+int DmPlannedCodewords(const uint16_t* text, int n, const DmMode* plan, DmShape shape, DmScratch* scratch,
+                       uint8_t* codewords, int most)
 {
-    return Encode(text, n, plan, shape, codewords, most);
+    return Encode(text, n, plan, shape, scratch, codewords, most);
 }
 
 bool DmCharactersValid(const uint16_t* text, int n)

@@ -82,11 +82,11 @@ uint8_t Pad(int position)
     return static_cast<uint8_t>(value <= 254 ? value : value - 254);
 }
 
-// The modules of the mapping matrix, and which annex F has placed.
+// The modules of the mapping matrix, and which annex F has placed: the scratch's.
 struct Mapping {
     int rows, columns;
-    uint8_t dark[132 * 132];
-    uint8_t placed[132 * 132];
+    uint8_t* dark;
+    uint8_t* placed;
 };
 
 void PutModule(Mapping* m, int row, int column, const uint8_t* codewords, int pos, int bit)
@@ -235,7 +235,7 @@ void PutRegions(const Mapping& m, DmSymbol* symbol)
 
 } // namespace
 
-void DmErrorCorrection(const DmSize& size, uint8_t* codewords)
+void DmErrorCorrection(const DmSize& size, DmScratch* scratch, uint8_t* codewords)
 {
     const int count = size.ecc / size.blocks;
     const uint8_t* logs = SizeGenerators.logs[0];
@@ -249,12 +249,13 @@ void DmErrorCorrection(const DmSize& size, uint8_t* codewords)
     const bool table = size.data >= 128;
     static_assert(DmSizes[DmSizeCount - 1].data / DmSizes[DmSizeCount - 1].blocks + 1 <= RsMostBlock,
                   "a block's data fits the window");
-    RsProducts products;
+    const RsProducts& products = scratch->products;
     if (table) {
-        RsProductsOf(Gf, count, logs, &products);
+        RsProductsOf(Gf, count, logs, &scratch->products);
     }
+    uint8_t* block = scratch->block;
     for (int b = 0; b < size.blocks; ++b) {
-        uint8_t block[DmMostCodewords], ecc[RsMostCount];
+        uint8_t ecc[RsMostCount];
         int n = 0;
         for (int i = b; i < size.data; i += size.blocks) {
             block[n++] = codewords[i];
@@ -282,22 +283,22 @@ const DmSize* DmSizeFor(int count, DmShape shape)
     return k > 0 ? &DmSizes[k - 1] : nullptr;
 }
 
-int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmSymbol* symbol)
+int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmScratch* scratch, DmSymbol* symbol)
 {
     const DmSize* size = DmSizeFor(count, shape);
     if (size == nullptr) {
         return 0;
     }
-    uint8_t codewords[DmMostCodewords];
-    std::memcpy(codewords, data, static_cast<size_t>(count));
+    uint8_t* codewords = scratch->codewords;
+    std::memmove(codewords, data, static_cast<size_t>(count));
     for (int k = count; k < size->data; ++k) {
         codewords[k] = k == count ? 129 : Pad(k + 1);
     }
-    DmErrorCorrection(*size, codewords);
-    static_assert(sizeof(Mapping::dark) >= 132 * 132, "144 x 144 maps 132 x 132 modules");
-    Mapping m;
-    m.rows = size->regionRows * size->regionsDown;
-    m.columns = size->regionColumns * size->regionsAcross;
+    DmErrorCorrection(*size, scratch, codewords);
+    static_assert(sizeof DmScratch::dark >= 132 * 132 && sizeof DmScratch::placed >= 132 * 132,
+                  "144 x 144 maps 132 x 132 modules");
+    Mapping m = {size->regionRows * size->regionsDown, size->regionColumns * size->regionsAcross,
+                 scratch->dark, scratch->placed};
     std::memset(m.dark, 0, static_cast<size_t>(m.rows * m.columns));
     std::memset(m.placed, 0, static_cast<size_t>(m.rows * m.columns));
     Place(&m, codewords);

@@ -8,7 +8,7 @@ namespace {
 
 // The states after a character: ASCII, ASCII between the digits of a pair, C40, Text and X12 with
 // 0 to 2 values in the open triplet, EDIFACT with 0 to 3 in the open quadruple, Base 256.
-constexpr int States = 16;
+constexpr int States = DmPathStates;
 constexpr int AsciiState = 0, PairState = 1, Base256State = 15;
 constexpr int FirstState[6] = {AsciiState, 2, 5, 8, 11, Base256State}; // each mode's, nothing open
 // clang-format off
@@ -239,13 +239,16 @@ void PlanOf(const Search& s, DmMode* plan)
 
 } // namespace
 
-int DmCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, int most)
+int DmCodewords(const uint16_t* text, int n, DmShape shape, DmScratch* scratch, uint8_t* codewords, int most)
 {
     if (n > MostCharacters || !DmCharactersValid(text, n)) {
         return -1;
     }
-    uint8_t from[(MostCharacters + 1) * States];
-    DmMode plan[MostCharacters];
+    static_assert(sizeof DmScratch::from >= (MostCharacters + 1) * States &&
+                      sizeof DmScratch::plan >= MostCharacters,
+                  "the scratch holds the path over the most characters");
+    uint8_t* from = scratch->from;
+    DmMode* plan = scratch->plan;
     // An ECI designator first is two codewords in ASCII before the characters.
     const int first = text[0] == DmUtf8Character ? 1 : 0;
     Search s = {text, n, first, shape, {}, from, first, Unreachable, 0, AsciiState, DmAscii};
@@ -261,5 +264,5 @@ int DmCodewords(const uint16_t* text, int n, DmShape shape, uint8_t* codewords, 
     }
     Ends(&s);
     PlanOf(s, plan);
-    return DmPlannedCodewords(text, n, plan, shape, codewords, most);
+    return DmPlannedCodewords(text, n, plan, shape, scratch, codewords, most);
 }

@@ -84,6 +84,10 @@ static_assert(TablesHold(), "table 9's codewords add up to table 1's for every v
 static_assert(TotalCodewords[1] - EccPerBlock[QrLevelM][1] == 16, "1-M holds 16 data codewords");
 static_assert(TotalCodewords[40] - 25 * 30 == QrMostDataCodewords && TotalCodewords[40] - 81 * 30 == 1276,
               "40-L, 40-H");
+static_assert(TotalCodewords[QrMostVersion] == QrMostCodewords &&
+                  Blocks[QrLevelH][QrMostVersion] == QrMostBlocks &&
+                  EccPerBlock[QrLevelL][QrMostVersion] == QrMostBlockCorrection,
+              "version 40 has the most codewords, blocks and error correction codewords a block");
 
 } // namespace
 
@@ -290,13 +294,14 @@ void PlaceCodewords(Matrix* m, const uint8_t* codewords, int count)
 }
 
 // The data and error correction codewords interleaved (ISO/IEC 18004 7.6): the data of each block
-// in turn, a codeword at a time, then their error correction codewords.
-void Interleave(const uint8_t* data, int version, QrLevel level, uint8_t* out)
+// in turn, a codeword at a time, then their error correction codewords, worked out in correction.
+void Interleave(const uint8_t* data, int version, QrLevel level, uint8_t (*correction)[QrMostBlockCorrection],
+                uint8_t* out)
 {
     const int blocks = Blocks[level][version], ecc = EccPerBlock[level][version];
     const int dataTotal = QrDataCodewords(version, level), shortLength = dataTotal / blocks;
     const int longBlocks = dataTotal % blocks;
-    uint8_t correction[81][30], logs[RsMostCount];
+    uint8_t logs[RsMostCount];
     RsGenerator(Gf, ecc, 0, logs);
     int at = 0;
     for (int b = 0, first = 0; b < blocks; ++b) {
@@ -336,19 +341,18 @@ void Pad(uint8_t* data, int bits, int version, QrLevel level)
 
 namespace {
 
-// The symbol of the interleaved codewords with mask, or with the mask of the lowest penalty, the
-// lower on a tie, for -1 (ISO/IEC 18004 7.8.3).
-void Build(const uint8_t* data, int version, QrLevel level, int mask, QrSymbol* symbol)
+// The symbol of the interleaved codewords of the scratch's data with mask, or with the mask of the
+// lowest penalty, the lower on a tie, for -1 (ISO/IEC 18004 7.8.3).
+void Build(int version, QrLevel level, int mask, QrScratch* scratch, QrSymbol* symbol)
 {
-    uint8_t codewords[3706];
     Matrix m{symbol};
     symbol->version = version;
     symbol->side = 17 + 4 * version;
-    Interleave(data, version, level, codewords);
+    Interleave(scratch->data, version, level, scratch->correction, scratch->codewords);
     std::memset(symbol->modules, 0, static_cast<size_t>(symbol->side * symbol->side));
     PutFunctionPatterns(&m, version, level, 0);
-    PlaceCodewords(&m, codewords, TotalCodewords[version]);
-    symbol->mask = mask >= 0 ? mask : QrChooseMask(*symbol, level);
+    PlaceCodewords(&m, scratch->codewords, TotalCodewords[version]);
+    symbol->mask = mask >= 0 ? mask : QrChooseMask(*symbol, level, scratch->lines);
     QrApplyMask(symbol, symbol->mask);
     PutFormat(&m, level, symbol->mask);
     const int modules = symbol->side * symbol->side;
@@ -360,10 +364,9 @@ void Build(const uint8_t* data, int version, QrLevel level, int mask, QrSymbol* 
 } // namespace
 
 int QrEncodeWithMask(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, int mask,
-                     QrSymbol* symbol)
+                     QrScratch* scratch, QrSymbol* symbol)
 {
-    QrPath path;
-    uint8_t data[QrMostDataCodewords];
+    uint8_t* data = scratch->data;
     // The segments once for each range of versions whose character counts have one length
     // (ISO/IEC 18004 table 3), then the smallest version of the range that holds them.
     constexpr int Ranges[3][2] = {
@@ -374,11 +377,11 @@ int QrEncodeWithMask(const uint16_t* text, int n, bool eci, bool gs1, QrLevel le
     for (const auto& range : Ranges) {
         const int most = QrDataCodewords(range[1], level) * 8;
         std::memset(data, 0, static_cast<size_t>(most / 8));
-        const int bits = QrSegmentBits(text, n, range[0], eci, gs1, &path, data, most);
+        const int bits = QrSegmentBits(text, n, range[0], eci, gs1, &scratch->path, data, most);
         for (int version = range[0]; bits >= 0 && version <= range[1]; ++version) {
             if (bits <= QrDataCodewords(version, level) * 8) {
                 Pad(data, bits, version, level);
-                Build(data, version, level, mask, symbol);
+                Build(version, level, mask, scratch, symbol);
                 return 1;
             }
         }
@@ -386,7 +389,8 @@ int QrEncodeWithMask(const uint16_t* text, int n, bool eci, bool gs1, QrLevel le
     return 0;
 }
 
-int QrEncode(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, QrSymbol* symbol)
+int QrEncode(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, QrScratch* scratch,
+             QrSymbol* symbol)
 {
-    return QrEncodeWithMask(text, n, eci, gs1, level, -1, symbol);
+    return QrEncodeWithMask(text, n, eci, gs1, level, -1, scratch, symbol);
 }

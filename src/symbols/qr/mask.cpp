@@ -8,12 +8,10 @@
 namespace {
 
 // A line's module k is bit Margin + k; the margin's bits and those beyond the symbol stay light.
-constexpr int Margin = 8, Words = 4;
+constexpr int Margin = 8, Words = QrLineWords;
 static_assert(Margin + QrMostSide + 10 <= 64 * Words, "rule 3 looks 10 modules beyond the last");
 
-struct Line {
-    uint64_t w[Words];
-};
+using Line = QrLine;
 
 // Line operations on the first W words: as many as the symbol's side and the margins need.
 template <int W> Line Right(const Line& a, int k) // bit i takes bit i + k
@@ -147,11 +145,7 @@ constexpr MaskLines Masks = MakeMaskLines();
 static_assert(MaskAt(4, 13, 7) == MaskAt(4, 13 % Period, 7) && MaskAt(5, 7, 18) == MaskAt(5, 7, 18 % Period),
               "the masks repeat every 12 modules");
 
-// The symbol's rows and columns.
-struct Lines {
-    int side;
-    Line rows[QrMostSide], columns[QrMostSide];
-};
+using Lines = QrLines;
 
 // The lines of the dark modules (bit 0), and of those outside the function patterns (bit 1 clear)
 // within the symbol.
@@ -290,28 +284,28 @@ template <int W> int Choose(const Lines& plain, const Lines& flippable, QrLevel 
 
 } // namespace
 
-int QrPenalty(const QrSymbol& symbol, int rule)
+int QrPenalty(const QrSymbol& symbol, int rule, QrLines* lines)
 {
-    Lines lines, open;
-    LinesOf(symbol, &lines, &open);
-    return PenaltyOf(lines, rule);
+    LinesOf(symbol, &lines[0], &lines[1]);
+    return PenaltyOf(lines[0], rule);
 }
 
-int QrChooseMask(const QrSymbol& symbol, QrLevel level)
+int QrChooseMask(const QrSymbol& symbol, QrLevel level, QrLines* lines)
 {
     // The modules before masking and those a mask flips (all but the function patterns'); each
     // mask flips them and writes its own format information.
-    Lines plain, flippable, masked;
-    LinesOf(symbol, &plain, &flippable);
+    const Lines& plain = lines[0];
+    const Lines& flippable = lines[1];
+    LinesOf(symbol, &lines[0], &lines[1]);
     switch (WordsFor(symbol.side)) {
     case 1:
-        return Choose<1>(plain, flippable, level, &masked);
+        return Choose<1>(plain, flippable, level, &lines[2]);
     case 2:
-        return Choose<2>(plain, flippable, level, &masked);
+        return Choose<2>(plain, flippable, level, &lines[2]);
     case 3:
-        return Choose<3>(plain, flippable, level, &masked);
+        return Choose<3>(plain, flippable, level, &lines[2]);
     default:
-        return Choose<4>(plain, flippable, level, &masked);
+        return Choose<4>(plain, flippable, level, &lines[2]);
     }
 }
 

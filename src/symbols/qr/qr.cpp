@@ -8,91 +8,134 @@
 
 namespace {
 
-// GS1's characters of element strings as GS1 QR carries them, the message read into message;
-// -1 when the text is not valid element strings.
-int ElementCharacters(const char* text, Gs1Message* message, uint16_t* characters)
+// What a QR Code call works in: the text's characters and the GS1 message they may come from, the
+// symbol with the encoder's scratch, and the label.
+struct QrWork {
+    uint16_t characters[QrMostCharacters];
+    Gs1Message message;
+    QrSymbol symbol;
+    QrScratch scratch;
+    char shown[QrMostCharacters + 1];
+};
+
+static_assert(Gs1MostText + Gs1MostElements <= QrMostCharacters, "element strings' characters fit");
+
+// The call's memory as a QR Code call's; null when it cannot be had.
+QrWork* WorkOf(SymbolWork* work)
 {
-    Gs1Reading reading;
-    return Gs1Read(text, message, &reading) == Gs1Fine ? Gs1Characters(*message, QrFnc1Character, characters)
-                                                       : -1;
+    return SymbolWorkAs<QrWork>(work);
 }
 
-// Whether n characters fit version 40 at level M, and so some version: what Bar2Hdc draws.
-bool FitsAtLevelM(const uint16_t* characters, int n, bool eci, bool gs1)
+// The characters of a code page 1252 text in UTF-8 into the work's; -1 for an empty text or one
+// of more than QrMostCharacters bytes. *eci: whether any is beyond ASCII.
+int TextCharacters(const char* text, QrWork* w, bool* eci)
 {
-    uint8_t data[QrMostDataCodewords];
-    QrPath path;
-    return n > 0 && QrSegmentBits(characters, n, QrMostVersion, eci, gs1, &path, data,
-                                  QrDataCodewords(QrMostVersion, QrLevelM) * 8) >= 0;
+    return MatrixUtf8Of(text, w->characters, QrMostCharacters, eci);
+}
+
+// GS1's characters of element strings as GS1 QR carries them into the work's, the message read
+// into the work's; -1 when the text is not valid element strings.
+int ElementCharacters(const char* text, QrWork* w)
+{
+    Gs1Reading reading;
+    return Gs1Read(text, &w->message, &reading) == Gs1Fine
+               ? Gs1Characters(w->message, QrFnc1Character, w->characters)
+               : -1;
+}
+
+// Whether n of the work's characters fit version 40 at level M, and so some version: what Bar2Hdc
+// draws.
+bool FitsAtLevelM(QrWork* w, int n, bool eci, bool gs1)
+{
+    return n > 0 && QrSegmentBits(w->characters, n, QrMostVersion, eci, gs1, &w->scratch.path,
+                                  w->scratch.data, QrDataCodewords(QrMostVersion, QrLevelM) * 8) >= 0;
+}
+
+// The symbol of n of the work's characters at level, the work's; null when none holds them.
+const QrSymbol* Encode(QrWork* w, int n, bool eci, bool gs1, QrLevel level)
+{
+    return n > 0 && QrEncode(w->characters, n, eci, gs1, level, &w->scratch, &w->symbol) != 0 ? &w->symbol
+                                                                                              : nullptr;
+}
+
+const QrSymbol* SymbolOfText(const char* text, QrLevel level, QrWork* w)
+{
+    bool eci = false;
+    const int n = TextCharacters(text, w, &eci);
+    return Encode(w, n, eci, false, level);
+}
+
+const QrSymbol* SymbolOfElementStrings(const char* text, QrLevel level, QrWork* w)
+{
+    return Encode(w, ElementCharacters(text, w), false, true, level);
+}
+
+int Paint(HDC dc, const QrSymbol& symbol, const RECT* layout, int labelHeight, const char* shown, int length)
+{
+    return PaintMatrix(dc, symbol.modules, symbol.side, symbol.side, QrQuietZone, layout, labelHeight, shown,
+                       length);
 }
 
 } // namespace
 
-int QrOfText(const char* text, QrLevel level, QrSymbol* symbol)
+const QrSymbol* QrOfText(const char* text, QrLevel level, SymbolWork* work)
 {
-    uint16_t bytes[QrMostCharacters];
+    QrWork* w = WorkOf(work);
+    return w != nullptr ? SymbolOfText(text, level, w) : nullptr;
+}
+
+const QrSymbol* QrOfElementStrings(const char* text, QrLevel level, SymbolWork* work)
+{
+    QrWork* w = WorkOf(work);
+    return w != nullptr ? SymbolOfElementStrings(text, level, w) : nullptr;
+}
+
+int QrTextValid(const char* text, SymbolWork* work)
+{
+    QrWork* w = WorkOf(work);
     bool eci = false;
-    const int n = MatrixUtf8Of(text, bytes, QrMostCharacters, &eci);
-    return n > 0 && QrEncode(bytes, n, eci, false, level, symbol) != 0 ? 1 : 0;
+    return w != nullptr && FitsAtLevelM(w, TextCharacters(text, w, &eci), eci, false) ? 1 : 0;
 }
 
-int QrOfElementStrings(const char* text, QrLevel level, QrSymbol* symbol)
+int Gs1QrTextValid(const char* text, SymbolWork* work)
 {
-    Gs1Message message;
-    uint16_t characters[Gs1MostText + Gs1MostElements];
-    const int n = ElementCharacters(text, &message, characters);
-    return n > 0 && QrEncode(characters, n, false, true, level, symbol) != 0 ? 1 : 0;
+    QrWork* w = WorkOf(work);
+    return w != nullptr && FitsAtLevelM(w, ElementCharacters(text, w), false, true) ? 1 : 0;
 }
 
-int QrTextValid(const char* text)
+int QrSide(const char* text, SymbolWork* work)
 {
-    uint16_t bytes[QrMostCharacters];
-    bool eci = false;
-    const int n = MatrixUtf8Of(text, bytes, QrMostCharacters, &eci);
-    return FitsAtLevelM(bytes, n, eci, false) ? 1 : 0;
+    const QrSymbol* symbol = QrOfText(text, QrLevelM, work);
+    return symbol != nullptr ? symbol->side : 0;
 }
 
-int Gs1QrTextValid(const char* text)
+int Gs1QrSide(const char* text, SymbolWork* work)
 {
-    Gs1Message message;
-    uint16_t characters[Gs1MostText + Gs1MostElements];
-    return FitsAtLevelM(characters, ElementCharacters(text, &message, characters), false, true) ? 1 : 0;
-}
-
-int QrSide(const char* text)
-{
-    QrSymbol symbol;
-    return QrOfText(text, QrLevelM, &symbol) != 0 ? symbol.side : 0;
-}
-
-int Gs1QrSide(const char* text)
-{
-    QrSymbol symbol;
-    return QrOfElementStrings(text, QrLevelM, &symbol) != 0 ? symbol.side : 0;
+    const QrSymbol* symbol = QrOfElementStrings(text, QrLevelM, work);
+    return symbol != nullptr ? symbol->side : 0;
 }
 
 int PaintQr(HDC dc, const char* text, const RECT* layout, int labelHeight)
 {
-    QrSymbol symbol;
-    if (QrOfText(text, static_cast<QrLevel>(DrawState.qrLevel), &symbol) == 0) {
+    QrWork* w = WorkOf(DrawState.work);
+    const QrSymbol* symbol =
+        w != nullptr ? SymbolOfText(text, static_cast<QrLevel>(DrawState.qrLevel), w) : nullptr;
+    if (symbol == nullptr) {
         return 0;
     }
-    char shown[QrMostCharacters + 1];
-    return PaintMatrix(dc, symbol.modules, symbol.side, symbol.side, QrQuietZone, layout, labelHeight, shown,
-                       MatrixShown(text, shown, sizeof shown));
+    return Paint(dc, *symbol, layout, labelHeight, w->shown, MatrixShown(text, w->shown, sizeof w->shown));
 }
 
 int PaintGs1Qr(HDC dc, const char* text, const RECT* layout, int labelHeight)
 {
-    QrSymbol symbol;
-    Gs1Message message;
-    uint16_t characters[Gs1MostText + Gs1MostElements];
-    const int n = ElementCharacters(text, &message, characters);
-    if (n <= 0 ||
-        QrEncode(characters, n, false, true, static_cast<QrLevel>(DrawState.qrLevel), &symbol) == 0) {
+    QrWork* w = WorkOf(DrawState.work);
+    const QrSymbol* symbol =
+        w != nullptr ? SymbolOfElementStrings(text, static_cast<QrLevel>(DrawState.qrLevel), w) : nullptr;
+    if (symbol == nullptr) {
         return 0;
     }
-    char shown[Gs1MostText + 3 * Gs1MostElements];
-    return PaintMatrix(dc, symbol.modules, symbol.side, symbol.side, QrQuietZone, layout, labelHeight, shown,
-                       Gs1Shown(message, shown, sizeof shown));
+    // As long as the label of any element strings: their text and a computed check digit each.
+    constexpr int ShownSize = Gs1MostText + 3 * Gs1MostElements;
+    static_assert(ShownSize <= sizeof QrWork::shown, "the label fits");
+    return Paint(dc, *symbol, layout, labelHeight, w->shown, Gs1Shown(w->message, w->shown, ShownSize));
 }

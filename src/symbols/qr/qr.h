@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "symbols/work.h"
+
 // Error correction levels, in the order of ISO/IEC 18004 table 9.
 enum QrLevel : int { QrLevelL, QrLevelM, QrLevelQ, QrLevelH };
 
@@ -40,6 +42,9 @@ struct QrPath {
     uint8_t modes[QrMostCharacters];
 };
 
+// The most data codewords of any symbol: version 40-L's.
+constexpr int QrMostDataCodewords = 2956;
+
 // The segments of n characters (bytes 0 to 255, QrFnc1Character in GS1 QR) in the fewest bits for
 // the versions that share the character counts' lengths of version (ISO/IEC 18004 7.4), an ECI 26
 // (UTF-8) header first where eci, FNC1 in first position where gs1: packed into the zeroed data,
@@ -48,15 +53,46 @@ struct QrPath {
 int QrSegmentBits(const uint16_t* text, int n, int version, bool eci, bool gs1, QrPath* path, uint8_t* data,
                   int most);
 
+// The codewords of the largest symbol, and the most blocks and error correction codewords a
+// block of any symbol has (ISO/IEC 18004 tables 1 and 9: version 40).
+constexpr int QrMostCodewords = 3706;
+constexpr int QrMostBlocks = 81;
+constexpr int QrMostBlockCorrection = 30;
+
+// A row or column of a symbol for the masks' penalties: module k is bit 8 + k of 256, light margins
+// round it; and a symbol's rows and columns.
+constexpr int QrLineWords = 4;
+
+struct QrLine {
+    uint64_t w[QrLineWords];
+};
+
+struct QrLines {
+    int side;
+    QrLine rows[QrMostSide], columns[QrMostSide];
+};
+
+// What the encoder works in besides its symbol: the segments' path and data codewords, each
+// block's error correction, the interleaved codewords and the lines of three symbols for the
+// masks. The caller's, like the symbol.
+struct QrScratch {
+    QrPath path;
+    uint8_t data[QrMostDataCodewords];
+    uint8_t correction[QrMostBlocks][QrMostBlockCorrection];
+    uint8_t codewords[QrMostCodewords];
+    QrLines lines[3];
+};
+
 // The symbol of the text at level in the smallest version that holds it, or 0 when none does.
 // ISO/IEC 18004 7.4 to 7.9: the data codewords, the error correction codewords of each block, the
 // interleaved codewords placed, the mask of the lowest penalty (the lower mask on a tie), the format
 // and version information.
-int QrEncode(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, QrSymbol* symbol);
+int QrEncode(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, QrScratch* scratch,
+             QrSymbol* symbol);
 
 // The same with a mask given (0 to 7), for the tests of each mask.
 int QrEncodeWithMask(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, int mask,
-                     QrSymbol* symbol);
+                     QrScratch* scratch, QrSymbol* symbol);
 
 // The 31 modules of the format information of level and mask and the dark module, in a symbol of
 // side modules: their rows and columns, and whether each is dark (ISO/IEC 18004 7.9).
@@ -65,19 +101,18 @@ void QrFormat(int side, QrLevel level, int mask, int* rows, int* columns, bool* 
 
 // The mask of the lowest penalty for a symbol whose modules are placed unmasked, bit 1 set on its
 // function modules: each mask applied with its format information, the lower mask on a tie
-// (ISO/IEC 18004 7.8.3).
-int QrChooseMask(const QrSymbol& symbol, QrLevel level);
+// (ISO/IEC 18004 7.8.3). lines: room for three symbols' lines.
+int QrChooseMask(const QrSymbol& symbol, QrLevel level, QrLines* lines);
 
 // Flips the modules mask darkens (ISO/IEC 18004 table 10) outside the function patterns (bit 1).
 void QrApplyMask(QrSymbol* symbol, int mask);
 
 // The penalty of a symbol's modules by the four rules of ISO/IEC 18004 7.8.3.1, each on its own
-// (rule 1 to 4), and their sum for rule 0.
-int QrPenalty(const QrSymbol& symbol, int rule);
+// (rule 1 to 4), and their sum for rule 0. lines: room for two symbols' lines.
+int QrPenalty(const QrSymbol& symbol, int rule, QrLines* lines);
 
-// The data codewords of version at level (ISO/IEC 18004 table 7), and the most of any.
+// The data codewords of version at level (ISO/IEC 18004 table 7).
 int QrDataCodewords(int version, QrLevel level);
-constexpr int QrMostDataCodewords = 2956;
 
 // Reed-Solomon over GF(256) with the field polynomial x^8 + x^4 + x^3 + x^2 + 1: the count error
 // correction codewords of the data, by the generator polynomial whose roots are alpha^0 to
@@ -85,25 +120,29 @@ constexpr int QrMostDataCodewords = 2956;
 void QrErrorCorrection(const uint8_t* data, int n, int count, uint8_t* ecc);
 
 // The symbol of a code page 1252 text (UTF-8 with ECI 26 when it has a byte from 0x80 up) at
-// level; 0 when the text is empty, longer than QrMostCharacters or too long for version 40.
-int QrOfText(const char* text, QrLevel level, QrSymbol* symbol);
+// level, made in the call's memory work and valid while the call holds it; null when the text is
+// empty, longer than QrMostCharacters or too long for version 40, or when the memory cannot be had.
+const QrSymbol* QrOfText(const char* text, QrLevel level, SymbolWork* work);
 
 // The symbol of GS1 element strings (see symbols/gs1/gs1.h) at level, FNC1 in first position and
-// the separators the segment modes take; 0 when the text is not valid element strings.
-int QrOfElementStrings(const char* text, QrLevel level, QrSymbol* symbol);
+// the separators the segment modes take, made the same way; null when the text is not valid element
+// strings.
+const QrSymbol* QrOfElementStrings(const char* text, QrLevel level, SymbolWork* work);
 
-// 1 when the painters of BAR_QR and BAR_GS1_QR draw text (at level M).
-int QrTextValid(const char* text);
-int Gs1QrTextValid(const char* text);
+// 1 when the painters of BAR_QR and BAR_GS1_QR draw text (at level M), worked out in the call's
+// memory; 0 also when it cannot be had.
+int QrTextValid(const char* text, SymbolWork* work);
+int Gs1QrTextValid(const char* text, SymbolWork* work);
 
 // Modules a side of the symbol of text at level M; 0 when there is none.
-int QrSide(const char* text);
-int Gs1QrSide(const char* text);
+int QrSide(const char* text, SymbolWork* work);
+int Gs1QrSide(const char* text, SymbolWork* work);
 
-// Symbol painters for BAR_QR and BAR_GS1_QR at DrawState's level: squares of whole logical units a
-// module, the largest that fit the layout less the label and the quiet zone above it, at its top
-// centre; the text below (GS1 QR: its AIs in parentheses), centred, QrQuietZone modules below the
-// symbol. Leave the text alignment as they found it.
+// Symbol painters for BAR_QR and BAR_GS1_QR at DrawState's level, in DrawState's memory for the
+// call: squares of whole logical units a module, the largest that fit the layout less the label
+// and the quiet zone above it, at its top centre; the text below (GS1 QR: its AIs in
+// parentheses), centred, QrQuietZone modules below the symbol. Leave the text alignment as they
+// found it; 0 without the memory.
 int PaintQr(HDC dc, const char* text, const RECT* layout, int labelHeight);
 int PaintGs1Qr(HDC dc, const char* text, const RECT* layout, int labelHeight);
 

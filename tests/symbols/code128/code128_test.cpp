@@ -17,7 +17,8 @@ namespace {
 std::vector<int> ValuesOf(const std::string& text)
 {
     int values[Code128MostValues];
-    int count = Code128Values(text.c_str(), values);
+    Code128Plan plan;
+    int count = Code128Values(text.c_str(), &plan, values);
     return std::vector<int>(values, values + count);
 }
 
@@ -26,7 +27,8 @@ constexpr int Fnc1 = Code128Fnc1Character;
 std::vector<int> ValuesOf(const std::vector<uint16_t>& characters)
 {
     int values[Code128MostValues];
-    int count = Code128ValuesOf(characters.data(), static_cast<int>(characters.size()), values);
+    Code128Plan plan;
+    int count = Code128ValuesOf(characters.data(), static_cast<int>(characters.size()), &plan, values);
     return std::vector<int>(values, values + count);
 }
 

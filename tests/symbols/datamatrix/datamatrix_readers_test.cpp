@@ -19,11 +19,18 @@
 
 namespace {
 
+// What the encoder works in, for every test here: too large for a test's stack frame.
+DmScratch* Scratch()
+{
+    static DmScratch scratch;
+    return &scratch;
+}
+
 std::vector<int> Codewords(const std::string& text, int most)
 {
     const std::vector<uint16_t> characters = probe::Characters(text);
     std::vector<uint8_t> codewords(static_cast<size_t>(most));
-    const int n = DmCodewords(characters.data(), static_cast<int>(characters.size()), DmAnyShape,
+    const int n = DmCodewords(characters.data(), static_cast<int>(characters.size()), DmAnyShape, Scratch(),
                               codewords.data(), most);
     return n < 0 ? std::vector<int>{} : std::vector<int>(codewords.begin(), codewords.begin() + n);
 }
@@ -34,12 +41,12 @@ TEST(DataMatrix, WorkedExample)
 {
     EXPECT_EQ(Codewords("123456", 10), (std::vector<int>{142, 164, 186}));
     uint8_t codewords[8] = {142, 164, 186};
-    DmErrorCorrection(DmSizes[0], codewords);
+    DmErrorCorrection(DmSizes[0], Scratch(), codewords);
     EXPECT_EQ(std::vector<int>(codewords + 3, codewords + 8), (std::vector<int>{114, 25, 5, 88, 102}));
     EXPECT_EQ(Codewords("a\xE9", 10), (std::vector<int>{98, 235, 106})) << "a + 1; upper shift, 0xE9 - 127";
     EXPECT_EQ(Codewords("1234", 1), (std::vector<int>{})) << "two codewords do not fit in one";
     static DmSymbol symbol;
-    ASSERT_EQ(DmSymbolOf(codewords, 3, DmSquare, &symbol), 1);
+    ASSERT_EQ(DmSymbolOf(codewords, 3, DmSquare, Scratch(), &symbol), 1);
     EXPECT_EQ(probe::ModulePixels(symbol.modules, 10, 10, 1),
               probe::ZintModules(BARCODE_DATAMATRIX, "123456", 0, 1, 0))
         << "placed module for module as libzint places it";
@@ -71,7 +78,7 @@ TEST(DataMatrix, EverySizeAsLibzintWritesItAndZxingReadsIt)
             std::vector<int> data = Codewords(digits, size.data);
             std::vector<uint8_t> bytes(data.begin(), data.end());
             ASSERT_EQ(DmSymbolOf(bytes.data(), static_cast<int>(bytes.size()),
-                                 square ? DmSquare : DmRectangle, &symbol),
+                                 square ? DmSquare : DmRectangle, Scratch(), &symbol),
                       1);
             ASSERT_EQ(symbol.size, &size) << "the smallest size that holds them";
             EXPECT_EQ(Rows(symbol, 1), probe::ZintModules(BARCODE_DATAMATRIX, digits, 0, zintSize, 0));
@@ -79,10 +86,10 @@ TEST(DataMatrix, EverySizeAsLibzintWritesItAndZxingReadsIt)
         }
     }
     uint8_t many[1559] = {};
-    EXPECT_EQ(DmSymbolOf(many, 1559, DmAnyShape, &symbol), 0) << "more than 144 x 144 holds";
-    EXPECT_EQ(DmSymbolOf(many, 5, DmAnyShape, &symbol), 1);
+    EXPECT_EQ(DmSymbolOf(many, 1559, DmAnyShape, Scratch(), &symbol), 0) << "more than 144 x 144 holds";
+    EXPECT_EQ(DmSymbolOf(many, 5, DmAnyShape, Scratch(), &symbol), 1);
     EXPECT_EQ(symbol.size->rows, 12) << "12 x 12 before 8 x 18 for five codewords";
-    EXPECT_EQ(DmSymbolOf(many, 50, DmRectangle, &symbol), 0) << "16 x 48 holds 49";
+    EXPECT_EQ(DmSymbolOf(many, 50, DmRectangle, Scratch(), &symbol), 0) << "16 x 48 holds 49";
 }
 
 } // namespace
@@ -113,11 +120,11 @@ TEST(DataMatrix, RandomTextsInEveryModeReadBack)
         }
         const std::vector<uint16_t> characters = probe::Characters(text);
         uint8_t codewords[DmMostCodewords];
-        const int n = DmCodewords(characters.data(), static_cast<int>(characters.size()), shape, codewords,
-                                  DmMostCodewords);
+        const int n = DmCodewords(characters.data(), static_cast<int>(characters.size()), shape, Scratch(),
+                                  codewords, DmMostCodewords);
         SCOPED_TRACE(testing::Message() << "round " << round << ": " << text);
         ASSERT_GT(n, 0);
-        ASSERT_EQ(DmSymbolOf(codewords, n, shape, &symbol), 1);
+        ASSERT_EQ(DmSymbolOf(codewords, n, shape, Scratch(), &symbol), 1);
         ASSERT_EQ(probe::ReadBarcodeBytes(Rows(symbol, 3), "DataMatrix", 6), text);
     }
 }

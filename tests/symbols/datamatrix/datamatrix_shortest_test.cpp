@@ -12,6 +12,13 @@
 
 namespace {
 
+// What the encoder works in, for every test here: too large for a test's stack frame.
+DmScratch* Scratch()
+{
+    static DmScratch scratch;
+    return &scratch;
+}
+
 // A text as Data Matrix characters, "\x01" standing for FNC1 (no text here needs SOH).
 std::vector<uint16_t> Characters(const std::string& text)
 {
@@ -26,8 +33,8 @@ std::vector<uint8_t> Shortest(const std::string& text, DmShape shape)
 {
     const std::vector<uint16_t> characters = Characters(text);
     uint8_t codewords[DmMostCodewords];
-    const int n = DmCodewords(characters.data(), static_cast<int>(characters.size()), shape, codewords,
-                              DmMostCodewords);
+    const int n = DmCodewords(characters.data(), static_cast<int>(characters.size()), shape, Scratch(),
+                              codewords, DmMostCodewords);
     return n < 0 ? std::vector<uint8_t>{} : std::vector<uint8_t>(codewords, codewords + n);
 }
 
@@ -44,8 +51,8 @@ int LookAheadCount(const std::string& text, DmShape shape)
 {
     const std::vector<uint16_t> characters = Characters(text);
     uint8_t codewords[DmMostCodewords];
-    return DmLookAheadCodewords(characters.data(), static_cast<int>(characters.size()), shape, codewords,
-                                DmMostCodewords);
+    return DmLookAheadCodewords(characters.data(), static_cast<int>(characters.size()), shape, Scratch(),
+                                codewords, DmMostCodewords);
 }
 
 // A random text of one kind: each mode's own characters, digits, Latin-1 letters, any byte, every
@@ -129,7 +136,7 @@ TEST(DataMatrixShortest, RandomTextsNeverLongerThanTheLookAheadAndReadBack)
         if (round % 23 != 0 || count < 0 || text.find('\x01', 1) < 3) {
             continue;
         }
-        ASSERT_EQ(DmSymbolOf(codewords.data(), count, shape, &symbol), 1);
+        ASSERT_EQ(DmSymbolOf(codewords.data(), count, shape, Scratch(), &symbol), 1);
         const bool gs1 = text[0] == '\x01';
         std::string read = gs1 ? "]d2" + text.substr(1) : text;
         for (char& c : read) {
@@ -234,10 +241,10 @@ TEST(DataMatrixShortest, LookAheadUnlatchesEdifactBeforeWhatOverflowsTheSymbol)
     const std::vector<uint16_t> characters = Characters(text);
     uint8_t codewords[DmMostCodewords];
     const int n = DmLookAheadCodewords(characters.data(), static_cast<int>(characters.size()), DmAnyShape,
-                                       codewords, DmMostCodewords);
+                                       Scratch(), codewords, DmMostCodewords);
     ASSERT_EQ(Joined(std::vector<uint8_t>(codewords, codewords + std::max(n, 0))),
               "63 66 34 98 240 0 26 177 171 26 161 251 239 128 124 235 106 50");
-    ASSERT_EQ(DmSymbolOf(codewords, n, DmAnyShape, &symbol), 1);
+    ASSERT_EQ(DmSymbolOf(codewords, n, DmAnyShape, Scratch(), &symbol), 1);
     EXPECT_EQ(probe::ReadBarcodeBytes(Rows(symbol), "DataMatrix", 6), text);
 }
 
@@ -246,14 +253,14 @@ TEST(DataMatrixShortest, NoCodewordsForWhatNoSymbolHolds)
 {
     uint16_t text[3117] = {'1', 257};
     uint8_t codewords[DmMostCodewords];
-    EXPECT_EQ(DmCodewords(text, 0, DmSquare, codewords, DmMostCodewords), -1);
-    EXPECT_EQ(DmCodewords(text, 2, DmSquare, codewords, DmMostCodewords), -1);
+    EXPECT_EQ(DmCodewords(text, 0, DmSquare, Scratch(), codewords, DmMostCodewords), -1);
+    EXPECT_EQ(DmCodewords(text, 2, DmSquare, Scratch(), codewords, DmMostCodewords), -1);
     for (uint16_t& c : text) {
         c = '7';
     }
-    EXPECT_EQ(DmCodewords(text, 3116, DmSquare, codewords, DmMostCodewords), 1558);
-    EXPECT_EQ(DmCodewords(text, 3117, DmSquare, codewords, DmMostCodewords), -1);
-    EXPECT_EQ(DmCodewords(text, 3116, DmSquare, codewords, 1557), -1) << "more than most";
+    EXPECT_EQ(DmCodewords(text, 3116, DmSquare, Scratch(), codewords, DmMostCodewords), 1558);
+    EXPECT_EQ(DmCodewords(text, 3117, DmSquare, Scratch(), codewords, DmMostCodewords), -1);
+    EXPECT_EQ(DmCodewords(text, 3116, DmSquare, Scratch(), codewords, 1557), -1) << "more than most";
 }
 
 } // namespace

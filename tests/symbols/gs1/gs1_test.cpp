@@ -138,7 +138,8 @@ TEST(Gs1, TableOfApplicationIdentifiers)
 std::vector<int> Gs1_128(const char* text)
 {
     int values[Code128MostValues];
-    int count = Gs1_128Values(text, values);
+    static Gs1_128Scratch scratch;
+    int count = Gs1_128Values(text, &scratch, values);
     return std::vector<int>(values, values + count);
 }
 

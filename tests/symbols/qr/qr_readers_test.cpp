@@ -42,13 +42,14 @@ TEST(QrReaders, ModuleForModuleAsLibzintWritesThem)
 
     // clang-format on
     static QrSymbol ours;
+    static QrScratch scratch;
     for (const auto& c : cases) {
         std::vector<uint16_t> text = probe::Characters(c.text);
         for (int mask = 0; mask < 8; ++mask) {
             SCOPED_TRACE(testing::Message()
                          << c.text.substr(0, 12) << " level " << c.level << " mask " << mask);
             ASSERT_EQ(QrEncodeWithMask(text.data(), static_cast<int>(text.size()), false, false, c.level,
-                                       mask, &ours),
+                                       mask, &scratch, &ours),
                       1);
             EXPECT_EQ(Rows(ours),
                       probe::ZintModules(BARCODE_QRCODE, c.text, c.level + 1, ours.version, (mask + 1) << 8));
@@ -60,6 +61,7 @@ TEST(QrReaders, ModuleForModuleAsLibzintWritesThem)
 TEST(QrReaders, EveryMaskAndLevelReads)
 {
     static QrSymbol symbol;
+    static QrScratch scratch;
     for (const std::string& text : {std::string("01234567"), std::string("https://example.com/a?b=c"),
                                     std::string(200, 'K') + "123", std::string(600, '9')}) {
         std::vector<uint16_t> characters = probe::Characters(text);
@@ -68,7 +70,7 @@ TEST(QrReaders, EveryMaskAndLevelReads)
                 SCOPED_TRACE(testing::Message()
                              << text.substr(0, 12) << " level " << level << " mask " << mask);
                 ASSERT_EQ(QrEncodeWithMask(characters.data(), static_cast<int>(characters.size()), false,
-                                           false, static_cast<QrLevel>(level), mask, &symbol),
+                                           false, static_cast<QrLevel>(level), mask, &scratch, &symbol),
                           1);
                 std::vector<std::string> pixels = Rows(symbol, 3);
                 EXPECT_EQ(probe::ReadBarcode(pixels, "QRCode", 12), text);

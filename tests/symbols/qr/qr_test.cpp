@@ -17,6 +17,13 @@
 
 namespace {
 
+// What the encoder works in, for every test here: too large for a test's stack frame.
+QrScratch* Scratch()
+{
+    static QrScratch scratch;
+    return &scratch;
+}
+
 // The data codewords of a text at version and level as QrEncode pads them.
 std::vector<int> DataCodewords(const std::string& text, int version, QrLevel level)
 {
@@ -49,7 +56,7 @@ TEST(Qr, WorkedExampleCodewords)
               (std::vector<int>{0xA5, 0x24, 0xD4, 0xC1, 0xED, 0x36, 0xC7, 0x87, 0x2C, 0x55}));
     std::vector<uint16_t> characters = probe::Characters("01234567");
     QrSymbol symbol;
-    ASSERT_EQ(QrEncode(characters.data(), 8, false, false, QrLevelM, &symbol), 1);
+    ASSERT_EQ(QrEncode(characters.data(), 8, false, false, QrLevelM, Scratch(), &symbol), 1);
     EXPECT_EQ(symbol.version, 1);
     EXPECT_EQ(symbol.mask, 2) << "the annex's mask 010";
 }
@@ -115,7 +122,7 @@ TEST(Qr, PenaltyRulesOneByOne)
             rows.push_back(std::string(rows[0].size(), '.'));
         }
         QrSymbol symbol = SymbolOf(rows);
-        EXPECT_EQ(QrPenalty(symbol, c.rule), c.penalty) << c.why;
+        EXPECT_EQ(QrPenalty(symbol, c.rule, Scratch()->lines), c.penalty) << c.why;
     }
 }
 
@@ -154,9 +161,9 @@ TEST(Qr, CapacitiesOfTable7)
                                             << "LMQH"[c.level] << " " << fill << " x " << most);
             std::vector<uint16_t> text(static_cast<size_t>(most) + 1, static_cast<uint16_t>(fill));
             static QrSymbol symbol;
-            ASSERT_EQ(QrEncode(text.data(), most, false, false, c.level, &symbol), 1);
+            ASSERT_EQ(QrEncode(text.data(), most, false, false, c.level, Scratch(), &symbol), 1);
             EXPECT_EQ(symbol.version, c.version);
-            const int next = QrEncode(text.data(), most + 1, false, false, c.level, &symbol);
+            const int next = QrEncode(text.data(), most + 1, false, false, c.level, Scratch(), &symbol);
             EXPECT_EQ(next == 1 ? symbol.version : 0, c.version < 40 ? c.version + 1 : 0);
         }
     }
@@ -254,12 +261,13 @@ TEST(Qr, TheMaskOfTheLowestPenalty)
         const int n = static_cast<int>(characters.size());
         int best = 0, lowest = 1 << 30;
         for (int mask = 0; mask < 8; ++mask) {
-            ASSERT_EQ(QrEncodeWithMask(characters.data(), n, false, false, QrLevelQ, mask, &symbol), 1);
-            const int penalty = QrPenalty(symbol, 0);
+            ASSERT_EQ(
+                QrEncodeWithMask(characters.data(), n, false, false, QrLevelQ, mask, Scratch(), &symbol), 1);
+            const int penalty = QrPenalty(symbol, 0, Scratch()->lines);
             best = penalty < lowest ? mask : best;
             lowest = penalty < lowest ? penalty : lowest;
         }
-        ASSERT_EQ(QrEncode(characters.data(), n, false, false, QrLevelQ, &symbol), 1);
+        ASSERT_EQ(QrEncode(characters.data(), n, false, false, QrLevelQ, Scratch(), &symbol), 1);
         EXPECT_EQ(symbol.mask, best) << text;
     }
 }

@@ -1,0 +1,34 @@
+// The call's memory for its symbols: a movable block of the platform's, locked while the call
+// holds it.
+#include "symbols/work.h"
+
+void* SymbolWorkArea(SymbolWork* work, size_t size)
+{
+    if (work == nullptr) {
+        return nullptr;
+    }
+    if (work->bytes != nullptr && work->size >= size) {
+        return work->bytes;
+    }
+    SymbolWorkRelease(work);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    void* bytes = block != nullptr ? GlobalLock(block) : nullptr;
+    if (bytes == nullptr) {
+        if (block != nullptr) {
+            GlobalFree(block);
+        }
+        work->failed = true;
+        return nullptr;
+    }
+    *work = SymbolWork{block, bytes, size, work->failed};
+    return bytes;
+}
+
+void SymbolWorkRelease(SymbolWork* work)
+{
+    if (work->block != nullptr) {
+        GlobalUnlock(work->block);
+        GlobalFree(work->block);
+    }
+    *work = SymbolWork{nullptr, nullptr, 0, work->failed};
+}
