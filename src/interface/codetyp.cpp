@@ -44,7 +44,7 @@ bool Accepts(const TextFacts* facts, int code)
     case BAR_3OF9:
         return Code39TextValid(facts->copy) != 0;
     case BAR_CODE128:
-        return facts->length >= 1;
+        return Code128TextValid(facts->text) != 0; // what the painter draws whole
     case BAR_GS1_128:
         return Gs1_128TextValid(facts->text, facts->work) != 0;
     case BAR_ITF14:

@@ -155,9 +155,13 @@ int SymbolCopyValid(int code, const char* copy)
 
 const char* SymbolCopy(int code, const char* text, char* copy)
 {
+    // A text longer than its copy would be drawn cut, as another text: none is drawn.
     const int length = SymbolCopyLength(code);
+    if (lstrlenA(text) > length) {
+        return nullptr;
+    }
     if (length > SymbolMostCharacters) {
-        return lstrlenA(text) <= length ? text : nullptr;
+        return text;
     }
     lstrcpynA(copy, text, length + 1);
     return copy;

@@ -204,14 +204,32 @@ TEST_F(Bar2HdcTest, NoLabelMarkerIsUnrotatedInPortrait)
     EXPECT_GE(top, 500) << "below the point: the device context's alignment is top-left";
 }
 
-TEST_F(Bar2HdcTest, LongCode39TextReachesThePainterAsIts69FirstCharacters)
+// A text longer than the painter's 69 characters would be drawn cut, as another text: it is
+// refused with the invalid marker, whatever BarCodeTyp's first 18 characters say; 69 are drawn.
+TEST_F(Bar2HdcTest, TextLongerThanThePainterTakesIsRefusedNotCut)
 {
-    std::string text(100, 'A');
+    struct LongCase {
+        int code;
+        std::string text;
+        int result;
+    };
+    const LongCase cases[] = {
+        {BAR_3OF9,    std::string(69, 'A'),                  1},
+        {BAR_3OF9,    std::string(70, 'A'),                  0},
+        {BAR_3OF9,    std::string(100, 'A'),                 0},
+        {BAR_ISBN,    "3-16-148410-X" + std::string(60, ' '), 0},
+    };
+    for (const LongCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " of " + std::to_string(c.text.size()));
+        int result = -1;
+        auto metafile = Record(c.text.c_str(), RECT{0, 0, 11360, 400}, nullptr, c.code, &result);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(Lines(metafile, "RECT").empty(), c.result == 0) << "bars for a refused text";
+    }
+    // 69 characters of 16 units and the start and stop: narrowWidth 11360 / 1136 = 10, the stop at 70 x 160.
     int result = -1;
-    auto metafile = Record(text.c_str(), RECT{0, 0, 11360, 400}, nullptr, BAR_3OF9, &result);
-    EXPECT_EQ(result, 1);
+    auto metafile = Record(std::string(69, 'A').c_str(), RECT{0, 0, 11360, 400}, nullptr, BAR_3OF9, &result);
     EXPECT_EQ(Lines(metafile, "TEXT").size(), 69u);
-    // 71 characters of 16 units: narrowWidth 11360 / 1136 = 10; the stop starts at 70 x 160.
     EXPECT_EQ(Lines(metafile, "RECT").back(), "RECT 11340 0 11350 350");
 }
 

@@ -1,6 +1,10 @@
-// libzint's matrix of a symbol as '#'/'.' rows.
+// libzint's matrix of a symbol as '#'/'.' rows, and the size of zxing-cpp's.
 #include "support/zint_writer.h"
 
+#include <ZXing/BarcodeFormat.h>
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+#include <exception>
 #include <zint.h>
 
 namespace probe {
@@ -26,6 +30,22 @@ std::vector<std::string> ZintModules(int symbology, const std::string& text, int
     }
     ZBarcode_Delete(z);
     return rows;
+}
+
+WrittenSize ZxingWrittenSize(const char* format, const std::string& text)
+{
+    std::wstring wide;
+    for (char c : text) {
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(c)); // ISO 8859-1, as it reads them
+    }
+    try {
+        ZXing::MultiFormatWriter writer(ZXing::BarcodeFormatFromString(format));
+        writer.setMargin(0);
+        const ZXing::BitMatrix matrix = writer.encode(wide, 0, 0);
+        return WrittenSize{matrix.width(), matrix.height()};
+    } catch (const std::exception&) {
+        return WrittenSize{0, 0};
+    }
 }
 
 } // namespace probe

@@ -1,4 +1,5 @@
-// libzint as a second writer of 2D symbols, to compare ours with module for module; native only.
+// libzint and zxing-cpp as second writers, to compare ours with module for module and by size;
+// native only.
 #ifndef LINORA_TESTS_ZINT_WRITER_H
 #define LINORA_TESTS_ZINT_WRITER_H
 
@@ -11,6 +12,13 @@ namespace probe {
 // as '#' and '.'; empty when libzint refuses the text.
 std::vector<std::string> ZintModules(int symbology, const std::string& text, int option1, int option2,
                                      int option3);
+
+// The modules across and down of zxing-cpp's symbol of a code page 1252 text in format (a zxing-cpp
+// format name: "DataMatrix", "Code128"), with no margin; {0, 0} when its writer refuses the text.
+struct WrittenSize {
+    int across, down;
+};
+WrittenSize ZxingWrittenSize(const char* format, const std::string& text);
 
 } // namespace probe
 

@@ -1,8 +1,9 @@
 // The Code 128 encoder: a shortest path over the text's positions and the symbol's states (the
 // code set in force, and whether FNC4 has latched the extended characters), as ISO/IEC 15417
 // allows moving between them: a character of the set (after a single FNC4 where its high bit
-// differs from the latch), a SHIFT to the other of sets A and B for one character, a digit pair in
-// set C, FNC1 in any set, a latch to another set, FNC4 FNC4 to toggle the latch.
+// differs from the latch), a SHIFT to the other of sets A and B for one character (after a single
+// FNC4 likewise), a digit pair in set C, FNC1 in any set, a latch to another set, FNC4 FNC4 to
+// toggle the latch.
 #include <initializer_list>
 
 #include "symbols/code128/code128.h"
@@ -65,8 +66,10 @@ int ReadCost(const uint16_t* text, int n, int i, int state, const Plan& p, unsig
         best = 1 + fnc4 + p.cost[i + 1][state];
         *move = Character;
     }
-    if (fnc4 == 0 && ValueIn(1 - set, base) >= 0 && 2 + p.cost[i + 1][state] < best) {
-        best = 2 + p.cost[i + 1][state];
+    // SHIFT reads one character of the other of A and B; a single FNC4 before it extends that one
+    // character too (FNC4 first, as readers take the pair).
+    if (ValueIn(1 - set, base) >= 0 && 2 + fnc4 + p.cost[i + 1][state] < best) {
+        best = 2 + fnc4 + p.cost[i + 1][state];
         *move = Shifted;
     }
     return best;
@@ -132,6 +135,9 @@ int Write(const uint16_t* text, int n, int state, const Plan& p, int* values)
             ++i;
             break;
         case Shifted:
+            if ((byte >= 128) != (extended != 0)) {
+                values[count++] = Fnc4(set);
+            }
             values[count++] = Code128Shift;
             values[count++] = ValueIn(1 - set, base);
             ++i;

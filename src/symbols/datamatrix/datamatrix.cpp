@@ -41,9 +41,30 @@ DmWork* WorkOf(SymbolWork* work)
     return SymbolWorkAs<DmWork>(work);
 }
 
-// The characters of a text into the work's: its bytes, ISO 8859-1 to the readers; or, for a text
-// beyond ISO 8859-1, the ECI designator of UTF-8 and the text in UTF-8. -1 for an empty text or
-// more than DmMostCharacters characters.
+// ISO/IEC 15434's envelope of a format 05 or 06 message: "[)>" RS, the format and GS before it (the
+// format's second digit at 5), RS EOT after it.
+constexpr char MacroHeader[] = "[)>\x1E" "05" "\x1D";
+constexpr int MacroHeaderLength = 7;
+static_assert(sizeof MacroHeader == MacroHeaderLength + 1, "the header's seven characters");
+
+// The Macro character of a text of n characters in such an envelope with a message in it, else 0.
+int MacroOf(const char* text, int n)
+{
+    if (n <= MacroHeaderLength + 2 || text[n - 2] != '\x1E' || text[n - 1] != '\x04' ||
+        (text[5] != '5' && text[5] != '6')) {
+        return 0;
+    }
+    for (int k = 0; k < MacroHeaderLength; ++k) {
+        if (k != 5 && text[k] != MacroHeader[k]) {
+            return 0;
+        }
+    }
+    return text[5] == '5' ? DmMacro05Character : DmMacro06Character;
+}
+
+// The characters of a text into the work's: its bytes, ISO 8859-1 to the readers, an ISO/IEC 15434
+// message's envelope as its Macro character; or, for a text beyond ISO 8859-1, the ECI designator
+// of UTF-8 and the text in UTF-8. -1 for an empty text or more than DmMostCharacters characters.
 int TextCharacters(const char* text, DmWork* w)
 {
     uint16_t* characters = w->characters;
@@ -53,12 +74,18 @@ int TextCharacters(const char* text, DmWork* w)
         characters[0] = DmUtf8Character;
         return n > 0 ? n + 1 : -1;
     }
-    int n = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
+    int length = lstrlenA(text), from = 0, n = 0;
+    const int macro = MacroOf(text, length);
+    if (macro != 0) {
+        characters[n++] = static_cast<uint16_t>(macro);
+        from = MacroHeaderLength;
+        length -= 2;
+    }
+    for (int k = from; k < length; ++k) {
         if (n == DmMostCharacters) {
             return -1;
         }
-        characters[n++] = static_cast<unsigned char>(*c);
+        characters[n++] = static_cast<unsigned char>(text[k]);
     }
     return n > 0 ? n : -1;
 }
@@ -93,7 +120,8 @@ int Codewords(DmWork* w, int n, DmShape shape, uint8_t* codewords)
 // FNC1, its latch and length field.
 int FewestBound(const uint16_t* characters, int n)
 {
-    const int first = n > 0 && characters[0] == DmUtf8Character ? 1 : 0; // its two codewords before all
+    const int leading = n > 0 ? DmLeadCodewords(characters[0], nullptr) : 0; // its codewords before all
+    const int first = leading > 0 ? 1 : 0;
     int ascii = 0, c40 = 0, text = 0;
     bool fnc1 = false;
     for (int k = first; k < n; ++k) {
@@ -110,7 +138,7 @@ int FewestBound(const uint16_t* characters, int n)
     const int triplets = 2 + 2 * (((c40 < text ? c40 : text) + 2) / 3) + 4 + fnc1First;
     const int bytes = fnc1 ? ascii : 1 + (n <= 249 ? 1 : 2) + n;
     const int bound = ascii < triplets ? ascii : triplets;
-    return 2 * first + (bound < bytes ? bound : bytes);
+    return leading + (bound < bytes ? bound : bytes);
 }
 
 // Whether n of the work's characters fit the largest square: surely where a bound of their fewest

@@ -78,6 +78,16 @@ constexpr int DmFnc1Character = 256;
 // 241 and 27, for the bytes that follow it.
 constexpr int DmUtf8Character = 257;
 
+// First among the characters of DmCodewords instead: an ISO/IEC 15434 message's header and trailer
+// of format 05 or 06, "[)>" RS "05" GS ... RS EOT, as the one Macro 05 or Macro 06 codeword (236,
+// 237) that stands for both (ISO/IEC 16022 5.2.4.1); readers give the message whole.
+constexpr int DmMacro05Character = 258;
+constexpr int DmMacro06Character = 259;
+
+// What a first character of DmCodewords is written as before the others: its codewords (at most
+// two) and their count, 0 for an ordinary character.
+int DmLeadCodewords(int first, uint8_t* codewords);
+
 // The most characters of a Data Matrix text: 144 x 144's 1558 codewords of digit pairs.
 constexpr int DmMostCharacters = 3116;
 
@@ -139,7 +149,7 @@ inline int DmValues(int c, DmMode mode)
 }
 
 // Whether n characters are ones DmCodewords takes: at least one, each a byte or FNC1, the first
-// DmUtf8Character too.
+// DmUtf8Character, DmMacro05Character or DmMacro06Character too.
 bool DmCharactersValid(const uint16_t* text, int n);
 
 // The data codewords of the smallest symbol of shape that holds count of them; 0 for none.

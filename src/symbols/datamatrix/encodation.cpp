@@ -490,11 +490,12 @@ int Encode(const uint16_t* text, int n, const DmMode* plan, DmShape shape, DmScr
         return -1;
     }
     Encoder e = {text, n, 0, codewords, 0, most, DmAscii, shape, plan, n, false, scratch};
-    if (text[0] == DmUtf8Character) { // ECI 000026 (5.4.1): 241, then 26 + 1
-        Put(&e, 241);
-        Put(&e, 27);
-        e.at = 1;
+    uint8_t lead[2];
+    const int leading = DmLeadCodewords(text[0], lead);
+    for (int k = 0; k < leading; ++k) {
+        Put(&e, lead[k]);
     }
+    e.at = leading > 0 ? 1 : 0;
     while (e.at < e.n && !e.full && e.count <= DmMostCodewords) {
         switch (e.mode) {
         case DmAscii:
@@ -533,10 +534,26 @@ int DmPlannedCodewords(const uint16_t* text, int n, const DmMode* plan, DmShape 
     return Encode(text, n, plan, shape, scratch, codewords, most);
 }
 
+int DmLeadCodewords(int first, uint8_t* codewords)
+{
+    uint8_t written[2] = {0, 0};
+    int count = 0;
+    if (first == DmUtf8Character) { // ECI 000026 (5.4.1): 241, then 26 + 1
+        written[count++] = 241;
+        written[count++] = 27;
+    } else if (first == DmMacro05Character || first == DmMacro06Character) {
+        written[count++] = first == DmMacro05Character ? 236 : 237;
+    }
+    for (int k = 0; codewords != nullptr && k < count; ++k) {
+        codewords[k] = written[k];
+    }
+    return count;
+}
+
 bool DmCharactersValid(const uint16_t* text, int n)
 {
     for (int k = 0; k < n; ++k) {
-        if (text[k] > DmFnc1Character && (k > 0 || text[k] != DmUtf8Character)) {
+        if (text[k] > DmFnc1Character && (k > 0 || DmLeadCodewords(text[k], nullptr) == 0)) {
             return false;
         }
     }

@@ -38,7 +38,7 @@ constexpr int Moved = 16;
 // from, and the mode of the characters after them.
 struct Search {
     const uint16_t* text;
-    int n, first; // the first character the search encodes: 1 after an ECI designator
+    int n, first; // the first character the search encodes: 1 after an ECI designator or a macro
     DmShape shape;
     int cost[States];
     uint8_t* from;
@@ -249,13 +249,13 @@ int DmCodewords(const uint16_t* text, int n, DmShape shape, DmScratch* scratch, 
                   "the scratch holds the path over the most characters");
     uint8_t* from = scratch->from;
     DmMode* plan = scratch->plan;
-    // An ECI designator first is two codewords in ASCII before the characters.
-    const int first = text[0] == DmUtf8Character ? 1 : 0;
+    // An ECI designator or a macro first is its codewords in ASCII before the characters.
+    const int leading = DmLeadCodewords(text[0], nullptr), first = leading > 0 ? 1 : 0;
     Search s = {text, n, first, shape, {}, from, first, Unreachable, 0, AsciiState, DmAscii};
     for (int& count : s.cost) {
         count = Unreachable;
     }
-    s.cost[AsciiState] = 2 * first;
+    s.cost[AsciiState] = leading;
     plan[0] = DmAscii;
     for (int at = first; at < n; ++at) {
         ChangeModes(&s, at);

@@ -59,6 +59,8 @@ TEST(Code128, ValuesByHand)
         {"12345",      {104, 17, 99, 23, 45}}, // B '1', CODE C, two pairs: as short as C 12 34, CODE B, '5'
         {"\t\x01"
          "a", {103, 73, 65, 98, 65}}, // A for the controls, SHIFT to B for 'a'
+        {"a\x95"
+         "b", {104, 65, 100, 98, 85, 66}}, // B; FNC4, SHIFT and A's NAK (21 + 64) for the bullet 0x95
     };
 
     for (const auto& c : cases) {
@@ -169,8 +171,8 @@ int Shortest(const std::vector<uint16_t>& text)
                     if (set != 2 && inSet(set, base)) {
                         relax(at(i + 1, set, latched), here + 1 + fnc4);
                     }
-                    if (set != 2 && fnc4 == 0 && inSet(1 - set, base)) {
-                        relax(at(i + 1, set, latched), here + 2);
+                    if (set != 2 && inSet(1 - set, base)) {
+                        relax(at(i + 1, set, latched), here + 2 + fnc4);
                     }
                 }
             }

@@ -270,4 +270,69 @@ TEST(DataMatrixReaders, Gs1WithItsIdentifierAndSeparators)
     EXPECT_EQ(size, "22x22") << "26 codewords, FNC1 among them";
 }
 
+// An ISO/IEC 15434 message of format 05 or 06 goes as its Macro codeword, which stands for the
+// envelope ("[)>" RS "05" GS ... RS EOT): a symbol no larger than libzint's, of either shape, that
+// zxing-cpp reads back whole, envelope and all; one that is no such message keeps its bytes.
+TEST(DataMatrixReaders, Iso15434MessagesInTheirMacroCodeword)
+{
+    // clang-format off
+    const struct {
+        const char* text;
+        const char* size; // the smallest square, "" for any no larger than libzint's
+    } cases[] = {
+        {"[)>\x1E" "06\x1D" "12345678\x1E\x04",                            "12x12"}, // Macro 06, 4 pairs: 5 codewords
+        {"[)>\x1E" "05\x1D" "0109501101530003\x1D" "10ABC123\x1E\x04",       "18x18"}, // Macro 05, 8 pairs, GS, 10, ABC, 12, 3: 16
+        {"[)>\x1E" "06\x1D" "1JUN123456789A2B4C6D8E\x1D" "1T34A5\x1E\x04", ""     },
+        {"[)>\x1E" "07\x1D" "data\x1E\x04",                                 "16x16"}, // no such format: [)> RS 07 GS data RS EOT, 12
+        {"[)>\x1E" "06\x1D" "no trailer",                                     "18x18"}, // [)> RS 06 GS and 10 more: 16
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(probe::Utf8(c.text));
+        for (int shape : {SymbolSquare, SymbolAnyShape}) {
+            std::string size;
+            std::vector<std::string> pixels = Drawn(c.text, BAR_DATAMATRIX, shape, 3, &size);
+            ASSERT_FALSE(pixels.empty());
+            EXPECT_EQ(probe::ReadBarcode(pixels, "DataMatrix", 4), c.text);
+            const std::vector<std::string> zint =
+                probe::ZintModules(BARCODE_DATAMATRIX, c.text, 0, 0, shape == SymbolSquare ? DM_SQUARE : 0);
+            ASSERT_FALSE(zint.empty());
+            EXPECT_LE(pixels.size() * pixels[0].size() / 9, zint.size() * zint[0].size()) << size;
+            if (shape == SymbolSquare && c.size[0] != '\0') {
+                EXPECT_EQ(size, c.size);
+            }
+        }
+    }
+}
+
+// 2000 random texts of four kinds, and real ones: never more modules than libzint's square for a
+// square, nor than zxing-cpp's symbol of either shape for either shape.
+TEST(DataMatrixReaders, NeverLargerThanThePeers)
+{
+    std::mt19937 random(16022);
+    const std::string kinds[] = {"0123456789", "ABCXYZ 0123456789", "abcxyz .,0123", "!\"#$%&()*+,-./:;<=>?@[]^_{}|~\xC4\xE9\xFC"};
+    std::vector<std::string> texts = {"https://example.com/linora", "A1B2C3D4E5", "LOT 4711 EXP 2027-12", "0123456789ABCDEF"};
+    for (int k = 0; k < 2000; ++k) {
+        const std::string& kind = kinds[random() % 4];
+        std::string text(1 + random() % 120, ' ');
+        for (char& c : text) {
+            c = kind[random() % kind.size()];
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(probe::Utf8(text));
+        int columns = 0, rows = 0, anyColumns = 0, anyRows = 0;
+        ASSERT_TRUE(SymbolMatrix(BAR_DATAMATRIX, text.c_str(), SymbolChoices{1, SymbolSquare}, &columns, &rows));
+        ASSERT_TRUE(
+            SymbolMatrix(BAR_DATAMATRIX, text.c_str(), SymbolChoices{1, SymbolAnyShape}, &anyColumns, &anyRows));
+        const std::vector<std::string> zint = probe::ZintModules(BARCODE_DATAMATRIX, text, 0, 0, DM_SQUARE);
+        ASSERT_FALSE(zint.empty());
+        EXPECT_LE(columns * rows, static_cast<int>(zint.size() * zint[0].size()));
+        const probe::WrittenSize zxing = probe::ZxingWrittenSize("DataMatrix", text);
+        EXPECT_TRUE(zxing.across == 0 || anyColumns * anyRows <= zxing.across * zxing.down)
+            << anyColumns << "x" << anyRows << " against " << zxing.across << "x" << zxing.down;
+    }
+}
+
 } // namespace
