@@ -110,8 +110,7 @@ const char* const RuleWords[] = {
     "no GS1 Company Prefix (at least four digits) after its first digit",
     "all digits, and it needs a character other than a digit",
     "not \"-\"",
-    "not an IBAN (ISO 13616: country, two check digits, account; 15 to 34 digits and capitals, "
-    "the check digits right)",
+    "not an IBAN (ISO 13616: a country, two check digits, the account; 15 to 34 capitals, digits)",
     "not an importer index (a digit, a letter, - or _)",
     "not an ISO 3166 numeric country code",
     "not an ISO 3166 numeric country code or 999",
