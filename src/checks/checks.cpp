@@ -208,8 +208,5 @@ int Gtin14CheckDigit(const char* text)
 int Itf14TextValid(const char* text)
 {
     int length = lstrlenA(text);
-    return AllDigits(text) == 1 &&
-                   (length == 13 || (length == 14 && Gtin14CheckDigit(text) == DigitValue(text[13])))
-               ? 1
-               : 0;
+    return AllDigits(text) == 1 && length == 14 && Gtin14CheckDigit(text) == DigitValue(text[13]) ? 1 : 0;
 }

@@ -50,7 +50,8 @@ int Gs1CheckDigit(const char* digits, int n);
 // GTIN-14 check digit of characters 0 to 12: the weights 3 and 1 from the first.
 int Gtin14CheckDigit(const char* text);
 
-// 1 for 13 digits, or 14 ending in their GTIN-14 check digit: an ITF-14 text.
+// 1 for 14 digits ending in their GTIN-14 check digit: an ITF-14 text. 13 digits are refused: a
+// GTIN-13 and an indicator digit with 12 digits would both be 13, and only one is the case's number.
 int Itf14TextValid(const char* text);
 
 // 1 when every character of text is a digit or a hyphen and there are at most 19 digits: the

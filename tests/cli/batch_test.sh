@@ -42,7 +42,7 @@ for i in $(seq 1 400); do
     case $((i % 37)) in
     5) echo "bmp;ean13;4006381333932;bad$i.bmp" ;; # a wrong check digit
     11) echo "tif;code39;X;bad$i.tif" ;;
-    *) printf '%s;auto;%07d;%03d.%s\n' "${formats[i % 4]}" "$i" "$i" "${formats[i % 4]}" ;;
+    *) printf '%s;ean8;%07d;%03d.%s\n' "${formats[i % 4]}" "$i" "$i" "${formats[i % 4]}" ;;
     esac
 done >"$work/mixed.txt"
 for jobs in 1 16; do

@@ -33,7 +33,7 @@ run() {
     printf '%s exit %d: %s\n' "$file" "$status" "${*//$out\//}" >>"$out/runs.txt"
 }
 
-texts=(4006381333931 9638507 03600029145 3-16-148410-X 52495 12 1234567890 A40156B CODE-39 bad!)
+texts=(4006381333931 96385074 036000291452 3-16-148410-X 52495 12 1234567890 A40156B CODE-39 bad!)
 for format in bmp png wmf svg pdf eps; do
     for text in "${texts[@]}"; do
         run "$format" FILE "$text"
@@ -43,9 +43,9 @@ for format in bmp png wmf svg pdf eps; do
     for pct in 80 100 200; do
         run "$format" FILE 4006381333931 --magnification "$pct"
     done
-    run "$format" FILE 9638507 --magnification 100 --height 18.23
+    run "$format" FILE 96385074 --magnification 100 --height 18.23
     run "$format" FILE 4006381333931+52495
-    run "$format" FILE 03600029145+12 --magnification 120
+    run "$format" FILE 036000291452+12 --magnification 120
     run "$format" FILE 3-16-148410-X --addon 52495 --quiet-zone off
     run "$format" FILE CODE+52495 --code code39
     run "$format" FILE 4006381333931 --no-label

@@ -422,7 +422,7 @@ const SizeCase SIZE_CASES[] = {
     /* 0*/ {"4006381333931 --magnification 80",           113 * 0.264, 18.28},
     /* 1*/ {"4006381333931 --magnification 100",          37.29,       22.85},
     /* 2*/ {"4006381333931 --magnification 200",          113 * 0.660, 45.70},
-    /* 3*/ {"03600029145 --magnification 100",            113 * 0.330, 22.85}, // UPC-A: 9 + 95 + 9
+    /* 3*/ {"036000291452 --magnification 100",           113 * 0.330, 22.85}, // UPC-A: 9 + 95 + 9
     /* 4*/ {"3-16-148410-X --magnification 100",          0,           22.85}, // wider: its heading
     /* 5*/ {"4006381333931 --magnification 150 --height 15", 113 * 0.495, 15.00},
     /* 6*/ {"CODE-39 --module 0.25 --height 12",          164 * 0.25,  12.00}, // 10 + 144 + 10 narrow
@@ -558,7 +558,7 @@ const AddOnCase ADD_ON_CASES[] = {
     /* 0*/ {"9783161484100+52495",             "9783161484100 52495", "COMPOSITE:978316148410052495"},
     /* 1*/ {"3-16-148410-X --addon 52495",     "9783161484100 52495", "COMPOSITE:978316148410052495"}, // ISBN
     /* 2*/ {"4006381333931+34 --code ean13",   "4006381333931 34",    "COMPOSITE:400638133393134"   },
-    /* 3*/ {"03600029145+12",                  "0036000291452 12",    "COMPOSITE:03600029145212"    }, // UPC-A
+    /* 3*/ {"036000291452+12",                 "0036000291452 12",    "COMPOSITE:03600029145212"    }, // UPC-A
     /* 4*/ {"9783161484100+52495 --no-label",  "9783161484100 52495", "COMPOSITE:978316148410052495"},
 };
 
@@ -790,7 +790,7 @@ TEST(ToolItf14, BearerBarsAboveAndBelowOnly)
 {
     std::string framed = probe::TempPath("framed.png"), open = probe::TempPath("open.png"),
                 svg = probe::TempPath("open.svg");
-    const std::string options = " 1950110153000 --code itf14 --size 903x300 --no-label";
+    const std::string options = " 19501101530000 --code itf14 --size 903x300 --no-label";
     ASSERT_EQ(RunTool("png '" + framed + "'" + options), 0);
     ASSERT_EQ(RunTool("png '" + open + "'" + options + " --bearer bars"), 0);
     ASSERT_EQ(RunTool("svg '" + svg + "'" + options + " --bearer bars"), 0);

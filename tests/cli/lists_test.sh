@@ -63,7 +63,7 @@ mkdir -p "$work/german"
         if [ $((i % 97)) -eq 0 ]; then
             printf 'png;EAN13;4006381333932;bad%04d.png;Fehler\r\n' "$i"
         else
-            printf 'png;;%07d;%04d.png;Artikel %d\r\n' "$i" "$i" "$i"
+            printf 'png;EAN8;%07d;%04d.png;Artikel %d\r\n' "$i" "$i" "$i"
         fi
     done
 } >"$work/german/list.csv"

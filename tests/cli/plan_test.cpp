@@ -72,9 +72,9 @@ const PlanRow Rows[] = {
      "600x300 pixels, module 5 pixels"},
     // ITF-14 at 100 %: half a narrow element of 1.016 mm a unit, 100 metafile units of 0.00508 mm;
     // 301 units across, its quiet zones and bearer bars in them (GS1: 142.75 mm and two bearers).
-    {"ITF-14 at 100 %", Format::Pdf, "1950110153000", {"--code", "itf14", "--magnification", "100"}, 30100, 9485,
+    {"ITF-14 at 100 %", Format::Pdf, "19501101530000", {"--code", "itf14", "--magnification", "100"}, 30100, 9485,
      {0, 0, 30100, 9485}, 100, "152.91x48.18 mm, module 1.016 mm, bars 32.00 mm"},
-    {"ITF-14 reduced by a third", Format::Png, "1950110153000",
+    {"ITF-14 reduced by a third", Format::Png, "19501101530000",
      {"--code", "itf14", "--module", "0.33", "--dpi", "600", "--bar-reduction", "2"}, 0, 0, {}, 0,
      "--bar-reduction: at most 1 dots, a fifth of the module of 8", true},
     {"quiet zones off", Format::Bmp, Ean13, {"--quiet-zone", "off"}, 600, 300, {0, 0, 600, 300}, 5,
@@ -87,9 +87,9 @@ const PlanRow Rows[] = {
     // quiet. 31.75 mm of bars are 6414 units, under a label of an eighth (MulDiv rounds): 7330.
     {"GS1-128 of an SSCC", Format::Pdf, "(00)340123450000000017", {"--module", "0.495"}, 17600, 7330,
      {1000, 0, 16600, 7330}, 100, "87.12x36.28 mm, module 0.495 mm, bars 31.75 mm"},
-    // Start B or C, FNC1, 10 and ten letters, FNC1, 21 and 16 letters, FNC1, 20 12 as CODE C and
+    // Start B or C, FNC1, 90 and ten letters, FNC1, 91 and 16 letters, FNC1, 92 12 as CODE C and
     // two pairs, the check: 38 symbol characters, 431 modules, 451 with the quiet zones.
-    {"GS1-128 wider than GS1 allows", Format::Svg, "(10)ABCDEFGHIJ(21)ABCDEFGHIJKLMNOP(20)12",
+    {"GS1-128 wider than GS1 allows", Format::Svg, "(90)ABCDEFGHIJ(91)ABCDEFGHIJKLMNOP(92)12",
      {"--module", "0.495"}, 0, 0, {}, 0,
      "GS1-128 is at most 165.10 mm wide with its quiet zones, and this one is 223.25 mm at a module of "
      "0.495 mm: give a smaller --module or put some element strings in a second symbol", true},
@@ -194,8 +194,9 @@ TEST(Plan, LibraryWritesItsOwnPictures)
 }
 
 // GS1 Digital Link URIs: the primary key and its qualifiers in the path in the order GS1's
-// dictionary gives ("22,10,21|235"), attributes as query parameters in the order given, data
-// percent-encoded; the dictionary's own examples of good and bad orders.
+// dictionary gives ("22,10,21|235"), attributes as query parameters as GS1's own generator orders
+// them, data percent-encoded; the dictionary's own examples of good and bad orders and GS1's of
+// repeated AIs.
 TEST(Plan, DigitalLinkUris)
 {
     // clang-format off
@@ -213,7 +214,14 @@ TEST(Plan, DigitalLinkUris)
          false},
         {"(00)340123450000000017", "https://id.gs1.org/00/340123450000000017", false},
         {"(414)4012345000009(254)X", "https://id.gs1.org/414/4012345000009/254/X", false},
-        {"(10)ABC123", "need a GS1 Digital Link primary key", true},
+        {"(400)ABC123", "need a GS1 Digital Link primary key", true},
+        {"(10)ABC123", "(10) goes with (01)", true},
+        // GS1's generator: each AI once, qualifiers in the key's order whatever the text's, then the
+        // attributes of predefined length, then the others, each in the text's order.
+        {"(01)09501101530003(10)ABC123(10)ABC123(99)XYZ789", "https://id.gs1.org/01/09501101530003/10/ABC123?99=XYZ789", false},
+        {"(21)XYZ(01)09501101530003(10)ABC123(99)XYZ", "https://id.gs1.org/01/09501101530003/10/ABC123/21/XYZ?99=XYZ", false},
+        {"(01)09501101530003(99)57(3103)000123(10)0(17)261231", "https://id.gs1.org/01/09501101530003/10/0?3103=000123&17=261231&99=57", false},
+        {"(01)09501101530003(10)ABC123(10)ABC124", "(10) is given before with another value", true},
         {"(01)09501101530003(8200)HTTPS://A", "(8200) is neither a qualifier of (01) nor a Digital Link attribute",
          true},
         {"(01)09501101530004", "check digit 4, expected 3", true},
@@ -315,10 +323,13 @@ const MeaningRow Meanings[] = {
     {"4006381333932",      -1, "", 0,           "EAN-13 4006381333932: check digit 2, expected 1"},
     {"036000291452",       -1, "", BAR_UPC12,   "03600029145"}, // the library adds the check digit
     {"036000291453",       -1, "", 0,           "UPC-A 036000291453: check digit 3, expected 2"},
-    {"03600029145",        -1, "", BAR_UPC12,   "03600029145"},
+    {"03600029145",        -1, "", 0,           "11 digits are no retail number as they stand: UPC-A has 12 digits, and a spreadsheet may have dropped a leading zero; give --code upca"},
+    {"88181741431",        -1, "", 0,           "dropped a leading zero (088181741431 is a valid UPC-A)"}, // check digit 1 by hand
     {"96385074",           -1, "", BAR_EAN8,    "96385074"},
     {"96385075",           -1, "", 0,           "EAN-8 96385075: check digit 5, expected 4"},
-    {"9638507",            -1, "", BAR_EAN8,    "9638507"},
+    {"9638507",            -1, "", 0,           "7 digits are no retail number as they stand: EAN-8 has 8 digits, and a spreadsheet may have dropped a leading zero; give --code ean8"},
+    {"0252O2731673",       -1, "", 0,           "'O' at character 5 of 0252O2731673 is a letter among digits; type the digit 0"},
+    {"4006381333 93l",     -1, "", 0,           "'l' at character 14 of 4006381333 93l is a letter among digits; type the digit 1"},
     {"978-3-16-148410-0",  -1, "", BAR_ISBN13,  "978-3-16-148410-0"}, // the heading as printed
     {"978 3 16 148410 0",  -1, "", BAR_ISBN13,  "978-3-16-148410-0"},
     {"9783161484100",      -1, "", BAR_ISBN13,  "9783161484100"},
@@ -343,6 +354,12 @@ const MeaningRow Meanings[] = {
     {"4006381333931+52495", BAR_3OF9 | BAR_EAN13, "", BAR_EAN13, "4006381333931", BAR_EAN5},
     // an explicit code: exactly what was asked, or why not
     {"4006381333931", BAR_UPC12, "", 0,         "UPC-A takes 12 digits, or 11 without the check digit"},
+    {"88181741431",   BAR_UPC12, "", BAR_UPC12, "88181741431"}, // the check digit the library's
+    {"9638507",       BAR_EAN8,  "", BAR_EAN8,  "9638507"},
+    {"9638507",       BAR_ITF14, "", 0,         "ITF-14 takes 14 digits; 9638507 has 7"},
+    {"4006381333931", BAR_ITF14, "", 0,         "ITF-14 takes 14 digits; 4006381333931 has 13: a GTIN-13 is written 0 and its 13 digits, 04006381333931; an indicator digit and 12 digits need their check digit, which is never computed"},
+    {"04006381333931", BAR_ITF14, "", BAR_ITF14, "04006381333931"},
+    {"4OO6381333931", BAR_EAN13, "", 0,         "'O' at character 2 of 4OO6381333931"},
     {"9783161484100", BAR_ISBN,  "", BAR_ISBN,  "316148410X"},
     {"9791090636071", BAR_ISBN,  "", 0,         "only a 978 number"},
     {"979-10-90636-07-1", BAR_ISBN13, "", BAR_ISBN13, "979-10-90636-07-1"},
@@ -353,21 +370,32 @@ const MeaningRow Meanings[] = {
     {"AB+12",       BAR_CODE128, "", BAR_CODE128, "AB+12"}, // '+' is Code 128's own
     // GS1 element strings: GS1-128 under auto, the AI and what GS1's table says when refused
     {"(01)09501101530003(17)261231(10)ABC123", -1, "", BAR_GS1_128, "(01)09501101530003(17)261231(10)ABC123"},
-    {"(10)LOT+12",         -1, "", BAR_GS1_128, "(10)LOT+12"},
-    {"(01)09501101530004", -1, "", 0,           "(01) 09501101530004: check digit 4, expected 3"},
-    {"(00)3401234500000",  -1, "", 0,           "(00) 3401234500000: 13 characters, and the AI takes N18 (17 digits without the check digit)"},
-    {"(7006)260200",       -1, "", 0,           "(7006) 260200: no such date (YYMMDD)"},
-    {"(10)A~",             -1, "", 0,           "(10) A~: '~' is not among GS1's 82 characters"},
+    {"(01)09501101530003(10)LOT+12", -1, "", BAR_GS1_128, "(01)09501101530003(10)LOT+12"},
+    {"(01)09501101530004", -1, "", 0,           "(01) 09501101530004 at character 18: check digit 4, expected 3"},
+    {"(00)3401234500000",  -1, "", 0,           "(00) 3401234500000 at character 1: 13 characters, and the AI takes N18"},
+    {"(00)34012345000000001", -1, "", 0,        "(00) 34012345000000001 at character 1: 17 characters, and the AI takes N18; (00) has 18 digits with its check digit, which element strings never leave out"},
+    {"(01)4006381333931",  -1, "", 0,           "(01) 4006381333931 at character 1: 13 characters, and the AI takes N14; (01) has 14 digits: a GTIN-13 is written (01)0 and its 13 digits, (01)04006381333931; an indicator digit and 12 digits need their check digit"},
+    {"(01)036000291452",   -1, "", 0,           "a GTIN-12 (UPC-A) is written (01)00 and its 12 digits, (01)00036000291452"},
+    {"(01)09501101530003(17)261331(10)A", -1, "", 0, "(17) 261331 at character 23: no such date (YYMMDD, DD 00 for a whole month)"},
+    {"(7006)260200",       -1, "", 0,           "(7006) 260200 at character 7: no such date (YYMMDD)"},
+    {"(10)A~",             -1, "", 0,           "(10) A~ at character 6: '~' is not among GS1's 82 characters"},
     {"(10)A\xE9",          -1, "", 0,           "the byte 0xE9 is not among"},
-    {"(99)",               -1, "", 0,           "(99): 0 characters, and the AI takes X..90"},
-    {"(23)12",             -1, "", 0,           "(23): GS1 has no such AI"},
+    {"(99)",               -1, "", 0,           "(99) at character 1: 0 characters, and the AI takes X..90"},
+    {"(23)12",             -1, "", 0,           "(23) at character 1: GS1 has no such AI"},
+    {"(01)09501101530003(422)999", -1, "", 0,   "(422) 999 at character 24: not an ISO 3166 numeric country code"},
+    {"(01)09501101530003(37)10", BAR_GS1_QR, "", 0, "(01) 09501101530003 at character 1: (01) and (37) do not go together in one message"},
+    {"(10)ABC123",         BAR_GS1_DATAMATRIX, "", 0, "(10) ABC123 at character 1: (10) goes with (01) or (02) or (03) or (8006) or (8026) in the same message"},
+    {"(400)ABC(400)XYZ",   -1, "", 0,           "(400) XYZ at character 9: (400) is given before with another value ((400) ABC)"},
+    {"(400)ABC(400)ABC",   -1, "", BAR_GS1_128, "(400)ABC(400)ABC"}, // the library keeps it once
     {"(01)09501101530003(21)SSSSSSSSSSSSSSSSSSSS(10)LLLLLLLL", -1, "", 0, "these element strings have 49"},
     {"34012345000000001", BAR_GS1_128, "", 0,   "GS1-128 takes element strings"},
-    // sscc and gtin14: a bare number after its AI, the check digit left to the library
-    {"34012345000000001",  BAR_GS1_128, "", BAR_GS1_128, "(00)34012345000000001", 0, "00"},
-    {"0950110153000",      BAR_GS1_128, "", BAR_GS1_128, "(01)0950110153000", 0, "01"},
-    {"(00)340123450000000017(10)A", BAR_GS1_128, "", BAR_GS1_128, "(00)340123450000000017(10)A", 0, "00"},
-    {"(01)09501101530003", BAR_GS1_128, "", 0,  "an SSCC is 18 digits, or 17 without the check digit, or element strings beginning (00)", 0, "00"},
+    // sscc and gtin14: a bare number after its AI, its check digit its own
+    {"340123450000000017", BAR_GS1_128, "", BAR_GS1_128, "(00)340123450000000017", 0, "00"},
+    {"34012345000000001",  BAR_GS1_128, "", 0,  "an SSCC is 18 digits, or element strings beginning (00); 34012345000000001 has 17: its check digit is never computed", 0, "00"},
+    {"09501101530003",     BAR_GS1_128, "", BAR_GS1_128, "(01)09501101530003", 0, "01"},
+    {"0950110153000",      BAR_GS1_128, "", 0,  "a GTIN-14 is 14 digits, or element strings beginning (01); 0950110153000 has 13: a GTIN-13 is written 0 and its 13 digits, but 0950110153000 ends in a wrong check digit (expected 7); an indicator digit and 12 digits need their check digit", 0, "01"},
+    {"(00)340123450000000017(400)A", BAR_GS1_128, "", BAR_GS1_128, "(00)340123450000000017(400)A", 0, "00"},
+    {"(01)09501101530003", BAR_GS1_128, "", 0,  "an SSCC is 18 digits, or element strings beginning (00)", 0, "00"},
 };
 
 // clang-format on

@@ -123,13 +123,13 @@ TEST_F(Dll, SymbologiesBeyondTheNine)
         const char* name;
     } cases[] = {
         {"Code 128 a!b",      512,  "Code 128"},
-        {"(00)34012345000000001(10)LOT-7", 1024, "GS1-128"},
+        {"(01)09501101530003(10)LOT-7",   1024, "GS1-128"},
         {"HELLO QR",                      8192, "QR-Code"},
         {"(01)09501101530003(10)LOT-7",   32768, "GS1 QR-Code"},
         {"HELLO DM",                      16384, "Data Matrix"},
         {"(01)09501101530003(21)XYZ0001", 65536, "GS1 DataMatrix"},
         {"978-3-16-148410-0", 4096, "ISBN-13" },
-        {"1950110153000",     2048, "ITF-14"  },
+        {"19501101530000",    2048, "ITF-14"  },
     };
 
     // clang-format on

@@ -80,7 +80,8 @@ std::string CheckProblem(int code, const std::string& number)
            given + ", expected " + expected;
 }
 
-// The digits a retail symbology takes with their check digit (one fewer: the library adds it).
+// The digits a retail symbology takes with their check digit (one fewer: the library adds it, but
+// to no GTIN-14 of ITF-14).
 int RetailLength(int code)
 {
     switch (code) {
@@ -114,11 +115,62 @@ std::string RetailText(int code, const std::string& digits, Parts* parts)
         parts->main = code == BAR_UPC12 ? digits.substr(0, full - 1) : digits; // UPC-A: the library adds it
         return CheckProblem(code, digits);
     }
+    if (code == BAR_ITF14) { // a GTIN-14's check digit is never computed: 13 digits have two readings
+        return name + " takes 14 digits; " + digits + " has " + std::to_string(n) +
+               (n == 13 || n == 12 || n == 8 ? ": " + GtinReadings(digits, "") : "");
+    }
     if (n == full - 1) {
         return "";
     }
     return name + " takes " + std::to_string(full) + " digits, or " + std::to_string(full - 1) +
            " without the check digit; " + digits + " has " + std::to_string(n);
+}
+
+// Why auto draws no symbol of 11 or 7 digits: a UPC-A or EAN-8 without its check digit, or one
+// whose leading zero a spreadsheet dropped, as the zero before them would show.
+std::string ShortRetailProblem(const std::string& digits)
+{
+    const bool upc = digits.size() == 11;
+    const int code = upc ? BAR_UPC12 : BAR_EAN8;
+    const std::string zeroed = "0" + digits, name = SymbologyName(code);
+    const bool valid =
+        SymbolCheckCharacter(code, zeroed.substr(0, zeroed.size() - 1).c_str()) == zeroed.back();
+    return std::to_string(digits.size()) + " digits are no retail number as they stand: " + name + " has " +
+           std::to_string(digits.size() + 1) + " digits, and a spreadsheet may have dropped a leading zero" +
+           (valid ? " (" + zeroed + " is a valid " + name + ")" : "") + "; give --code " +
+           (upc ? "upca" : "ean8") + " to have the library add the check digit to these " +
+           std::to_string(digits.size());
+}
+
+// The letters that pass for digits in a number typed or read by eye: O and o for 0, I and l for 1.
+bool PassesForDigit(char c)
+{
+    return c == 'O' || c == 'o' || c == 'I' || c == 'l';
+}
+
+// Where a number as printed of a retail length (13, 12 or 8 digits, hyphens or spaces between) has
+// one or two letters that pass for digits: the first one's offset; npos for any other text.
+size_t LetterAmongDigits(const std::string& text)
+{
+    std::string digits, read = text;
+    size_t letters = 0, first = std::string::npos;
+    for (size_t k = 0; k < read.size(); ++k) {
+        if (PassesForDigit(read[k])) {
+            first = letters++ == 0 ? k : first;
+            read[k] = read[k] == 'O' || read[k] == 'o' ? '0' : '1';
+        }
+    }
+    const bool retail =
+        PrintedDigits(read, &digits) && (digits.size() == 13 || digits.size() == 12 || digits.size() == 8);
+    return retail && letters >= 1 && letters <= 2 ? first : std::string::npos;
+}
+
+// Why a number with a letter that passes for a digit is refused.
+std::string LetterProblem(const std::string& text, size_t at)
+{
+    return std::string("'") + text[at] + "' at character " + std::to_string(at + 1) + " of " + text +
+           " is a letter among digits; type the digit " + (text[at] == 'O' || text[at] == 'o' ? "0" : "1") +
+           " if it is one (--code code39 or code128 draw the text as it is)";
 }
 
 // The ISBN-10 of a 978 ISBN-13 as printed: what follows 978 and its separator, the last digit
@@ -211,8 +263,9 @@ std::string TextProblem(int code, const std::string& text)
     return "no requested symbology takes the text";
 }
 
-// The main symbol under auto: a retail number is that symbol, anything else what the library's
-// first accepting symbology makes of it.
+// The main symbol under auto: a retail number is that symbol, 11 or 7 digits and a number with a
+// letter that passes for a digit are refused, anything else is what the library's first accepting
+// symbology makes of it.
 std::string AutoMain(const std::string& text, Parts* parts)
 {
     std::string trimmed = TrimSpaces(text), digits, shown, isbn;
@@ -222,6 +275,10 @@ std::string AutoMain(const std::string& text, Parts* parts)
     if (PrintedIsbn10(trimmed, &shown, &isbn)) {
         return IsbnText(trimmed, parts);
     }
+    const size_t letter = LetterAmongDigits(trimmed);
+    if (letter != std::string::npos) {
+        return LetterProblem(trimmed, letter);
+    }
     if (PrintedDigits(trimmed, &digits)) {
         switch (digits.size()) {
         case 13:
@@ -229,11 +286,12 @@ std::string AutoMain(const std::string& text, Parts* parts)
                        ? Isbn13Text(trimmed, digits, parts)
                        : RetailText(BAR_EAN13, digits, parts);
         case 12:
-        case 11:
             return RetailText(BAR_UPC12, digits, parts);
         case 8:
-        case 7:
             return RetailText(BAR_EAN8, digits, parts);
+        case 11:
+        case 7:
+            return ShortRetailProblem(digits);
         case 5:
             return RetailText(BAR_EAN5, digits, parts);
         case 2:
@@ -242,9 +300,8 @@ std::string AutoMain(const std::string& text, Parts* parts)
             return (digits.size() == 1 ? std::string("1 digit is")
                                        : std::to_string(digits.size()) + " digits are") +
                    " no retail number (EAN-13 has 13 digits or 12 "
-                   "without the check digit, UPC-A 12 "
-                   "or 11, EAN-8 8 or 7, an add-on 2 or 5); give --code itf, itf14 or code39 for those "
-                   "symbologies";
+                   "without the check digit, UPC-A 12, EAN-8 8, an add-on 2 or 5); give --code itf, "
+                   "itf14 or code39 for those symbologies";
         }
     }
     *parts = Parts{text, BarCodeTyp(text.c_str(), Auto), "", 0};
@@ -279,6 +336,10 @@ std::string ExplicitMain(const std::string& text, int code, const std::string& k
     }
     if (code == BAR_EAN13 || code == BAR_EAN8 || code == BAR_UPC12 || code == BAR_EAN5 || code == BAR_EAN2 ||
         code == BAR_ITF14) {
+        const size_t letter = LetterAmongDigits(TrimSpaces(text));
+        if (letter != std::string::npos) {
+            return LetterProblem(TrimSpaces(text), letter);
+        }
         return PrintedDigits(TrimSpaces(text), &digits)
                    ? RetailText(code, digits, parts)
                    : SymbologyName(code) + " takes digits (hyphens and spaces between them are left out)";

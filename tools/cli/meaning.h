@@ -1,7 +1,8 @@
 // What a user's text means: the symbology and the library's texts of the main symbol and its
 // add-on under the code asked for, or why it means none. The tool's auto never turns a retail
 // number into another symbology: digits of a retail length are that symbol with its check digit
-// verified, an ISBN as printed is the ISBN, and other digits are refused.
+// verified, an ISBN as printed is the ISBN, and other digits are refused (11 and 7 with the word
+// that a leading zero may have been dropped), as is a number with a letter that passes for a digit.
 #ifndef LINORA_CLI_MEANING_H
 #define LINORA_CLI_MEANING_H
 

@@ -1,5 +1,6 @@
 // Reading GS1 element strings: AIs from GS1's Barcode Syntax Dictionary, their data fields split
-// into components and checked for length, character set, check digit and date.
+// into components and checked for length, character set and content, and the message for the AIs
+// given twice and the pairs GS1 requires and excludes.
 #include <cstring>
 
 #include "checks/checks.h"
@@ -31,7 +32,8 @@ constexpr bool Sorted()
 
 static_assert(Sorted(), "the AIs in lexical order, each once");
 
-// GS1's character sets, figures 7.11-1 (CSET 82), 7.11-2 (CSET 39) and 7.11-3 (CSET 64).
+// GS1's character sets, figures 7.11-1 (CSET 82), 7.11-2 (CSET 39) and 7.11-3 (CSET 64, its "="
+// padding apart).
 bool InSet(char set, char c)
 {
     const bool digit = c >= '0' && c <= '9', upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z';
@@ -43,48 +45,47 @@ bool InSet(char set, char c)
     case 'Y':
         return digit || upper || c == '#' || c == '-' || c == '/';
     default: // 'Z'
-        return digit || upper || lower || c == '-' || c == '_' || c == '=';
+        return digit || upper || lower || c == '-' || c == '_';
     }
 }
 
-int Two(const char* digits)
+// CSET 64's padding: at most two "=" at the end, making the data a whole number of three-character
+// groups, as GS1's Barcode Syntax Engine reads figure 7.11-3; the characters before it in *n.
+bool PaddingFits(const char* data, int* n)
 {
-    return DigitValue(digits[0]) * 10 + DigitValue(digits[1]);
-}
-
-// YYMMDD with day 00 for a whole month where dayZero; a year divisible by four has 29 February
-// (GS1's dates lie within a century around today, and 2000 was a leap year).
-bool ValidDate(const char* d, bool dayZero)
-{
-    constexpr int Days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int year = Two(d), month = Two(d + 2), day = Two(d + 4);
-    if (month < 1 || month > 12 || (day == 0 && !dayZero)) {
-        return false;
+    int pads = 0;
+    while (pads < *n && data[*n - 1 - pads] == '=') {
+        ++pads;
     }
-    return day <= Days[month - 1] && !(month == 2 && day == 29 && year % 4 != 0);
+    const bool fits = pads == 0 || (pads <= 2 && *n % 3 == 0);
+    *n -= pads;
+    return fits;
 }
 
-// Checks a component's characters data[0, n); sets reading's at and expected on a problem.
+// Checks a component's characters data[0, n); sets reading's at, expected and check on a problem.
 Gs1Problem CheckComponent(const Gs1Component& part, const char* data, int n, Gs1Reading* reading)
 {
-    for (int k = 0; k < n; ++k) {
+    int characters = n;
+    if (part.set == 'Z' && !PaddingFits(data, &characters)) {
+        reading->at = characters;
+        return Gs1BadPadding;
+    }
+    for (int k = 0; k < characters; ++k) {
         if (!InSet(part.set, data[k])) {
             reading->at = k;
             return Gs1BadCharacter;
         }
     }
-    if (part.check == Gs1CheckSum) {
-        char expected = static_cast<char>('0' + Gs1CheckDigit(data, n - 1));
-        if (data[n - 1] != expected) {
-            reading->at = n - 1;
-            reading->expected = expected;
-            return Gs1BadCheckDigit;
+    for (int k = 0; k < Gs1MostChecks && part.checks[k] != Gs1CheckNone; ++k) {
+        const Gs1Check check = part.checks[k];
+        if (!Gs1Passes(check, data, n, &reading->at)) {
+            reading->check = check;
+            reading->expected =
+                check == Gs1CheckSum ? static_cast<char>('0' + Gs1CheckDigit(data, n - 1)) : '\0';
+            return check == Gs1CheckSum                                      ? Gs1BadCheckDigit
+                   : check == Gs1CheckDate || check == Gs1CheckDateOrDayZero ? Gs1BadDate
+                                                                             : Gs1BadContent;
         }
-    }
-    if ((part.check == Gs1CheckDate || part.check == Gs1CheckDateOrDayZero) &&
-        !ValidDate(data, part.check == Gs1CheckDateOrDayZero)) {
-        reading->at = 0;
-        return Gs1BadDate;
     }
     return Gs1Fine;
 }
@@ -117,16 +118,6 @@ Gs1Problem CheckField(const Gs1Ai& ai, const char* data, int n, Gs1Reading* read
         return Gs1TooLong;
     }
     return Gs1Fine;
-}
-
-bool AllDigits(const char* data, int n)
-{
-    for (int k = 0; k < n; ++k) {
-        if (!InSet('N', data[k])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Reads "(AI)" at text[*at]; returns the AI or sets the problem.
@@ -162,6 +153,197 @@ int ReadData(const char* text, int* at, char* data)
     return n;
 }
 
+// The offset in text of data character k of the data beginning at start, its escapes counted.
+int TextOffset(const char* text, int start, int k)
+{
+    int at = start;
+    for (int i = 0; i < k && text[at] != '\0'; ++i) {
+        at += text[at] == '\\' && text[at + 1] == '(' ? 2 : 1;
+    }
+    return at;
+}
+
+// The element string given before with the AI of the new one (its data at data[0, n)): 1 when
+// its value is the same, -1 when another, 0 when there is none; *earlier its place.
+int GivenBefore(const Gs1Message& message, const Gs1Ai* ai, const char* data, int n, int* earlier)
+{
+    for (int k = 0; k < message.count; ++k) {
+        const Gs1Element& element = message.elements[k];
+        if (element.ai == ai) {
+            *earlier = element.index;
+            const bool same = element.length == n &&
+                              std::memcmp(message.data + element.value, data, static_cast<size_t>(n)) == 0;
+            return same ? 1 : -1;
+        }
+    }
+    return 0;
+}
+
+// Reads element string index at text[*at] into the message's data from *used: its AI, its data
+// checked, then kept unless the same AI and value came before.
+Gs1Problem ReadElement(const char* text, int* at, int index, int* used, Gs1Message* message,
+                       Gs1Reading* reading)
+{
+    if (message->count == Gs1MostElements) {
+        return Gs1TooManyElements;
+    }
+    const int start = *at;
+    Gs1Problem problem = Gs1Fine;
+    const Gs1Ai* ai = ReadAi(text, at, &problem);
+    if (ai == nullptr) {
+        return problem;
+    }
+    reading->ai = ai;
+    char* data = message->data + *used;
+    const int dataStart = *at, n = ReadData(text, at, data);
+    problem = CheckField(*ai, data, n, reading);
+    reading->textAt = TextOffset(text, dataStart, reading->at);
+    int earlier = 0;
+    const int given = problem == Gs1Fine ? GivenBefore(*message, ai, data, n, &earlier) : 0;
+    if (given < 0) {
+        reading->other = earlier;
+        reading->at = 0;
+        reading->textAt = start;
+        return Gs1Repeated;
+    }
+    if (problem == Gs1Fine && given == 0) {
+        message->elements[message->count++] = Gs1Element{ai, *used, n, index, start};
+        *used += n;
+    }
+    return problem;
+}
+
+// Whether ai is pattern[0, n): the same length, each digit the same or 'n' for any.
+bool Matches(const char* ai, const char* pattern, int n)
+{
+    int k = 0;
+    for (; k < n && ai[k] != '\0' && (pattern[k] == 'n' || pattern[k] == ai[k]); ++k) {
+    }
+    return k == n && ai[k] == '\0';
+}
+
+// The element string whose AI is pattern[0, n), other than the one at skip, or -1.
+int Find(const Gs1Message& message, const char* pattern, int n, int skip)
+{
+    for (int k = 0; k < message.count; ++k) {
+        if (k != skip && Matches(message.elements[k].ai->ai, pattern, n)) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+// The length of the word at text: up to the next of stops or the end.
+int WordLength(const char* text, const char* stops)
+{
+    int n = 0;
+    while (text[n] != '\0' && std::strchr(stops, text[n]) == nullptr) {
+        ++n;
+    }
+    return n;
+}
+
+// Whether the message holds every AI of the alternative at text ("01+21"), up to ',' or ' '.
+bool AlternativeHolds(const Gs1Message& message, const char* text)
+{
+    for (const char* ai = text;; ++ai) {
+        const int n = WordLength(ai, "+, ");
+        if (Find(message, ai, n, -1) < 0) {
+            return false;
+        }
+        ai += n;
+        if (*ai != '+') {
+            return true;
+        }
+    }
+}
+
+// Whether each group of required ("01,02 21", groups between spaces) has an alternative the
+// message holds.
+bool RequiredHolds(const Gs1Message& message, const char* required)
+{
+    for (const char* group = required; *group != '\0'; group += *group == ' ' ? 1 : 0) {
+        bool holds = false;
+        for (const char* alternative = group;; alternative += WordLength(alternative, ", ") + 1) {
+            holds = holds || AlternativeHolds(message, alternative);
+            if (alternative[WordLength(alternative, ", ")] != ',') {
+                break;
+            }
+        }
+        if (!holds) {
+            return false;
+        }
+        group += WordLength(group, " ");
+    }
+    return true;
+}
+
+// The element string another AI of excluded ("01,03,37", 'n' for any digit) is, or -1.
+int ExcludedBy(const Gs1Message& message, int k, const char* excluded)
+{
+    for (const char* ai = excluded; *ai != '\0'; ai += *ai == ',' ? 1 : 0) {
+        const int n = WordLength(ai, ",");
+        const int other = Find(message, ai, n, k);
+        if (other >= 0 && message.elements[other].ai != message.elements[k].ai) {
+            return other;
+        }
+        ai += n;
+    }
+    return -1;
+}
+
+// A key whose last component, its serial, is optional and left out, beside a digital signature
+// (8030), which signs only a serialised key.
+bool Unserialised(const Gs1Message& message, int k)
+{
+    const Gs1Element& element = message.elements[k];
+    const Gs1Ai& ai = *element.ai;
+    int fixed = 0;
+    for (int i = 0; i < ai.count && !ai.parts[i].optional; ++i) {
+        fixed += ai.parts[i].most;
+    }
+    return ai.key != nullptr && ai.parts[ai.count - 1].optional && element.length <= fixed &&
+           Find(message, "8030", 4, k) >= 0;
+}
+
+// Sets reading for a pairing problem of element string k (and other, or -1).
+Gs1Problem PairFault(const Gs1Message& message, int k, int other, Gs1Problem problem, Gs1Reading* reading)
+{
+    const Gs1Element& element = message.elements[k];
+    *reading = Gs1Reading{problem,
+                          element.index,
+                          0,
+                          0,
+                          element.ai,
+                          Gs1CheckNone,
+                          other < 0 ? -1 : message.elements[other].index,
+                          element.text};
+    return problem;
+}
+
+// The first pair GS1 excludes, then the first element string without what it requires, then a
+// key left unserialised beside a digital signature.
+Gs1Problem PairProblem(const Gs1Message& message, Gs1Reading* reading)
+{
+    for (int k = 0; k < message.count; ++k) {
+        const int other = ExcludedBy(message, k, message.elements[k].ai->excluded);
+        if (other >= 0) {
+            return PairFault(message, k, other, Gs1Excluded, reading);
+        }
+    }
+    for (int k = 0; k < message.count; ++k) {
+        if (!RequiredHolds(message, message.elements[k].ai->required)) {
+            return PairFault(message, k, -1, Gs1Missing, reading);
+        }
+    }
+    for (int k = 0; k < message.count; ++k) {
+        if (Unserialised(message, k)) {
+            return PairFault(message, k, Find(message, "8030", 4, k), Gs1Unserialised, reading);
+        }
+    }
+    return Gs1Fine;
+}
+
 } // namespace
 
 const Gs1Ai* Gs1FindAi(const char* digits, int length)
@@ -188,42 +370,19 @@ const Gs1Ai* Gs1FindAi(const char* digits, int length)
 
 Gs1Problem Gs1Read(const char* text, Gs1Message* message, Gs1Reading* reading)
 {
-    *reading = Gs1Reading{Gs1Fine, 0, 0, 0, nullptr};
+    *reading = Gs1Reading{Gs1Fine, 0, 0, 0, nullptr, Gs1CheckNone, -1, 0};
     message->count = 0;
     if (std::strlen(text) > static_cast<size_t>(Gs1MostText)) {
         return reading->problem = Gs1TextTooLong;
     }
     int at = 0, used = 0;
-    do {
-        reading->element = message->count;
-        if (message->count == Gs1MostElements) {
-            return reading->problem = Gs1TooManyElements;
-        }
-        const Gs1Ai* ai = ReadAi(text, &at, &reading->problem);
-        if (ai == nullptr) {
-            return reading->problem;
-        }
-        reading->ai = ai;
-        char* data = message->data + used;
-        int n = ReadData(text, &at, data);
-        if (Gs1CheckDigitMayBeLeftOut(*ai) && n == ai->parts[0].most - 1 && AllDigits(data, n)) {
-            data[n] = static_cast<char>('0' + Gs1CheckDigit(data, n));
-            ++n;
-        }
-        reading->problem = CheckField(*ai, data, n, reading);
-        if (reading->problem != Gs1Fine) {
-            return reading->problem;
-        }
-        message->elements[message->count++] = Gs1Element{ai, used, n};
-        used += n;
-    } while (text[at] != '\0');
-    return Gs1Fine;
-}
-
-bool Gs1CheckDigitMayBeLeftOut(const Gs1Ai& ai)
-{
-    const Gs1Component& part = ai.parts[0];
-    return ai.count == 1 && part.set == 'N' && part.least == part.most && part.check == Gs1CheckSum;
+    for (int index = 0; reading->problem == Gs1Fine && (index == 0 || text[at] != '\0'); ++index) {
+        reading->element = index;
+        reading->ai = nullptr;
+        reading->textAt = at;
+        reading->problem = ReadElement(text, &at, index, &used, message, reading);
+    }
+    return reading->problem != Gs1Fine ? reading->problem : PairProblem(*message, reading);
 }
 
 bool Gs1NeedsSeparator(const Gs1Message& message, int k)

@@ -4,9 +4,10 @@
     make_ai_table.py            rewrite ai_table.inc beside this script
     make_ai_table.py --check    exit 1 when ai_table.inc is not what the dictionary gives
 
-The dictionary lies in dictionary/ with its licence (Apache-2.0). Of its content checks the
-library makes the check digit (csum) and the dates (yymmdd, yymmd0); the others are left out of
-the table. Pairing rules (req=, ex=) are not taken either.
+The dictionary lies in dictionary/ with its licence (Apache-2.0). Every content check (linter) it
+names becomes a Gs1Check of the component; a name the library has no check for stops the script,
+so a new dictionary cannot drop a rule unnoticed. The pairing rules (req=, ex=) are kept as
+written, several req= joined by a space.
 """
 import hashlib
 import pathlib
@@ -16,27 +17,45 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 DICTIONARY = HERE / "dictionary" / "gs1-syntax-dictionary.txt"
 TABLE = HERE / "ai_table.inc"
-CHECKS = {"csum": "Gs1CheckSum", "yymmdd": "Gs1CheckDate", "yymmd0": "Gs1CheckDateOrDayZero"}
+CHECKS = {
+    "csum": "Gs1CheckSum", "csumalpha": "Gs1CheckSumAlpha", "yymmdd": "Gs1CheckDate",
+    "yymmd0": "Gs1CheckDateOrDayZero", "yyyymmdd": "Gs1CheckFullDate", "hh": "Gs1CheckHour",
+    "mi": "Gs1CheckMinute", "ss": "Gs1CheckSecond", "hhmi": "Gs1CheckHourMinute",
+    "gcppos1": "Gs1CheckCompanyPrefix", "gcppos2": "Gs1CheckCompanyPrefixSecond",
+    "hasnondigit": "Gs1CheckHasNonDigit", "hyphen": "Gs1CheckHyphen", "iban": "Gs1CheckIban",
+    "importeridx": "Gs1CheckImporterIndex", "iso3166": "Gs1CheckCountry",
+    "iso3166999": "Gs1CheckCountryOr999", "iso3166alpha2": "Gs1CheckCountryAlpha2",
+    "iso4217": "Gs1CheckCurrency", "iso5218": "Gs1CheckSex", "latitude": "Gs1CheckLatitude",
+    "longitude": "Gs1CheckLongitude", "mediatype": "Gs1CheckMediaType", "nonzero": "Gs1CheckNonZero",
+    "nozeroprefix": "Gs1CheckNoZeroPrefix", "packagetype": "Gs1CheckPackageType",
+    "pcenc": "Gs1CheckPercentEncoded", "pieceoftotal": "Gs1CheckPieceOfTotal",
+    "posinseqslash": "Gs1CheckPositionInSequence", "winding": "Gs1CheckWinding", "yesno": "Gs1CheckYesNo",
+    "zero": "Gs1CheckZero", "couponcode": "Gs1CheckCoupon", "couponposoffer": "Gs1CheckCouponOffer",
+}
 MOST_COMPONENTS = 5
+MOST_CHECKS = 3
 
 
 def component(text):
-    """One component such as N14,csum or [X..17] as (set, least, most, check, optional)."""
+    """One component such as N14,csum or [X..17] as (set, least, most, checks, optional)."""
     optional = text.startswith("[")
     kind, *linters = text.replace("[", "").replace("]", "").split(",")
+    unknown = [name for name in linters if name not in CHECKS]
+    if unknown:
+        raise ValueError(f"no check for the linter {unknown[0]!r} of {text!r}")
     found = re.fullmatch(r"([NXYZ])(\.\.)?(\d+)", kind)
     if found is None:
         raise ValueError(f"component {text!r}")
     most = int(found.group(3))
     least = 1 if found.group(2) else most
-    checks = [CHECKS[name] for name in linters if name in CHECKS]
-    if len(checks) > 1:
-        raise ValueError(f"two checks in {text!r}")
-    return found.group(1), least, most, checks[0] if checks else "Gs1CheckNone", optional
+    checks = [CHECKS[name] for name in linters]
+    if len(checks) > MOST_CHECKS:
+        raise ValueError(f"more than {MOST_CHECKS} checks in {text!r}")
+    return found.group(1), least, most, checks, optional
 
 
 def entries(lines):
-    """(ai, predefined, attribute, key, components) for every AI, ranges spread out, in order."""
+    """(ai, predefined, attribute, key, req, ex, components) for every AI, ranges spread out, in order."""
     for line in lines:
         body = line.split("#", 1)[0].split()
         if not body:
@@ -46,18 +65,24 @@ def entries(lines):
         parts = [word for word in rest if re.match(r"\[?[NXYZ]", word)]
         attributes = [word for word in rest if word not in parts]
         key = None
+        req, ex = [], []
         for attribute in attributes:
             if attribute == "dlpkey":
                 key = ""
             elif attribute.startswith("dlpkey="):
                 key = attribute[len("dlpkey="):]
+            elif attribute.startswith("req="):
+                req.append(attribute[len("req="):])
+            elif attribute.startswith("ex="):
+                ex.append(attribute[len("ex="):])
         components = [component(part) for part in parts]
         if not 1 <= len(components) <= MOST_COMPONENTS:
             raise ValueError(f"{ais}: {len(components)} components")
         first, _, last = ais.partition("-")
         last = last or first
         for number in range(int(first), int(last) + 1):
-            yield str(number).zfill(len(first)), "*" in flags, "?" in flags, key, components
+            yield (str(number).zfill(len(first)), "*" in flags, "?" in flags, key, " ".join(req), ",".join(ex),
+                   components)
 
 
 def release(text):
@@ -75,17 +100,18 @@ def table(text):
         "// Generated by make_ai_table.py from GS1's Barcode Syntax Dictionary; run it again after",
         "// replacing the dictionary, and do not edit this file.",
         f"// Dictionary release: {release(text)}; its SHA-256: {digest}.",
-        "// {AI, predefined length, Digital Link attribute, Digital Link key's qualifiers,",
-        "//  components {set, least, most, check, optional}}",
+        "// {AI, predefined length, Digital Link attribute, Digital Link key's qualifiers, required",
+        "//  AIs, excluded AIs, components {set, least, most, checks, optional}}",
         "// clang-format off",
     ]
     count = 0
-    for ai, predefined, attribute, key, components in entries(text.splitlines()):
+    for ai, predefined, attribute, key, req, ex, components in entries(text.splitlines()):
         parts = ", ".join(
-            f"{{'{kind}', {least}, {most}, {check}, {'true' if optional else 'false'}}}"
-            for kind, least, most, check, optional in components)
+            f"{{'{kind}', {least}, {most}, {{{', '.join(checks) or 'Gs1CheckNone'}}}, "
+            f"{'true' if optional else 'false'}}}"
+            for kind, least, most, checks, optional in components)
         out.append(f'{{"{ai}", {"true" if predefined else "false"}, {"true" if attribute else "false"}, '
-                   f"{cxx_string(key)}, {len(components)}, {{{parts}}}}},")
+                   f'{cxx_string(key)}, "{req}", "{ex}", {len(components)}, {{{parts}}}}},')
         count += 1
     out.append("// clang-format on")
     return "\n".join(out) + "\n", count

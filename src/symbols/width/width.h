@@ -48,7 +48,8 @@ int PaintCodabar(HDC dc, const char* text, const RECT* layout, int labelHeight);
 // quiet zones, start, seven digit pairs and stop.
 constexpr int Itf14Grid = 301;
 
-// Symbol painter for BAR_ITF14: interleaved 2 of 5 of the 14 digits (the 14th computed for 13),
+// Symbol painter for BAR_ITF14: interleaved 2 of 5 of a GTIN-14's 14 digits (its check digit drawn
+// as computed, which Itf14TextValid has found the text's own),
 // wide elements 2.5 narrow ones, inside its quiet zones and a frame of bearer bars, the digits
 // centred below. The frame comes first (the bar above, the bar below, the left end, the right
 // end), so that a caller's copy of the records can leave the ends out. Leaves the text alignment

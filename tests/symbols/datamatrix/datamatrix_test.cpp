@@ -85,14 +85,14 @@ TEST(DataMatrix, TheCodeRule)
     EXPECT_STREQ(BarCodeName(BAR_GS1_DATAMATRIX), "GS1 DataMatrix");
 }
 
-// A GS1 healthcare pack's symbol: the human-readable text with each AI in parentheses, the check
-// digit a user left out computed, centred below the symbol.
+// A GS1 healthcare pack's symbol: the human-readable text with each AI in parentheses, centred
+// below the symbol.
 TEST(DataMatrix, Gs1TextBelowWithItsAis)
 {
     RECT rect = {0, 0, 1000, 1200};
     int result = 0;
     const std::vector<uint8_t> metafile = probe::RecordMetafile([&](HDC dc) {
-        result = Bar2Hdc(dc, "(01)0950110153000(17)261231(10)ABC123(21)XYZ0001", &rect, nullptr,
+        result = Bar2Hdc(dc, "(01)09501101530003(17)261231(10)ABC123(21)XYZ0001", &rect, nullptr,
                          BAR_GS1_DATAMATRIX);
     });
     EXPECT_EQ(result, 1);

@@ -33,7 +33,7 @@ TEST(Itf14, FrameQuietZonesAndElementsInExactPixels)
     // 903 pixels: 3 a unit, so a narrow element 6, a wide 15, the bearers 30 thick.
     probe::Canvas canvas = probe::NewCanvas(903, 200);
     RECT rect = {0, 0, 903, 200};
-    ASSERT_EQ(Bar2Hdc(canvas.dc, "1950110153000", &rect, BAR_NO_LABEL, BAR_ITF14), 1);
+    ASSERT_EQ(Bar2Hdc(canvas.dc, "19501101530000", &rect, BAR_NO_LABEL, BAR_ITF14), 1);
     std::vector<std::string> pixels = probe::ReadPixels(canvas);
     probe::FreeCanvas(&canvas);
     EXPECT_EQ(probe::RowRuns(pixels, 100), probe::ModuleRuns(Modules("19501101530000"), 0, 3));
@@ -50,7 +50,8 @@ TEST(Itf14, CheckDigitAndWhatBarCodeTypTakes)
         int code;
         int kind;
     } cases[] = {
-        {"1950110153000",  BAR_ITF14,            BAR_ITF14},
+        {"1950110153000",  BAR_ITF14,            0        }, // a GTIN-13 or an indicator and 12 digits
+        {"1950110153000",  BAR_ITF14 | BAR_2OF5, 0        },
         {"19501101530000", BAR_ITF14,            BAR_ITF14},
         {"19501101530001", BAR_ITF14,            0        },
         {"195011015300",   BAR_ITF14,            0        },
