@@ -59,7 +59,7 @@ constexpr StackCase CASES[] = {
     /* 8*/ {"code39",         BAR_3OF9,           "CODE-39 $/+%.ABCDEFGHIJ",  3,   true }, // 69
     /* 9*/ {"code128",        BAR_CODE128,        "\xE9" "a1\x01" "B22\xFF" "c12345678\xC4" "bcdef", 3, true}, // 69, FNC4 and shifts
     /*10*/ {"gs1-128",        BAR_GS1_128,        "(01)09501101530003(17)261231(10)ABC123(21)XYZ0001ABCDEF", 1, true}, // 48
-    /*11*/ {"itf14",          BAR_ITF14,          "1950110153000",            1,   true },
+    /*11*/ {"itf14",          BAR_ITF14,          "19501101530000",           1,   true },
     /*12*/ {"isbn13",         BAR_ISBN13,         "978-3-16-148410-0",        1,   true },
     /*13*/ {"qr",             BAR_QR,             "Gr\xFC\xDF" "e, 2D \x80 0123456789 ABCDEF ", 70, true}, // version 40
     /*14*/ {"qr-too-long",    BAR_QR,             "0",                        7089, false}, // 40-L's, not 40-M's
