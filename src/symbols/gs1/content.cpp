@@ -176,7 +176,7 @@ bool TwoDigitsUpTo(const char* data, int n, int most)
     return value >= 0 && value <= most;
 }
 
-// GS1's check character pair of an alphanumeric key (GS1 General Specifications, section 7.9.5):
+// GS1's check character pair of an alphanumeric key (GS1, section 7.9.5):
 // each character's CSET 82 value weighted by the primes from 2 on the last, right to left, the
 // sum modulo 1021 written as two characters of CSET 32, its high five bits first.
 constexpr char Cset82[] =
@@ -207,7 +207,7 @@ bool CheckPair(const char* data, int n, int* at)
     return data[body] == Cset32[sum >> 5] && data[body + 1] == Cset32[sum & 31];
 }
 
-// A GS1 Company Prefix at offset first: at least four digits there (GS1 General Specifications,
+// A GS1 Company Prefix at offset first: at least four digits there (GS1,
 // section 1.4.2: the shortest prefix GS1 assigns), as GS1's engine checks it without the prefix
 // list.
 bool CompanyPrefix(const char* data, int n, int first, int* at)
@@ -410,7 +410,7 @@ bool Nothing(const char*, int, int*)
     return true;
 }
 
-// csum: GS1's mod-10 check digit (GS1 General Specifications, section 7.9.1) ends the digits.
+// csum: GS1's mod-10 check digit (GS1, section 7.9.1) ends the digits.
 bool CheckDigit(const char* data, int n, int* at)
 {
     *at = n > 0 ? n - 1 : 0;
