@@ -911,24 +911,29 @@ TEST(ToolSizes, Ean13At100PercentIsGs1sSymbol)
     }
 }
 
-// The text below 2D symbols is at least 2 mm tall as printed, each line within the picture: the
-// SVG's font size in millimetres, the PDF's words as pdftotext finds them (their boxes are the
-// face's ascent and descent, more than the 2 mm em), and the symbol read above its label.
+// The text below 2D and GS1 symbols is at least 2 mm tall as printed, each line within the picture:
+// the SVG's font size in millimetres, the PDF's words as pdftotext finds them (their boxes are the
+// face's ascent and descent, more than the 2 mm em), and the symbol read (a 2D one above its label).
 struct LabelCase {
     const char* word;
     const char* text;
+    const char* options;
     const char* zxingFormat;
     const char* zxing;
     size_t lines;
 };
 
+// A 2D symbol of 0.5 mm modules holds 2 mm characters (1.2 mm advances) to its width; GS1-128
+// with 10 mm bars at 0.25 mm would have its label an eighth of 11.4 mm, 1.4 mm, from the library.
 // clang-format off
 constexpr LabelCase LABELS[] = {
-    /* 0*/ {"gs1-datamatrix", "(01)09501101530003(17)261231(10)ABC123", "DataMatrix",
+    /* 0*/ {"gs1-datamatrix", "(01)09501101530003(17)261231(10)ABC123", "", "DataMatrix",
             "]d201095011015300031726123110ABC123", 3},
-    /* 1*/ {"gs1-qr", "(01)09501101530003(10)ABC123", "QRCode", "]Q301095011015300031" "0ABC123", 2},
-    /* 2*/ {"qr", "HELLO WORLD 123", "QRCode", "HELLO WORLD 123", 2},
-    /* 3*/ {"datamatrix", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "DataMatrix", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 3},
+    /* 1*/ {"gs1-qr", "(01)09501101530003(10)ABC123", "", "QRCode", "]Q301095011015300031" "0ABC123", 2},
+    /* 2*/ {"qr", "HELLO WORLD 123", "", "QRCode", "HELLO WORLD 123", 2},
+    /* 3*/ {"datamatrix", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "", "DataMatrix", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 3},
+    /* 4*/ {"gs1-128", "(01)09501101530003(17)261231(10)ABC123", " --module 0.25 --height 10", "Code128",
+            "]C101095011015300031726123110ABC123", 1},
 };
 
 // clang-format on
@@ -939,7 +944,7 @@ TEST(ToolSizes, LabelsBelow2dSymbolsAreAtLeastTwoMillimetres)
                       png = probe::TempPath("l.png"), words = probe::TempPath("l.html");
     for (const LabelCase& c : LABELS) {
         SCOPED_TRACE(c.text);
-        const std::string options = std::string(" '") + c.text + "' --code " + c.word;
+        const std::string options = std::string(" '") + c.text + "' --code " + c.word + c.options;
         ASSERT_EQ(RunTool("svg '" + svg + "'" + options), 0);
         const std::string text = FileText(svg);
         const double unit = SvgUnitMm(text), width = SvgNumber(SvgElements(text, "svg").at(0), "width");
@@ -953,7 +958,9 @@ TEST(ToolSizes, LabelsBelow2dSymbolsAreAtLeastTwoMillimetres)
             EXPECT_LE(static_cast<double>(characters) * 0.6 * em, width + 1e-6) << label;
         }
         ASSERT_TRUE(probe::RasteriseSvg(svg, png, SvgDpi));
-        EXPECT_EQ(probe::ReadBarcode(AboveTheLabel(probe::PngPixels(png)), c.zxingFormat, 0), c.zxing);
+        const Pixels pixels = probe::PngPixels(png);
+        const bool linear = std::string(c.word) == "gs1-128";
+        EXPECT_EQ(probe::ReadBarcode(linear ? pixels : AboveTheLabel(pixels), c.zxingFormat, 0), c.zxing);
         ASSERT_EQ(RunTool("pdf '" + pdf + "'" + options), 0);
         ASSERT_EQ(std::system(("pdftotext -bbox '" + pdf + "' '" + words + "'").c_str()), 0);
         const std::string found = FileText(words);

@@ -269,6 +269,26 @@ TEST(Plan, LabelsBelow2dSymbolsAreTwoMillimetresTall)
     EXPECT_TRUE(PlanPicture(Format::Svg, "(01)09501101530003", options).plan.lines.text.empty());
 }
 
+// GS1-128 at 0.25 mm (100 units of 0.0025 mm) with 10 mm bars: the library's label, an eighth of
+// the layout, would be 1.4 mm; the tool's is 2 mm (800 units), half a character below the bars,
+// which take the whole 10 mm (4000 units). Its 38 characters of 480 units fit the 28600 across.
+TEST(Plan, Gs1_128LabelsAreNeverBelowTwoMillimetres)
+{
+    PictureOptions options;
+    options.moduleMm = 0.25;
+    options.heightMm = 10;
+    Planned gs1 = PlanPicture(Format::Svg, "(01)09501101530003(17)261231(10)ABC123", options);
+    ASSERT_EQ(gs1.problem, "");
+    EXPECT_EQ(gs1.plan.lines.em, 800);
+    EXPECT_EQ(gs1.plan.lines.text, (std::vector<std::string>{"(01)09501101530003(17)261231(10)ABC123"}));
+    EXPECT_EQ(gs1.plan.symbol.bottom - gs1.plan.symbol.top, 4000);
+    EXPECT_EQ(gs1.plan.lines.top, gs1.plan.symbol.bottom + 400);
+    EXPECT_FALSE(gs1.plan.label);
+    options.heightMm = 31.75; // an eighth of the layout is 4.5 mm: the library's own label
+    EXPECT_TRUE(
+        PlanPicture(Format::Svg, "(01)09501101530003(17)261231(10)ABC123", options).plan.lines.text.empty());
+}
+
 TEST(Plan, AddOnBesideItsSymbol)
 {
     Planned planned = PlanOf(Rows[6]);

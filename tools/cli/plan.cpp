@@ -674,55 +674,65 @@ constexpr double LeastLabelMm = 2.0;
 // A monospaced face's advance, 0.6 of its em, and its cell, 1.133 em, in tenths and thousandths.
 constexpr int AdvanceTenths = 6, CellThousandths = 1133;
 
-// The label of a 2D symbol in frame, printed by the tool below its quiet zone: characters at least
-// LeastLabelMm tall, or the label font's share of the symbol's height where that is more, in as
-// many lines as the picture's width needs. Grows the canvas by the lines; false when the picture
-// would then be too large for its format.
-bool AddLabelLines(Format format, const Parts& parts, const PictureOptions& p, const Matrix& matrix,
-                   Frame* frame)
+// The label of parts printed by the tool in lines of characters em units tall, the first gap
+// below the symbol s on canvas c, as many lines as c's width needs; a line wider than the picture
+// (an element string is never cut) widens it on both sides, s moved with it. Grows the canvas;
+// false when the picture would then be too large for its format.
+bool LinesBelow(Format format, const Parts& parts, long long em, long long gap, Canvas* c, RECT* s,
+                LabelLinesPlan* out)
 {
     const std::string shown = ShownText(parts);
-    Canvas& c = frame->canvas;
-    const RECT s = frame->symbol;
-    const long long least = static_cast<long long>(std::ceil(LeastLabelMm / c.unitMm - 1e-9));
-    const long long em = std::max<long long>(least, SymbolLabelHeight(&p.font, s.bottom - s.top));
-    const long long pitch = (em * CellThousandths + 999) / 1000;
-    const size_t perLine = static_cast<size_t>(std::max(1LL, c.width * 10 / (em * AdvanceTenths)));
-    LabelLinesPlan lines{LabelLines(shown, parts.kind != BAR_QR && parts.kind != BAR_DATAMATRIX, perLine)};
-    // Below the symbol's quiet zone and at least a character's height from the symbol: readers
-    // looking for a Data Matrix's finder take large characters closer to it for modules.
-    const long long quiet = frame->module * static_cast<long long>(matrix.quiet);
-    const long long top = s.bottom + std::max(quiet, em);
-    const long long height = top + pitch * static_cast<long long>(lines.text.size());
     if (shown.empty()) {
         return true;
     }
-    // A line wider than the picture (an element string is never cut) widens it on both sides.
+    const long long pitch = (em * CellThousandths + 999) / 1000;
+    const size_t perLine = static_cast<size_t>(std::max(1LL, c->width * 10 / (em * AdvanceTenths)));
+    LabelLinesPlan lines{LabelLines(shown, parts.kind != BAR_QR && parts.kind != BAR_DATAMATRIX, perLine)};
+    const long long top = s->bottom + gap;
+    const long long height = top + pitch * static_cast<long long>(lines.text.size());
     size_t widest = 0;
     for (const std::string& line : lines.text) {
         widest = std::max(widest, line.size());
     }
     const long long wide = (static_cast<long long>(widest) * em * AdvanceTenths + 9) / 10;
-    const long long grow = std::max(0LL, wide - c.width + 1) / 2 * 2;
-    if (c.width + grow > FactsOf(format).mostSide || height > FactsOf(format).mostSide) {
+    const long long grow = std::max(0LL, wide - c->width + 1) / 2 * 2;
+    if (c->width + grow > FactsOf(format).mostSide || height > FactsOf(format).mostSide) {
         return false;
     }
-    frame->symbol =
-        RECT{static_cast<LONG>(s.left + grow / 2), s.top, static_cast<LONG>(s.right + grow / 2), s.bottom};
-    if (c.dpi != 0) {
-        c.printWidth = static_cast<int>((c.width + grow) * HundredthsPerInch / c.dpi);
+    *s = RECT{static_cast<LONG>(s->left + grow / 2), s->top, static_cast<LONG>(s->right + grow / 2),
+              s->bottom};
+    c->width = static_cast<int>(c->width + grow);
+    c->height = static_cast<int>(height);
+    if (c->dpi != 0) { // the printed size follows the pixels
+        c->printWidth = static_cast<int>(static_cast<long long>(c->width) * HundredthsPerInch / c->dpi);
+        c->printHeight = static_cast<int>(height * HundredthsPerInch / c->dpi);
     }
-    c.width = static_cast<int>(c.width + grow);
-    lines.x = (frame->symbol.left + frame->symbol.right) / 2;
+    lines.x = (s->left + s->right) / 2;
     lines.top = static_cast<int>(top);
     lines.pitch = static_cast<int>(pitch);
     lines.em = static_cast<int>(em);
-    frame->lines = lines;
-    if (c.dpi != 0) { // the printed height follows the pixels
-        c.printHeight = static_cast<int>(height * HundredthsPerInch / c.dpi);
-    }
-    c.height = static_cast<int>(height);
+    *out = lines;
     return true;
+}
+
+// The least label height as printed in the canvas's units.
+long long LeastLabelUnits(const Canvas& c)
+{
+    return static_cast<long long>(std::ceil(LeastLabelMm / c.unitMm - 1e-9));
+}
+
+// The label of a 2D symbol in frame, printed by the tool below its quiet zone: characters at least
+// LeastLabelMm tall, or the label font's share of the symbol's height where that is more, at
+// least a character's height from the symbol (readers looking for a Data Matrix's finder take
+// large characters closer to it for modules). false when the picture would be too large.
+bool AddLabelLines(Format format, const Parts& parts, const PictureOptions& p, const Matrix& matrix,
+                   Frame* frame)
+{
+    const RECT& s = frame->symbol;
+    const long long em =
+        std::max<long long>(LeastLabelUnits(frame->canvas), SymbolLabelHeight(&p.font, s.bottom - s.top));
+    const long long quiet = frame->module * static_cast<long long>(matrix.quiet);
+    return LinesBelow(format, parts, em, std::max(quiet, em), &frame->canvas, &frame->symbol, &frame->lines);
 }
 
 // Why no 2D symbol of the choices holds the text.
@@ -1028,6 +1038,30 @@ std::string WidthProblem(const PictureOptions& p, const Plan& plan)
     return words;
 }
 
+// Whether the GS1-128 label the painter would print in frame is below LeastLabelMm as printed (its
+// em, 0.88 of its cell), the picture being sized in millimetres.
+bool LabelTooLow(const Parts& parts, const PictureOptions& p, const Frame& frame)
+{
+    if (parts.kind != BAR_GS1_128 || !p.label || !SizedInMillimetres(p) || SymbolTurned(frame.symbol)) {
+        return false;
+    }
+    const int cell = SymbolLabelHeight(&p.font, frame.symbol.bottom - frame.symbol.top);
+    return cell * 0.88 * frame.canvas.unitMm < LeastLabelMm - 1e-9;
+}
+
+// A GS1-128 label printed by the tool in lines of characters LeastLabelMm tall, half a character
+// below the bars, its element strings broken before their AIs. Returns what is wrong, or "".
+std::string AddLinearLabel(Plan* plan)
+{
+    const long long em = LeastLabelUnits(plan->canvas);
+    if (!LinesBelow(plan->format, plan->parts, em, em / 2, &plan->canvas, &plan->symbol, &plan->lines)) {
+        return "--module: the picture would be too large for its format with its label";
+    }
+    plan->label = false;
+    plan->library = false;
+    return "";
+}
+
 } // namespace
 
 std::string SizeProblem(Format format, int width, int height)
@@ -1079,6 +1113,11 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
         plan.font = sized.font;
         problem = PlanFrame(format, plan.parts, sized, &frame, &millimetres);
     }
+    const bool gs1Lines = problem.empty() && LabelTooLow(plan.parts, sized, frame);
+    if (gs1Lines) { // the bars the whole layout, the label the tool's below them
+        sized.label = false;
+        problem = PlanFrame(format, plan.parts, sized, &frame, &millimetres);
+    }
     if (problem.empty()) {
         problem = PrintProblem(format, options, frame.canvas);
     }
@@ -1090,6 +1129,9 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     }
     if (problem.empty()) {
         problem = Place(sized, frame, &plan);
+    }
+    if (problem.empty() && gs1Lines) {
+        problem = AddLinearLabel(&plan);
     }
     if (problem.empty()) {
         problem = WidthProblem(sized, plan);
