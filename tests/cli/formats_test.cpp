@@ -18,6 +18,7 @@
 #include "support/reader.h"
 #include "support/samples.h"
 #include "symbols/datamatrix/datamatrix.h"
+#include "symbols/facts.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ TEST(ToolFormats, SvgRasterisedByLibrsvgDecodes)
 
 // Data Matrix of every size (digit pairs filling it, in its shape) at its default 0.5 mm module with
 // the quiet zone of 1 module, read by zxing-cpp from each format: BMP and PNG as they are, SVG
-// and PDF rasterised at 600 dpi.
+// and PDF rasterised at 600 dpi. Without its label: up to 3116 digits at 2 mm would be lines and
+// lines of them, and zxing-cpp looks for a Data Matrix from the picture's centre.
 TEST(ToolFormats, DataMatrixOfEverySizeReadsInEveryFormat)
 {
     for (const DmSize& size : DmSizes) {
@@ -96,8 +98,8 @@ TEST(ToolFormats, DataMatrixOfEverySizeReadsInEveryFormat)
         for (const char* format : {"bmp", "png", "svg", "pdf"}) {
             SCOPED_TRACE(testing::Message() << size.rows << "x" << size.columns << " " << format);
             const std::string file = probe::TempPath(std::string("dm.") + format), png = probe::TempPath("dm.png");
-            ASSERT_EQ(RunTool(std::string(format) + " '" + file + "' " + digits + " --code datamatrix --shape " +
-                              shape),
+            ASSERT_EQ(RunTool(std::string(format) + " '" + file + "' " + digits +
+                              " --code datamatrix --no-label --shape " + shape),
                       0);
             Pixels pixels;
             if (format[0] == 'b') {
@@ -229,11 +231,34 @@ std::pair<int, int> InkSpan(const std::string& row)
                                       : std::make_pair(static_cast<int>(first), static_cast<int>(last));
 }
 
+// A 2D symbol's picture as a scanner frames it: the rows down to the middle of the light band
+// between the symbol and its label lines (no row across a QR Code or a Data Matrix is light: their
+// timing patterns and finders cross every one). zxing-cpp looks for a Data Matrix from the
+// picture's centre, which lines of 2 mm characters below a small symbol move off it.
+Pixels AboveTheLabel(const Pixels& pixels)
+{
+    auto light = [](const std::string& row) { return row.find('#') == std::string::npos; };
+    size_t top = 0;
+    while (top < pixels.size() && light(pixels[top])) {
+        ++top;
+    }
+    size_t band = top;
+    while (band < pixels.size() && !light(pixels[band])) {
+        ++band;
+    }
+    size_t end = band;
+    while (end < pixels.size() && light(pixels[end])) {
+        ++end;
+    }
+    return Pixels(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(band + (end - band) / 2));
+}
+
 void ExpectReadAsItIs(const Pixels& pixels, const probe::Sample& c, const char* how)
 {
     if (probe::ReadAlone(c)) {
-        EXPECT_EQ(probe::ReadBarcode(pixels, c.zxingFormat, 0), c.zxing) << how;
-        EXPECT_EQ(probe::ReadWithZbar(pixels, false, 0), c.zbar) << how;
+        const Pixels framed = SymbolIs2D(c.code) ? AboveTheLabel(pixels) : pixels;
+        EXPECT_EQ(probe::ReadBarcode(framed, c.zxingFormat, 0), c.zxing) << how;
+        EXPECT_EQ(probe::ReadWithZbar(framed, false, 0), c.zbar) << how;
     }
 }
 
@@ -249,8 +274,9 @@ TEST(ToolQuietZones, BitmapsHaveTheStandardsMarginsAndReadAsTheyAre)
         Pixels fromBmp = probe::BmpPixels(probe::ReadBytes(bmp));
         ASSERT_FALSE(fromBmp.empty());
         EXPECT_EQ(probe::PngPixels(png), fromBmp);
-        // A row through the bars below any digits printed above them.
-        const std::string& row = fromBmp[fromBmp.size() * 2 / 5];
+        // A row through the bars below any digits printed above them, or through a 2D symbol above
+        // its label lines.
+        const std::string& row = fromBmp[SymbolIs2D(c.code) ? fromBmp.size() / 4 : fromBmp.size() * 2 / 5];
         auto [first, last] = InkSpan(row);
         ASSERT_LE(first, last) << "no bars";
         EXPECT_GE(first, 4 * c.left) << "light margin before the first bar";
@@ -809,6 +835,166 @@ TEST(ToolItf14, BearerBarsAboveAndBelowOnly)
     for (const std::string& file : {framed, open, svg}) {
         std::remove(file.c_str());
     }
+}
+
+} // namespace
+
+namespace {
+
+// An attribute's number in an SVG element: name="123.4"; -1 where there is none.
+double SvgNumber(const std::string& element, const std::string& name)
+{
+    size_t at = element.find(" " + name + "=\"");
+    return at == std::string::npos ? -1 : std::atof(element.c_str() + at + name.size() + 3);
+}
+
+// The elements of an SVG file that begin <tag, each up to its closing >.
+std::vector<std::string> SvgElements(const std::string& svg, const std::string& tag)
+{
+    std::vector<std::string> elements;
+    for (size_t at = svg.find("<" + tag + " "); at != std::string::npos;
+         at = svg.find("<" + tag + " ", at + 1)) {
+        elements.push_back(svg.substr(at, svg.find('>', at) - at));
+    }
+    return elements;
+}
+
+// Millimetres an SVG unit: the picture's width in millimetres over its view box's.
+double SvgUnitMm(const std::string& svg)
+{
+    const std::string root = SvgElements(svg, "svg").at(0);
+    size_t box = root.find("viewBox=\"0 0 ");
+    return SvgNumber(root, "width") / std::atof(root.c_str() + box + 13);
+}
+
+std::string FileText(const std::string& path)
+{
+    std::vector<unsigned char> bytes = probe::ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// EAN-13 at 100 % as GS1 gives it: 37.29 x 25.93 mm with its quiet zones and digits, 22.85 mm of
+// digit bars and guard bars 5 modules (1.65 mm) longer, measured in the SVG's bars and read by
+// both readers from it and from the PNG and PDF.
+TEST(ToolSizes, Ean13At100PercentIsGs1sSymbol)
+{
+    const std::string svg = probe::TempPath("gs1.svg"), png = probe::TempPath("gs1.png"),
+                      pdf = probe::TempPath("gs1.pdf"), raster = probe::TempPath("gs1r.png");
+    const std::string options = " 4006381333931 --magnification 100";
+    ASSERT_EQ(RunTool("svg '" + svg + "'" + options), 0);
+    const std::string text = FileText(svg);
+    const double unit = SvgUnitMm(text);
+    const std::string root = SvgElements(text, "svg").at(0);
+    EXPECT_NEAR(SvgNumber(root, "width"), 37.29, 0.005);
+    EXPECT_NEAR(SvgNumber(root, "height"), 25.93, 0.005);
+    double shortest = 1e9, longest = 0;
+    for (const std::string& bar : SvgElements(text, "rect")) {
+        if (SvgNumber(bar, "fill") < 0 && bar.find("fill=") == std::string::npos) {
+            EXPECT_GE(SvgNumber(bar, "y"), 0) << bar; // every bar within the picture
+            shortest = std::min(shortest, SvgNumber(bar, "height") * unit);
+            longest = std::max(longest, SvgNumber(bar, "height") * unit);
+        }
+    }
+    EXPECT_NEAR(shortest, 22.85, 0.005);
+    EXPECT_NEAR(longest - shortest, 5 * 0.330, 0.005);
+    ASSERT_EQ(RunTool("png '" + png + "'" + options + " --dpi 600"), 0);
+    ASSERT_EQ(RunTool("pdf '" + pdf + "'" + options), 0);
+    ASSERT_TRUE(probe::RasteriseSvg(svg, raster, SvgDpi));
+    for (const Pixels& pixels : {probe::PngPixels(raster), probe::PngPixels(png)}) {
+        EXPECT_EQ(probe::ReadBarcode(pixels, "EAN-13", 0), "4006381333931");
+        EXPECT_EQ(probe::ReadWithZbar(pixels, false, 0), "EAN-13:4006381333931");
+    }
+    ASSERT_TRUE(probe::RasterisePdf(pdf, raster, SvgDpi));
+    EXPECT_EQ(probe::ReadBarcode(probe::PngPixels(raster), "EAN-13", 0), "4006381333931");
+    for (const std::string& file : {svg, png, pdf, raster}) {
+        std::remove(file.c_str());
+    }
+}
+
+// The text below 2D and GS1 symbols is at least 2 mm tall as printed, each line within the picture:
+// the SVG's font size in millimetres, the PDF's words as pdftotext finds them (their boxes are the
+// face's ascent and descent, more than the 2 mm em), and the symbol read (a 2D one above its label).
+struct LabelCase {
+    const char* word;
+    const char* text;
+    const char* options;
+    const char* zxingFormat;
+    const char* zxing;
+    size_t lines;
+};
+
+// A 2D symbol of 0.5 mm modules holds 2 mm characters (1.2 mm advances) to its width; GS1-128
+// with 10 mm bars at 0.25 mm would have its label an eighth of 11.4 mm, 1.4 mm, from the library.
+// clang-format off
+constexpr LabelCase LABELS[] = {
+    /* 0*/ {"gs1-datamatrix", "(01)09501101530003(17)261231(10)ABC123", "", "DataMatrix",
+            "]d201095011015300031726123110ABC123", 3},
+    /* 1*/ {"gs1-qr", "(01)09501101530003(10)ABC123", "", "QRCode", "]Q301095011015300031" "0ABC123", 2},
+    /* 2*/ {"qr", "HELLO WORLD 123", "", "QRCode", "HELLO WORLD 123", 2},
+    /* 3*/ {"datamatrix", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "", "DataMatrix", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 3},
+    /* 4*/ {"gs1-128", "(01)09501101530003(17)261231(10)ABC123", " --module 0.25 --height 10", "Code128",
+            "]C101095011015300031726123110ABC123", 1},
+};
+
+// clang-format on
+
+TEST(ToolSizes, LabelsBelow2dSymbolsAreAtLeastTwoMillimetres)
+{
+    const std::string svg = probe::TempPath("l.svg"), pdf = probe::TempPath("l.pdf"),
+                      png = probe::TempPath("l.png"), words = probe::TempPath("l.html");
+    for (const LabelCase& c : LABELS) {
+        SCOPED_TRACE(c.text);
+        const std::string options = std::string(" '") + c.text + "' --code " + c.word + c.options;
+        ASSERT_EQ(RunTool("svg '" + svg + "'" + options), 0);
+        const std::string text = FileText(svg);
+        const double unit = SvgUnitMm(text), width = SvgNumber(SvgElements(text, "svg").at(0), "width");
+        const std::vector<std::string> labels = SvgElements(text, "text");
+        EXPECT_EQ(labels.size(), c.lines);
+        for (const std::string& label : labels) {
+            const double em = SvgNumber(label, "font-size") * unit;
+            EXPECT_GE(em, 2.0 - 1e-6) << label;
+            const size_t characters =
+                text.find('<', text.find(label) + label.size() + 1) - (text.find(label) + label.size() + 1);
+            EXPECT_LE(static_cast<double>(characters) * 0.6 * em, width + 1e-6) << label;
+        }
+        ASSERT_TRUE(probe::RasteriseSvg(svg, png, SvgDpi));
+        const Pixels pixels = probe::PngPixels(png);
+        const bool linear = std::string(c.word) == "gs1-128";
+        EXPECT_EQ(probe::ReadBarcode(linear ? pixels : AboveTheLabel(pixels), c.zxingFormat, 0), c.zxing);
+        ASSERT_EQ(RunTool("pdf '" + pdf + "'" + options), 0);
+        ASSERT_EQ(std::system(("pdftotext -bbox '" + pdf + "' '" + words + "'").c_str()), 0);
+        const std::string found = FileText(words);
+        size_t boxes = 0;
+        for (size_t at = found.find("<word "); at != std::string::npos;
+             at = found.find("<word ", at + 1), ++boxes) {
+            const std::string word = found.substr(at, found.find('>', at) - at);
+            EXPECT_GE((SvgNumber(word, "yMax") - SvgNumber(word, "yMin")) * 25.4 / 72, 2.0) << word;
+        }
+        EXPECT_GE(boxes, c.lines);
+    }
+    for (const std::string& file : {svg, pdf, png, words}) {
+        std::remove(file.c_str());
+    }
+}
+
+// An EPS's %%HiResBoundingBox is the page to a ten-thousandth of a point, after cairo's
+// %%BoundingBox of whole points rounded out: GS1's EAN-13 at 100 %, 37.29 x 25.93 mm, is 105.70 x
+// 73.50 points (the height to the metafile unit of 0.0033 mm, 0.0094 point).
+TEST(ToolSizes, EpsHasItsExactBoundingBox)
+{
+    const std::string eps = probe::TempPath("hires.eps");
+    ASSERT_EQ(RunTool("eps '" + eps + "' 4006381333931 --magnification 100"), 0);
+    const std::string text = FileText(eps);
+    const size_t box = text.find("%%BoundingBox: 0 0 106 74\n"),
+                 hires = text.find("%%HiResBoundingBox: 0 0 ");
+    EXPECT_NE(box, std::string::npos);
+    ASSERT_NE(hires, std::string::npos);
+    EXPECT_LT(hires, text.find("%%EndComments"));
+    double width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + hires, "%%%%HiResBoundingBox: 0 0 %lf %lf", &width, &height), 2);
+    EXPECT_NEAR(width, 37.29 * 72 / 25.4, 0.0001);
+    EXPECT_NEAR(height, 25.93 * 72 / 25.4, 0.0094);
+    std::remove(eps.c_str());
 }
 
 } // namespace

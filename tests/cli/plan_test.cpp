@@ -34,17 +34,24 @@ Planned PlanOf(const PlanRow& row)
 constexpr const char* Ean13 = "4006381333931";
 
 // EAN-13 at 300 dpi: 0.33 mm x 80 %, 100 % and 200 % is 3, 4 and 8 dots, the bars 22.85 mm x the
-// same are 216, 270 and 540 dots, under the digits' eighth of the height (rounded half up): 247,
-// 309 and 617. GS1's quiet zones are 11 and 7 modules, of which the grid leaves 8 and 4 blank.
-// Sized in pixels, the picture holds the symbol and its quiet zones, the leftover shared.
+// same are 216, 270 and 540 dots. GS1's guard bars reach 5 modules (15, 20 and 40 dots) below the
+// digit bars: the painter ends them a fifteenth of the layout above its bottom and the digit bars
+// the digits' eighth (rounded half up), so the least layouts that reach are 247, 324 and 668
+// dots, their tops 0, 13 and 44 dots above the canvas. GS1's 25.93 mm less 22.85 mm of bars,
+// 3.08 mm x 80, 100 and 200 %, end the canvas 29, 36 and 73 dots below the bars. 3 and 8 dots are
+// 0.254 and 0.677 mm, outside GS1's 0.264 to 0.660 mm. GS1's quiet zones are 11 and 7 modules, of
+// which the grid leaves 8 and 4 blank. Sized in pixels, the picture holds the symbol and its quiet
+// zones, the leftover shared.
 // clang-format off
 const PlanRow Rows[] = {
-    {"EAN-13 at 80 %", Format::Png, Ean13, {"--magnification", "80"}, 339, 247, {9, 0, 330, 247}, 3,
-     "339x247 pixels, module 0.254 mm = 3 dots at 300 dpi, bars 18.29 mm"},
-    {"EAN-13 at 100 %", Format::Png, Ean13, {"--magnification", "100"}, 452, 309, {12, 0, 440, 309}, 4,
-     "452x309 pixels, module 0.339 mm = 4 dots at 300 dpi, bars 22.86 mm"},
-    {"EAN-13 at 200 %", Format::Bmp, Ean13, {"--magnification", "200"}, 904, 617, {24, 0, 880, 617}, 8,
-     "904x617 pixels, module 0.677 mm = 8 dots at 300 dpi, bars 45.72 mm"},
+    {"EAN-13 at 80 %", Format::Png, Ean13, {"--magnification", "80"}, 339, 245, {9, 0, 330, 247}, 3,
+     "339x245 pixels, module 0.254 mm = 3 dots at 300 dpi, bars 18.29 mm; module 0.254 mm as printed: EAN-13 "
+     "at the point of sale needs at least 0.264 mm"},
+    {"EAN-13 at 100 %", Format::Png, Ean13, {"--magnification", "100"}, 452, 306, {12, -13, 440, 311}, 4,
+     "452x306 pixels, module 0.339 mm = 4 dots at 300 dpi, bars 22.86 mm"},
+    {"EAN-13 at 200 %", Format::Bmp, Ean13, {"--magnification", "200"}, 904, 613, {24, -44, 880, 624}, 8,
+     "904x613 pixels, module 0.677 mm = 8 dots at 300 dpi, bars 45.72 mm; module 0.677 mm as printed: EAN-13 "
+     "at the point of sale takes at most 0.660 mm"},
     // 144 narrow units of 100 metafile units (0.0025 mm), 10 of them quiet each side; 12 mm of
     // bars are 4800 units under labels of an eighth.
     {"Code 39 in millimetres", Format::Svg, "CODE-39", {"--module", "0.25", "--height", "12"}, 16400, 5486,
@@ -72,8 +79,10 @@ const PlanRow Rows[] = {
      "600x300 pixels, module 5 pixels"},
     // ITF-14 at 100 %: half a narrow element of 1.016 mm a unit, 100 metafile units of 0.00508 mm;
     // 301 units across, its quiet zones and bearer bars in them (GS1: 142.75 mm and two bearers).
-    {"ITF-14 at 100 %", Format::Pdf, "19501101530000", {"--code", "itf14", "--magnification", "100"}, 30100, 9485,
-     {0, 0, 30100, 9485}, 100, "152.91x48.18 mm, module 1.016 mm, bars 32.00 mm"},
+    // GS1's 31.75 mm of bars are 6250 units, between two bearers of 1000 and over the label's
+    // eighth: 9429.
+    {"ITF-14 at 100 %", Format::Pdf, "19501101530000", {"--code", "itf14", "--magnification", "100"}, 30100, 9429,
+     {0, 0, 30100, 9429}, 100, "152.91x47.90 mm, module 1.016 mm, bars 31.75 mm"},
     {"ITF-14 reduced by a third", Format::Png, "19501101530000",
      {"--code", "itf14", "--module", "0.33", "--dpi", "600", "--bar-reduction", "2"}, 0, 0, {}, 0,
      "--bar-reduction: at most 1 dots, a fifth of the module of 8", true},
@@ -94,10 +103,10 @@ const PlanRow Rows[] = {
      "GS1-128 is at most 165.10 mm wide with its quiet zones, and this one is 223.25 mm at a module of "
      "0.495 mm: give a smaller --module or put some element strings in a second symbol", true},
     // A QR Code of 21 modules at 0.5 mm, 100 units of 0.005 mm a module, and 4 quiet all round:
-    // 2900 across; its painter needs 25 modules of height above the label (8/64 of the layout,
-    // MulDiv rounding): a layout of 2857, under the quiet zone above.
-    {"QR Code at 0.5 mm", Format::Svg, "HELLO WORLD 123", {"--code", "qr"}, 2900, 3257, {400, 400, 2500, 3257}, 100,
-     "14.50x16.29 mm, module 0.500 mm"},
+    // 2900 across and down. Its label's characters are 2 mm, 400 units, a cell of 454 below the
+    // quiet zone: 2900 across holds 12 of 240, "HELLO WORLD" and "123" in two lines.
+    {"QR Code at 0.5 mm", Format::Svg, "HELLO WORLD 123", {"--code", "qr"}, 2900, 3808, {400, 400, 2500, 2500}, 100,
+     "14.50x19.04 mm, module 0.500 mm"},
     // 300 across holds 29 modules of 10, but 4 + 25 of them and the label are 326 high: 9 pixels,
     // a layout of 257, 293 in all, the leftover shared.
     {"QR Code in 300 x 300", Format::Png, "HELLO WORLD 123", {"--code", "qr", "--size", "300x300"}, 300, 300,
@@ -107,9 +116,9 @@ const PlanRow Rows[] = {
     {"too long at level H", Format::Png, std::string(3058, '1').c_str(), {"--code", "qr", "--ecc", "H"}, 0, 0, {}, 0,
      "QR Code: the text does not fit version 40 at error correction H (--ecc L holds the most)", true},
     // A Data Matrix rectangle of 8 x 18 (three codewords) at 0.5 mm, 100 units a module, and 1
-    // quiet all round.
-    {"Data Matrix rectangle", Format::Svg, "123456", {"--code", "datamatrix", "--shape", "rectangle"}, 2000, 1129,
-     {100, 100, 1900, 1129}, 100, "10.00x5.65 mm, module 0.500 mm"},
+    // quiet all round; its label 2 mm (400 units) below it, a cell of 454.
+    {"Data Matrix rectangle", Format::Svg, "123456", {"--code", "datamatrix", "--shape", "rectangle"}, 2000, 1754,
+     {100, 100, 1900, 900}, 100, "10.00x8.77 mm, module 0.500 mm"},
     {"too long for a rectangle", Format::Png, std::string(99, '1').c_str(),
      {"--code", "datamatrix", "--shape", "rectangle"}, 0, 0, {}, 0,
      "Data Matrix: the text does not fit 16 x 48, the largest rectangle (--shape square holds more)", true},
@@ -144,6 +153,140 @@ TEST(Plan, CanvasSymbolModuleAndNote)
         EXPECT_EQ(plan.module, row.module);
         EXPECT_EQ(plan.note, row.said);
     }
+}
+
+// Sizes against GS1's symbol specification tables: table 1 (EAN/UPC at the point of sale, X 0.264
+// to 0.660 mm, 80 to 200 %, bars 22.85 mm at 0.330 mm and in proportion) and table 5 (logistic
+// units: ITF-14 and GS1-128 X 0.495 to 1.016 mm, bars at least 31.75 mm, ITF-14 50 to 100 % of
+// 1.016 mm). A size outside is noted, and refused with --strict; a magnification outside its
+// range, and --print and --dpi that disagree, are refused either way.
+struct SizeRow {
+    const char* name;
+    Format format;
+    const char* text;
+    std::vector<std::string> options;
+    const char* noted;   // the note after the size, "" for none
+    const char* refused; // the problem whatever --strict says, "" for none
+};
+
+constexpr const char* Sscc = "(00)340123450000000017";
+
+// clang-format off
+const SizeRow SizeRows[] = {
+    /* 0*/ {"an SSCC at 0.3 mm", Format::Svg, Sscc, {"--module", "0.3"},
+            "--module 0.3: GS1-128 on a logistic label needs at least 0.495 mm", ""},
+    /* 1*/ {"ITF-14 at 1.1 mm", Format::Svg, "19501101530000", {"--code", "itf14", "--module", "1.1"},
+            "--module 1.1: ITF-14 on a logistic unit takes at most 1.016 mm", ""},
+    /* 2*/ {"an SSCC's bars of 20 mm", Format::Pdf, Sscc, {"--height", "20"},
+            "--height 20: GS1-128 on a logistic label needs bars of at least 31.75 mm", ""},
+    /* 3*/ {"an SSCC as GS1 sizes it", Format::Pdf, Sscc, {}, "", ""},
+    /* 4*/ {"a logistic unit's content", Format::Svg, "(00)340123450000000017(02)09501101530003(37)12", {"--module", "0.4"},
+            "--module 0.4: GS1-128 on a logistic label needs at least 0.495 mm", ""},
+    /* 5*/ {"a GTIN in GS1-128 has no logistic range", Format::Svg, "(01)09501101530003", {"--module", "0.3"}, "", ""},
+    /* 6*/ {"ITF-14 at 0.5 mm", Format::Svg, "19501101530000", {"--code", "itf14", "--module", "0.5"}, "", ""},
+    /* 7*/ {"ITF-14 at 0.4 mm", Format::Svg, "19501101530000", {"--code", "itf14", "--module", "0.4"},
+            "--module 0.4: ITF-14 on a logistic unit needs at least 0.495 mm", ""},
+    /* 8*/ {"ITF-14 at 50 %", Format::Svg, "19501101530000", {"--code", "itf14", "--magnification", "50"}, "", ""},
+    /* 9*/ {"ITF-14 at 200 %", Format::Svg, "19501101530000", {"--code", "itf14", "--magnification", "200"}, "",
+            "--magnification 200: ITF-14 on a logistic unit is 50 to 100 %"},
+    /*10*/ {"EAN-13 at 50 %", Format::Svg, Ean13, {"--magnification", "50"}, "",
+            "--magnification 50: EAN-13 at the point of sale is 80 to 200 %"},
+    /*11*/ {"EAN-13 at 0.2 mm", Format::Svg, Ean13, {"--module", "0.2"},
+            "--module 0.2: EAN-13 at the point of sale needs at least 0.264 mm", ""},
+    /*12*/ {"EAN-13 at 0.7 mm", Format::Svg, Ean13, {"--module", "0.7"},
+            "--module 0.7: EAN-13 at the point of sale takes at most 0.660 mm", ""},
+    /*13*/ {"EAN-13's bars cut to 15 mm", Format::Svg, Ean13, {"--magnification", "100", "--height", "15"},
+            "--height 15: EAN-13 at the point of sale needs bars of at least 22.85 mm at its module", ""},
+    /*14*/ {"EAN-13 at 150 % with its bars", Format::Svg, Ean13, {"--magnification", "150", "--height", "34.28"}, "", ""},
+    /*15*/ {"EAN-8 at 0.33 mm", Format::Svg, "40170725", {"--module", "0.33"}, "", ""},
+    /*16*/ {"a GS1 QR Code at 0.3 mm", Format::Svg, "(01)09501101530003", {"--code", "gs1-qr", "--module", "0.3"},
+            "--module 0.3: a GS1 QR Code at the point of sale needs at least 0.375 mm", ""},
+    // 37.29 x 25.93 mm at 300 dpi are 440.4 x 306.3 dots: not the 600 x 300 of the default size.
+    /*17*/ {"--print and --dpi that disagree", Format::Png, Ean13, {"--dpi", "300", "--print", "3729x2593"}, "",
+            "--print 3729x2593 at --dpi 300 is 440.4x306.3 pixels, and the picture is 600x300: give one of them, "
+            "or a --size that agrees"},
+    /*18*/ {"--print and --dpi that agree", Format::Png, Ean13,
+            {"--size", "440x306", "--dpi", "300", "--print", "3729x2593"}, "", ""},
+};
+
+// clang-format on
+
+TEST(Plan, SizesOutsideGs1sAreNotedOrRefused)
+{
+    for (const SizeRow& row : SizeRows) {
+        SCOPED_TRACE(row.name);
+        for (bool strict : {false, true}) {
+            PlanRow plain{row.name, row.format, row.text, row.options, 0, 0, {}, 0, ""};
+            if (strict) {
+                plain.options.push_back("--strict");
+            }
+            Planned planned = PlanOf(plain);
+            const std::string noted = row.noted;
+            if (*row.refused != '\0') {
+                EXPECT_EQ(planned.problem, row.refused);
+                continue;
+            }
+            EXPECT_EQ(planned.problem, strict && !noted.empty() ? "--strict: " + noted : "") << strict;
+            EXPECT_EQ(planned.plan.warning, noted);
+            const std::string& note = planned.plan.note;
+            EXPECT_EQ(note.size() >= noted.size() &&
+                          note.compare(note.size() - noted.size(), noted.size(), noted) == 0,
+                      true)
+                << note;
+        }
+    }
+}
+
+// An SSCC with no size asked is drawn on GS1's logistic label: a module of 0.495 mm (100 units of
+// 0.00495 mm), 31.75 mm of bars, as if --module 0.495 were given (the plan row above).
+TEST(Plan, AnSsccTakesTheLogisticLabelsSizes)
+{
+    PictureOptions options;
+    Planned sscc = PlanPicture(Format::Pdf, Sscc, options);
+    ASSERT_EQ(sscc.problem, "");
+    EXPECT_EQ(sscc.plan.note, "87.12x36.28 mm, module 0.495 mm, bars 31.75 mm");
+    options.width = 5000;
+    options.height = 2500;
+    EXPECT_EQ(PlanPicture(Format::Pdf, Sscc, options).plan.note, "50.00x25.00 mm, module 0.280 mm");
+}
+
+// The label below a 2D symbol, printed by the tool: characters of 2 mm (400 units of 0.005 mm at a
+// module of 0.5 mm), element strings broken before their AIs, one line each where the next does
+// not fit, and the picture widened to the longest: 18 characters of 240 units.
+TEST(Plan, LabelsBelow2dSymbolsAreTwoMillimetresTall)
+{
+    PictureOptions options;
+    options.code = BAR_GS1_DATAMATRIX;
+    Planned dm = PlanPicture(Format::Svg, "(01)09501101530003(17)261231(10)ABC123", options);
+    ASSERT_EQ(dm.problem, "");
+    const LabelLinesPlan& lines = dm.plan.lines;
+    EXPECT_EQ(lines.em, 400);
+    EXPECT_EQ(lines.text, (std::vector<std::string>{"(01)09501101530003", "(17)261231", "(10)ABC123"}));
+    EXPECT_GE(dm.plan.canvas.width, 18 * 240);
+    EXPECT_EQ(lines.x, dm.plan.canvas.width / 2);
+    EXPECT_FALSE(dm.plan.label); // the library draws the symbol without its own
+    options.label = false;
+    EXPECT_TRUE(PlanPicture(Format::Svg, "(01)09501101530003", options).plan.lines.text.empty());
+}
+
+// GS1-128 at 0.25 mm (100 units of 0.0025 mm) with 10 mm bars: the library's label, an eighth of
+// the layout, would be 1.4 mm; the tool's is 2 mm (800 units), half a character below the bars,
+// which take the whole 10 mm (4000 units). Its 38 characters of 480 units fit the 28600 across.
+TEST(Plan, Gs1_128LabelsAreNeverBelowTwoMillimetres)
+{
+    PictureOptions options;
+    options.moduleMm = 0.25;
+    options.heightMm = 10;
+    Planned gs1 = PlanPicture(Format::Svg, "(01)09501101530003(17)261231(10)ABC123", options);
+    ASSERT_EQ(gs1.problem, "");
+    EXPECT_EQ(gs1.plan.lines.em, 800);
+    EXPECT_EQ(gs1.plan.lines.text, (std::vector<std::string>{"(01)09501101530003(17)261231(10)ABC123"}));
+    EXPECT_EQ(gs1.plan.symbol.bottom - gs1.plan.symbol.top, 4000);
+    EXPECT_EQ(gs1.plan.lines.top, gs1.plan.symbol.bottom + 400);
+    EXPECT_FALSE(gs1.plan.label);
+    options.heightMm = 31.75; // an eighth of the layout is 4.5 mm: the library's own label
+    EXPECT_TRUE(
+        PlanPicture(Format::Svg, "(01)09501101530003(17)261231(10)ABC123", options).plan.lines.text.empty());
 }
 
 TEST(Plan, AddOnBesideItsSymbol)

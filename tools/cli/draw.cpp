@@ -1,5 +1,6 @@
 // Pictures drawn in memory by the library's own writers' drawing, so that a PNG has the pixels of
-// BarToBmp's file and an SVG the records of BarToWmf's, and the add-on drawn beside a symbol.
+// BarToBmp's file and an SVG the records of BarToWmf's, with the add-on drawn beside a symbol or
+// the tool's label lines below a 2D one.
 #include "draw.h"
 
 #include <algorithm>
@@ -189,31 +190,62 @@ int BitmapFromMetafile(const Bytes& records, int width, int height, Bytes* rows)
     return DrawIntoBitmap(width, height, play, const_cast<Bytes*>(&records), TakeRows, &target);
 }
 
+// The tool's label lines of a plan drawn into dc, centred, their tops where the plan says, in the
+// label font's face. false when they could not be.
+bool DrawLabelLines(HDC dc, const LabelLinesPlan& lines, const LOGFONTA& face)
+{
+    LOGFONTA record = face;
+    record.lfHeight = -lines.em; // the characters' height, not the cell's
+    record.lfEscapement = 0;
+    HFONT font = CreateFontIndirectA(&record);
+    if (font == nullptr) {
+        return false;
+    }
+    HGDIOBJ old = SelectObject(dc, font);
+    UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
+    bool drawn = true;
+    int top = lines.top;
+    for (const std::string& line : lines.text) {
+        drawn = TextOutA(dc, lines.x, top, line.c_str(), static_cast<int>(line.size())) && drawn;
+        top += lines.pitch;
+    }
+    SetTextAlign(dc, previous);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    return drawn;
+}
+
 } // namespace
 
 int DrawPlan(const Plan& plan, Bytes* drawn)
 {
     const LOGFONTA* font = plan.Font();
     const Parts& parts = plan.parts;
-    MoreDrawing addOn;
+    MoreDrawing more; // the add-on beside the symbol, or the label lines below it
     if (!parts.addOn.empty()) {
-        addOn = [&plan, &parts, font](HDC dc) {
+        more = [&plan, &parts, font](HDC dc) {
             return DrawAddOnBeside(dc, parts.addOn, parts.addOnCode, font, plan.addOn, plan.addOnLabel);
         };
+    } else if (!plan.lines.text.empty()) {
+        more = [&plan](HDC dc) { return DrawLabelLines(dc, plan.lines, plan.font); };
     }
     // Vector pictures come from the records; so do narrower bars, moved in and, for a bitmap,
     // played into it.
     const Canvas& c = plan.canvas;
     const bool bitmap = IsBitmap(plan.format), recorded = !bitmap || plan.reduction > 0 || plan.openBearers;
+    const bool above = recorded && plan.symbol.top < 0 && !SymbolTurned(plan.symbol);
     int result = recorded ? DrawMetafile(parts.main, font, c.width, c.height, plan.symbol, plan.code,
-                                         plan.choices, drawn, addOn)
+                                         plan.choices, drawn, more)
                           : DrawBitmap(parts.main, font, c.width, c.height, plan.symbol, plan.code,
-                                       plan.choices, drawn, addOn);
+                                       plan.choices, drawn, more);
     if (result == BAR_OUT_OK && plan.reduction > 0 &&
         !ReduceBars(drawn, plan.reduction, SymbolTurned(plan.symbol))) {
         result = BAR_OUT_NO_RESOURCE;
     }
     if (result == BAR_OUT_OK && plan.openBearers && !OpenBearers(drawn)) {
+        result = BAR_OUT_NO_RESOURCE;
+    }
+    if (result == BAR_OUT_OK && above && !TrimBarTops(drawn)) {
         result = BAR_OUT_NO_RESOURCE;
     }
     if (result == BAR_OUT_OK && bitmap && recorded) {

@@ -20,4 +20,8 @@ bool ReduceBars(Bytes* metafile, int reduction, bool turned);
 // (made empty), the bars above and below kept. false for bits it cannot read.
 bool OpenBearers(Bytes* metafile);
 
+// The bars of a metafile's bits that begin above the window cut off at its top (y 0), where the
+// plan puts the symbol's top above the canvas. false for bits it cannot read.
+bool TrimBarTops(Bytes* metafile);
+
 #endif

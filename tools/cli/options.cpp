@@ -228,9 +228,9 @@ void AddSizes(CLI::App* command, PictureOptions* p)
                                  &p->heightMm)
                           ->excludes(size);
     auto* magnification =
-        AddWholeNumber(command, "--magnification", 80, 200, "PCT",
-                       "EAN, UPC, ISBN and ITF-14: percent of the standard's size, 80 to 200 "
-                       "(100: module 0.33 mm, bars 22.85 mm; ITF-14's 1.016 mm and 32 mm); "
+        AddWholeNumber(command, "--magnification", 50, 200, "PCT",
+                       "EAN, UPC and ISBN: percent of the standard's size, 80 to 200 (100: module 0.33 "
+                       "mm, bars 22.85 mm); ITF-14: 50 to 100 (100: 1.016 mm, bars 31.75 mm at any size); "
                        "--height may shorten the bars",
                        &p->magnification)
             ->excludes(size)
@@ -253,6 +253,9 @@ void AddDrawing(CLI::App* command, PictureOptions* p)
                &p->barReduction);
     command->add_flag_callback(
         "--no-label", [p] { p->label = false; }, "no human-readable text");
+    command->add_flag_callback(
+        "--strict", [p] { p->strict = true; },
+        "refuse a picture outside GS1's sizes for its application (a module or bars the report would note)");
     command
         ->add_option_function<std::string>(
             "--quiet-zone", [p](const std::string& v) { p->quietZone = v == "on"; },

@@ -27,6 +27,7 @@ struct PictureOptions {
     std::string addOn;                   // EAN-13, UPC-A and ISBN: 2 or 5 digits beside the symbol
     double barReduction = 0;             // dots (bmp, png) or millimetres every bar is narrowed by
     bool label = true;
+    bool strict = false;     // a size outside GS1's for the application is refused, not noted
     bool quietZone = true;   // light margins the symbology's standard asks for
     bool bearerFrame = true; // ITF-14: bearer bars all round, or only above and below
     SymbolChoices choices = LibraryChoices; // QR's error correction, Data Matrix's shape

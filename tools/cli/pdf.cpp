@@ -5,11 +5,14 @@
 #include "text.h"
 
 #if defined(LINORA_HAVE_CAIRO)
+#include <algorithm>
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <cairo.h>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "platform/family.h"
 
@@ -100,6 +103,22 @@ class CairoSink final : public PictureSink {
     int weight_ = -1;
 };
 
+// cairo's EPS bounds the page in whole points, rounded out: the exact size follows it as
+// %%HiResBoundingBox, which placing programs read first. false when there is no bounding box.
+bool AddHiResBoundingBox(double width, double height, Bytes* eps)
+{
+    const std::string box = "%%BoundingBox:";
+    auto at = std::search(eps->begin(), eps->end(), box.begin(), box.end());
+    auto end = std::find(at, eps->end(), '\n');
+    if (end == eps->end()) {
+        return false;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "%%%%HiResBoundingBox: 0 0 %.4f %.4f\n", width, height);
+    eps->insert(end + 1, line, line + std::strlen(line));
+    return true;
+}
+
 } // namespace
 
 bool VectorFromMetafile(const Bytes& metafile, double widthMm, double heightMm, bool eps, Bytes* out)
@@ -126,7 +145,7 @@ bool VectorFromMetafile(const Bytes& metafile, double widthMm, double heightMm, 
     cairo_surface_finish(surface);
     bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    return played && drawn && written;
+    return played && drawn && written && (!eps || AddHiResBoundingBox(width, height, out));
 }
 
 #else

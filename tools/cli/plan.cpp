@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "element_strings.h"
+#include "label.h"
 #include "output/output.h"
 #include "symbols/facts.h"
 
@@ -43,6 +44,8 @@ struct Frame {
     Canvas canvas;
     RECT symbol;
     int module;
+    std::string warning = "";  // a size outside GS1's range for the application, "" for none
+    LabelLinesPlan lines = {}; // the label the tool prints below a 2D symbol
 };
 
 // A symbology's module and bar height at 100 %, in millimetres, and whether that height is meant
@@ -54,13 +57,14 @@ struct Standard {
     bool barsAlways;
 };
 
-// GS1's EAN and UPC symbols at 100 % (GS1's table of EAN/UPC symbol dimensions): module 0.330 mm,
-// bars 22.85 mm, an EAN-8's 18.23 mm, and so for any symbology not named; GS1's ITF-14 at 100 %:
-// a narrow element of 1.016 mm, bars 32 mm between the bearer bars; GS1-128 on a logistic label
-// (GS1's table of symbol sizes for logistics): its target module 0.495 mm, bars 31.75 mm.
+// The symbologies at 100 % (GS1 General Specifications, section 5.12.3, symbol specification
+// tables 1 and 5): EAN/UPC (table 1, trade items at the point of sale) module 0.330 mm, bars 22.85
+// mm, an EAN-8's 18.23 mm, and so for any symbology not named; ITF-14 (table 5, logistic units) a
+// narrow element of 1.016 mm, its largest, and bars 31.75 mm between the bearer bars at any
+// module; GS1-128 on a logistic label (table 5) its target module 0.495 mm, bars 31.75 mm.
 constexpr Standard Standards[] = {
     {BAR_EAN8,    0.330, 18.23, false},
-    {BAR_ITF14,   1.016, 32.0,  false},
+    {BAR_ITF14,   1.016, 31.75, true },
     {BAR_GS1_128, 0.495, 31.75, true },
     {0,           0.330, 22.85, false},
 };
@@ -72,6 +76,58 @@ const Standard& StandardOf(int kind)
         ++entry;
     }
     return *entry;
+}
+
+// What GS1's tables allow of a symbology in its application: the module from least to most in
+// millimetres, the least bars at the module of 100 % (scaled with the module where the bars scale),
+// and the magnification from least to most percent (0 for none).
+struct Range {
+    int kind;
+    const char* application;
+    double leastMm, mostMm, leastBarsMm;
+    bool barsScale;
+    int leastPercent, mostPercent;
+};
+
+// Symbol specification table 1 (EAN/UPC at the point of sale): X 0.264 to 0.660 mm, 80 to 200 %,
+// the bars 22.85 mm at 0.330 mm (18.23 mm of EAN-8) and in proportion; table 5 (logistic units):
+// ITF-14 and GS1-128 X 0.495 to 1.016 mm, bars at least 31.75 mm, ITF-14 50 to 100 % of its
+// 1.016 mm.
+// clang-format off
+constexpr Range Ranges[] = {
+    {BAR_EAN13,   "EAN-13 at the point of sale",     0.264, 0.660, 22.85, true,  80, 200},
+    {BAR_ISBN13,  "ISBN-13 at the point of sale",    0.264, 0.660, 22.85, true,  80, 200},
+    {BAR_ISBN,    "ISBN at the point of sale",       0.264, 0.660, 22.85, true,  80, 200},
+    {BAR_UPC12,   "UPC-A at the point of sale",      0.264, 0.660, 22.85, true,  80, 200},
+    {BAR_EAN8,    "EAN-8 at the point of sale",      0.264, 0.660, 18.23, true,  80, 200},
+    {BAR_EAN5,    "the add-on at the point of sale", 0.264, 0.660, 0,     true,  80, 200},
+    {BAR_EAN2,    "the add-on at the point of sale", 0.264, 0.660, 0,     true,  80, 200},
+    {BAR_ITF14,   "ITF-14 on a logistic unit",       0.495, 1.016, 31.75, false, 50, 100},
+    {BAR_GS1_128, "GS1-128 on a logistic label",     0.495, 1.016, 31.75, false, 0,  0  },
+};
+
+// clang-format on
+
+// Whether element strings are a logistic unit's: an SSCC (AI 00) or the content of one (AI 02).
+bool Logistic(const Parts& parts)
+{
+    return parts.kind == BAR_GS1_128 &&
+           (parts.main.find("(00)") != std::string::npos || parts.main.find("(02)") != std::string::npos);
+}
+
+// The range of the symbol of parts, or null where GS1 gives none: GS1-128 on a logistic label is
+// the symbol of an SSCC or of a logistic unit's content (AI 02).
+const Range* RangeOf(const Parts& parts)
+{
+    if (parts.kind == BAR_GS1_128 && !Logistic(parts)) {
+        return nullptr;
+    }
+    for (const Range& range : Ranges) {
+        if (range.kind == parts.kind) {
+            return &range;
+        }
+    }
+    return nullptr;
 }
 
 // GS1-128's widest symbol with its quiet zones (GS1, section 5.4.4.3).
@@ -109,9 +165,15 @@ Asked AskedMillimetres(const Parts& parts, const PictureOptions& p)
     const double scale = p.magnification > 0 ? p.magnification / 100.0 : 1.0;
     double moduleMm = p.moduleMm > 0 ? p.moduleMm : standard.moduleMm * scale;
     // Bars as asked, or at the standard's height where the magnification or the symbology says so.
-    double barsMm = p.heightMm > 0                               ? p.heightMm
-                    : p.magnification > 0 || standard.barsAlways ? standard.barsMm * scale
-                                                                 : 0;
+    // ITF-14's and GS1-128's bars are as tall at any module; EAN/UPC bars grow with a module
+    // asked as they do with the magnification.
+    const double barsScale = standard.barsAlways ? 1.0 : moduleMm / standard.moduleMm;
+    const Range* range = RangeOf(parts);
+    const bool proportional =
+        p.moduleMm > 0 && range != nullptr && range->barsScale && range->leastBarsMm > 0;
+    double barsMm = p.heightMm > 0                                               ? p.heightMm
+                    : p.magnification > 0 || standard.barsAlways || proportional ? standard.barsMm * barsScale
+                                                                                 : 0;
     // The module of the symbology's units: half a narrow element of ITF-14.
     return Asked{moduleMm / SymbolUnitsPerModule(parts.kind), barsMm};
 }
@@ -196,13 +258,12 @@ std::string BarsHeight(const Parts& parts, const Asked& asked, const Grain& grai
 }
 
 // What the user is told of a picture sized in millimetres: the module and bars as printed.
-std::string MillimetreNote(Format format, const Parts& parts, const Grain& grain, int dpi, int width,
-                           int height, const LOGFONTA* font)
+std::string MillimetreNote(Format format, const Parts& parts, const Grain& grain, int dpi, int bars)
 {
     char words[160];
     const long long dots = grain.perModule * SymbolUnitsPerModule(parts.kind);
     double printedMm = static_cast<double>(dots) * grain.unitMm;
-    double barsPrinted = SymbolBarHeight(parts.kind, width, height, font) * grain.unitMm;
+    double barsPrinted = bars * grain.unitMm;
     if (IsBitmap(format)) {
         std::snprintf(words, sizeof words, "module %.3f mm = %lld dots at %d dpi, bars %.2f mm", printedMm,
                       dots, dpi, barsPrinted);
@@ -212,6 +273,89 @@ std::string MillimetreNote(Format format, const Parts& parts, const Grain& grain
     return words;
 }
 
+// GS1's EAN-13 at 100 % (GS1 General Specifications, the EAN-13 barcode's dimensions in the EAN/UPC
+// section, and symbol specification table 1): 37.29 x 25.93 mm with its digits and quiet zones,
+// 22.85 mm of bars, guard bars 5 modules longer; the heights beyond the bars grow with the module.
+constexpr double Ean13GuardModules = 5, Ean13BelowBarsMm = 25.93 - 22.85;
+
+// The EAN-13 painter ends its guard bars a fifteenth of its layout above the bottom and its digit
+// bars a label's height above it, both as the layout grows. The frame that gives the guard bars
+// their 5 modules takes the least layout whose guard bars reach that far below the digit bars
+// (within a module of it) and whose digit bars are as tall as asked, puts its top above the canvas
+// so that the bars printed are as tall as asked, and ends the canvas where GS1's height ends, below
+// the digits' baseline. symbol, canvasHeight and bars are kept where no layout does (a label font
+// of another height than the default's).
+void GuardFrame(const Asked& asked, const Grain& grain, const LOGFONTA* font, RECT* symbol, int* canvasHeight,
+                int* bars)
+{
+    const long long want = std::llround(asked.barsMm / grain.unitMm);
+    const long long guards = std::llround(Ean13GuardModules * static_cast<double>(grain.perModule));
+    const int width = symbol->right - symbol->left;
+    for (int layout = static_cast<int>(want); layout <= width; ++layout) {
+        const int label = SymbolLabelHeight(font, layout), digitBars = layout - label;
+        const int extension = label - layout / 15;
+        if (extension > guards + grain.perModule) {
+            return; // the labels take more than GS1's room below the bars
+        }
+        if (extension < guards || digitBars < want) {
+            continue;
+        }
+        const long long above = digitBars - want;
+        const long long below = std::llround(Ean13BelowBarsMm * asked.moduleMm / StandardOf(BAR_EAN13).moduleMm / grain.unitMm);
+        // The digits stand on their baseline, a quarter of their cell above its bottom.
+        const long long baseline = layout - above - label / 4;
+        *symbol =
+            RECT{symbol->left, static_cast<LONG>(-above), symbol->right, static_cast<LONG>(layout - above)};
+        *canvasHeight = static_cast<int>(std::max(want + below, baseline));
+        *bars = static_cast<int>(want);
+        return;
+    }
+}
+
+// An option's value as the user wrote a number: "0.3", "31.75".
+std::string AsWritten(double value)
+{
+    char words[32];
+    std::snprintf(words, sizeof words, "%g", value);
+    return words;
+}
+
+// What is outside GS1's range for the symbol's application of the module and bars printed,
+// moduleMm the narrow element and barsMm the full bars; "" when nothing is. The bars are judged
+// against the module asked, so a module rounded to printer dots does not move their least.
+std::string RangeWarning(const Parts& parts, const PictureOptions& p, double moduleMm, double askedMm,
+                         double barsMm, double unitMm)
+{
+    const Range* range = RangeOf(parts);
+    if (range == nullptr) {
+        return "";
+    }
+    char words[200];
+    const std::string module = p.moduleMm > 0        ? "--module " + AsWritten(p.moduleMm)
+                               : p.magnification > 0 ? "--magnification " + std::to_string(p.magnification)
+                                                     : "";
+    // The option named where what it asks is outside, the module printed where only that is.
+    const bool askedOutside = askedMm < range->leastMm - 1e-9 || askedMm > range->mostMm + 1e-9;
+    const std::string printed = "module " + AsWritten(std::round(moduleMm * 1000) / 1000) + " mm as printed";
+    if (moduleMm < range->leastMm - 1e-9 || moduleMm > range->mostMm + 1e-9) {
+        const bool least = moduleMm < range->leastMm;
+        std::snprintf(words, sizeof words, "%s: %s %s %.3f mm",
+                      (module.empty() || !askedOutside ? printed : module).c_str(), range->application,
+                      least ? "needs at least" : "takes at most", least ? range->leastMm : range->mostMm);
+        return words;
+    }
+    const double leastBars = range->leastBarsMm * (range->barsScale ? askedMm / StandardOf(BAR_EAN13).moduleMm : 1.0);
+    if (barsMm < leastBars - unitMm / 2 - 1e-9) {
+        const std::string height = p.heightMm > 0 ? "--height " + AsWritten(p.heightMm) : "";
+        std::snprintf(
+            words, sizeof words, "%s: %s needs bars of at least %.2f mm%s",
+            (height.empty() ? "bars " + AsWritten(std::round(barsMm * 100) / 100) + " mm" : height).c_str(),
+            range->application, leastBars, range->barsScale ? " at its module" : "");
+        return words;
+    }
+    return "";
+}
+
 // The frame of a picture sized in millimetres: the symbol alone, every module a whole number of
 // printer dots or of metafile units, its bars as tall as asked. Returns what is wrong, or "".
 std::string MillimetreFrame(Format format, const Parts& parts, const PictureOptions& p, Frame* frame,
@@ -219,6 +363,12 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
 {
     if (p.magnification > 0 && !HasMagnification(parts.kind)) {
         return "--magnification: for EAN, UPC, ISBN and ITF-14 symbols; give this one --module and --height";
+    }
+    const Range* range = RangeOf(parts);
+    if (p.magnification > 0 && range != nullptr &&
+        (p.magnification < range->leastPercent || p.magnification > range->mostPercent)) {
+        return "--magnification " + std::to_string(p.magnification) + ": " + range->application + " is " +
+               std::to_string(range->leastPercent) + " to " + std::to_string(range->mostPercent) + " %";
     }
     const Asked asked = AskedMillimetres(parts, p);
     const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
@@ -242,12 +392,19 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
     auto printed = [bitmap, dpi](int pixels) {
         return bitmap ? static_cast<int>(static_cast<long long>(pixels) * HundredthsPerInch / dpi) : 0;
     };
+    RECT symbol = {0, 0, width, height};
+    int canvasHeight = height, bars = SymbolBarHeight(parts.kind, width, height, font);
+    if (parts.kind == BAR_EAN13 && parts.addOn.empty() && font != BAR_NO_LABEL && asked.barsMm > 0) {
+        GuardFrame(asked, grain, font, &symbol, &canvasHeight, &bars);
+    }
     *frame = Frame{
-        Canvas{width,         height, printed(width), printed(height), bitmap ? dpi : 0, grain.unitMm},
-        RECT{0, 0,       width,                     height                                  },
-        static_cast<int>(grain.perModule)
+        Canvas{width, canvasHeight, printed(width), printed(canvasHeight), bitmap ? dpi : 0, grain.unitMm},
+        symbol, static_cast<int>(grain.perModule)
     };
-    *note = MillimetreNote(format, parts, grain, dpi, width, height, font);
+    *note = MillimetreNote(format, parts, grain, dpi, bars);
+    frame->warning = RangeWarning(
+        parts, p, static_cast<double>(grain.perModule * SymbolUnitsPerModule(parts.kind)) * grain.unitMm,
+        asked.moduleMm * SymbolUnitsPerModule(parts.kind), bars * grain.unitMm, grain.unitMm);
     return "";
 }
 
@@ -510,6 +667,74 @@ std::string SquareFitFrame(Format format, const Parts& parts, const PictureOptio
     return "";
 }
 
+// The least height of a label's characters as printed: 2 mm, which a reader of the label reads
+// without a glass.
+constexpr double LeastLabelMm = 2.0;
+
+// A monospaced face's advance, 0.6 of its em, and its cell, 1.133 em, in tenths and thousandths.
+constexpr int AdvanceTenths = 6, CellThousandths = 1133;
+
+// The label of parts printed by the tool in lines of characters em units tall, the first gap
+// below the symbol s on canvas c, as many lines as c's width needs; a line wider than the picture
+// (an element string is never cut) widens it on both sides, s moved with it. Grows the canvas;
+// false when the picture would then be too large for its format.
+bool LinesBelow(Format format, const Parts& parts, long long em, long long gap, Canvas* c, RECT* s,
+                LabelLinesPlan* out)
+{
+    const std::string shown = ShownText(parts);
+    if (shown.empty()) {
+        return true;
+    }
+    const long long pitch = (em * CellThousandths + 999) / 1000;
+    const size_t perLine = static_cast<size_t>(std::max(1LL, c->width * 10 / (em * AdvanceTenths)));
+    LabelLinesPlan lines{LabelLines(shown, parts.kind != BAR_QR && parts.kind != BAR_DATAMATRIX, perLine)};
+    const long long top = s->bottom + gap;
+    const long long height = top + pitch * static_cast<long long>(lines.text.size());
+    size_t widest = 0;
+    for (const std::string& line : lines.text) {
+        widest = std::max(widest, line.size());
+    }
+    const long long wide = (static_cast<long long>(widest) * em * AdvanceTenths + 9) / 10;
+    const long long grow = std::max(0LL, wide - c->width + 1) / 2 * 2;
+    if (c->width + grow > FactsOf(format).mostSide || height > FactsOf(format).mostSide) {
+        return false;
+    }
+    *s = RECT{static_cast<LONG>(s->left + grow / 2), s->top, static_cast<LONG>(s->right + grow / 2),
+              s->bottom};
+    c->width = static_cast<int>(c->width + grow);
+    c->height = static_cast<int>(height);
+    if (c->dpi != 0) { // the printed size follows the pixels
+        c->printWidth = static_cast<int>(static_cast<long long>(c->width) * HundredthsPerInch / c->dpi);
+        c->printHeight = static_cast<int>(height * HundredthsPerInch / c->dpi);
+    }
+    lines.x = (s->left + s->right) / 2;
+    lines.top = static_cast<int>(top);
+    lines.pitch = static_cast<int>(pitch);
+    lines.em = static_cast<int>(em);
+    *out = lines;
+    return true;
+}
+
+// The least label height as printed in the canvas's units.
+long long LeastLabelUnits(const Canvas& c)
+{
+    return static_cast<long long>(std::ceil(LeastLabelMm / c.unitMm - 1e-9));
+}
+
+// The label of a 2D symbol in frame, printed by the tool below its quiet zone: characters at least
+// LeastLabelMm tall, or the label font's share of the symbol's height where that is more, at
+// least a character's height from the symbol (readers looking for a Data Matrix's finder take
+// large characters closer to it for modules). false when the picture would be too large.
+bool AddLabelLines(Format format, const Parts& parts, const PictureOptions& p, const Matrix& matrix,
+                   Frame* frame)
+{
+    const RECT& s = frame->symbol;
+    const long long em =
+        std::max<long long>(LeastLabelUnits(frame->canvas), SymbolLabelHeight(&p.font, s.bottom - s.top));
+    const long long quiet = frame->module * static_cast<long long>(matrix.quiet);
+    return LinesBelow(format, parts, em, std::max(quiet, em), &frame->canvas, &frame->symbol, &frame->lines);
+}
+
 // Why no 2D symbol of the choices holds the text.
 std::string MatrixTooLong(const Parts& parts, const SymbolChoices& choices)
 {
@@ -545,7 +770,16 @@ std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& 
     SymbolQuietZones(parts.kind, &matrix.quiet, &unused);
     std::string problem;
     if (SizedInMillimetres(p) || (p.width == 0 && p.printWidth == 0 && p.quietZone)) {
-        problem = SquareMillimetreFrame(format, p, matrix, frame, note);
+        PictureOptions bare = p; // the label is the tool's, below the quiet zone
+        bare.label = false;
+        problem = SquareMillimetreFrame(format, bare, matrix, frame, note);
+        if (problem.empty() && p.label && !AddLabelLines(format, parts, p, matrix, frame)) {
+            // Lines too many for the format: the library's label, in one line below the symbol.
+            problem = SquareMillimetreFrame(format, p, matrix, frame, note);
+            frame->warning = "the label's " + std::to_string(ShownText(parts).size()) +
+                             " characters do not fit the picture at " + AsWritten(LeastLabelMm) +
+                             " mm, and are printed smaller";
+        }
     } else if (p.quietZone) {
         problem = SquareFitFrame(format, parts, p, matrix, frame);
     } else {
@@ -560,7 +794,8 @@ std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& 
     const bool retail = parts.kind == BAR_GS1_QR || !p.digitalLink.empty();
     if (problem.empty() && retail && frame->module * frame->canvas.unitMm < LeastRetailModuleMm - 1e-9 &&
         SizedInMillimetres(p)) {
-        *note += ", below GS1's least module for retail scanning, 0.375 mm";
+        frame->warning = "--module " + AsWritten(p.moduleMm) +
+                         ": a GS1 QR Code at the point of sale needs at least 0.375 mm";
     }
     return problem;
 }
@@ -631,6 +866,26 @@ std::string PrintProblem(Format format, const PictureOptions& p, const Canvas& c
            std::to_string(c.width) + "x" + std::to_string(c.height) + " pixels; its resolution would be 0";
 }
 
+// What is wrong with --print and --dpi together: the printed size at the resolution must be the
+// picture's pixels, each side within half a pixel; "" when they agree or one is not given.
+std::string PrintDpiProblem(Format format, const PictureOptions& p, const Canvas& c)
+{
+    if (!IsBitmap(format) || p.printWidth == 0 || p.dpi == 0) {
+        return "";
+    }
+    const double across = p.printWidth * p.dpi / (HundredthsPerInch * 1.0);
+    const double down = p.printHeight * p.dpi / (HundredthsPerInch * 1.0);
+    if (std::fabs(across - c.width) <= 0.5 && std::fabs(down - c.height) <= 0.5) {
+        return "";
+    }
+    char words[240];
+    std::snprintf(words, sizeof words,
+                  "--print %dx%d at --dpi %d is %.1fx%.1f pixels, and the picture is %dx%d: give one of "
+                  "them, or a --size that agrees",
+                  p.printWidth, p.printHeight, p.dpi, across, down, c.width, c.height);
+    return words;
+}
+
 // How far an ISBN's heading line, centred over the symbol, may reach beyond each side of it.
 long long HeadingOverhang(const Parts& parts, const RECT& s, const LOGFONTA* font)
 {
@@ -688,6 +943,11 @@ std::string Place(const PictureOptions& p, const Frame& frame, Plan* plan)
     plan->canvas = placed.canvas;
     plan->symbol = placed.symbol;
     plan->module = placed.module;
+    plan->lines = placed.lines;
+    if (!plan->lines.text.empty()) { // the symbol without the library's label, and not by BarToBmp
+        plan->label = false;
+        plan->library = false;
+    }
     plan->reduction = ReductionUnits(format, p, placed.canvas);
     std::string problem = SizeProblem(format, placed.canvas.width, placed.canvas.height);
     if (!problem.empty()) {
@@ -778,6 +1038,30 @@ std::string WidthProblem(const PictureOptions& p, const Plan& plan)
     return words;
 }
 
+// Whether the GS1-128 label the painter would print in frame is below LeastLabelMm as printed (its
+// em, 0.88 of its cell), the picture being sized in millimetres.
+bool LabelTooLow(const Parts& parts, const PictureOptions& p, const Frame& frame)
+{
+    if (parts.kind != BAR_GS1_128 || !p.label || !SizedInMillimetres(p) || SymbolTurned(frame.symbol)) {
+        return false;
+    }
+    const int cell = SymbolLabelHeight(&p.font, frame.symbol.bottom - frame.symbol.top);
+    return cell * 0.88 * frame.canvas.unitMm < LeastLabelMm - 1e-9;
+}
+
+// A GS1-128 label printed by the tool in lines of characters LeastLabelMm tall, half a character
+// below the bars, its element strings broken before their AIs. Returns what is wrong, or "".
+std::string AddLinearLabel(Plan* plan)
+{
+    const long long em = LeastLabelUnits(plan->canvas);
+    if (!LinesBelow(plan->format, plan->parts, em, em / 2, &plan->canvas, &plan->symbol, &plan->lines)) {
+        return "--module: the picture would be too large for its format with its label";
+    }
+    plan->label = false;
+    plan->library = false;
+    return "";
+}
+
 } // namespace
 
 std::string SizeProblem(Format format, int width, int height)
@@ -818,6 +1102,10 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
         problem = meaning.problem;
     }
     PictureOptions sized = options; // with a label font no wider than the symbol
+    if (problem.empty() && Logistic(plan.parts) && options.width == 0 && options.printWidth == 0 &&
+        !SizedInMillimetres(options) && options.quietZone) {
+        sized.moduleMm = StandardOf(BAR_GS1_128).moduleMm; // a logistic label's, unless sized otherwise
+    }
     if (problem.empty()) {
         problem = PlanFrame(format, plan.parts, sized, &frame, &millimetres);
     }
@@ -825,18 +1113,33 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
         plan.font = sized.font;
         problem = PlanFrame(format, plan.parts, sized, &frame, &millimetres);
     }
+    const bool gs1Lines = problem.empty() && LabelTooLow(plan.parts, sized, frame);
+    if (gs1Lines) { // the bars the whole layout, the label the tool's below them
+        sized.label = false;
+        problem = PlanFrame(format, plan.parts, sized, &frame, &millimetres);
+    }
     if (problem.empty()) {
         problem = PrintProblem(format, options, frame.canvas);
+    }
+    if (problem.empty()) {
+        problem = PrintDpiProblem(format, options, frame.canvas);
     }
     if (problem.empty() && !options.bearerFrame && plan.parts.kind != BAR_ITF14) {
         problem = "--bearer: for ITF-14 symbols";
     }
     if (problem.empty()) {
-        problem = Place(options, frame, &plan);
+        problem = Place(sized, frame, &plan);
+    }
+    if (problem.empty() && gs1Lines) {
+        problem = AddLinearLabel(&plan);
     }
     if (problem.empty()) {
-        problem = WidthProblem(options, plan);
+        problem = WidthProblem(sized, plan);
     }
-    plan.note = SizeNote(plan, millimetres);
+    plan.warning = frame.warning;
+    if (problem.empty() && options.strict && !plan.warning.empty()) {
+        problem = "--strict: " + plan.warning;
+    }
+    plan.note = SizeNote(plan, millimetres) + (plan.warning.empty() ? "" : "; " + plan.warning);
     return planned;
 }

@@ -4,6 +4,7 @@
 #define LINORA_CLI_PLAN_H
 
 #include <string>
+#include <vector>
 
 #include "format.h"
 #include "meaning.h"
@@ -16,6 +17,14 @@ struct Canvas {
     int width = 0, height = 0;
     int printWidth = 0, printHeight = 0, dpi = 0;
     double unitMm = 0;
+};
+
+// The label the tool prints itself below a 2D symbol, a line at a time: each line centred on x,
+// the first one's top at top and each next one pitch below it, its characters em units tall;
+// no text where the library prints the label.
+struct LabelLinesPlan {
+    std::vector<std::string> text;
+    int x = 0, top = 0, pitch = 0, em = 0;
 };
 
 struct Plan {
@@ -34,6 +43,8 @@ struct Plan {
     SymbolChoices choices = LibraryChoices; // QR's error correction, Data Matrix's shape
     bool library = false;     // drawn and written by BarToBmp or BarToWmf themselves
     std::string note;         // what the user is told of the picture: its size and module
+    std::string warning;      // a size outside GS1's range for the application, "" for none
+    LabelLinesPlan lines;     // the label printed by the tool, the symbol drawn without one
 
     // The label font as the library takes it: the font, or BAR_NO_LABEL.
     const LOGFONTA* Font() const
@@ -50,8 +61,10 @@ struct Planned {
 
 // The plan of the picture of text (code page 1252) in format with options. Every usage problem is
 // found here: a text that means no symbol (meaning.h), sizes the format cannot take, a picture too
-// small for a bar of one pixel or unit, a misplaced add-on or magnification, bars that do not fit,
-// a bar reduction beyond a third of the module, a picture too large with its quiet zones.
+// small for a bar of one pixel or unit, a misplaced add-on or magnification, a magnification
+// outside GS1's range for the symbology, --print and --dpi that disagree, bars that do not fit, a
+// bar reduction beyond a third of the module, a picture too large with its quiet zones, and with
+// --strict a size outside GS1's for the symbol's application (else the plan's warning).
 Planned PlanPicture(Format format, const std::string& text, const PictureOptions& options);
 
 // What a format cannot take of a picture's sides; "" when it takes them.

@@ -1,5 +1,5 @@
 // The records of a drawn metafile changed for the print: bars narrowed for ink that spreads (their
-// outer edges moved in), and ITF-14's end bearers left out.
+// outer edges moved in), ITF-14's end bearers left out, and bars ending at the canvas's top.
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -96,4 +96,21 @@ bool OpenBearers(Bytes* metafile)
         }
     }
     return rectangle == 4;
+}
+
+bool TrimBarTops(Bytes* metafile)
+{
+    bool malformed = false;
+    std::vector<wmf::Record> records = wmf::ReadRecords(metafile->data(), metafile->size(), &malformed);
+    if (metafile->size() < wmf::HeaderBytes || malformed) {
+        return false;
+    }
+    for (const wmf::Record& record : records) {
+        RECT r;
+        if (wmf::ReadRectangle(record, &r)) {
+            wmf::PutParam(metafile->data(), record, r.top < r.bottom ? wmf::RectTop : wmf::RectBottom,
+                          std::max(0, static_cast<int>(std::min(r.top, r.bottom))));
+        }
+    }
+    return true;
 }
