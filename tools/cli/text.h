@@ -8,8 +8,23 @@
 // page does not have.
 bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252);
 
-// The library's code page 1252 text as UTF-8.
+// The library's code page 1252 text as UTF-8, as the one below.
 std::string Utf8FromCp1252(const char* text);
+
+// Code page 1252 bytes as UTF-8, each byte a character (the five the code page leaves undefined
+// their C1 control characters, as Windows has them, on every platform; NUL stays NUL).
+std::string Utf8FromCp1252(const std::string& text);
+
+// Whether a text is strict UTF-8 (RFC 3629: no overlong form, surrogate or character beyond
+// U+10FFFF).
+bool IsUtf8(const std::string& text);
+
+#if defined(_WIN32)
+// UTF-16 and UTF-8, for the system's wide calls: the command line, file names, its messages.
+// A lone surrogate becomes U+FFFD, a sequence that is no UTF-8 U+FFFD too.
+std::string Utf8FromWide(const std::wstring& wide);
+std::wstring WideFromUtf8(const std::string& utf8);
+#endif
 
 // Whether a text is one or more digits 0 to 9 and nothing else.
 bool AllDigits(const std::string& text);
