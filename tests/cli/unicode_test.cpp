@@ -361,6 +361,8 @@ constexpr ListCase LISTS[] = {
     /* 6*/ {"svg;code39;AB;Liste \xCE\xA9.csv\n", 1, "the file is the list being read", "", "", "", ""},
     /* 7*/ {"png;qr;\xE2\x82\xAC;Gr\xC3\xBC\xC3\x9F" "e.png\n", 0, "batch: 1 written", "",
             "Ausgabe \xCE\xA9/Gr\xC3\xBC\xC3\x9F" "e.png", "Ausgabe \xCE\xA9", "--output-dir|Ausgabe \xCE\xA9"},
+    /* 8*/ {"png;ean13;12\x9D;b\x90.png\n", 1,
+            "line 1: $'b\\302\\220.png', text $'12\\302\\235': ", "\xC2\x9D", "", "", ""},          // C1 controls reach no terminal
 };
 
 // clang-format on

@@ -152,9 +152,24 @@ std::string Utf8FromCp1252(const char* text)
 
 namespace {
 
-bool IsControl(char c)
+// The bytes of the control character at text[at]: 1 for a C0 control or DEL, 2 for a C1 control
+// in UTF-8 (U+0080 to U+009F, which a terminal may obey as it obeys ESC: a code page 1252 list's
+// undefined bytes are such), 0 for any other.
+size_t ControlLength(const std::string& text, size_t at)
 {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+    return byte < 0x20 || byte == 0x7F ? 1 : byte == 0xC2 && next >= 0x80 && next <= 0x9F ? 2 : 0;
+}
+
+bool HasControl(const std::string& text)
+{
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (ControlLength(text, at) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string OctalOf(char c)
@@ -168,12 +183,17 @@ std::string OctalOf(char c)
 
 std::string Quoted(const std::string& name)
 {
-    if (std::none_of(name.begin(), name.end(), IsControl)) {
+    if (!HasControl(name)) {
         return name;
     }
     std::string quoted = "$'";
-    for (char c : name) {
-        quoted += IsControl(c) ? OctalOf(c) : c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    for (size_t at = 0; at < name.size(); ++at) {
+        const char c = name[at];
+        const size_t control = ControlLength(name, at);
+        quoted += control == 2             ? OctalOf(c) + OctalOf(name[++at])
+                  : control == 1           ? OctalOf(c)
+                  : c == '\'' || c == '\\' ? std::string("\\") + c
+                                           : std::string(1, c);
     }
     return quoted + "'";
 }
@@ -181,8 +201,10 @@ std::string Quoted(const std::string& name)
 std::string Escaped(const std::string& message)
 {
     std::string escaped;
-    for (char c : message) {
-        escaped += IsControl(c) ? OctalOf(c) : std::string(1, c);
+    for (size_t at = 0; at < message.size(); ++at) {
+        const size_t control = ControlLength(message, at);
+        escaped += control == 0 ? std::string(1, message[at]) : OctalOf(message[at]);
+        escaped += control == 2 ? OctalOf(message[++at]) : "";
     }
     return escaped;
 }

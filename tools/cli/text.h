@@ -32,12 +32,13 @@ bool AllDigits(const std::string& text);
 // ASCII letters of a word made lower-case, for words read in any letter case.
 std::string Lowercase(std::string word);
 
-// A name as a shell would take it back when it holds control bytes ($'...' with octal escapes, as
-// coreutils show such names), else as it is: a terminal shows it and does nothing else.
+// A name as a shell would take it back when it holds control characters (C0, DEL, and C1 in UTF-8:
+// $'...' with octal escapes of their bytes, as coreutils show such names), else as it is: a
+// terminal shows it and does nothing else.
 std::string Quoted(const std::string& name);
 
-// A message with every control byte written as Quoted writes it inside its quotes (a backslash
-// and three octal digits), the rest as it is.
+// A message with every control character's bytes written as Quoted writes them inside its quotes
+// (a backslash and three octal digits each), the rest as it is.
 std::string Escaped(const std::string& message);
 
 #endif
