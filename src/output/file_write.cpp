@@ -1,7 +1,8 @@
 // Whole-file writes: on Windows an exclusively created temporary file beside the target, moved
 // over it only when complete, so a failed write leaves the target as it was and nothing planted
-// is opened; on Linux the layer's descriptor-relative writer, which does the same among other
-// users' files.
+// is opened, by the target's UTF-16 name whether the caller names it in the ANSI code page or in
+// UTF-8; on Linux the layer's descriptor-relative writer, which does the same among other users'
+// files.
 #include "platform/win32.h"
 
 #include <cstring>
@@ -25,7 +26,7 @@ constexpr int MaxNameKept = 255 - TempSuffixLength;
 constexpr int LongPrefixLength = 8; // "\\?\UNC\" at most
 // A name already taken is drawn again; so many collisions mean someone is guessing.
 constexpr int TempTries = 16;
-// Another writer's ReplaceFileA holds or moves the target for a moment: tried again so often,
+// Another writer's ReplaceFileW holds or moves the target for a moment: tried again so often,
 // after a pause of a random few milliseconds that grows a little each time (at most about a
 // second in all), so that writers of one file do not keep meeting.
 constexpr int ReplaceTries = 24;
@@ -33,14 +34,14 @@ constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 
 // A path made absolute and where its last name starts.
 struct FullPath {
-    char path[MAX_PATH];
-    int folderLength; // bytes of the folder, its separator included
+    wchar_t path[MAX_PATH];
+    int folderLength; // characters of the folder, its separator included
 };
 
-bool MakeFullPath(const char* path, FullPath* full)
+bool MakeFullPath(const wchar_t* path, FullPath* full)
 {
-    char* name = nullptr;
-    DWORD length = GetFullPathNameA(path, MAX_PATH, full->path, &name);
+    wchar_t* name = nullptr;
+    DWORD length = GetFullPathNameW(path, MAX_PATH, full->path, &name);
     if (length == 0 || length >= MAX_PATH || name == nullptr) { // a path ending in a separator names no file
         if (length != 0) {
             SetLastError(length >= MAX_PATH ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME);
@@ -55,18 +56,18 @@ bool MakeFullPath(const char* path, FullPath* full)
 // in its "\\?\" form: "\\?\C:\x" is "C:\x" and "\\?\UNC\host\x" is "\\host\x".
 bool ResolveLink(HANDLE file, FullPath* full)
 {
-    char final[MAX_PATH + 4];
-    DWORD length =
-        GetFinalPathNameByHandleA(file, final, sizeof final, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0 || length >= sizeof final) {
+    constexpr DWORD size = MAX_PATH + 4;
+    wchar_t final[size];
+    DWORD length = GetFinalPathNameByHandleW(file, final, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= size) {
         SetLastError(length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    const char* resolved = final;
-    if (std::strncmp(final, "\\\\?\\UNC\\", 8) == 0) {
+    const wchar_t* resolved = final;
+    if (std::memcmp(final, L"\\\\?\\UNC\\", 8 * sizeof(wchar_t)) == 0) {
         resolved = final + 6;
-        final[6] = '\\';
-    } else if (std::strncmp(final, "\\\\?\\", 4) == 0) {
+        final[6] = L'\\';
+    } else if (std::memcmp(final, L"\\\\?\\", 4 * sizeof(wchar_t)) == 0) {
         resolved = final + 4;
     }
     return MakeFullPath(resolved, full);
@@ -109,7 +110,7 @@ int RewriteInPlace(HANDLE file, const void* bytes, UINT size)
     return CloseAfter(file, complete);
 }
 
-// A temporary's name is UTF-16 for the W calls: only they take the "\\?\" form.
+// A temporary's name may need the "\\?\" form, which only the W calls take.
 constexpr int WidePathSize = LongPrefixLength + MAX_PATH + TempSuffixLength + 1;
 
 // The name of a temporary beside target, without its suffix: as much of the target's name as keeps
@@ -117,12 +118,9 @@ constexpr int WidePathSize = LongPrefixLength + MAX_PATH + TempSuffixLength + 1;
 // kept; false when it cannot be made.
 bool TemporaryBase(const FullPath& target, wchar_t* temp, int* kept)
 {
-    wchar_t folder[MAX_PATH], name[MAX_PATH];
-    int folderLength = MultiByteToWideChar(CP_ACP, 0, target.path, target.folderLength, folder, MAX_PATH);
-    int nameLength = MultiByteToWideChar(CP_ACP, 0, target.path + target.folderLength, -1, name, MAX_PATH) - 1;
-    if (folderLength <= 0 || nameLength < 0) {
-        return false;
-    }
+    const wchar_t* folder = target.path;
+    const wchar_t* name = target.path + target.folderLength;
+    const int folderLength = target.folderLength, nameLength = lstrlenW(name);
     int room = MAX_PATH - 1 - TempSuffixLength - folderLength;
     const wchar_t* form = L"";
     int skip = 0;
@@ -195,15 +193,11 @@ bool Passing(DWORD error)
            error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_LOCK_VIOLATION;
 }
 
-// Moves the complete temporary file over the target. ReplaceFileA keeps an existing target's
+// Moves the complete temporary file over the target. ReplaceFileW keeps an existing target's
 // attributes, security, mode and owner; a plain move is the way where the target went away
 // meanwhile or Windows left it half replaced. Another writer of the same file is waited for.
-bool MoveOver(const wchar_t* temp, const char* targetPath, bool exists)
+bool MoveOver(const wchar_t* temp, const wchar_t* target, bool exists)
 {
-    wchar_t target[MAX_PATH];
-    if (MultiByteToWideChar(CP_ACP, 0, targetPath, -1, target, MAX_PATH) <= 0) {
-        return false;
-    }
     for (int attempt = 0; attempt < ReplaceTries; ++attempt) {
         if (attempt > 0) {
             Pause(attempt);
@@ -229,26 +223,27 @@ bool MoveOver(const wchar_t* temp, const char* targetPath, bool exists)
 
 // Whether a refused open is another writer's moment with the file rather than the system's
 // answer: a sharing violation, or access denied to a file that is neither read-only nor a folder.
-bool Busy(const char* path, DWORD error)
+bool Busy(const wchar_t* path, DWORD error)
 {
     if (error == ERROR_SHARING_VIOLATION) {
         return true;
     }
-    DWORD attributes = GetFileAttributesA(path);
+    DWORD attributes = GetFileAttributesW(path);
     SetLastError(error);
     return error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
 // Opens an existing file for writing; another writer's replace of it is waited for a moment.
-HANDLE OpenExisting(const char* path)
+HANDLE OpenExisting(const wchar_t* path)
 {
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < ReplaceTries; ++attempt) {
         if (attempt > 0) {
             Pause(attempt);
         }
-        file = CreateFileA(path, GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = CreateFileW(path, GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
         if (file != INVALID_HANDLE_VALUE || !Busy(path, GetLastError())) {
             break;
         }
@@ -283,13 +278,12 @@ int ReplaceThroughTemporary(const FullPath& target, bool exists, const void* byt
 } // namespace
 #endif
 
-int WriteWholeFile(const char* path, const void* bytes, UINT size)
-{
 #if defined(_WIN32)
-    if (path == nullptr || path[0] == '\0') {
-        SetLastError(path == nullptr ? ERROR_INVALID_PARAMETER : ERROR_PATH_NOT_FOUND);
-        return BAR_OUT_FILE_ERROR;
-    }
+namespace {
+
+// Writes a regular file through a temporary, or a device or pipe straight, by its UTF-16 name.
+int WriteWholeFileW(const wchar_t* path, const void* bytes, UINT size)
+{
     // Whether this caller may write an existing target is the system's answer to opening it,
     // which refuses a folder and a read-only file too; a device (con, nul) or a pipe is written
     // straight, whatever its name looks like.
@@ -302,7 +296,7 @@ int WriteWholeFile(const char* path, const void* bytes, UINT size)
         }
         // Not there: a new file, unless a link leads nowhere (which is not made a file) or
         // another writer's replace has just put the file back.
-        attributes = GetFileAttributesA(path);
+        attributes = GetFileAttributesW(path);
         if (existing == INVALID_HANDLE_VALUE && attributes == INVALID_FILE_ATTRIBUTES) {
             break;
         }
@@ -326,12 +320,48 @@ int WriteWholeFile(const char* path, const void* bytes, UINT size)
         SetLastError(error);
     }
     return resolved ? ReplaceThroughTemporary(target, exists, bytes, size) : BAR_OUT_FILE_ERROR;
+}
+
+// Writes by a name in codePage (the ANSI code page or UTF-8), made UTF-16; a name that does not
+// convert, strict UTF-8 or within MAX_PATH characters, is a failed write.
+int WriteWholeFileIn(UINT codePage, const char* path, const void* bytes, UINT size)
+{
+    if (path == nullptr || path[0] == '\0') {
+        SetLastError(path == nullptr ? ERROR_INVALID_PARAMETER : ERROR_PATH_NOT_FOUND);
+        return BAR_OUT_FILE_ERROR;
+    }
+    wchar_t wide[MAX_PATH];
+    if (MultiByteToWideChar(codePage, codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0, path, -1, wide,
+                            MAX_PATH) <= 0) {
+        SetLastError(GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ERROR_FILENAME_EXCED_RANGE
+                                                                 : ERROR_NO_UNICODE_TRANSLATION);
+        return BAR_OUT_FILE_ERROR;
+    }
+    return WriteWholeFileW(wide, bytes, size);
+}
+
+} // namespace
+#endif
+
+int WriteWholeFile(const char* path, const void* bytes, UINT size)
+{
+#if defined(_WIN32)
+    return WriteWholeFileIn(CP_ACP, path, bytes, size);
 #else
     if (files::WriteWholeFile(path, bytes, size)) {
         return BAR_OUT_OK;
     }
     // Memory that runs out is a resource, as it is while drawing, not a fault of the file.
     return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? BAR_OUT_NO_RESOURCE : BAR_OUT_FILE_ERROR;
+#endif
+}
+
+int WriteWholeFileUtf8(const char* path, const void* bytes, UINT size)
+{
+#if defined(_WIN32)
+    return WriteWholeFileIn(CP_UTF8, path, bytes, size);
+#else
+    return WriteWholeFile(path, bytes, size);
 #endif
 }
 

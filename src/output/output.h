@@ -11,6 +11,11 @@
 // left. Returns BAR_OUT_OK or BAR_OUT_FILE_ERROR.
 int WriteWholeFile(const char* path, const void* bytes, UINT size);
 
+// WriteWholeFile by a name in UTF-8: on Windows the file of its UTF-16 form (a name that is no
+// UTF-8 fails with ERROR_NO_UNICODE_TRANSLATION), where WriteWholeFile reads a name in the ANSI
+// code page as BarToBmp's and BarToWmf's callers give it; elsewhere names are bytes and both are one.
+int WriteWholeFileUtf8(const char* path, const void* bytes, UINT size);
+
 // Whether the calling thread's last WriteWholeFile (or BarToBmp, BarToWmf) rewrote an existing
 // file in place, as it must where no copy can take the file's place: a kill or a crash during the
 // write could leave such a file part old, part new. Never on Windows, which replaces every file.

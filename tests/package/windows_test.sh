@@ -164,11 +164,12 @@ csharp)
     mono "$build/csharp_test.exe" || fail "the C# binding's conversions are wrong"
     ;;
 imports)
-    # System DLLs only; the tool also takes COM and the imaging component for its PNG files.
+    # System DLLs only; the tool also takes COM and the imaging component for its PNG files, and
+    # the shell's CommandLineToArgvW for its UTF-16 command line.
     system="kernel32[.]dll|gdi32[.]dll|user32[.]dll|bcrypt[.]dll|msvcrt[.]dll"
     for file in "${shipped[@]}"; do
         allowed=$system
-        [ "$file" = "bin/$dll.dll" ] || allowed="$system|ole32[.]dll|windowscodecs[.]dll"
+        [ "$file" = "bin/$dll.dll" ] || allowed="$system|ole32[.]dll|windowscodecs[.]dll|shell32[.]dll"
         unexpected=$("$objdump" -p "$prefix/$file" | awk '/DLL Name:/ { print tolower($3) }' \
             | grep -vxE "$allowed" || true)
         [ -z "$unexpected" ] || fail "$file imports more than system DLLs: $unexpected"

@@ -50,6 +50,20 @@ struct FileIdentity {
 };
 
 #if defined(_WIN32)
+// What stat says of a name in UTF-8, asked by its UTF-16 form: the ANSI calls would miss a name
+// beyond the ANSI code page, or find a look-alike. The C runtime finds no folder by a name ending
+// in a separator, so a folder's goes, unless it is a root's ("/", "C:\").
+using Stat = struct _stat64;
+
+int StatOf(std::string path, Stat* info)
+{
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\') &&
+           !(path.size() == 3 && path[1] == ':')) {
+        path.pop_back();
+    }
+    return _wstat64(WideFromUtf8(path).c_str(), info);
+}
+
 FileIdentity IdentityOf(HANDLE file)
 {
     BY_HANDLE_FILE_INFORMATION info = {};
@@ -121,8 +135,9 @@ std::string PathOf(const Destination& to, const std::string& file)
 bool IsTheList(const Destination& to, const std::string& file)
 {
 #if defined(_WIN32)
-    HANDLE named = CreateFileA(PathOf(to, file).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE named = CreateFileW(WideFromUtf8(PathOf(to, file)).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     FileIdentity id = IdentityOf(named);
     if (named != INVALID_HANDLE_VALUE) {
         CloseHandle(named);
@@ -358,11 +373,15 @@ class Batch {
     bool ended_ = false;
 };
 
-// Opens a list ("-": standard input); null with the reason in problem when it is not a file that
-// can be read.
+// Opens a list ("-": standard input; on Windows by its name's UTF-16 form); null with the reason
+// in problem when it is not a file that can be read.
 std::FILE* OpenList(const std::string& path, std::string* problem)
 {
+#if defined(_WIN32)
+    std::FILE* in = path == "-" ? stdin : _wfopen(WideFromUtf8(path).c_str(), L"rb");
+#else
     std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+#endif
     struct stat info = {};
     if (in == nullptr || (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode))) {
         *problem = in == nullptr ? std::strerror(errno) : "it is a folder";
@@ -391,10 +410,11 @@ class MissingFolders {
             seen_.clear();
         }
         seen_.insert(folder);
-        struct stat info = {};
 #if defined(_WIN32)
-        int found = stat(PathOf(to_, folder).c_str(), &info);
+        Stat info = {};
+        int found = StatOf(PathOf(to_, folder), &info);
 #else
+        struct stat info = {};
         int found = to_.fd >= 0 ? fstatat(to_.fd, folder.c_str(), &info, 0) : stat(folder.c_str(), &info);
 #endif
         if (found != 0 || !S_ISDIR(info.st_mode)) {
@@ -414,14 +434,21 @@ class MissingFolders {
 };
 
 // Reads the list line by line and gives each to its drawing thread; the problems of lines that
-// cannot be drawn at all go with them. Returns the reason the list could not be read to its end,
-// or "".
-std::string ReadList(std::FILE* in, Batch* batch, const Destination& to)
+// cannot be drawn at all go with them. A list found to be code page 1252 is told once, when its
+// first line beyond ASCII shows it. Returns the reason the list could not be read to its end, or
+// "".
+std::string ReadList(std::FILE* in, const std::string& listPath, Batch* batch, const Destination& to)
 {
     ListReader reader(in, &Interrupted);
     MissingFolders missing(to);
     Item item;
+    bool told = false;
     for (size_t order = 0; reader.Next(&item.record); ++order) {
+        if (!told && reader.Cp1252Line() != 0) {
+            told = true;
+            std::fprintf(stderr, "batch: %s: line %zu is not UTF-8; the list is read as code page 1252\n",
+                         Quoted(listPath).c_str(), reader.Cp1252Line());
+        }
         item.line = order;
         missing.Tell(item.record.job.file);
         // Lines naming the same file go to one drawing thread and are written in list order.
@@ -530,8 +557,8 @@ bool OpenDestination(const std::string& folder, std::FILE* list, Destination* to
         return true;
     }
 #if defined(_WIN32)
-    struct stat info = {};
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    Stat info = {};
+    if (StatOf(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
         *problem = S_ISDIR(info.st_mode) || info.st_mode != 0 ? "it is no folder" : std::strerror(errno);
         return false;
     }
@@ -565,7 +592,7 @@ int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jo
     const auto start = std::chrono::steady_clock::now();
     Batch batch(jobs);
     std::string stopped;
-    std::thread reader([&] { stopped = ReadList(in, &batch, to); });
+    std::thread reader([&] { stopped = ReadList(in, listPath, &batch, to); });
     std::vector<std::thread> threads = StartDrawing(&batch, jobs, defaults, to);
     size_t failed = ReportInOrder(&batch, terminal, start);
     batch.Wake();

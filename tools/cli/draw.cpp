@@ -255,3 +255,29 @@ int DrawPlan(const Plan& plan, Bytes* drawn)
     }
     return result;
 }
+
+int DrawLibraryFile(const Plan& plan, Bytes* file)
+{
+    // BarToBmp draws over the whole bitmap, BarToWmf within its margins, each as Bar2Hdc does.
+    const Canvas& c = plan.canvas;
+    const bool bitmap = plan.format == Format::Bmp;
+    Bytes drawn;
+    int result =
+        bitmap ? DrawBitmap(plan.parts.main, plan.Font(), c.width, c.height, RECT{0, 0, c.width, c.height},
+                            plan.code, LibraryChoices, &drawn, MoreDrawing())
+               : DrawMetafile(plan.parts.main, plan.Font(), c.width, c.height,
+                              PictureMetafileSymbol(c.width, c.height), plan.code, LibraryChoices, &drawn);
+    if (result != BAR_OUT_OK) {
+        return result;
+    }
+    file->assign(bitmap ? BmpHeaderSize : PlaceableHeaderSize, 0);
+    if (bitmap) {
+        BuildBmpHeader(c.width, c.height, static_cast<DWORD>(drawn.size()),
+                       BmpResolution(c.width, c.printWidth), BmpResolution(c.height, c.printHeight),
+                       file->data());
+    } else {
+        BuildPlaceableHeader(c.width, c.height, file->data());
+    }
+    file->insert(file->end(), drawn.begin(), drawn.end());
+    return BAR_OUT_OK;
+}

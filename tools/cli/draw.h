@@ -11,6 +11,10 @@
 // the records) in a window of the canvas. Returns a BAR_OUT_ code.
 int DrawPlan(const Plan& plan, Bytes* drawn);
 
+// The file BarToBmp or BarToWmf writes of the plan's picture (a library plan's), drawn in memory
+// as they draw it, so that the tool writes it by a name of its own. Returns a BAR_OUT_ code.
+int DrawLibraryFile(const Plan& plan, Bytes* file);
+
 // The bars of a metafile's bits narrowed for ink that spreads: each run of touching bars loses
 // reduction units in all across its two outer edges (the odd unit at the right or bottom),
 // never below one unit; along x, or along y for a turned symbol. false for bits it cannot read.

@@ -75,12 +75,21 @@ class LineReader {
     }
 
   private:
+  public:
+    // Whether the first line began with UTF-8's byte-order mark.
+    bool Bom() const
+    {
+        return bom_;
+    }
+
+  private:
     // The first line's UTF-8 byte-order mark goes.
     void Trim(std::string* line)
     {
         if (first_) {
             first_ = false;
-            if (line->compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            bom_ = line->compare(0, 3, "\xEF\xBB\xBF") == 0;
+            if (bom_) {
                 line->erase(0, 3);
             }
         }
@@ -143,7 +152,7 @@ class LineReader {
     char buffer_[65536];
     const char* at_ = buffer_;
     const char* end_ = buffer_;
-    bool first_ = true, started_ = false, failed_ = false;
+    bool first_ = true, started_ = false, failed_ = false, bom_ = false;
     size_t crs_ = 0; // the CRs of the last line end, while it is not known how many lines they end
 };
 
@@ -234,16 +243,22 @@ struct ListReader::State {
 
   private:
     bool NextLine(std::string* line, std::string* problem);
+    void Decode(std::string* line);
     void JoinQuoted(std::string* text, std::string* problem);
     void CsvJob(const std::string& text, Record* record) const;
 
     LineReader lines;
     size_t read = 0; // lines read
     bool started = false, csv = false, over = false;
+    bool notUtf8 = false; // a line of the record is no UTF-8 in a list read as UTF-8
     Columns columns;
 
   public:
     std::string stopped;
+    // How the list's bytes are read: UTF-8 until the first line beyond ASCII shows otherwise;
+    // cp1252Line is that line's number where it was no UTF-8 and made the list code page 1252.
+    enum class Encoding { Unknown, Utf8, Cp1252 } encoding = Encoding::Unknown;
+    size_t cp1252Line = 0;
 };
 
 // The next line of the list into line; false at its end or where it cannot be read on, with the
@@ -252,6 +267,15 @@ bool ListReader::State::NextLine(std::string* line, std::string* problem)
 {
     LineReader::Got got = lines.Next(line);
     ++read;
+    if (got == LineReader::Got::Line && read == 1 &&
+        (line->compare(0, 2, "\xFF\xFE") == 0 || line->compare(0, 2, "\xFE\xFF") == 0)) {
+        stopped = "it is UTF-16 text; save it as UTF-8 (a spreadsheet's \"CSV UTF-8\")";
+        over = true;
+        return false;
+    }
+    if (got == LineReader::Got::Line) {
+        Decode(line);
+    }
     if (got == LineReader::Got::TooLong) {
         *problem = "longer than " + std::to_string(MaxRecord) + " bytes";
     } else if (got == LineReader::Got::NotText) {
@@ -262,6 +286,33 @@ bool ListReader::State::NextLine(std::string* line, std::string* problem)
     }
     over = got == LineReader::Got::End || got == LineReader::Got::NotText || got == LineReader::Got::Failed;
     return !over;
+}
+
+// A line in UTF-8. The list is one encoding throughout, told by its first line beyond ASCII (a
+// byte-order mark says UTF-8 at once): UTF-8 where that line is, else code page 1252, as a
+// spreadsheet on a Western Windows saves its CSV; its ASCII lines before are the same either way.
+// A later line that is no UTF-8 in a UTF-8 list is its record's problem, not guessed at.
+void ListReader::State::Decode(std::string* line)
+{
+    if (encoding == Encoding::Unknown && lines.Bom()) {
+        encoding = Encoding::Utf8;
+    }
+    if (encoding == Encoding::Cp1252) {
+        *line = Utf8FromCp1252(*line);
+        return;
+    }
+    if (std::all_of(line->begin(), line->end(), [](char c) { return (c & 0x80) == 0; })) {
+        return;
+    }
+    if (IsUtf8(*line)) {
+        encoding = Encoding::Utf8;
+    } else if (encoding == Encoding::Unknown) {
+        encoding = Encoding::Cp1252;
+        cp1252Line = read;
+        *line = Utf8FromCp1252(*line);
+    } else {
+        notUtf8 = true;
+    }
 }
 
 // A CSV record goes on over the lines a quoted field holds.
@@ -305,16 +356,12 @@ bool ListReader::State::Next(Record* record)
 {
     std::string line, problem;
     *record = Record{};
+    notUtf8 = false;
     if (over || !NextLine(&line, &problem)) {
         return false;
     }
     if (!started) {
         started = true;
-        if (line.compare(0, 2, "\xFF\xFE") == 0 || line.compare(0, 2, "\xFE\xFF") == 0) {
-            stopped = "it is UTF-16 text; save it as UTF-8 (a spreadsheet's \"CSV UTF-8\")";
-            over = true;
-            return false;
-        }
         if (problem.empty() && HeaderOf(line, &columns)) {
             csv = true;
             return Next(record);
@@ -326,6 +373,9 @@ bool ListReader::State::Next(Record* record)
     }
     if (problem.empty() && line.find('\0') != std::string::npos) {
         problem = "a NUL byte in the line";
+    }
+    if (problem.empty() && notUtf8) {
+        problem = "not UTF-8, though the list is (by its byte-order mark or an earlier line)";
     }
     record->problem = problem;
     if (!problem.empty() || csv) {
@@ -354,4 +404,9 @@ bool ListReader::Next(Record* record)
 const std::string& ListReader::Stopped() const
 {
     return state_->stopped;
+}
+
+size_t ListReader::Cp1252Line() const
+{
+    return state_->encoding == State::Encoding::Cp1252 ? state_->cp1252Line : 0;
 }

@@ -1,6 +1,6 @@
 // A list of pictures, read as it comes: CSV as spreadsheets export it (RFC 4180 quoting, the
 // separator and the columns found from a header row), or the tool's own FORMAT;CODE;TEXT;FILE
-// lines.
+// lines; in UTF-8 or code page 1252.
 #ifndef LINORA_CLI_LIST_H
 #define LINORA_CLI_LIST_H
 
@@ -36,6 +36,11 @@ class ListReader {
     // ("" at its end).
     bool Next(Record* record);
     const std::string& Stopped() const;
+
+    // The list is UTF-8 (a byte-order mark, or its first line beyond ASCII is UTF-8) or, where that
+    // line is no UTF-8, code page 1252 throughout; records come in UTF-8 either way. The line that
+    // made it code page 1252, or 0.
+    size_t Cp1252Line() const;
 
   private:
     struct State;

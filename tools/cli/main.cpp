@@ -20,13 +20,17 @@
 #include "text.h"
 #include "write.h"
 
+#if defined(_WIN32)
+#include <shellapi.h>
+#endif
+
 namespace {
 
 const char BatchFooter[] =
     "LIST holds one picture a line, FORMAT;CODE;TEXT;FILE, or is a CSV file whose header is\n"
-    "format,code,text,file. The picture options apply to every line. Bad lines are reported with\n"
-    "their number; the exit code is 1 if any failed, 130 when interrupted (the files written so far\n"
-    "stay whole).";
+    "format,code,text,file; it is UTF-8 or, where its first line beyond ASCII is not, code page\n"
+    "1252. The picture options apply to every line. Bad lines are reported with their number; the\n"
+    "exit code is 1 if any failed, 130 when interrupted (the files written so far stay whole).";
 
 // What the user asked for once the command line is read.
 struct Request {
@@ -87,7 +91,11 @@ int TypeCommand(const Request& request)
 {
     int code = -1;
     ParseCode(request.code, &code);
-    int kind = BarCodeTyp(request.text.c_str(), code);
+    std::string text;
+    if (!Cp1252FromUtf8(request.text, &text)) {
+        return Usage("type", "TEXT has a character that code page 1252 does not have");
+    }
+    int kind = BarCodeTyp(text.c_str(), code);
     if (kind == BAR_INVALID) {
         return Failure("no symbology of " + request.code + " accepts the text");
     }
@@ -123,10 +131,11 @@ int IsbnCommand(const std::string& text)
 // ean: the EAN-13 number of an ISBN, ten characters or the 978 ISBN-13 itself, as printed.
 int EanCommand(const std::string& text)
 {
-    Meaning meaning = MeaningOf(text, BAR_ISBN, "");
+    std::string isbn;
+    Meaning meaning = Cp1252FromUtf8(text, &isbn) ? MeaningOf(isbn, BAR_ISBN, "") : Meaning{};
     char output[32] = {};
     if (!meaning.problem.empty() || BarEanFromIsbn(output, meaning.parts.main.c_str()) != 1) {
-        return Failure(meaning.problem.empty() ? text + " is no ISBN" : meaning.problem);
+        return Failure(meaning.problem.empty() ? text + " is no ISBN" : Utf8FromCp1252(meaning.problem));
     }
     std::printf("%s\n", output);
     return 0;
@@ -301,10 +310,69 @@ void SpeakUtf8ToTheConsole()
 } // namespace
 #endif
 
+#if defined(_WIN32)
+namespace {
+
+// Whether a UTF-16 argument is well formed: every surrogate one of a pair.
+bool WellFormed(const wchar_t* argument)
+{
+    for (const wchar_t* at = argument; *at != L'\0'; ++at) {
+        const bool high = *at >= 0xD800 && *at <= 0xDBFF, low = *at >= 0xDC00 && *at <= 0xDFFF;
+        if (low || (high && !(at[1] >= 0xDC00 && at[1] <= 0xDFFF))) {
+            return false;
+        }
+        at += high ? 1 : 0;
+    }
+    return true;
+}
+
+// The command line as the system holds it, in UTF-16, each argument in UTF-8 and argv pointing
+// at them: main's own argv is in the ANSI code page, which lacks most characters and puts
+// look-alikes for some (a Greek capital omega in a file name becomes an O). Returns the exit
+// code of a command line that cannot be read so, or -1.
+int Utf8Arguments(std::vector<std::string>* arguments, std::vector<char*>* argv)
+{
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return Failure("the command line cannot be read");
+    }
+    int broken = 0;
+    for (int i = 0; i < count && broken == 0; ++i) {
+        broken = WellFormed(wide[i]) ? 0 : i;
+        arguments->push_back(Utf8FromWide(wide[i]));
+    }
+    LocalFree(wide);
+    for (std::string& argument : *arguments) {
+        argv->push_back(&argument[0]);
+    }
+    argv->push_back(nullptr);
+    // A lone surrogate has no UTF-8, so neither a text nor a file name holding one can be given on.
+    return broken == 0 ? -1
+                       : Usage("", "argument " + std::to_string(broken) +
+                                       " holds a lone UTF-16 surrogate, which is no character");
+}
+
+} // namespace
+#endif
+
 int main(int argc, char** argv)
 {
 #if defined(_WIN32)
     SpeakUtf8ToTheConsole();
+    std::vector<std::string> arguments;
+    std::vector<char*> utf8;
+    try {
+        int refused = Utf8Arguments(&arguments, &utf8);
+        if (refused >= 0) {
+            return refused;
+        }
+    } catch (const std::bad_alloc&) {
+        std::fputs("linora: out of memory\n", stderr);
+        return 1;
+    }
+    argc = static_cast<int>(arguments.size());
+    argv = utf8.data();
 #else
     // A closed pipe or a file size limit is a failed write with its reason (EPIPE, EFBIG), not
     // the end of the process with nothing said and a batch's summary lost.

@@ -1,4 +1,4 @@
-// Code page 1252 to and from UTF-8, by the platform's own table of the code page.
+// Code page 1252 to and from UTF-8, by the platform's own table of the code page; strict UTF-8.
 #include "text.h"
 
 #include "platform/win32.h"
@@ -6,12 +6,23 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-// Bytes of code page 1252 for each Unicode character the code page has, from the platform's own
-// table of the code page.
+// The Unicode character of a code page 1252 byte, by the platform's own table of the code page;
+// the five bytes it leaves undefined are their C1 control characters on every platform, as
+// Windows reads them, so that a code page 1252 list's bytes come back as they were.
+uint32_t Cp1252Character(char byte)
+{
+    const auto value = static_cast<unsigned char>(byte);
+    WCHAR wide = 0;
+    if (value < 0x80 || MultiByteToWideChar(1252, 0, &byte, 1, &wide, 1) != 1 || wide == 0xFFFD) {
+        return value;
+    }
+    return wide;
+}
+
+// The byte of code page 1252 for a Unicode character; false for one the code page does not have.
 bool Cp1252Byte(uint32_t character, char* byte)
 {
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) {
@@ -19,15 +30,59 @@ bool Cp1252Byte(uint32_t character, char* byte)
         return true;
     }
     for (int value = 0x80; value < 0xA0; ++value) {
-        char in = static_cast<char>(value);
-        WCHAR wide = 0;
-        if (MultiByteToWideChar(1252, 0, &in, 1, &wide, 1) == 1 && wide == character && wide != 0xFFFD &&
-            wide >= 0x100) {
-            *byte = in;
+        if (Cp1252Character(static_cast<char>(value)) == character) {
+            *byte = static_cast<char>(value);
             return true;
         }
     }
     return false;
+}
+
+// A character of the code page (at most U+FFFF) appended in UTF-8.
+void AppendUtf8(uint32_t character, std::string* utf8)
+{
+    if (character < 0x80) {
+        *utf8 += static_cast<char>(character);
+    } else if (character < 0x800) {
+        *utf8 += static_cast<char>(0xC0 | character >> 6);
+        *utf8 += static_cast<char>(0x80 | (character & 0x3F));
+    } else {
+        *utf8 += static_cast<char>(0xE0 | character >> 12);
+        *utf8 += static_cast<char>(0x80 | (character >> 6 & 0x3F));
+        *utf8 += static_cast<char>(0x80 | (character & 0x3F));
+    }
+}
+
+// The character of the UTF-8 sequence at text[*at], *at moved past it; false for a sequence that
+// is no UTF-8 (RFC 3629): a stray or missing continuation byte, an overlong form, a surrogate, or
+// beyond U+10FFFF.
+bool NextCharacter(const std::string& text, size_t* at, uint32_t* character)
+{
+    auto lead = static_cast<unsigned char>(text[*at]);
+    // The least character of each length: a smaller one in it is an overlong form.
+    constexpr uint32_t Least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    const size_t length = lead < 0x80                    ? 1
+                          : lead >= 0xC2 && lead <= 0xDF ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (length == 0 || text.size() - *at < length) {
+        return false;
+    }
+    uint32_t value = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (size_t k = 1; k < length; ++k) {
+        auto next = static_cast<unsigned char>(text[*at + k]);
+        if ((next & 0xC0) != 0x80) {
+            return false;
+        }
+        value = value << 6 | (next & 0x3Fu);
+    }
+    if (value < Least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return false;
+    }
+    *character = value;
+    *at += length;
+    return true;
 }
 
 } // namespace
@@ -35,50 +90,86 @@ bool Cp1252Byte(uint32_t character, char* byte)
 bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252)
 {
     cp1252->clear();
-    for (size_t i = 0; i < utf8.size();) {
-        auto lead = static_cast<unsigned char>(utf8[i]);
-        size_t length = lead < 0x80           ? 1
-                        : (lead >> 5) == 0x6  ? 2
-                        : (lead >> 4) == 0xE  ? 3
-                        : (lead >> 3) == 0x1E ? 4
-                                              : 0;
-        if (length == 0 || i + length > utf8.size()) {
-            return false;
-        }
-        uint32_t character = length == 1 ? lead : lead & (0x7Fu >> length);
-        for (size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            character = character << 6 | (next & 0x3Fu);
-        }
+    uint32_t character = 0;
+    for (size_t at = 0; at < utf8.size();) {
         char byte = 0;
-        if (!Cp1252Byte(character, &byte)) {
+        if (!NextCharacter(utf8, &at, &character) || !Cp1252Byte(character, &byte)) {
             return false;
         }
         *cp1252 += byte;
-        i += length;
     }
     return true;
 }
 
+bool IsUtf8(const std::string& text)
+{
+    uint32_t character = 0;
+    for (size_t at = 0; at < text.size();) {
+        if (!NextCharacter(text, &at, &character)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Utf8FromCp1252(const std::string& text)
+{
+    std::string utf8;
+    for (char byte : text) {
+        AppendUtf8(Cp1252Character(byte), &utf8);
+    }
+    return utf8;
+}
+
+#if defined(_WIN32)
+std::string Utf8FromWide(const std::wstring& wide)
+{
+    const int size = static_cast<int>(wide.size());
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, &utf8[0], length, nullptr, nullptr);
+    }
+    return utf8;
+}
+
+std::wstring WideFromUtf8(const std::string& utf8)
+{
+    const int size = static_cast<int>(utf8.size());
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, &wide[0], length);
+    }
+    return wide;
+}
+#endif
+
 std::string Utf8FromCp1252(const char* text)
 {
-    int wideLength = MultiByteToWideChar(1252, 0, text, -1, nullptr, 0);
-    std::vector<WCHAR> wide(static_cast<size_t>(wideLength > 0 ? wideLength : 1), 0);
-    MultiByteToWideChar(1252, 0, text, -1, wide.data(), wideLength);
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, &utf8[0], length, nullptr, nullptr);
-    return std::string(utf8.c_str()); // without the terminator the conversion counted
+    return Utf8FromCp1252(std::string(text));
 }
 
 namespace {
 
-bool IsControl(char c)
+// The bytes of the control character at text[at]: 1 for a C0 control or DEL, 2 for a C1 control
+// in UTF-8 (U+0080 to U+009F, which a terminal may obey as it obeys ESC: a code page 1252 list's
+// undefined bytes are such), 0 for any other.
+size_t ControlLength(const std::string& text, size_t at)
 {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+    return byte < 0x20 || byte == 0x7F ? 1 : byte == 0xC2 && next >= 0x80 && next <= 0x9F ? 2 : 0;
+}
+
+bool HasControl(const std::string& text)
+{
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (ControlLength(text, at) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string OctalOf(char c)
@@ -92,12 +183,17 @@ std::string OctalOf(char c)
 
 std::string Quoted(const std::string& name)
 {
-    if (std::none_of(name.begin(), name.end(), IsControl)) {
+    if (!HasControl(name)) {
         return name;
     }
     std::string quoted = "$'";
-    for (char c : name) {
-        quoted += IsControl(c) ? OctalOf(c) : c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    for (size_t at = 0; at < name.size(); ++at) {
+        const char c = name[at];
+        const size_t control = ControlLength(name, at);
+        quoted += control == 2             ? OctalOf(c) + OctalOf(name[++at])
+                  : control == 1           ? OctalOf(c)
+                  : c == '\'' || c == '\\' ? std::string("\\") + c
+                                           : std::string(1, c);
     }
     return quoted + "'";
 }
@@ -105,8 +201,10 @@ std::string Quoted(const std::string& name)
 std::string Escaped(const std::string& message)
 {
     std::string escaped;
-    for (char c : message) {
-        escaped += IsControl(c) ? OctalOf(c) : std::string(1, c);
+    for (size_t at = 0; at < message.size(); ++at) {
+        const size_t control = ControlLength(message, at);
+        escaped += control == 0 ? std::string(1, message[at]) : OctalOf(message[at]);
+        escaped += control == 2 ? OctalOf(message[++at]) : "";
     }
     return escaped;
 }

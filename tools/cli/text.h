@@ -8,8 +8,23 @@
 // page does not have.
 bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252);
 
-// The library's code page 1252 text as UTF-8.
+// The library's code page 1252 text as UTF-8, as the one below.
 std::string Utf8FromCp1252(const char* text);
+
+// Code page 1252 bytes as UTF-8, each byte a character (the five the code page leaves undefined
+// their C1 control characters, as Windows has them, on every platform; NUL stays NUL).
+std::string Utf8FromCp1252(const std::string& text);
+
+// Whether a text is strict UTF-8 (RFC 3629: no overlong form, surrogate or character beyond
+// U+10FFFF).
+bool IsUtf8(const std::string& text);
+
+#if defined(_WIN32)
+// UTF-16 and UTF-8, for the system's wide calls: the command line, file names, its messages.
+// A lone surrogate becomes U+FFFD, a sequence that is no UTF-8 U+FFFD too.
+std::string Utf8FromWide(const std::wstring& wide);
+std::wstring WideFromUtf8(const std::string& utf8);
+#endif
 
 // Whether a text is one or more digits 0 to 9 and nothing else.
 bool AllDigits(const std::string& text);
@@ -17,12 +32,13 @@ bool AllDigits(const std::string& text);
 // ASCII letters of a word made lower-case, for words read in any letter case.
 std::string Lowercase(std::string word);
 
-// A name as a shell would take it back when it holds control bytes ($'...' with octal escapes, as
-// coreutils show such names), else as it is: a terminal shows it and does nothing else.
+// A name as a shell would take it back when it holds control characters (C0, DEL, and C1 in UTF-8:
+// $'...' with octal escapes of their bytes, as coreutils show such names), else as it is: a
+// terminal shows it and does nothing else.
 std::string Quoted(const std::string& name);
 
-// A message with every control byte written as Quoted writes it inside its quotes (a backslash
-// and three octal digits), the rest as it is.
+// A message with every control character's bytes written as Quoted writes them inside its quotes
+// (a backslash and three octal digits each), the rest as it is.
 std::string Escaped(const std::string& message);
 
 #endif

@@ -17,6 +17,7 @@
 #include "draw.h"
 #include "encode.h"
 #include "output/output.h"
+#include "text.h"
 
 volatile std::sig_atomic_t Interrupted = 0;
 
@@ -36,49 +37,43 @@ bool WriteStandardOutput(const Bytes& bytes)
 }
 #endif
 
-// The system's words for the last error, for a file that could not be written.
+// The system's words for the last error, for a file that could not be written: in UTF-8, as
+// everything the tool says is.
 std::string LastErrorWords()
 {
-    char words[256] = "";
     const DWORD error = GetLastError();
+#if defined(_WIN32)
+    wchar_t wide[256] = L"";
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                  0, wide, 256, nullptr);
+    std::string text = Utf8FromWide(std::wstring(wide, std::min<DWORD>(length, 255)));
+#else
+    char words[256] = "";
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                                   0, words, sizeof words, nullptr);
     std::string text(words, std::min<size_t>(length, sizeof words - 1));
+#endif
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
         text.pop_back();
     }
     return text.empty() ? "system error " + std::to_string(error) : text;
 }
 
-// The library's own picture, written by the library; standard output is a device it writes
-// straight to.
-Written WriteByLibrary(const Plan& plan, const std::string& path)
+// The picture's file in memory: the library's own, as BarToBmp or BarToWmf write it, or drawn
+// and encoded (failure says why an encoder failed). Returns a BAR_OUT_ code.
+int PictureFile(const Plan& plan, Bytes* file, std::string* failure)
 {
-#if defined(_WIN32)
-    if (path == "-") {
-        return Written{BAR_OUT_FILE_ERROR, "standard output takes BMP and WMF with quiet zones only here"};
+    if (plan.library) {
+        return DrawLibraryFile(plan, file);
     }
-#endif
-    const Canvas& c = plan.canvas;
-    const char* file = path == "-" ? "/dev/stdout" : path.c_str();
-    const char* text = plan.parts.main.c_str();
-    int result = plan.format == Format::Bmp ? BarToBmp(file, text, plan.Font(), c.width, c.height,
-                                                       c.printWidth, c.printHeight, plan.code)
-                                            : BarToWmf(file, text, plan.Font(), c.width, c.height, plan.code);
-    return Written{result, result == BAR_OUT_FILE_ERROR ? LastErrorWords() : ""};
+    Bytes drawn;
+    int result = DrawPlan(plan, &drawn);
+    return result == BAR_OUT_OK ? EncodePicture(plan, drawn, file, failure) : result;
 }
 
-Written WriteDrawn(const Plan& plan, const std::string& path)
+// The file's bytes to path, named in UTF-8, by the library's one writer.
+Written WriteBytes(const Bytes& file, const std::string& path)
 {
-    Bytes drawn, file;
-    std::string failure;
-    int result = DrawPlan(plan, &drawn);
-    if (result == BAR_OUT_OK) {
-        result = EncodePicture(plan, drawn, &file, &failure);
-    }
-    if (result != BAR_OUT_OK) {
-        return Written{result, failure};
-    }
 #if defined(_WIN32)
     if (path == "-") {
         return WriteStandardOutput(file) ? Written{BAR_OUT_OK, ""}
@@ -87,7 +82,8 @@ Written WriteDrawn(const Plan& plan, const std::string& path)
 #endif
     // Standard output is the library writer's too: it waits for a slow reader only until the tool
     // is told to stop.
-    result = WriteWholeFile(path == "-" ? "/dev/stdout" : path.c_str(), file.data(), static_cast<UINT>(file.size()));
+    int result = WriteWholeFileUtf8(path == "-" ? "/dev/stdout" : path.c_str(), file.data(),
+                                    static_cast<UINT>(file.size()));
     return Written{result, result == BAR_OUT_FILE_ERROR ? LastErrorWords() : ""};
 }
 
@@ -124,7 +120,10 @@ bool IsStandardOutput(const std::string& path)
 
 Written WritePicture(const Plan& plan, const std::string& path)
 {
-    Written written = plan.library ? WriteByLibrary(plan, path) : WriteDrawn(plan, path);
+    Bytes file;
+    std::string failure;
+    int result = PictureFile(plan, &file, &failure);
+    Written written = result == BAR_OUT_OK ? WriteBytes(file, path) : Written{result, failure};
     written.inPlace = written.result == BAR_OUT_OK && LastWriteWasInPlace();
     if (written.result != BAR_OUT_OK && written.reason.empty()) {
         written.reason = written.result == BAR_OUT_INVALID ? "no requested symbology accepts the text"

@@ -1,5 +1,5 @@
-// Writing a planned picture: by the library's own writer where the plan says so, else drawn,
-// encoded and written by the library's one file writer; "-" is standard output.
+// Writing a planned picture: the library's own file where the plan says so, else drawn and encoded,
+// written by the library's one file writer under its UTF-8 name; "-" is standard output.
 #ifndef LINORA_CLI_WRITE_H
 #define LINORA_CLI_WRITE_H
 
@@ -30,7 +30,7 @@ constexpr const char* InPlaceWords =
     "rewritten in place, as another user's or a many-named file is: a kill or a crash during the "
     "write could have left it part old, part new";
 
-// Writes the plan's picture to path.
+// Writes the plan's picture to path, a name in UTF-8.
 Written WritePicture(const Plan& plan, const std::string& path);
 
 #endif
