@@ -1,6 +1,7 @@
 // Side-by-side benchmarks: our drawing calls and file writers against libzint's and zxing-cpp's
 // writers on the same symbols at about 600 x 300 pixels, and the floor of clearing the bitmap and
 // writing its bytes.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <ZXing/BarcodeFormat.h>

@@ -3,6 +3,7 @@
 //   linora_floor plain|rename|tmpfile COUNT SIZE FOLDER [THREADS]
 // plain: open, write, close. rename: a new temporary name beside the file, then rename over it.
 // tmpfile: a nameless file (O_TMPFILE) linked in under its name once written.
+// SPDX-License-Identifier: Apache-2.0
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 # Compilers for the fuzz preset: clang with libFuzzer and its sanitizer runtimes.
+# SPDX-License-Identifier: Apache-2.0
 include(${CMAKE_CURRENT_LIST_DIR}/require.cmake)
 linora_require_program(LINORA_CLANG clang clang)
 linora_require_program(LINORA_CLANGXX clang++ clang)

@@ -2,6 +2,7 @@
 # on outside Windows), a pkg-config file and a CMake package giving linora::linora; the tool with
 # its manual page and completion. Components runtime, development and tool are the Debian
 # packages liblinora0, liblinora-dev and linora.
+# SPDX-License-Identifier: Apache-2.0
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

@@ -1,5 +1,6 @@
 # Cross toolchain: mingw-w64 for Windows, posix thread model. The word size comes from the
 # toolchain file that includes this one (LINORA_MINGW_ARCH i686 or x86_64).
+# SPDX-License-Identifier: Apache-2.0
 include(${CMAKE_CURRENT_LIST_DIR}/require.cmake)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${LINORA_MINGW_ARCH})

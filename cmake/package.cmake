@@ -2,6 +2,7 @@
 # library under its soname), liblinora-dev (header, linker name, pkg-config and CMake files) and
 # linora (the tool, its manual page and completion). Each carries the copyright and changelog
 # Debian asks for; manual pages and changelogs go in compressed.
+# SPDX-License-Identifier: Apache-2.0
 set(LINORA_DEB_MAINTAINER "The linora developers <linora-dev@example.org>" CACHE STRING
     "Maintainer field of the Debian packages")
 find_program(LINORA_GZIP gzip)

@@ -1,5 +1,6 @@
 # Dependency checks that fail at configure time and name the Debian package that provides what
 # is missing, so a bare machine learns what to install in the first seconds, not mid-build.
+# SPDX-License-Identifier: Apache-2.0
 
 function(linora_missing what package)
     message(FATAL_ERROR "${what} not found: install Debian's package ${package} "

@@ -11,6 +11,7 @@
    Built with mingw-w64:  x86_64-w64-mingw32-gcc print.c -I<prefix>/include/linora -L<prefix>/lib
                               -llinora64 -lgdi32 -lwinspool -o print.exe
    (winspool for GetDefaultPrinterA; MSVC: print.c linora64.lib gdi32.lib winspool.lib). */
+/* SPDX-License-Identifier: Apache-2.0 */
 #include <stdio.h>
 #include <string.h>
 

@@ -1,5 +1,6 @@
 // Bar2Hdc with any text, code, rectangle and font choice, on a recording device context and on a
 // small memory bitmap; afterwards every object made is released.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,4 +1,5 @@
 // BarCodeTyp and BarCodeName over any code and any bytes.
+// SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 #include <fuzzer/FuzzedDataProvider.h>
 

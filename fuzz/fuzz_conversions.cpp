@@ -1,5 +1,6 @@
 // Both conversions into heap buffers of exactly the documented room, so one byte too many is a
 // reported overflow.
+// SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <memory>

@@ -2,6 +2,7 @@
 // modules 0 or 1, or none; BarCodeTyp's check agrees with the painter's square; either shape has
 // never more modules than the one it chose; the fewest codewords are never more than the look-ahead's
 // or than ASCII alone.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,5 +1,6 @@
 // BarToBmp and BarToWmf into a temporary folder with any sizes; the result code matches what is
 // on disk, and nothing is left allocated or behind.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstdio>

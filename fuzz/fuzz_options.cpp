@@ -1,5 +1,6 @@
 // The tool's option parser and text conversion on any words: a defined answer, no read past a
 // word, numbers always in their range.
+// SPDX-License-Identifier: Apache-2.0
 #include <climits>
 #include <cstddef>
 #include <cstdint>

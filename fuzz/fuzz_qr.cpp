@@ -1,6 +1,7 @@
 // The QR encoder over any text, level and kind: a symbol of a version's side with its modules 0 or
 // 1, or none; BarCodeTyp's check agrees with the painter's encoding; a lower level never needs a
 // larger version.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,4 +1,5 @@
 /* Public interface of the linora barcode library: the exports and their codes. */
+/* SPDX-License-Identifier: Apache-2.0 */
 #ifndef LINORA_H
 #define LINORA_H
 

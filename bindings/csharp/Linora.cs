@@ -2,6 +2,7 @@
 // process's word size (linora32.dll or linora64.dll), so one "Any CPU" assembly serves both.
 // Texts go to the library and come back in code page 1252; file names in the system's ANSI code
 // page, as the DLL's file calls read them.
+// SPDX-License-Identifier: Apache-2.0
 using System;
 using System.Runtime.InteropServices;
 using System.Text;

@@ -1,6 +1,7 @@
 { Delphi binding of the linora barcode DLLs: all eight exports by ordinal (stdcall on x86; x64 has
   one convention), from linora32.dll or linora64.dll as the program is compiled. Texts are
   AnsiStrings in code page 1252; BarCodeName's result is the library's own string: never free it. }
+{ SPDX-License-Identifier: Apache-2.0 }
 unit Linora;
 
 interface

@@ -4,6 +4,7 @@ Attribute VB_Name = "Linora"
 ' PATH, not beside the workbook: call LinoraLoad ThisWorkbook.Path once before the first barcode.
 ' Texts and file names go out in the system's ANSI code page (1252 on Western systems), as VBA
 ' passes a String to a DLL.
+' SPDX-License-Identifier: Apache-2.0
 Option Explicit
 
 Public Const BAR_ISBN As Long = 1

@@ -1,5 +1,6 @@
 // Text checks and check characters: digit test, EAN, UPC, add-on and ISBN check digits, symbology
 // text rules.
+// SPDX-License-Identifier: Apache-2.0
 #include "checks/checks.h"
 
 #include "platform/win32.h"

@@ -1,4 +1,5 @@
 // Text checks and check characters of barcode texts; pure functions of their argument.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CHECKS_H
 #define LINORA_CHECKS_H
 

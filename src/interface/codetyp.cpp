@@ -1,4 +1,5 @@
 // BarCodeTyp: which symbology of a code or set of codes accepts a text.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include "checks/checks.h"

@@ -1,4 +1,5 @@
 // Symbology names and codes shared by the other folders.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_INTERFACE_H
 #define LINORA_INTERFACE_H
 

@@ -1,4 +1,5 @@
 // Display names of the symbology codes.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include "interface/interface.h"

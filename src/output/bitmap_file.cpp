@@ -1,4 +1,5 @@
 // BarToBmp: one symbol drawn into a monochrome memory bitmap and saved as a 1-bit BMP file.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <climits>

@@ -1,4 +1,5 @@
 // BarToClipboard: one symbol recorded into a memory metafile and put on the clipboard as a picture.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include "interface/interface.h"

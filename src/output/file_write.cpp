@@ -3,6 +3,7 @@
 // is opened, by the target's UTF-16 name whether the caller names it in the ANSI code page or in
 // UTF-8; on Linux the layer's descriptor-relative writer, which does the same among other users'
 // files.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
 // BarToWmf: one symbol recorded into a memory metafile and saved as a placeable metafile file.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstring>

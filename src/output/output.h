@@ -1,4 +1,5 @@
 // Output targets' shared file writing.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_OUTPUT_H
 #define LINORA_OUTPUT_H
 

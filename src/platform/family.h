@@ -1,5 +1,6 @@
 // The face the Linux layer draws a font in, named for writers that hand text to another renderer
 // (the tool's PDF and EPS), so that every format shows the same face.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_PLATFORM_FAMILY_H
 #define LINORA_PLATFORM_FAMILY_H
 

@@ -1,6 +1,7 @@
 // The Windows Metafile Format as our recorder writes it and our readers (the tool's players and
 // bar reduction, the tests' probes) read it: record function numbers, little-endian words, the
 // record walk, and the three records a symbol is made of (rectangle, text, font) read and written.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_PLATFORM_METAFILE_RECORDS_H
 #define LINORA_PLATFORM_METAFILE_RECORDS_H
 

@@ -1,4 +1,5 @@
 // Platform types and calls: the real Windows API on Windows, our own subset of it elsewhere.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_PLATFORM_WIN32_H
 #define LINORA_PLATFORM_WIN32_H
 

@@ -1,5 +1,6 @@
 // Bar2Hdc: classify the text, orient the layout, make the label font and call one painter: the
 // one place the drawing frame reaches up to the painters.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include "interface/interface.h"

@@ -1,4 +1,5 @@
 // DrawState and the two drawing primitives, which apply the portrait rotation in one place.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include "render/render.h"

@@ -1,6 +1,7 @@
 // The drawing frame every painter uses: orientation state, the two drawing primitives and the
 // wrap-around arithmetic of layout coordinates. What callers may ask of a symbol is in
 // symbols/facts.h.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_RENDER_H
 #define LINORA_RENDER_H
 

@@ -1,4 +1,5 @@
 // The symbol facts: one table of each symbology's units and margins, and what follows from it.
+// SPDX-License-Identifier: Apache-2.0
 #include "symbols/facts.h"
 
 #include "checks/checks.h"

@@ -1,6 +1,7 @@
 // What a caller may ask of the symbols Bar2Hdc draws, without drawing one: units, quiet zones,
 // label and bar heights, when a rectangle turns the symbol, its module in a rectangle, the ISBN
 // heading and an add-on's place. Bar2Hdc draws by the same facts.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_SYMBOLS_FACTS_H
 #define LINORA_SYMBOLS_FACTS_H
 

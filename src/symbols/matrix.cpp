@@ -1,5 +1,6 @@
 // The drawing of a 2D symbol: whole units a module, the symbol at the top centre of the layout, the
 // text below beyond the quiet zone.
+// SPDX-License-Identifier: Apache-2.0
 #include "symbols/matrix.h"
 
 #include "render/render.h"

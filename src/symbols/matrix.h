@@ -1,5 +1,6 @@
 // What the painters of the 2D symbols share: the module of a symbol in a layout, and the drawing
 // of its modules with the text below.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_SYMBOLS_MATRIX_H
 #define LINORA_SYMBOLS_MATRIX_H
 

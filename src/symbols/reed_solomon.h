@@ -1,5 +1,6 @@
 // Reed-Solomon error correction over GF(256), for the 2D symbologies: the field of a polynomial
 // (QR Code's 0x11D, Data Matrix's 0x12D), a generator by its first root, the remainder.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_SYMBOLS_REED_SOLOMON_H
 #define LINORA_SYMBOLS_REED_SOLOMON_H
 

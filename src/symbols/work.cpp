@@ -1,5 +1,6 @@
 // The call's memory for its symbols: a movable block of the platform's, locked while the call
 // holds it.
+// SPDX-License-Identifier: Apache-2.0
 #include "symbols/work.h"
 
 void* SymbolWorkArea(SymbolWork* work, size_t size)

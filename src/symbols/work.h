@@ -1,6 +1,7 @@
 // The memory a call works its symbols out in: one block the call owns, made when a symbology first
 // asks for it and released when the call ends, so that the encoders' large arrays never lie on the
 // caller's stack.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_SYMBOLS_WORK_H
 #define LINORA_SYMBOLS_WORK_H
 

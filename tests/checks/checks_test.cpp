@@ -1,4 +1,5 @@
 // Text checks and check characters against published example numbers and hand-worked sums.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 # linora batch over 10 000 lines with a few bad ones: every good file written, every bad line
 # named with its number, exit 1; a second run over the same files replaces them correctly.
 # batch_test.sh TOOL
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 tool=$1
 work=$(mktemp -d)

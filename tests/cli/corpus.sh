@@ -4,6 +4,7 @@
 # off, labels, batch lists), each picture and each run's exit code and messages kept in OUT.
 # Two folders made by two builds are compared with `diff -r`: a change that must not alter the
 # tool's output shows none.
+# SPDX-License-Identifier: Apache-2.0
 set -u
 tool=$(realpath "$1") out=$(realpath -m "$2")
 mkdir -p "$out"

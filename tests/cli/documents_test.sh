@@ -2,6 +2,7 @@
 # The manual page and the bash completion against the tool itself: every option a command's help
 # names is in both, and the completion offers the commands, options and words it should.
 # documents_test.sh TOOL SOURCE_DIR
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 tool=$1
 page=$2/tools/cli/linora.1.in

@@ -1,5 +1,6 @@
 // The tool's file formats as a user gets them: PNG with the BMP's pixels and resolution, SVG that
 // a real renderer rasterises into a readable symbol, sizes in whole printer dots per module.
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <cctype>
 #include <climits>

@@ -4,6 +4,7 @@
 # one path, an interrupted batch, lists that never end or have endless lines, odd line ends, one
 # file named by many lines, a closed standard error and a file size limit.
 # hostile_test.sh TOOL
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 tool=$1
 work=$(mktemp -d)

@@ -2,6 +2,7 @@
 # linora batch over lists as spreadsheets export them, one dialect a row: the summary it ends
 # with, and the report lines and files it must show. Then a German spreadsheet's 1000-line export.
 # lists_test.sh TOOL
+# SPDX-License-Identifier: Apache-2.0
 set -uo pipefail
 tool=$1
 work=$(mktemp -d)

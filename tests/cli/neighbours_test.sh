@@ -3,6 +3,7 @@
 # its names, lists with lone CR line ends, lists confined to an output folder, a list that names
 # itself, a file another program keeps locked, a pipe nobody reads, and control bytes in cells.
 # neighbours_test.sh TOOL
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 tool=$(realpath "$1")
 work=$(mktemp -d)

@@ -1,5 +1,6 @@
 // The tool's plan of a picture, in process: the canvas, the symbol's rectangle, its module and the
 // note, or the usage problem, for the options a user gives.
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 # Runs the command-line tool once and checks its exit code and, if given, a line it prints: on
 # standard output when it succeeds, on standard error when it fails (under Wine, on either).
+# SPDX-License-Identifier: Apache-2.0
 separate_arguments(args UNIX_COMMAND "${ARGS}")
 execute_process(COMMAND ${EMULATOR} ${TOOL} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REPLACE "\r" "" out "${out}")

@@ -2,6 +2,7 @@
 # The tool on a stack of 128 KB (musl's default for a thread, a small Windows reserve): a QR Code of
 # version 40 and a 144 x 144 Data Matrix as PNG, each written as on the usual stack, byte for byte.
 # small_stack_test.sh TOOL
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 tool=$1
 work=$(mktemp -d)

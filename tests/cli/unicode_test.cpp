@@ -1,5 +1,6 @@
 // The tool run with names and texts beyond ASCII (a UTF-16 command line on Windows): its files, lists and
 // words.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 # linora.exe writes the PNG it lists, through the Windows Imaging Component: a 1-bit grey PNG of
 # the BMP's size with the printer's resolution in pHYs, which zxing-cpp and zbar read.
 # windows_png_test.sh TOOL ZBARIMG ZXING_READ EMULATOR...
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 tool=$1 zbarimg=$2 zxing=$3
 shift 3

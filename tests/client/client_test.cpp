@@ -1,5 +1,6 @@
 // A Windows application's view of the DLL (linora32.dll or linora64.dll, as built): load it,
 // resolve every export by ordinal, call it, read its version.
+// SPDX-License-Identifier: Apache-2.0
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>

@@ -1,4 +1,5 @@
 // BarCodeName and BarCodeTyp: names, single codes, sets and the 18-character working copy.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

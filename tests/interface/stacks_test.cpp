@@ -2,6 +2,7 @@
 // call on a thread of 64 KB, each call within 16 KB of it natively, measured by the high-water mark
 // of a stack painted beforehand; under Windows on a thread of a 64 KB reserve, measured by the
 // same mark below the calling frame.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstdio>

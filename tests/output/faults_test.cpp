@@ -1,6 +1,7 @@
 // Every failure row of the output targets, made real by our layer's faults on demand: the result
 // code, what is on disk afterwards, and that nothing is left allocated; and the typing and drawing
 // of the symbols worked out in a block of the call's when that block cannot be had.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstdio>

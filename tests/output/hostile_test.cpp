@@ -1,5 +1,6 @@
 // Hostile paths, extreme sizes and many threads at once: defined results, old files intact, no
 // temporary file left, and every thread's bits the same as one after another.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <atomic>

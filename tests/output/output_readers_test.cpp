@@ -1,5 +1,6 @@
 // Real readers on the files we write: zbar and zxing-cpp on every symbology's BMP file, with and
 // without labels; libwmf's renderer and zbar on a WMF file; add-ons beside their EAN-13.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstdio>

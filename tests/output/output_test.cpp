@@ -1,5 +1,6 @@
 // The three output targets: placeable metafile file, 1-bit BMP file and clipboard picture, on both
 // builds, with the byte layouts worked out by hand and real GDI's pixels as the reference.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // The file writer against what a hostile or careless neighbour leaves on Linux: planted links,
 // private and foreign targets, links, devices and pipes, folders that take no new files, another
 // user swapping names as they appear, attributes and ACLs, full disks and this process's streams.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <atomic>

@@ -1,5 +1,6 @@
 /* A Windows caller's file: linora.h first, then the Windows headers as the caller wants them;
    compiled as C89 and as C++. The header defines and undefines nothing of the caller's. */
+/* SPDX-License-Identifier: Apache-2.0 */
 #include "linora.h"
 
 #include <windows.h>

@@ -1,5 +1,6 @@
 // The C# binding's code page 1252 conversions, run by mono: the bytes the DLL reads and the text
 // of what it writes back, beyond Latin-1 too.
+// SPDX-License-Identifier: Apache-2.0
 using System;
 using System.Runtime.InteropServices;
 

@@ -2,6 +2,7 @@
 # Builds the Debian packages with cpack and checks them as Debian would: the three packages of a
 # shared library's layout with what each must hold, and lintian's report without an error.
 # deb_test.sh BUILD_DIR
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 build=$1
 work=$(mktemp -d)

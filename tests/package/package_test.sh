@@ -2,6 +2,7 @@
 # Installs the build into a fresh prefix and builds a small C program against it, once through
 # pkg-config and once through find_package(linora); both must run and write a valid BMP.
 # package_test.sh BUILD_DIR SOURCE_DIR
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 build=$1
 here=$2/tests/package

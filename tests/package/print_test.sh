@@ -2,6 +2,7 @@
 # The printing example draws its page at 600 dpi: the EAN-13 is read by zxing-cpp and zbar, and
 # across the symbol every bar and space is a whole number of 8-dot modules (0.33 mm at 600 dpi).
 # print_test.sh PRINT_EXE ZBARIMG ZXING_READ EMULATOR...
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 print=$1 zbarimg=$2 zxing=$3
 shift 3

@@ -4,6 +4,7 @@
 # of a function, in C and in C++, warnings as errors (only a variable a snippet sets and leaves to
 # the caller's own code is allowed to stay unused).
 # snippets_test.sh README WORK "KINDS" CC [FLAGS...]
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 readme=$1 work=$2 kinds=$3 cc=$4
 shift 4

@@ -1,4 +1,5 @@
 /* A user's C program: only linora.h, linked through pkg-config or the CMake package. */
+/* SPDX-License-Identifier: Apache-2.0 */
 #include <stdio.h>
 #include <string.h>
 

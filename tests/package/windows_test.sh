@@ -8,6 +8,7 @@
 #   installed_files, header, imports, stripped, version_resource, links, msvc_links, csharp,
 #   readme_snippets, or run
 #   (under EMULATOR).
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 check=$1 build=$2 source=$3 cc=$4 objdump=$5 nm=$6 dll=$7 format=$8 version=$9 clang=${10} lld_link=${11}
 shift 11

@@ -3,6 +3,7 @@
 // behind and never throws into the C caller. One failure is not the layer's to report: a label
 // font that cannot be made leaves Bar2Hdc labelling in the device context's own font, as it does
 // on Windows.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 // Label faces of our text layer: any number of face names (here five times as many as it
 // remembers) share a bounded set of open faces, and every label is drawn.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

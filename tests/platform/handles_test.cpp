@@ -1,4 +1,5 @@
 // Handles of our GDI layer: only an object's own address is a handle, stock or not.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // MulDiv and the string calls, checked on our layer and, under Wine, against the real functions.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <climits>

@@ -1,4 +1,5 @@
 // Recorded metafiles: a well-formed header and object table, and a third-party reader that draws them.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

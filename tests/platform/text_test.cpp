@@ -1,6 +1,7 @@
 // Text as the labels use it, drawn into a memory bitmap and measured by its ink: the cell that
 // lfHeight asks for, the reference point each alignment puts it on and the quarter turn of an
 // escapement. The same expectations hold for real GDI under Wine.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

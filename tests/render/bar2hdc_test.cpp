@@ -1,5 +1,6 @@
 // Bar2Hdc: orientation, label font, invalid marker and the device context put back, observed
 // through recorded metafiles and memory bitmaps.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

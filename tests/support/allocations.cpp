@@ -1,5 +1,6 @@
 // The test program's own operator new and delete, over malloc, so that a test can make one
 // allocation fail. Only the thread that asked sees a failure.
+// SPDX-License-Identifier: Apache-2.0
 #include "support/allocations.h"
 
 #include <cstdlib>

@@ -1,4 +1,5 @@
 // Allocation faults for the tests: the program's operator new fails on demand, on this thread.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_TESTS_ALLOCATIONS_H
 #define LINORA_TESTS_ALLOCATIONS_H
 

@@ -1,4 +1,5 @@
 // The characters the 2D encoders take (bytes 0 to 255 as uint16_t) of a test's text.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_TESTS_CHARACTERS_H
 #define LINORA_TESTS_CHARACTERS_H
 

@@ -1,4 +1,5 @@
 // File helpers of the output tests, over the standard library so they work the same everywhere.
+// SPDX-License-Identifier: Apache-2.0
 #include "support/files.h"
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 // Files for the output tests: paths in the test's temporary folder, whole-file reads and a hash.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_TESTS_FILES_H
 #define LINORA_TESTS_FILES_H
 

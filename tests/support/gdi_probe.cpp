@@ -1,4 +1,5 @@
 // Metafile record reader and bitmap run lister over the Win32 calls.
+// SPDX-License-Identifier: Apache-2.0
 #include "support/gdi_probe.h"
 
 #include "platform/win32.h"

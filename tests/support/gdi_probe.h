@@ -1,5 +1,6 @@
 // Test helpers that observe drawing through the Win32 calls only, so the same tests run on our
 // layer and on real GDI: metafile records and the dark runs of a memory bitmap.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_TESTS_GDI_PROBE_H
 #define LINORA_TESTS_GDI_PROBE_H
 

@@ -1,4 +1,5 @@
 // The null calls of every export and the failure result each must give.
+// SPDX-License-Identifier: Apache-2.0
 #include "support/null_calls.h"
 
 #include <cstdio>

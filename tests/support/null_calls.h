@@ -1,5 +1,6 @@
 // Every export called with each null a caller's language passes (C#'s null, VBA's vbNullString,
 // Delphi's nil): the same table for the library linked in and for the DLL loaded by ordinal.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_TESTS_NULL_CALLS_H
 #define LINORA_TESTS_NULL_CALLS_H
 

@@ -1,4 +1,5 @@
 // Direct painter calls for worked examples that name an exact label height.
+// SPDX-License-Identifier: Apache-2.0
 #include "support/painter.h"
 
 #include "platform/win32.h"

@@ -1,4 +1,5 @@
 // Calls a symbol painter directly, set up as Bar2Hdc sets it up for a landscape layout.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_TESTS_PAINTER_H
 #define LINORA_TESTS_PAINTER_H
 

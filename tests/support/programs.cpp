@@ -1,5 +1,6 @@
 // The outside programs over our files, each called from here alone, so that every test runs it
 // with the same options.
+// SPDX-License-Identifier: Apache-2.0
 #include "support/programs.h"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 // The programs the tests run beside our own: the rasteriser of each vector format, pdfinfo's page
 // size, a command's output and the exit code of a finished command.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_TESTS_PROGRAMS_H
 #define LINORA_TESTS_PROGRAMS_H
 

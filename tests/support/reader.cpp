@@ -1,4 +1,5 @@
 // zxing-cpp over the '#'/'.' pixel rows of the GDI probe, and the BMP and PNG file readers.
+// SPDX-License-Identifier: Apache-2.0
 #define ZX_USE_UTF8 1
 #include "support/reader.h"
 

@@ -1,5 +1,6 @@
 // Real barcode readers over our pictures, zxing-cpp and zbar, and the BMP and PNG file readers that
 // give them pixels; native build only.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_TESTS_READER_H
 #define LINORA_TESTS_READER_H
 

@@ -1,5 +1,6 @@
 // zbar over the '#'/'.' pixel rows of the GDI probe; apart from zxing-cpp, whose headers clash
 // with zbar's C++ ones.
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <zbar.h>
 

@@ -1,5 +1,6 @@
 // The sample symbols: published example numbers and texts across each alphabet, what zxing-cpp and
 // zbar read from our pictures of them, and their widths counted by hand.
+// SPDX-License-Identifier: Apache-2.0
 #include "support/samples.h"
 
 #include <algorithm>

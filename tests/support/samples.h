@@ -1,5 +1,6 @@
 // Sample symbols of every symbology, with what zxing-cpp and zbar read from them and their size
 // on the library's grid: one table that the tool's, the files' and the readers' tests draw from.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_TESTS_SAMPLES_H
 #define LINORA_TESTS_SAMPLES_H
 

@@ -1,6 +1,7 @@
 // Resource accounting under Windows: the test program's import table is patched so that every
 // GDI object, metafile and memory block it or the library creates is seen; the count of those
 // still alive (GetObjectType, GlobalSize) is what the tests compare before and after a call.
+// SPDX-License-Identifier: Apache-2.0
 #if defined(_WIN32)
 
 #include "platform/win32.h"

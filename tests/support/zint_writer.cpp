@@ -1,4 +1,5 @@
 // libzint's matrix of a symbol as '#'/'.' rows, and the size of zxing-cpp's.
+// SPDX-License-Identifier: Apache-2.0
 #include "support/zint_writer.h"
 
 #include <ZXing/BarcodeFormat.h>

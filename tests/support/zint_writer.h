@@ -1,5 +1,6 @@
 // libzint and zxing-cpp as second writers, to compare ours with module for module and by size;
 // native only.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_TESTS_ZINT_WRITER_H
 #define LINORA_TESTS_ZINT_WRITER_H
 

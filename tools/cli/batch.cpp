@@ -1,4 +1,5 @@
 // linora batch: many pictures from a list, going on past bad lines.
+// SPDX-License-Identifier: Apache-2.0
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>

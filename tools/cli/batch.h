@@ -1,4 +1,5 @@
 // linora batch: the pictures of a list.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_BATCH_H
 #define LINORA_CLI_BATCH_H
 

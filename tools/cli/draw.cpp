@@ -1,6 +1,7 @@
 // Pictures drawn in memory by the library's own writers' drawing, so that a PNG has the pixels of
 // BarToBmp's file and an SVG the records of BarToWmf's, with the add-on drawn beside a symbol or
 // the tool's label lines below a 2D one.
+// SPDX-License-Identifier: Apache-2.0
 #include "draw.h"
 
 #include <algorithm>

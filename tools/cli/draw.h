@@ -1,6 +1,7 @@
 // Drawing a planned picture in memory with the library's own drawing: a bitmap's rows as BarToBmp
 // draws them, or a metafile's records as BarToWmf records them, with the add-on beside the symbol
 // and the bars narrowed as planned.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_DRAW_H
 #define LINORA_CLI_DRAW_H
 

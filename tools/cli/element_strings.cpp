@@ -1,5 +1,6 @@
 // GS1 element strings: the text the library takes for GS1-128, and what the user is told when
 // GS1's table refuses them.
+// SPDX-License-Identifier: Apache-2.0
 #include "element_strings.h"
 
 #include <algorithm>

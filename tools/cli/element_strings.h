@@ -1,5 +1,6 @@
 // GS1 element strings as the tool's users write them, "(01)09501101530003(10)ABC123", and the
 // reasons the library would draw none.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_ELEMENT_STRINGS_H
 #define LINORA_CLI_ELEMENT_STRINGS_H
 

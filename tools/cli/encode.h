@@ -1,5 +1,6 @@
 // Encoding a drawn picture as the bytes of its file: a table from format to encoder, and the
 // encoders' back ends (PNG from the rows; SVG, PDF and EPS from the records).
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_ENCODE_H
 #define LINORA_CLI_ENCODE_H
 

@@ -1,4 +1,5 @@
 // The formats' table read.
+// SPDX-License-Identifier: Apache-2.0
 #include "format.h"
 
 #include "text.h"

@@ -1,5 +1,6 @@
 // The tool's file formats and what it knows of each: its word, the command's line of help, whether
 // it is a bitmap, its default size, the largest side it takes, and what this build lacks for it.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_FORMAT_H
 #define LINORA_CLI_FORMAT_H
 

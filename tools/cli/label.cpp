@@ -1,4 +1,5 @@
 // The label lines below a 2D symbol: the library's human-readable text, split to fit its width.
+// SPDX-License-Identifier: Apache-2.0
 #include "label.h"
 
 #include <algorithm>

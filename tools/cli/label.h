@@ -1,5 +1,6 @@
 // The human-readable text below a 2D symbol as the tool prints it itself: the characters the
 // library shows, in lines that fit the symbol's width.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_LABEL_H
 #define LINORA_CLI_LABEL_H
 

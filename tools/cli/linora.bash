@@ -1,4 +1,5 @@
 # bash completion for linora: its commands, the picture options and their words.
+# SPDX-License-Identifier: Apache-2.0
 _linora()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}

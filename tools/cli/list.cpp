@@ -1,4 +1,5 @@
 // Lists: lines as they come, records of one line or more, a header's separator and columns.
+// SPDX-License-Identifier: Apache-2.0
 #include "list.h"
 
 #include <algorithm>

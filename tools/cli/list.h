@@ -1,6 +1,7 @@
 // A list of pictures, read as it comes: CSV as spreadsheets export it (RFC 4180 quoting, the
 // separator and the columns found from a header row), or the tool's own FORMAT;CODE;TEXT;FILE
 // lines; in UTF-8 or code page 1252.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_LIST_H
 #define LINORA_CLI_LIST_H
 

@@ -1,6 +1,7 @@
 // linora: the command-line tool. The commands and their options are declared once, on CLI11; the
 // help each command prints is made from those declarations. A picture goes through the stages
 // once each: options, plan, draw, encode, write.
+// SPDX-License-Identifier: Apache-2.0
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <csignal>

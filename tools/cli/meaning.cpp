@@ -1,4 +1,5 @@
 // The auto rules, the retail numbers as people have them, and the reasons a text is refused.
+// SPDX-License-Identifier: Apache-2.0
 #include "meaning.h"
 
 #include "element_strings.h"

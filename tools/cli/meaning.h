@@ -3,6 +3,7 @@
 // number into another symbology: digits of a retail length are that symbol with its check digit
 // verified, an ISBN as printed is the ISBN, and other digits are refused (11 and 7 with the word
 // that a leading zero may have been dropped), as is a number with a letter that passes for a digit.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_MEANING_H
 #define LINORA_CLI_MEANING_H
 

@@ -1,4 +1,5 @@
 // The symbology words and names.
+// SPDX-License-Identifier: Apache-2.0
 #include "names.h"
 
 #include "linora.h"

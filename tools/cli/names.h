@@ -1,5 +1,6 @@
 // The symbologies as the tool's users name them: the words of --code (any letter case, with the
 // aliases people type) and the English names the tool reports them by.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_NAMES_H
 #define LINORA_CLI_NAMES_H
 

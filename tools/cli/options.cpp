@@ -1,4 +1,5 @@
 // The picture options of the command line and their strict readers.
+// SPDX-License-Identifier: Apache-2.0
 #include "options.h"
 
 #include <CLI/CLI.hpp>

@@ -1,5 +1,6 @@
 // The picture options of the command line (CLI11 declarations) and the strict readers of their
 // values, symbology words and codes.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_OPTIONS_H
 #define LINORA_CLI_OPTIONS_H
 

@@ -1,5 +1,6 @@
 // PDF and EPS output: the records of the library's metafile played onto a cairo surface, bars as
 // filled rectangles and labels as text in their face, which cairo embeds.
+// SPDX-License-Identifier: Apache-2.0
 #include "encode.h"
 #include "player.h"
 #include "text.h"

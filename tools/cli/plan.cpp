@@ -1,5 +1,6 @@
 // Planning a picture: its parts, its canvas in pixels or millimetres, its quiet zones, the add-on's
 // place and the bar reduction, each worked out once from the library's facts of its symbols.
+// SPDX-License-Identifier: Apache-2.0
 #include "plan.h"
 
 #include <algorithm>

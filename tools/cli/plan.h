@@ -1,5 +1,6 @@
 // The plan of one picture: everything drawing, encoding and writing it need, worked out once from
 // the text and the options, or the usage problem that stops it.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_PLAN_H
 #define LINORA_CLI_PLAN_H
 

@@ -1,5 +1,6 @@
 // The one record player of the tool's vector formats: a metafile's records played onto a sink,
 // which each format implements (SVG, and PDF and EPS through cairo).
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_PLAYER_H
 #define LINORA_CLI_PLAYER_H
 

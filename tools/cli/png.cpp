@@ -1,5 +1,6 @@
 // PNG output: the rows of the library's 1-bit bitmap written with libpng (or on Windows the
 // system's imaging component), same pixels, resolution in pHYs.
+// SPDX-License-Identifier: Apache-2.0
 #include "encode.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The records of a drawn metafile changed for the print: bars narrowed for ink that spreads (their
 // outer edges moved in), ITF-14's end bearers left out, and bars ending at the canvas's top.
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <tuple>
 #include <vector>

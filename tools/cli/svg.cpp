@@ -1,4 +1,5 @@
 // SVG output: the records of the library's metafile played as SVG elements.
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,5 @@
 // The tool's texts: UTF-8 on the command line and in lists, code page 1252 in the library.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_TEXT_H
 #define LINORA_CLI_TEXT_H
 

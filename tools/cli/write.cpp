@@ -1,4 +1,5 @@
 // One picture into one file or standard output.
+// SPDX-License-Identifier: Apache-2.0
 #include "write.h"
 
 #include <algorithm>

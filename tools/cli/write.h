@@ -1,5 +1,6 @@
 // Writing a planned picture: the library's own file where the plan says so, else drawn and encoded,
 // written by the library's one file writer under its UTF-8 name; "-" is standard output.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_CLI_WRITE_H
 #define LINORA_CLI_WRITE_H
 

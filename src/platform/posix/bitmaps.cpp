@@ -1,5 +1,6 @@
 // Bitmaps of our GDI subset: monochrome memory bitmaps, GetDIBits, the span fills, and the raster
 // device that memory device contexts draw through.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

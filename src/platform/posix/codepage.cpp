@@ -1,4 +1,5 @@
 // Code page conversions of our Win32 subset: 1252 to UTF-16 and UTF-16 to UTF-8.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/posix/codepage.h"
 
 #include "platform/win32.h"

@@ -1,4 +1,5 @@
 // Code page 1252, the library's character set, as our text and conversions read it.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_CODEPAGE_H
 #define LINORA_POSIX_CODEPAGE_H
 

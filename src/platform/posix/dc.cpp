@@ -1,5 +1,6 @@
 // Device contexts of our GDI subset: their state, what is selected into them, and the drawing
 // calls, which each hand the work to the context's device.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include "platform/posix/device.h"

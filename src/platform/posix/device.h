@@ -1,6 +1,7 @@
 // What a device context draws on. A memory device context draws into its bitmap's pixels (the
 // raster device), a metafile device context records each call (the recording device); the GDI
 // calls keep the state and hand the drawing to the device, never asking which one it is.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_DEVICE_H
 #define LINORA_POSIX_DEVICE_H
 

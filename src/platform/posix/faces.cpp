@@ -1,5 +1,6 @@
 // Font faces of our text: fontconfig finds the file for a face name, FreeType opens it, and a
 // bounded table shares the open faces between threads.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/posix/faces.h"
 
 #include <algorithm>

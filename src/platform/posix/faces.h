@@ -1,4 +1,5 @@
 // Font faces of our text: which face a LOGFONTA gets and its sizes in pixels, shared by threads.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_FACES_H
 #define LINORA_POSIX_FACES_H
 

@@ -1,4 +1,5 @@
 // Faults on demand: which kinds are armed on each thread. The tests arm them through the hooks.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/posix/faults.h"
 
 namespace faults {

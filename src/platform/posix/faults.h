@@ -1,5 +1,6 @@
 // Faults on demand: a test arms one kind on its thread, and the next call of that kind fails as
 // the Windows call would.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_FAULTS_H
 #define LINORA_POSIX_FAULTS_H
 

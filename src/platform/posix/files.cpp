@@ -1,5 +1,6 @@
 // Kernel files of our Win32 subset: open, write, replace and remove files, the thread's last
 // error and its words, and the system's random bytes for unpredictable names.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/posix/files.h"
 
 #include "platform/win32.h"

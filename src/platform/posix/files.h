@@ -1,4 +1,5 @@
 // Files beyond the Windows calls: whole files written safely among other users' files.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_FILES_H
 #define LINORA_POSIX_FILES_H
 

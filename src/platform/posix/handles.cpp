@@ -1,5 +1,6 @@
 // Handles of our GDI subset: the table of live objects, the stock objects, and the calls that
 // make, identify and delete brushes, pens and fonts.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // Test hooks of our Win32 subset: resource counts and faults on demand. Only the tests link this
 // file; the installed library leaves it out.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/posix/faces.h"
 #include "platform/posix/faults.h"
 #include "platform/posix/kernel.h"

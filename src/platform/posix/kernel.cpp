@@ -1,4 +1,5 @@
 // Kernel part of our Win32 subset: movable memory blocks and the process's identity.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/posix/kernel.h"
 
 #include "platform/win32.h"

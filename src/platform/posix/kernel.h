@@ -1,4 +1,5 @@
 // What the rest of our layer asks of its memory blocks.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_KERNEL_H
 #define LINORA_POSIX_KERNEL_H
 

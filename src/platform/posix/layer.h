@@ -1,4 +1,5 @@
 // Test hooks of our Win32 subset for Linux: resource counts and faults on demand.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_LAYER_H
 #define LINORA_POSIX_LAYER_H
 

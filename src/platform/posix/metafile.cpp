@@ -1,5 +1,6 @@
 // Metafiles of our GDI subset: the recording device of metafile device contexts, which writes
 // each call as a Windows Metafile Format record with GDI's object table, and the metafile handles.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

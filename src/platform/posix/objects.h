@@ -1,5 +1,6 @@
 // The GDI objects of our layer, one payload for each kind, and the handle table that knows which
 // are alive. Nothing above the layer sees them: callers hold only their addresses as handles.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_OBJECTS_H
 #define LINORA_POSIX_OBJECTS_H
 

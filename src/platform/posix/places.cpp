@@ -1,6 +1,7 @@
 // Finding a whole file's folder once: by the kernel's lookup, or beneath a confining folder by
 // openat2's RESOLVE_BENEATH or, where the kernel lacks it, a walk one name at a time; and links
 // followed only where the kernel's protection of shared folders would follow them.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/posix/places.h"
 
 #include <cerrno>

@@ -1,5 +1,6 @@
 // Where a whole file goes: a name in a folder opened once, found as the kernel would find it, or
 // beneath a confining folder that nothing may lead out of.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_PLACES_H
 #define LINORA_POSIX_PLACES_H
 

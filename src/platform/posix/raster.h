@@ -1,4 +1,5 @@
 // Pixel work on 1-bit bitmaps, shared by the raster device and the text it draws.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_RASTER_H
 #define LINORA_POSIX_RASTER_H
 

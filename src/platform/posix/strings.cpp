@@ -1,4 +1,5 @@
 // String calls of our Win32 subset: MulDiv, the lstr calls and wsprintfA.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <climits>

@@ -1,5 +1,6 @@
 // Text of our GDI subset: glyphs rendered by FreeType without anti-aliasing on the font thread,
 // cached per thread, and placed by GDI's alignment rules, turned by quarter turns for an escapement.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

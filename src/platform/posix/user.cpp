@@ -1,4 +1,5 @@
 // USER part of our Win32 subset: rectangles, FillRect and the process's clipboard.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <mutex>

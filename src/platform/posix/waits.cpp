@@ -1,5 +1,6 @@
 // Bounded waits of the whole-file writer: another program's lock, a pipe nobody reads, and the
 // process's word to stop, which a signal handler may give.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/posix/waits.h"
 
 #include <atomic>

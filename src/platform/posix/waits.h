@@ -1,6 +1,7 @@
 // What a whole-file write may wait on (a lock another program holds, a pipe or device that takes
 // its bytes slowly) bounded, and given up at once when the process is told to stop; and the
 // signals that could cut a rewrite in place held back while it runs.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_WAITS_H
 #define LINORA_POSIX_WAITS_H
 

@@ -2,6 +2,7 @@
 // by a complete copy that carries its owner, mode and extended attributes, or, where no copy can,
 // rewritten in place after its room is reserved. Every name is looked up once, relative to the
 // opened folder it lies in, and nothing of ours is ever named where another user may write.
+// SPDX-License-Identifier: Apache-2.0
 #include <cerrno>
 #include <climits>
 #include <cstdio>

@@ -1,4 +1,5 @@
 // Book numbers: the ISBN symbol and the check that an ISBN text can be drawn as one.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_SYMBOLS_BOOK_H
 #define LINORA_SYMBOLS_BOOK_H
 

@@ -1,4 +1,5 @@
 // Conversions between ten-character ISBNs and the 978 EAN-13 numbers that carry them.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstring>

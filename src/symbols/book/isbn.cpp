@@ -1,4 +1,5 @@
 // ISBN symbol: a heading line over the EAN-13 symbol of the ISBN's 978 number.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include "checks/checks.h"

@@ -1,5 +1,6 @@
 // Code 128 symbol: the patterns of the symbol characters drawn from the layout's left edge, the
 // text below.
+// SPDX-License-Identifier: Apache-2.0
 #include "symbols/code128/code128.h"
 
 #include "render/render.h"

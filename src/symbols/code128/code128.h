@@ -1,5 +1,6 @@
 // Code 128 (ISO/IEC 15417): the shortest encoding of a text over code sets A, B and C, and the
 // painter.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_SYMBOLS_CODE128_H
 #define LINORA_SYMBOLS_CODE128_H
 

@@ -4,6 +4,7 @@
 // differs from the latch), a SHIFT to the other of sets A and B for one character (after a single
 // FNC4 likewise), a digit pair in set C, FNC1 in any set, a latch to another set, FNC4 FNC4 to
 // toggle the latch.
+// SPDX-License-Identifier: Apache-2.0
 #include <initializer_list>
 
 #include "symbols/code128/code128.h"

@@ -1,6 +1,7 @@
 // GS1-128: element strings in Code 128 after FNC1 in first position, FNC1 after each field that is
 // not of predefined length but the last (GS1, section 5.4), the AIs in parentheses
 // below.
+// SPDX-License-Identifier: Apache-2.0
 #include "render/render.h"
 #include "symbols/code128/code128.h"
 #include "symbols/gs1/gs1.h"

@@ -1,4 +1,5 @@
 // Data Matrix and GS1 DataMatrix symbols of a caller's text, and their painters.
+// SPDX-License-Identifier: Apache-2.0
 #include "symbols/datamatrix/datamatrix.h"
 
 #include "render/render.h"

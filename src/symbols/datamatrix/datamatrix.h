@@ -1,5 +1,6 @@
 // Data Matrix ECC 200 (ISO/IEC 16022) and GS1 DataMatrix: the symbol sizes, the encodation in
 // every mode, Reed-Solomon, the module placement and the painters.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_SYMBOLS_DATAMATRIX_H
 #define LINORA_SYMBOLS_DATAMATRIX_H
 

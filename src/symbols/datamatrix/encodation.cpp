@@ -1,6 +1,7 @@
 // Data Matrix encodation (ISO/IEC 16022 5.2): ASCII, C40, Text, X12, EDIFACT and Base 256, the
 // next mode chosen by the look-ahead of annex P or given by a plan, each mode's end of data fitted
 // to the symbol it ends in.
+// SPDX-License-Identifier: Apache-2.0
 #include <initializer_list>
 
 #include "symbols/datamatrix/datamatrix.h"

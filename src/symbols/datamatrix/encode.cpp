@@ -1,5 +1,6 @@
 // Data Matrix ECC 200 symbols from their data codewords: sizes, pads, Reed-Solomon, the module
 // placement of ISO/IEC 16022 annex F and the finder patterns.
+// SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
 #include "symbols/datamatrix/datamatrix.h"

@@ -2,6 +2,7 @@
 // the mode and how far the open C40, Text or X12 triplet or EDIFACT quadruple is filled, each step
 // costed in the codewords the mode encoders write for it. The path's modes become the plan the
 // encoders follow (DmPlannedCodewords), so that what is counted is what is written.
+// SPDX-License-Identifier: Apache-2.0
 #include "symbols/datamatrix/datamatrix.h"
 
 namespace {

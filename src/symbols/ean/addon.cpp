@@ -1,4 +1,5 @@
 // EAN-5 and EAN-2 add-on symbols: a checksum picks number set A or B for each digit.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstdint>

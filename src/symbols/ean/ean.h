@@ -1,4 +1,5 @@
 // EAN/UPC symbols: digit tables, the pattern painter and the EAN-13, EAN-8, UPC-A and add-on painters.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_SYMBOLS_EAN_H
 #define LINORA_SYMBOLS_EAN_H
 

@@ -1,4 +1,5 @@
 // EAN-13 and EAN-8 symbols: guards, two halves of digits and the computed check digit.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include "checks/checks.h"

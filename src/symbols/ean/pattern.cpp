@@ -1,4 +1,5 @@
 // The EAN digit lookups and PaintPattern, which turns module patterns into bars.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include "checks/checks.h"

@@ -1,4 +1,5 @@
 // UPC-A symbol: every dark module a bar of its own, the check digit computed and printed.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstdint>

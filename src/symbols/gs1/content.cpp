@@ -1,5 +1,6 @@
 // GS1's content rules of an AI's components, one a linter of the Barcode Syntax Dictionary, with
 // the code lists they look up.
+// SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
 #include "checks/checks.h"

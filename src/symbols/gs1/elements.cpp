@@ -1,6 +1,7 @@
 // Reading GS1 element strings: AIs from GS1's Barcode Syntax Dictionary, their data fields split
 // into components and checked for length, character set and content, and the message for the AIs
 // given twice and the pairs GS1 requires and excludes.
+// SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
 #include "checks/checks.h"

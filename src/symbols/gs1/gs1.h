@@ -1,5 +1,6 @@
 // GS1 element strings, "(01)09501101530003(17)261231(10)ABC123": read and checked against GS1's
 // table of Application Identifiers (the Barcode Syntax Dictionary), for every GS1 symbol.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_SYMBOLS_GS1_H
 #define LINORA_SYMBOLS_GS1_H
 

@@ -9,6 +9,7 @@ names becomes a Gs1Check of the component; a name the library has no check for s
 so a new dictionary cannot drop a rule unnoticed. The pairing rules (req=, ex=) are kept as
 written, several req= joined by a space.
 """
+# SPDX-License-Identifier: Apache-2.0
 import hashlib
 import pathlib
 import re
@@ -102,6 +103,7 @@ def table(text):
         f"// Dictionary release: {release(text)}; its SHA-256: {digest}.",
         "// {AI, predefined length, Digital Link attribute, Digital Link key's qualifiers, required",
         "//  AIs, excluded AIs, components {set, least, most, checks, optional}}",
+        "// SPDX-License-Identifier: Apache-2.0",
         "// clang-format off",
     ]
     count = 0

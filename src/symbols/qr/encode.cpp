@@ -1,6 +1,7 @@
 // QR Code symbols from their segments: capacities and blocks, Reed-Solomon, the function patterns,
 // the placement of the codewords, the masks and their penalties, format and version information
 // (ISO/IEC 18004 7.5 to 7.10).
+// SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
 #include "symbols/qr/qr.h"

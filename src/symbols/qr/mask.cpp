@@ -1,6 +1,7 @@
 // QR Code masks and their penalties (ISO/IEC 18004 7.8): every row and column of the symbol as a
 // line of 256 bits, a module a bit with light margins round it, so that a mask is applied and each
 // rule counted a whole line at a time.
+// SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
 #include "symbols/qr/qr.h"

@@ -1,5 +1,6 @@
 // QR Code and GS1 QR Code symbols of a caller's text, and their painters: whole units a module, the
 // symbol at the top centre of the layout, the text below.
+// SPDX-License-Identifier: Apache-2.0
 #include "symbols/qr/qr.h"
 
 #include "render/render.h"

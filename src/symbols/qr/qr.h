@@ -1,5 +1,6 @@
 // QR Code (ISO/IEC 18004) and GS1 QR Code: the encoder (segments, Reed-Solomon, the matrix and its
 // mask) and the painters.
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_SYMBOLS_QR_H
 #define LINORA_SYMBOLS_QR_H
 

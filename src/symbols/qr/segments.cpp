@@ -2,6 +2,7 @@
 // by a shortest path over its characters (ISO/IEC 18004 7.4). The state after a character is the
 // segment's mode and how far its last group is filled (three digits make 10 bits, two
 // alphanumeric characters 11), so that every segmentation's exact length is reached.
+// SPDX-License-Identifier: Apache-2.0
 #include "symbols/qr/qr.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // Codabar symbol: seven elements a character, wide twice narrow, the text's own start/stop letters.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstdint>

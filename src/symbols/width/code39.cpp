@@ -1,4 +1,5 @@
 // Code 39 symbol and the narrow/wide element painter.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstdint>

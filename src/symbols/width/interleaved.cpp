@@ -1,4 +1,5 @@
 // Interleaved 2 of 5 symbol: digit pairs, the first digit in the bars, the second in the spaces.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstdint>

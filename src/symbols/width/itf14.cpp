@@ -2,6 +2,7 @@
 // interleaved 2 of 5, a wide element 2.5 narrow ones, quiet zones of 10 narrow elements, and a
 // frame of bearer bars round the symbol and its quiet zones, as printing plates on corrugated
 // board need it.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include "checks/checks.h"

@@ -1,5 +1,6 @@
 // Width-coded symbols: Code 39, interleaved 2 of 5 and Codabar, and the narrow/wide element painter
 // of the first two (Codabar draws its own elements by its module table).
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_SYMBOLS_WIDTH_H
 #define LINORA_SYMBOLS_WIDTH_H
 

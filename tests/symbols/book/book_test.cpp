@@ -1,4 +1,5 @@
 // ISBN <-> EAN conversions and the ISBN symbol.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstring>

@@ -1,5 +1,6 @@
 // Code 128: symbol character values worked by hand, the encoder against an exhaustive search and a
 // decoder of its own, the drawn pixels, and the code rule that brings it in.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

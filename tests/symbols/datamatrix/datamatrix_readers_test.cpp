@@ -1,6 +1,7 @@
 // Data Matrix ECC 200: ISO/IEC 16022's worked example, our symbols module for module as libzint
 // writes them, and zxing-cpp reading every size, random texts as Bar2Hdc draws them and GS1
 // DataMatrix with its identifier.
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>

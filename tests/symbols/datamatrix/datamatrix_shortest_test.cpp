@@ -1,6 +1,7 @@
 // Data Matrix encodation in the fewest codewords against annex P's look-ahead: never more codewords
 // over random texts of every kind, read back by zxing-cpp; texts it encodes shorter; each mode where
 // a text needs it, codeword for codeword; the look-ahead's EDIFACT end; what no symbol holds.
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>

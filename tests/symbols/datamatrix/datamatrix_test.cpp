@@ -1,5 +1,6 @@
 // Data Matrix and GS1 DataMatrix as Bar2Hdc draws them: the finder pattern in whole pixels at the
 // top centre, the shapes, the code rule and the human-readable text.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // zxing-cpp and zbar read the EAN/UPC symbols and the ISBN's EAN-13 as drawn into memory bitmaps.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

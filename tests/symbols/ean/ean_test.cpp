@@ -1,5 +1,6 @@
 // EAN/UPC family: PaintPattern, EAN-13, EAN-8, UPC-A and the add-ons against module strings worked
 // out by hand from the ISO/IEC 15420 number sets, in records and in pixels.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 // of the dictionary on GS1's own examples and the code lists' published codes; an AI given twice,
 // the pairs GS1 requires and excludes; GS1-128's characters and its limit; the table made from
 // GS1's dictionary.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

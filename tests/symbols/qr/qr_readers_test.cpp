@@ -1,6 +1,7 @@
 // QR Code against outside readers and writers: our matrices module for module against libzint's
 // with the same version, level and mask, and zxing-cpp and zbar reading every mask, every level
 // and random texts as Bar2Hdc draws them.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

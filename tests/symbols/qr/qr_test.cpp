@@ -1,5 +1,6 @@
 // QR Code: ISO/IEC 18004's worked example, the penalty rules on small matrices worked by hand, the
 // capacities of its table 7, the segments against an exhaustive search, and the drawing.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // Codabar: the worked example in exact pixels and records, widths, alignment, wide layouts.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <cstdio>

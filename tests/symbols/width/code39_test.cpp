@@ -1,4 +1,5 @@
 // Code 39: exact bar runs in pixels, label placement, narrowWidth limits, widths of every character.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

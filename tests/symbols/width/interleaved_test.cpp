@@ -1,4 +1,5 @@
 // Interleaved 2 of 5: the worked example in exact pixels and records, pairs, limits, portrait.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // ITF-14: the frame of bearer bars, the quiet zones inside it and the elements 2 and 5 half-narrow
 // units wide, in exact pixels; the GTIN-14 check digit.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // zxing-cpp and zbar read the width-coded symbols and Code 128 as drawn into memory bitmaps, both
 // orientations.
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
