@@ -37,8 +37,9 @@ thread_local int ConfinedTo = -1;
 thread_local bool WroteInPlace = false;
 
 // What became of an attempt: done, failed (errno recorded), the name found changed by another
-// writer meanwhile (to be looked up again), or to be made in place.
-enum class Outcome { Done, Failed, Changed, InPlace };
+// writer meanwhile (to be looked up again), a link to follow (the lookup its target's), or to be
+// made in place.
+enum class Outcome { Done, Failed, Changed, Follow, InPlace };
 
 Outcome Failed(int error = errno)
 {
@@ -530,18 +531,18 @@ bool IsOwnDescriptorFolder(int folder)
     return ::stat("/proc/self/fd", &own) == 0 && ::fstat(folder, &info) == 0 && SameFile(own, info);
 }
 
-// What the name at place comes to, lstat'ed as info: written, failed, or to be looked up again
-// (Changed: another writer changed it; lookup updated for a link to follow).
+// What the name at place comes to, lstat'ed as info: written, failed, changed by another writer
+// meanwhile, or a link to follow (Follow, lookup updated for its target).
 Outcome WriteAt(Place* place, const struct stat& info, const void* bytes, size_t size, Lookup* lookup,
                 Descriptor* held)
 {
     if (S_ISLNK(info.st_mode) && !lookup->confined && IsOwnDescriptorFolder(place->folder.fd)) {
         lookup->path = "/proc/self/fd/" + place->name; // the descriptor, never the file it leads to
         lookup->base = AT_FDCWD;
-        return Outcome::Changed;
+        return Outcome::Follow;
     }
     if (S_ISLNK(info.st_mode)) {
-        return MayFollowLink(place->folder.fd, info) && FollowLink(place, lookup, held) ? Outcome::Changed
+        return MayFollowLink(place->folder.fd, info) && FollowLink(place, lookup, held) ? Outcome::Follow
                                                                                         : Outcome::Failed;
     }
     if (S_ISDIR(info.st_mode)) {
@@ -560,7 +561,7 @@ BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
 {
     Lookup lookup{path, ConfinedTo >= 0 ? ConfinedTo : AT_FDCWD, ConfinedTo >= 0};
     Descriptor held;
-    // Each turn follows a link or finds the name taken by another writer meanwhile.
+    // Each turn follows a link or finds the name changed by another writer meanwhile.
     for (int links = 0, turns = 0; links <= MaxLinks && turns <= MaxLinks + PrivateTries; ++turns) {
         // A stream of this process's, named or reached through links, is written as it was given.
         int stream = lookup.confined ? -1 : StreamDescriptor(lookup.path.c_str());
@@ -581,7 +582,13 @@ BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
             links += S_ISLNK(info.st_mode) ? 1 : 0;
             outcome = WriteAt(&place, info, bytes, size, &lookup, &held);
         }
-        if (outcome != Outcome::Changed) {
+        if (outcome == Outcome::Changed && !lookup.confined) {
+            // Looked up again by its name in the folder once opened, which its path may no longer
+            // lead to; the folder of a link followed stays open for it.
+            lookup.path = place.name;
+            held = std::move(place.folder);
+            lookup.base = held.fd;
+        } else if (outcome != Outcome::Changed && outcome != Outcome::Follow) {
             return outcome == Outcome::Done ? TRUE : FALSE;
         }
     }
