@@ -438,22 +438,30 @@ TEST(ToolQuietZones, PdfAndEpsHaveTheFramesSizeAndMarginsAndReadAsTheyAre)
 
 // Sizes in millimetres: the page and the metafile are as wide as the modules asked for with their
 // light margins, to a hundredth of a millimetre, and the full bars as tall as asked. GS1's 100 %
-// is a 0.330 mm module and 22.85 mm bars; an EAN-13 with its margins is 113 modules.
+// is a 0.330 mm module and 22.85 mm bars; an EAN-13 with its margins is 113 modules. An EAN-13's
+// guard bars reach GS1's 5 modules below its digit bars; the other painters' reach where they end
+// them: UPC-A's to its digits' bottom, an eighth of the layout below the digit bars' seven eighths
+// (a seventh of the bars, 3.264 mm of 22.85); EAN-8's a fortieth of the layout above it (an eighth
+// less a fortieth over seven eighths, 4/35 of 18.23 mm, 2.083 mm); ISBN's EAN-13 below a heading
+// room of 3/16 of the layout, a fifteenth of the 13/16 left above it (1/8 - 13/240 over the bars'
+// 11/16, 17/165 of 22.85 mm, 2.354 mm).
 struct SizeCase {
     const char* arguments;
-    double width, bars; // millimetres; width 0: not checked
+    double width, bars;   // millimetres; width 0: not checked
+    double guardsMm = -1; // how far the longest bars reach below the shortest; -1: not checked
 };
 
 // clang-format off
 const SizeCase SIZE_CASES[] = {
-    /* 0*/ {"4006381333931 --magnification 80",           113 * 0.264, 18.28},
-    /* 1*/ {"4006381333931 --magnification 100",          37.29,       22.85},
-    /* 2*/ {"4006381333931 --magnification 200",          113 * 0.660, 45.70},
-    /* 3*/ {"036000291452 --magnification 100",           113 * 0.330, 22.85}, // UPC-A: 9 + 95 + 9
-    /* 4*/ {"3-16-148410-X --magnification 100",          0,           22.85}, // wider: its heading
+    /* 0*/ {"4006381333931 --magnification 80",           113 * 0.264, 18.28, 5 * 0.264},
+    /* 1*/ {"4006381333931 --magnification 100",          37.29,       22.85, 5 * 0.330},
+    /* 2*/ {"4006381333931 --magnification 200",          113 * 0.660, 45.70, 5 * 0.660},
+    /* 3*/ {"036000291452 --magnification 100",           113 * 0.330, 22.85, 3.264}, // UPC-A: 9 + 95 + 9
+    /* 4*/ {"3-16-148410-X --magnification 100",          0,           22.85, 2.354}, // wider: its heading
     /* 5*/ {"4006381333931 --magnification 150 --height 15", 113 * 0.495, 15.00},
     /* 6*/ {"CODE-39 --module 0.25 --height 12",          164 * 0.25,  12.00}, // 10 + 144 + 10 narrow
     /* 7*/ {"12345678901234 --code itf --module 0.3 --no-label",     156 * 0.30,  21.00}, // half the symbol's width
+    /* 8*/ {"96385074 --magnification 100",               81 * 0.330,  18.23, 2.083}, // EAN-8: 7 + 67 + 7
 };
 
 // clang-format on
@@ -486,6 +494,13 @@ TEST(ToolSizes, PicturesHaveTheMillimetresAsked)
         }
         int bars = ShortestBar(Rectangles(file));
         EXPECT_NEAR(bars * mmPerUnit, c.bars, 0.01) << "WMF bar height";
+        if (c.guardsMm >= 0) {
+            int longest = 0;
+            for (const RECT& bar : Rectangles(file)) {
+                longest = std::max(longest, static_cast<int>(std::abs(bar.bottom - bar.top)));
+            }
+            EXPECT_NEAR((longest - bars) * mmPerUnit, c.guardsMm, 0.01) << "WMF guard bars";
+        }
 
         double w = 0, h = 0;
         ASSERT_TRUE(probe::PdfPageSize(pdf, &w, &h));
@@ -876,39 +891,70 @@ std::string FileText(const std::string& path)
 
 // EAN-13 at 100 % as GS1 gives it: 37.29 x 25.93 mm with its quiet zones and digits, 22.85 mm of
 // digit bars and guard bars 5 modules (1.65 mm) longer, measured in the SVG's bars and read by
-// both readers from it and from the PNG and PDF.
+// both readers from it and from the PNG and PDF. With an EAN-5 add-on the main symbol stays so,
+// the picture wider by GS1's 9 modules of gap, the add-on's 47 and 5 of quiet zone (167 modules,
+// 55.11 mm), and the add-on's digits lie within the picture: their cell's top, the baseline less
+// the label face's ascent (Liberation Mono's 1705 of 2048 units an em), at or below its top.
+struct Gs1SymbolCase {
+    const char* text;
+    double widthMm;
+    const char* zbar;
+    const char* zxing; // with the add-on where there is one
+};
+
+// clang-format off
+const Gs1SymbolCase GS1_SYMBOL_CASES[] = {
+    /* 0*/ {"4006381333931",       37.29,       "EAN-13:4006381333931",         "4006381333931"      },
+    /* 1*/ {"4006381333931+52495", 167 * 0.330, "COMPOSITE:400638133393152495", "4006381333931 52495"},
+};
+
+// clang-format on
+
 TEST(ToolSizes, Ean13At100PercentIsGs1sSymbol)
 {
-    const std::string svg = probe::TempPath("gs1.svg"), png = probe::TempPath("gs1.png"),
-                      pdf = probe::TempPath("gs1.pdf"), raster = probe::TempPath("gs1r.png");
-    const std::string options = " 4006381333931 --magnification 100";
-    ASSERT_EQ(RunTool("svg '" + svg + "'" + options), 0);
-    const std::string text = FileText(svg);
-    const double unit = SvgUnitMm(text);
-    const std::string root = SvgElements(text, "svg").at(0);
-    EXPECT_NEAR(SvgNumber(root, "width"), 37.29, 0.005);
-    EXPECT_NEAR(SvgNumber(root, "height"), 25.93, 0.005);
-    double shortest = 1e9, longest = 0;
-    for (const std::string& bar : SvgElements(text, "rect")) {
-        if (SvgNumber(bar, "fill") < 0 && bar.find("fill=") == std::string::npos) {
-            EXPECT_GE(SvgNumber(bar, "y"), 0) << bar; // every bar within the picture
-            shortest = std::min(shortest, SvgNumber(bar, "height") * unit);
-            longest = std::max(longest, SvgNumber(bar, "height") * unit);
+    for (const Gs1SymbolCase& c : GS1_SYMBOL_CASES) {
+        SCOPED_TRACE(c.text);
+        const bool addOn = std::string(c.text).find('+') != std::string::npos;
+        const std::string svg = probe::TempPath("gs1.svg"), png = probe::TempPath("gs1.png"),
+                          pdf = probe::TempPath("gs1.pdf"), raster = probe::TempPath("gs1r.png");
+        const std::string options = std::string(" ") + c.text + " --magnification 100";
+        ASSERT_EQ(RunTool("svg '" + svg + "'" + options), 0);
+        const std::string text = FileText(svg);
+        const double unit = SvgUnitMm(text);
+        const std::string root = SvgElements(text, "svg").at(0);
+        EXPECT_NEAR(SvgNumber(root, "width"), c.widthMm, 0.005);
+        EXPECT_NEAR(SvgNumber(root, "height"), 25.93, 0.005);
+        double shortest = 1e9, longest = 0;
+        for (const std::string& bar : SvgElements(text, "rect")) {
+            if (SvgNumber(bar, "fill") < 0 && bar.find("fill=") == std::string::npos) {
+                EXPECT_GE(SvgNumber(bar, "y"), 0) << bar; // every bar within the picture
+                shortest = std::min(shortest, SvgNumber(bar, "height") * unit);
+                longest = std::max(longest, SvgNumber(bar, "height") * unit);
+            }
         }
-    }
-    EXPECT_NEAR(shortest, 22.85, 0.005);
-    EXPECT_NEAR(longest - shortest, 5 * 0.330, 0.005);
-    ASSERT_EQ(RunTool("png '" + png + "'" + options + " --dpi 600"), 0);
-    ASSERT_EQ(RunTool("pdf '" + pdf + "'" + options), 0);
-    ASSERT_TRUE(probe::RasteriseSvg(svg, raster, SvgDpi));
-    for (const Pixels& pixels : {probe::PngPixels(raster), probe::PngPixels(png)}) {
-        EXPECT_EQ(probe::ReadBarcode(pixels, "EAN-13", 0), "4006381333931");
-        EXPECT_EQ(probe::ReadWithZbar(pixels, false, 0), "EAN-13:4006381333931");
-    }
-    ASSERT_TRUE(probe::RasterisePdf(pdf, raster, SvgDpi));
-    EXPECT_EQ(probe::ReadBarcode(probe::PngPixels(raster), "EAN-13", 0), "4006381333931");
-    for (const std::string& file : {svg, png, pdf, raster}) {
-        std::remove(file.c_str());
+        // The add-on's bars are shorter than the digit bars, below its digits.
+        if (!addOn) {
+            EXPECT_NEAR(shortest, 22.85, 0.005);
+        }
+        EXPECT_NEAR(longest - 22.85, 5 * 0.330, 0.005);
+        for (const std::string& label : SvgElements(text, "text")) {
+            EXPECT_GE(SvgNumber(label, "y") - SvgNumber(label, "font-size") * 1705 / 2048, -1) << label;
+        }
+        ASSERT_EQ(RunTool("png '" + png + "'" + options + " --dpi 600"), 0);
+        ASSERT_EQ(RunTool("pdf '" + pdf + "'" + options), 0);
+        ASSERT_TRUE(probe::RasteriseSvg(svg, raster, SvgDpi));
+        auto zxing = [addOn](const Pixels& pixels) {
+            return addOn ? probe::ReadBarcodeWithAddOn(pixels, 0) : probe::ReadBarcode(pixels, "EAN-13", 0);
+        };
+        for (const Pixels& pixels : {probe::PngPixels(raster), probe::PngPixels(png)}) {
+            EXPECT_EQ(zxing(pixels), c.zxing);
+            EXPECT_EQ(probe::ReadWithZbar(pixels, addOn, 0), c.zbar);
+        }
+        ASSERT_TRUE(probe::RasterisePdf(pdf, raster, SvgDpi));
+        EXPECT_EQ(zxing(probe::PngPixels(raster)), c.zxing);
+        for (const std::string& file : {svg, png, pdf, raster}) {
+            std::remove(file.c_str());
+        }
     }
 }
 

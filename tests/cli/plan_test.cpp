@@ -21,6 +21,7 @@ struct PlanRow {
     int module;
     const char* said; // the plan's note, or the problem when it is refused
     bool refused = false;
+    RECT addOn = {}; // the add-on's rectangle, checked where a row gives one
 };
 
 Planned PlanOf(const PlanRow& row)
@@ -130,6 +131,16 @@ const PlanRow Rows[] = {
     {"too small without them", Format::Svg, Ean13, {"--size", "200x100", "--quiet-zone", "off"}, 0, 0, {}, 0,
      "--size: 200x100 hundredths of a millimetre is too small for EAN-13 4006381333931: it needs at least 257 "
      "hundredths of a millimetre across, its narrowest bar a unit (give --size 257x100)", true},
+    // EAN-13 at 100 % with an EAN-5 add-on: the main symbol framed as alone, the canvas wider by
+    // GS1's 9 modules of gap, the add-on's 47 (start 1011, five digits of 7, four separators 01)
+    // and 5 of quiet zone: 11 + 95 + 9 + 47 + 5 = 167 modules, 668 dots. The add-on's grid, its 47
+    // and 2 light, begins 107 + 5 modules after the symbol's left, at the canvas's top where its
+    // digits stand (the main symbol's bars trimmed there), and ends where the guard bars do, a
+    // fifteenth of the 324 dots (21) above the layout's bottom: 290, 20 dots below the digit bars'
+    // 311 - 41.
+    {"EAN-13 and its add-on at 100 %", Format::Png, "4006381333931+52495", {"--magnification", "100"},
+     668, 306, {12, -13, 440, 311}, 4, "668x306 pixels, module 0.339 mm = 4 dots at 300 dpi, bars 22.86 mm",
+     false, {460, 0, 656, 290}},
 };
 
 // clang-format on
@@ -153,6 +164,12 @@ TEST(Plan, CanvasSymbolModuleAndNote)
         EXPECT_EQ(plan.symbol.bottom, row.symbol.bottom);
         EXPECT_EQ(plan.module, row.module);
         EXPECT_EQ(plan.note, row.said);
+        if (row.addOn.right != 0) {
+            EXPECT_EQ(plan.addOn.left, row.addOn.left);
+            EXPECT_EQ(plan.addOn.top, row.addOn.top);
+            EXPECT_EQ(plan.addOn.right, row.addOn.right);
+            EXPECT_EQ(plan.addOn.bottom, row.addOn.bottom);
+        }
     }
 }
 

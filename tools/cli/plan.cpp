@@ -395,7 +395,12 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
     };
     RECT symbol = {0, 0, width, height};
     int canvasHeight = height, bars = SymbolBarHeight(parts.kind, width, height, font);
-    if (parts.kind == BAR_EAN13 && parts.addOn.empty() && font != BAR_NO_LABEL && asked.barsMm > 0) {
+    // Only the EAN-13 painter's guard bars fall short of GS1's 5 modules below its digit bars, so
+    // that trimming the bar tops above the canvas meets them. Below GS1's bars the EAN-8 painter's
+    // reach 6.3 modules (a tenth of the layout), UPC-A's 9.9 (its digits' eighth) and ISBN's 7.1
+    // (its EAN-13 under the heading) at any module; trimming bar tops only lengthens them beside
+    // the digit bars, so those symbols keep the painters' guard bars.
+    if (parts.kind == BAR_EAN13 && font != BAR_NO_LABEL && asked.barsMm > 0) {
         GuardFrame(asked, grain, font, &symbol, &canvasHeight, &bars);
     }
     *frame = Frame{
@@ -960,6 +965,10 @@ std::string Place(const PictureOptions& p, const Frame& frame, Plan* plan)
                                                  &plan->addOn, &plan->addOnLabel)) {
         return "--size: an add-on goes beside a symbol drawn wider than tall; give the picture more width";
     }
+    // The add-on's digits stand at its top: where the main symbol's bar tops lie above the canvas
+    // and are trimmed there, the add-on begins at the canvas's top, its digits level with the main
+    // symbol's bars as printed, its bars still ending with the guard bars.
+    plan->addOn.top = std::max<LONG>(plan->addOn.top, 0);
     return "";
 }
 
