@@ -58,8 +58,7 @@ struct Standard {
     bool barsAlways;
 };
 
-// The symbologies at 100 % (GS1 General Specifications, section 5.12.3, symbol specification
-// tables 1 and 5): EAN/UPC (table 1, trade items at the point of sale) module 0.330 mm, bars 22.85
+// The symbologies at 100 % (GS1, section 5.12.3, symbol specification tables 1 and 5): EAN/UPC (table 1, trade items at the point of sale) module 0.330 mm, bars 22.85
 // mm, an EAN-8's 18.23 mm, and so for any symbology not named; ITF-14 (table 5, logistic units) a
 // narrow element of 1.016 mm, its largest, and bars 31.75 mm between the bearer bars at any
 // module; GS1-128 on a logistic label (table 5) its target module 0.495 mm, bars 31.75 mm.
@@ -274,8 +273,8 @@ std::string MillimetreNote(Format format, const Parts& parts, const Grain& grain
     return words;
 }
 
-// GS1's EAN-13 at 100 % (GS1 General Specifications, the EAN-13 barcode's dimensions in the EAN/UPC
-// section, and symbol specification table 1): 37.29 x 25.93 mm with its digits and quiet zones,
+// GS1's EAN-13 at 100 % (GS1, the EAN-13 barcode's dimensions in the EAN/UPC section, and symbol
+// specification table 1): 37.29 x 25.93 mm with its digits and quiet zones,
 // 22.85 mm of bars, guard bars 5 modules longer; the heights beyond the bars grow with the module.
 constexpr double Ean13GuardModules = 5, Ean13BelowBarsMm = 25.93 - 22.85;
 
