@@ -58,10 +58,11 @@ struct Standard {
     bool barsAlways;
 };
 
-// The symbologies at 100 % (GS1, section 5.12.3, symbol specification tables 1 and 5): EAN/UPC (table 1, trade items at the point of sale) module 0.330 mm, bars 22.85
-// mm, an EAN-8's 18.23 mm, and so for any symbology not named; ITF-14 (table 5, logistic units) a
-// narrow element of 1.016 mm, its largest, and bars 31.75 mm between the bearer bars at any
-// module; GS1-128 on a logistic label (table 5) its target module 0.495 mm, bars 31.75 mm.
+// The symbologies at 100 % (GS1, section 5.12.3, symbol specification tables 1 and 5): EAN/UPC
+// (table 1, trade items at the point of sale) module 0.330 mm, bars 22.85 mm, an EAN-8's 18.23 mm,
+// and so for any symbology not named; ITF-14 (table 5, logistic units) a narrow element of
+// 1.016 mm, its largest, and bars 31.75 mm between the bearer bars at any module; GS1-128 on a
+// logistic label (table 5) its target module 0.495 mm, bars 31.75 mm.
 constexpr Standard Standards[] = {
     {BAR_EAN8,    0.330, 18.23, false},
     {BAR_ITF14,   1.016, 31.75, true },
