@@ -173,7 +173,7 @@ TEST(Plan, CanvasSymbolModuleAndNote)
     }
 }
 
-// Sizes against GS1's symbol specification tables: table 1 (EAN/UPC at the point of sale, X 0.264
+// Sizes against GS1's tables of sizes by application: table 1 (EAN/UPC at the point of sale, X 0.264
 // to 0.660 mm, 80 to 200 %, bars 22.85 mm at 0.330 mm and in proportion) and table 5 (logistic
 // units: ITF-14 and GS1-128 X 0.495 to 1.016 mm, bars at least 31.75 mm, ITF-14 50 to 100 % of
 // 1.016 mm). A size outside is noted, and refused with --strict; a magnification outside its

@@ -58,7 +58,7 @@ struct Standard {
     bool barsAlways;
 };
 
-// The symbologies at 100 % (GS1, section 5.12.3, symbol specification tables 1 and 5): EAN/UPC
+// The symbologies at 100 % (GS1, section 5.12.3, tables 1 and 5 of sizes by application): EAN/UPC
 // (table 1, trade items at the point of sale) module 0.330 mm, bars 22.85 mm, an EAN-8's 18.23 mm,
 // and so for any symbology not named; ITF-14 (table 5, logistic units) a narrow element of
 // 1.016 mm, its largest, and bars 31.75 mm between the bearer bars at any module; GS1-128 on a
@@ -90,7 +90,7 @@ struct Range {
     int leastPercent, mostPercent;
 };
 
-// Symbol specification table 1 (EAN/UPC at the point of sale): X 0.264 to 0.660 mm, 80 to 200 %,
+// GS1's table 1 of sizes (EAN/UPC at the point of sale): X 0.264 to 0.660 mm, 80 to 200 %,
 // the bars 22.85 mm at 0.330 mm (18.23 mm of EAN-8) and in proportion; table 5 (logistic units):
 // ITF-14 and GS1-128 X 0.495 to 1.016 mm, bars at least 31.75 mm, ITF-14 50 to 100 % of its
 // 1.016 mm.
@@ -274,9 +274,9 @@ std::string MillimetreNote(Format format, const Parts& parts, const Grain& grain
     return words;
 }
 
-// GS1's EAN-13 at 100 % (GS1, the EAN-13 barcode's dimensions in the EAN/UPC section, and symbol
-// specification table 1): 37.29 x 25.93 mm with its digits and quiet zones,
-// 22.85 mm of bars, guard bars 5 modules longer; the heights beyond the bars grow with the module.
+// GS1's EAN-13 at 100 % (GS1, the EAN-13 barcode's dimensions in the EAN/UPC section, and table 1
+// of sizes): 37.29 x 25.93 mm with its digits and quiet zones, 22.85 mm of bars, guard bars 5
+// modules longer; the heights beyond the bars grow with the module.
 constexpr double Ean13GuardModules = 5, Ean13BelowBarsMm = 25.93 - 22.85;
 
 // The EAN-13 painter ends its guard bars a fifteenth of its layout above the bottom and its digit
