@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "in_call.h"
 #include "symbols/datamatrix/datamatrix.h"
 
 namespace {
@@ -21,29 +22,16 @@ DmScratch* Scratch()
     return &scratch;
 }
 
-// Whether the painter's symbol of text is made, as the painter makes it in a call's memory; into
-// receives it.
+// Whether the painter's symbol of text is made; into receives it.
 bool Made(const std::string& text, bool gs1, DmShape shape, DmSymbol* into)
 {
-    SymbolWork work = NoSymbolWork;
-    const DmSymbol* made =
-        gs1 ? DmOfElementStrings(text.c_str(), shape, &work) : DmOfText(text.c_str(), shape, &work);
-    const bool any = made != nullptr;
-    if (any) {
-        *into = *made;
-    }
-    SymbolWorkRelease(&work);
-    return any;
+    return MadeInCall(gs1 ? DmOfElementStrings : DmOfText, text, shape, into);
 }
 
-// BarCodeTyp's check of text, in a call's memory.
+// BarCodeTyp's check of text.
 int Valid(const std::string& text, bool gs1)
 {
-    SymbolWork work = NoSymbolWork;
-    const int valid =
-        gs1 ? Gs1DataMatrixTextValid(text.c_str(), &work) : DataMatrixTextValid(text.c_str(), &work);
-    SymbolWorkRelease(&work);
-    return valid;
+    return CheckedInCall(gs1 ? Gs1DataMatrixTextValid : DataMatrixTextValid, text);
 }
 
 int Modules(const DmSymbol& s)

@@ -7,34 +7,23 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 
+#include "in_call.h"
 #include "symbols/qr/qr.h"
 
 namespace {
 
 QrSymbol symbol, lower;
 
-// Whether the painter's symbol of text is made, as the painter makes it in a call's memory; into
-// receives it.
+// Whether the painter's symbol of text is made; into receives it.
 bool Made(const std::string& text, bool gs1, QrLevel level, QrSymbol* into)
 {
-    SymbolWork work = NoSymbolWork;
-    const QrSymbol* made =
-        gs1 ? QrOfElementStrings(text.c_str(), level, &work) : QrOfText(text.c_str(), level, &work);
-    const bool any = made != nullptr;
-    if (any) {
-        *into = *made;
-    }
-    SymbolWorkRelease(&work);
-    return any;
+    return MadeInCall(gs1 ? QrOfElementStrings : QrOfText, text, level, into);
 }
 
-// BarCodeTyp's check of text, in a call's memory.
+// BarCodeTyp's check of text.
 int Valid(const std::string& text, bool gs1)
 {
-    SymbolWork work = NoSymbolWork;
-    const int valid = gs1 ? Gs1QrTextValid(text.c_str(), &work) : QrTextValid(text.c_str(), &work);
-    SymbolWorkRelease(&work);
-    return valid;
+    return CheckedInCall(gs1 ? Gs1QrTextValid : QrTextValid, text);
 }
 
 } // namespace
