@@ -43,12 +43,17 @@ std::string Cell(const std::string& cell)
     return quoted == cell ? "'" + cell + "'" : quoted;
 }
 
-// Which file a name or an open list is, as the system tells files apart; known is false where it
-// cannot say.
+// Which file a name or an open stream is, as the system tells files apart; known is false where it
+// cannot say, regular whether it is a file on a disk.
 struct FileIdentity {
-    bool known = false;
+    bool known = false, regular = false;
     unsigned long long device = 0, index = 0;
 };
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.known && b.known && a.device == b.device && a.index == b.index;
+}
 
 #if defined(_WIN32)
 // What stat says of a name in UTF-8, asked by its UTF-16 form: the ANSI calls would miss a name
@@ -71,6 +76,7 @@ FileIdentity IdentityOf(HANDLE file)
     FileIdentity id;
     id.known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info) &&
                GetFileType(file) == FILE_TYPE_DISK;
+    id.regular = id.known;
     id.device = info.dwVolumeSerialNumber;
     id.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return id;
@@ -79,7 +85,8 @@ FileIdentity IdentityOf(HANDLE file)
 FileIdentity IdentityOf(int found, const struct stat& info)
 {
     FileIdentity id;
-    id.known = found == 0 && S_ISREG(info.st_mode);
+    id.known = found == 0;
+    id.regular = id.known && S_ISREG(info.st_mode);
     id.device = info.st_dev;
     id.index = info.st_ino;
     return id;
@@ -87,13 +94,13 @@ FileIdentity IdentityOf(int found, const struct stat& info)
 #endif
 
 // Where a list's files go: as each line names them, or confined to an output folder, opened once;
-// and the list's own file, which no line may write.
+// and what no line may write: the list's own file, and standard output, which has the summary.
 struct Destination {
     std::string folder; // "" where the lines name their files as they are
 #if !defined(_WIN32)
     int fd = -1;
 #endif
-    FileIdentity list;
+    FileIdentity list, out;
 };
 
 // Why a line's file may not be written within the output folder: an absolute name or one that
@@ -132,23 +139,38 @@ std::string PathOf(const Destination& to, const std::string& file)
 #endif
 }
 
-// Whether a line's file is the list being read (by another name, a link or a second name).
-bool IsTheList(const Destination& to, const std::string& file)
+// Whether a line may not write its file, looked up once, and why in problem: it is standard
+// output by any of its names ("-", /dev/stdout, the file it was sent to), or the list being read
+// (by another name, a link or a second name).
+bool Taken(const Destination& to, const std::string& file, std::string* problem)
 {
+    const char* output = "standard output takes no picture in a batch"; // it has the summary
+    if (to.folder.empty() && file == "-") {
+        *problem = output;
+        return true;
+    }
 #if defined(_WIN32)
     HANDLE named = CreateFileW(WideFromUtf8(PathOf(to, file)).c_str(), 0,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    FileIdentity id = IdentityOf(named);
+    const FileIdentity id = IdentityOf(named);
     if (named != INVALID_HANDLE_VALUE) {
         CloseHandle(named);
     }
 #else
     struct stat info = {};
-    FileIdentity id =
+    const FileIdentity id =
         IdentityOf(to.fd >= 0 ? fstatat(to.fd, file.c_str(), &info, 0) : stat(file.c_str(), &info), info);
+    if (to.folder.empty() && SameFile(id, to.out)) {
+        *problem = output;
+        return true;
+    }
 #endif
-    return to.list.known && id.known && id.device == to.list.device && id.index == to.list.index;
+    if (to.list.regular && id.regular && SameFile(id, to.list)) {
+        *problem = "the file is the list being read";
+        return true;
+    }
+    return false;
 }
 
 // The plan of a line's picture, or what is wrong with its fields, before anything is drawn.
@@ -169,10 +191,8 @@ Planned PlanJob(const Job& job, const PictureOptions& defaults, const Destinatio
         problem = "no file name";
     } else if (!to.folder.empty() && !OutsideFolder(job.file).empty()) {
         problem = OutsideFolder(job.file);
-    } else if (to.folder.empty() && IsStandardOutput(job.file)) {
-        problem = "standard output takes no picture in a batch"; // it has the summary
-    } else if (IsTheList(to, job.file)) {
-        problem = "the file is the list being read";
+    } else if (Taken(to, job.file, &problem)) {
+        // problem says which
     } else if (!Cp1252FromUtf8(job.text, &text)) {
         problem = "the text has a character that code page 1252 does not have";
     } else {
@@ -553,6 +573,7 @@ bool OpenDestination(const std::string& folder, std::FILE* list, Destination* to
 #else
     struct stat info = {};
     to->list = IdentityOf(fstat(fileno(list), &info), info);
+    to->out = IdentityOf(fstat(1, &info), info);
 #endif
     if (folder.empty()) {
         return true;
