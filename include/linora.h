@@ -108,6 +108,33 @@ BAR_EXPORT int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, cons
 BAR_EXPORT int BAR_CALL BarToClipboard(const char* text, const LOGFONTA* font, int xExt, int yExt,
                                        int code) BAR_NOEXCEPT;
 
+/* What BarCodeInfo tells of a text. The caller sets cbSize to sizeof(BAR_CODE_INFO) (a program
+   built with an older, smaller form of it gets just the members that form holds). Sizes are in
+   the units of the symbology's grid, columns across: modules, but half modules of ITF-14, whose
+   wide elements are 2.5 narrow ones (unitsPerModule 2). */
+typedef struct BAR_CODE_INFO {
+    UINT cbSize;
+    int code;           /* the single symbology Bar2Hdc draws the text as; 0 when it draws none */
+    int columns;        /* units across the symbol Bar2Hdc draws, its grid's light ends included */
+    int rows;           /* modules down a 2D symbol; 1 for a linear one */
+    int unitsPerModule; /* units of columns a module (the narrowest element) is */
+    int quietLeft, quietRight, quietTop, quietBottom; /* the light margins its standard asks beyond
+                                                         the grid, in units of columns */
+    int leastWidth, leastHeight; /* the least rectangle (logical units) in which Bar2Hdc draws it at
+                                    the unit asked: a 2D symbol with its label, a linear one with
+                                    bars as tall as at its standard's 100 % size (never taller
+                                    than wide, which would turn it); 0 for no unit asked */
+    char reason[256];     /* why no symbol is drawn, in English, UTF-8; "" when one is */
+    char reasonAnsi[256]; /* the same in code page 1252 */
+} BAR_CODE_INFO;
+
+/* Fills info for text as code (a single code or a set, as BarCodeTyp takes them) with font as
+   Bar2Hdc takes it, at unit logical units a unit of the grid. Returns 1 when Bar2Hdc draws the
+   symbol, 0 when it draws none (info's reason says why), and 0 with ERROR_INVALID_PARAMETER for a
+   null info or a cbSize smaller than its first form up to leastHeight. */
+BAR_EXPORT int BAR_CALL BarCodeInfo(const char* text, const LOGFONTA* font, int code, int unit,
+                                    BAR_CODE_INFO* info) BAR_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

@@ -151,7 +151,7 @@ int DrawIntoBitmap(int width, int height, BitmapPainter paint, void* paintContex
 }
 
 int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text, const LOGFONTA* font,
-                     int code, const SymbolChoices& choices, BitmapTaker take, void* context)
+                     int code, const SymbolChoices& choices, bool picture, BitmapTaker take, void* context)
 {
     struct Symbol {
         const RECT& rect;
@@ -159,12 +159,14 @@ int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text
         const LOGFONTA* font;
         int code;
         const SymbolChoices& choices;
-    } request = {symbol, text, font, code, choices};
+        bool picture;
+    } request = {symbol, text, font, code, choices, picture};
 
     auto paint = [](HDC dc, void* data) {
         const Symbol& s = *static_cast<const Symbol*>(data);
         RECT rect = s.rect;
-        const int drawn = SymbolDraw(dc, s.text, &rect, s.font, s.code, s.choices);
+        const int drawn = s.picture ? SymbolDrawPicture(dc, s.text, &rect, s.font, s.code, s.choices)
+                                    : SymbolDraw(dc, s.text, &rect, s.font, s.code, s.choices);
         return drawn < 0 ? BAR_OUT_NO_RESOURCE : drawn == 0 ? BAR_OUT_INVALID : BAR_OUT_OK;
     };
     return DrawIntoBitmap(width, height, paint, &request, take, context);
@@ -183,6 +185,6 @@ int BAR_CALL BarToBmp(const char* path, const char* text, const LOGFONTA* font, 
         return SaveBitmap(dc, bitmap, f.path, f.width, f.height, BmpImageSize(f.width, f.height), f.widthHmm,
                           f.heightHmm);
     };
-    return DrawSymbolBitmap(width, height, RECT{0, 0, width, height}, text, font, code, LibraryChoices, save,
-                            &file);
+    return DrawSymbolBitmap(width, height, RECT{0, 0, width, height}, text, font, code, LibraryChoices, true,
+                            save, &file);
 }

@@ -48,7 +48,7 @@ int BAR_CALL BarToClipboard(const char* text, const LOGFONTA* font, int xExt, in
     SetWindowOrgEx(dc, 100, 100, nullptr);
     RECT rect;
     SetRect(&rect, 0, 0, 29999, 29999);
-    int drawn = SymbolDraw(dc, text, &rect, font, code, LibraryChoices);
+    int drawn = SymbolDrawPicture(dc, text, &rect, font, code, LibraryChoices);
     HMETAFILE metafile = CloseMetaFile(dc);
     // A symbol without memory leaves the clipboard as it was.
     if (metafile != nullptr && drawn >= 0) {

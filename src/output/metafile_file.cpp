@@ -79,7 +79,7 @@ int BAR_CALL BarToWmf(const char* path, const char* text, const LOGFONTA* font, 
         return BAR_OUT_NO_RESOURCE;
     }
     RECT rect = PictureMetafileSymbol(width, height);
-    int drawn = SymbolDraw(dc, text, &rect, font, code, LibraryChoices);
+    int drawn = SymbolDrawPicture(dc, text, &rect, font, code, LibraryChoices);
     HMETAFILE metafile = CloseMetaFile(dc);
     if (drawn < 0) { // no memory for the symbol: nothing to save
         if (metafile != nullptr) {

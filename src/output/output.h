@@ -61,11 +61,12 @@ int DrawIntoBitmap(int width, int height, BitmapPainter paint, void* paintContex
                    void* takeContext);
 
 // BarToBmp's drawing: a white width x height memory bitmap with the symbol of text drawn in symbol
-// (a 2D symbol with choices; BarToBmp's are LibraryChoices), handed to take. BAR_OUT_INVALID when no
-// requested symbology accepts the text, BAR_OUT_NO_RESOURCE for a size no BMP file holds, a bitmap that
-// cannot be made or no memory for the symbol; else what take returns.
+// (a 2D symbol with choices; BarToBmp's are LibraryChoices) as Bar2Hdc draws it or, where picture,
+// as SymbolDrawPicture does, handed to take. BAR_OUT_INVALID when no requested symbology accepts
+// the text or there is no room for a module, BAR_OUT_NO_RESOURCE for a size no BMP file holds, a
+// bitmap that cannot be made or no memory for the symbol; else what take returns.
 int DrawSymbolBitmap(int width, int height, const RECT& symbol, const char* text, const LOGFONTA* font,
-                     int code, const SymbolChoices& choices, BitmapTaker take, void* context);
+                     int code, const SymbolChoices& choices, bool picture, BitmapTaker take, void* context);
 
 // The bitmap's rows, bottom-up as a BMP file holds them, into rows (BmpImageSize bytes); false
 // when GetDIBits hands out none.

@@ -77,7 +77,8 @@ RECT Orient(const RECT* rect, bool square)
 }
 
 // Creates the label font from the caller's record or DefaultLabelFont, scaled to the layout's
-// height and turned like the symbol; labelHeight receives its height in logical units.
+// height and turned like the symbol, and gives the call's label room the layout's width;
+// labelHeight receives its height in logical units.
 HFONT CreateLabelFont(const LOGFONTA* font, const RECT* layout, int* labelHeight)
 {
     LOGFONTA local = font != nullptr ? *font : DefaultLabelFont;
@@ -85,12 +86,60 @@ HFONT CreateLabelFont(const LOGFONTA* font, const RECT* layout, int* labelHeight
     local.lfHeight = h;
     local.lfEscapement = DrawState.escapement;
     *labelHeight = h;
+    DrawState.label = LabelRoom{layout->left, layout->right, h, local};
     return CreateFontIndirectA(&local);
 }
 
-// SymbolDraw of the text as the symbology kind BarCodeTyp gave, in the call's memory work.
+// The symbologies beyond the nine, whose pictures hold their quiet zones and which draw nothing
+// where a module would be less than a unit.
+bool BeyondNine(int kind)
+{
+    return kind >= BAR_CODE128;
+}
+
+// The layout the painter of a linear symbol beyond the nine draws copy in: in a file writer's
+// picture the symbol centred along the layout with its quiet zones, else the layout itself.
+// false when the layout holds no module of a unit.
+bool LinearLayout(int kind, const char* copy, bool picture, RECT* layout)
+{
+    int before = 0, after = 0;
+    if (picture) {
+        SymbolQuietZones(kind, &before, &after);
+    }
+    const int units = SymbolUnits(kind, copy), whole = units + before + after;
+    const int along = WrapAbs(WrapSub(layout->right, layout->left));
+    const int module = units > 0 ? along / whole : 0;
+    if (module < 1) {
+        return false;
+    }
+    if (picture) {
+        layout->left = WrapAdd(layout->left, (along - whole * module) / 2 + before * module);
+        layout->right = WrapAdd(layout->left, units * module);
+    }
+    return true;
+}
+
+// The painter's result for the copy of a text as kind in layout: the symbologies beyond the nine
+// in the layout LinearLayout gives them or, 2D, with their quiet zones inside a picture's.
+int Paint(HDC dc, const PainterEntry& painter, const char* copy, RECT layout, int labelHeight, bool picture,
+          SymbolWork* work)
+{
+    const bool beyond = BeyondNine(painter.code), square = SymbolIs2D(painter.code);
+    if (beyond && !square && !LinearLayout(painter.code, copy, picture, &layout)) {
+        return 0; // no module of a unit: nothing drawn
+    }
+    DrawState.work = work;
+    DrawState.quietInside = picture && square;
+    const int result = painter.paint(dc, copy, &layout, labelHeight);
+    DrawState.work = nullptr;
+    DrawState.quietInside = false;
+    return result;
+}
+
+// SymbolDraw of the text as the symbology kind BarCodeTyp gave, in the call's memory work; in a
+// file writer's picture (picture) with the quiet zones of the symbologies beyond the nine.
 int Draw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int kind,
-         const SymbolChoices& choices, SymbolWork* work)
+         const SymbolChoices& choices, SymbolWork* work, bool picture)
 {
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
@@ -113,9 +162,7 @@ int Draw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int k
     int result = 0;
     const PainterEntry* painter = FindPainter(kind, seen);
     if (painter != nullptr) {
-        DrawState.work = work;
-        result = painter->paint(dc, seen, &layout, labelHeight);
-        DrawState.work = nullptr;
+        result = Paint(dc, *painter, seen, layout, labelHeight, picture, work);
     } else {
         DrawLabel(dc, layout.left, WrapAdd(layout.top, layout.bottom) / 2, "UNGUELTIG", 9);
     }
@@ -129,6 +176,22 @@ int Draw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int k
     return result;
 }
 
+// SymbolDraw, or SymbolDrawPicture where picture.
+int DrawCall(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
+             const SymbolChoices& choices, bool picture)
+{
+    // Nowhere to draw draws nothing; a null text is one no symbology accepts (BarCodeTyp's 0).
+    if (dc == nullptr || rect == nullptr) {
+        return 0;
+    }
+    // One block for the call, which the check and the painter share; without it nothing is drawn.
+    SymbolWork work = NoSymbolWork;
+    const int kind = SymbolKind(text, code, &work);
+    const int result = work.failed ? 0 : Draw(dc, text, rect, font, kind, choices, &work, picture);
+    SymbolWorkRelease(&work);
+    return work.failed ? -1 : result;
+}
+
 } // namespace
 
 int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code) noexcept
@@ -139,14 +202,11 @@ int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA*
 int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
                const SymbolChoices& choices)
 {
-    // Nowhere to draw draws nothing; a null text is one no symbology accepts (BarCodeTyp's 0).
-    if (dc == nullptr || rect == nullptr) {
-        return 0;
-    }
-    // One block for the call, which the check and the painter share; without it nothing is drawn.
-    SymbolWork work = NoSymbolWork;
-    const int kind = SymbolKind(text, code, &work);
-    const int result = work.failed ? 0 : Draw(dc, text, rect, font, kind, choices, &work);
-    SymbolWorkRelease(&work);
-    return work.failed ? -1 : result;
+    return DrawCall(dc, text, rect, font, code, choices, false);
+}
+
+int SymbolDrawPicture(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
+                      const SymbolChoices& choices)
+{
+    return DrawCall(dc, text, rect, font, code, choices, true);
 }

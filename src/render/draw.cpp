@@ -5,7 +5,7 @@
 #include "render/render.h"
 
 // QR level M, a square, no memory until a call sets them.
-thread_local OrientationState DrawState = {0, 0, 0, 0, 1, 0, nullptr};
+thread_local OrientationState DrawState = {0, 0, 0, 0, 1, 0, nullptr, false, {}};
 
 void DrawBar(HDC dc, int x1, int y1, int x2, int y2)
 {

@@ -9,6 +9,14 @@
 
 struct SymbolWork;
 
+// Where the current call's label may go: across the layout from left to right (the caller's
+// rectangle), height units down from its top; face is the label font's record, lfHeight that
+// height.
+struct LabelRoom {
+    int left, right, height;
+    LOGFONTA face;
+};
+
 // Orientation of the current drawing call. In portrait, layout (x, y) lands on the device at
 // (originX + y, originY + span - x): the symbol turned 90 degrees counter-clockwise.
 struct OrientationState {
@@ -19,6 +27,8 @@ struct OrientationState {
     int qrLevel;      // the QR error correction level (QrLevel) of the current call
     int dmShape;      // the Data Matrix shape (DmShape) of the current call
     SymbolWork* work; // the current call's memory for its symbols (symbols/work.h); null between calls
+    bool quietInside; // a 2D symbol keeps its quiet zones inside the layout (the file writers' pictures)
+    LabelRoom label;  // the current call's label room, for DrawFittedLabel
 };
 
 // Per thread, so that calls on different threads never disturb each other.
@@ -30,6 +40,22 @@ void DrawBar(HDC dc, int x1, int y1, int x2, int y2);
 // Draws count characters of text with the selected font and the device context's alignment at the
 // layout point (x, y), mapped by DrawState.
 void DrawLabel(HDC dc, int x, int y, const char* text, int count);
+
+// DrawLabel of a label centred on x with its top at y, the alignment TA_CENTER | TA_TOP, kept
+// inside DrawState.label: moved in where it fits the room's width, else in the largest smaller
+// face of the label font that fits, on one line or on as many as that takes (broken before an
+// AI's "(", else at a space, else where a line is full). Nothing is drawn where no face a unit
+// tall fits.
+void DrawFittedLabel(HDC dc, int x, int y, const char* text, int count);
+
+// The largest height, at most the label room's, at which count characters of text in the label's
+// face are at most width wide as measured; 0 when none is, -1 (the call failed) when they cannot
+// be measured.
+int LabelFitHeight(const char* text, int count, int width);
+
+// The label's face at height selected into dc, old receiving what it replaced; null (the call
+// failed) when it cannot be had. The caller selects old back and deletes the font.
+HFONT SelectLabelFace(HDC dc, int height, HGDIOBJ* old);
 
 // Layout coordinates are signed 32-bit and wrap around like the machine's registers: rectangles
 // near the limits give defined, wrapped positions instead of C++ overflow.

@@ -59,9 +59,16 @@ bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, int*
 int SymbolMatrixModule(int code, int columns, int rows, int width, int height, const LOGFONTA* font);
 
 // Bar2Hdc with the choices given: 1 drawn, 0 not (the invalid marker drawn where no symbology of
-// code takes the text), -1 when the call's memory cannot be had (nothing drawn).
+// code takes the text; nothing drawn where a symbology beyond the nine has no module of a unit in
+// rect), -1 when the call's memory cannot be had (nothing drawn).
 int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
                const SymbolChoices& choices);
+
+// SymbolDraw as the file writers draw their pictures: the symbologies beyond the nine (codes 512
+// and up) with their quiet zones inside rect, their module the largest whole unit that leaves
+// room for them.
+int SymbolDrawPicture(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
+                      const SymbolChoices& choices);
 
 // Whether Bar2Hdc draws text as the single symbology code: BarCodeTyp accepts it for code (which
 // judges at most its first 18 characters), it has at most SymbolCopyLength(code) characters and the painter's

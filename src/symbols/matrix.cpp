@@ -13,17 +13,35 @@ int MatrixModule(int columns, int rows, int quiet, int width, int height, int la
     return module > 0 ? module : 0;
 }
 
+namespace {
+
+// The module of a symbol drawn with its quiet zone all round inside a layout width x height, its
+// label below the quiet zone beneath it: the largest whole unit that fits; 0 when none does.
+int PictureModule(int columns, int rows, int quiet, int width, int height, int labelHeight)
+{
+    const int across = width / (columns + 2 * quiet), down = WrapSub(height, labelHeight) / (rows + 2 * quiet);
+    const int module = across < down ? across : down;
+    return module > 0 ? module : 0;
+}
+
+} // namespace
+
 int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet, const RECT* layout,
                 int labelHeight, const char* shown, int length)
 {
     const int below = labelHeight != 0 ? quiet : 0;
     const int width = WrapAbs(WrapSub(layout->right, layout->left));
-    const int module =
-        MatrixModule(columns, rows, quiet, width, WrapAbs(WrapSub(layout->bottom, layout->top)), labelHeight);
+    const int height = WrapAbs(WrapSub(layout->bottom, layout->top));
+    const int module = DrawState.quietInside ? PictureModule(columns, rows, quiet, width, height, labelHeight)
+                                             : MatrixModule(columns, rows, quiet, width, height, labelHeight);
     if (module <= 0) {
-        return 1; // no room for a module: nothing but the call's result
+        return 0; // no room for a module: nothing drawn
     }
-    const int left = WrapAdd(layout->left, (width - module * columns) / 2), top = layout->top;
+    const int left = WrapAdd(layout->left, (width - module * columns) / 2);
+    int top = layout->top;
+    if (DrawState.quietInside) { // the symbol, its quiet zones and the label centred down the picture
+        top = WrapAdd(top, (height - module * (rows + 2 * quiet) - labelHeight) / 2 + module * quiet);
+    }
     for (int row = 0; row < rows; ++row) {
         const int y = WrapAdd(top, WrapMul(row, module));
         for (int column = 0; column < columns;) {
@@ -40,8 +58,8 @@ int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet
     }
     if (labelHeight != 0) {
         UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
-        DrawLabel(dc, WrapAdd(left, module * columns / 2), WrapAdd(top, module * (rows + below)), shown,
-                  length);
+        DrawFittedLabel(dc, WrapAdd(left, module * columns / 2), WrapAdd(top, module * (rows + below)), shown,
+                        length);
         SetTextAlign(dc, previous);
     }
     return 1;

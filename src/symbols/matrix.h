@@ -13,9 +13,11 @@
 // the quiet zone of quiet modules above the label; 0 when none fits.
 int MatrixModule(int columns, int rows, int quiet, int width, int height, int labelHeight);
 
-// Draws the modules (row by row, non-zero dark) at layout's top centre, each run of dark modules
-// in a row one bar, and shown (length characters) centred below it beyond the quiet zone. Leaves
-// the text alignment as it found it; returns 1.
+// Draws the modules (row by row, non-zero dark) at layout's top centre (in a file writer's
+// picture, DrawState.quietInside, centred with the quiet zone all round), each run of dark modules
+// in a row one bar, and shown (length characters) centred below it beyond the quiet zone, kept in
+// the label room. Leaves the text alignment as it found it; returns 1, or 0 with nothing drawn
+// where no module of a unit fits.
 int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet, const RECT* layout,
                 int labelHeight, const char* shown, int length);
 

@@ -61,13 +61,13 @@ ordinals)
         on { gsub(/[][]/, " "); print $1 + 1, $2 }' <<<"$("$objdump" -p "$prefix/bin/$dll.dll")" \
         | sort -n >"$build/exports.txt"
     printf '%s\n' "1 BarToWmf" "2 BarToBmp" "12 BarCodeTyp" "13 BarCodeName" "14 BarIsbnFromEan" \
-        "15 BarEanFromIsbn" "16 Bar2Hdc" "17 BarToClipboard" | diff - "$build/exports.txt" || fail "exports differ"
+        "15 BarEanFromIsbn" "16 Bar2Hdc" "17 BarToClipboard" "18 BarCodeInfo" | diff - "$build/exports.txt" || fail "exports differ"
     ;;
 decorations)
     # The import library answers exactly the names of the export list the DLL was linked from:
     # on x86 the __stdcall ones with their argument bytes (BarCodeTyp@8), on x64 the plain ones.
     awk '$1 == "EXPORTS" { on = 1; next } on && NF { print $1 }' "$build/$dll.def" | sort >"$build/def_names.txt"
-    [ "$(wc -l <"$build/def_names.txt")" -eq 8 ] || fail "$dll.def does not list the eight exports"
+    [ "$(wc -l <"$build/def_names.txt")" -eq 9 ] || fail "$dll.def does not list the nine exports"
     "$nm" "$prefix/lib/lib$dll.dll.a" | awk '$2 == "T" { print $3 }' \
         | sed 's/^_\(.*@[0-9]*\)$/\1/' | sort -u >"$build/import_names.txt"
     diff "$build/def_names.txt" "$build/import_names.txt" || fail "the import library's names differ from $dll.def"

@@ -41,7 +41,7 @@ constexpr Sample Samples[] = {
     /*19*/ {"isbn13",  BAR_ISBN13,  "978-3-16-148410-0", "EAN-13",  "9783161484100",     "ISBN-13:9783161484100",     107, 11, 7,  All},
     /*20*/ {"itf14",   BAR_ITF14,   "19501101530000",    "ITF",     "19501101530000",    "I2/5:19501101530000",       301, 0,  0,  All},           // half narrow elements, frame and quiet zones in them
     /*21*/ {"gs1-128", BAR_GS1_128, "(01)09501101530003(17)261231(10)ABC123", "Code128", "]C101095011015300031726123110ABC123", "CODE-128:01095011015300031726123110ABC123", 266, 10, 10, All}, // start C, FNC1, 13 pairs, CODE A, 6, check: 23 x 11 + 13
-    /*22*/ {"gs1-128", BAR_GS1_128, "(21)ABC123(01)09501101530003", "Code128", "]C121ABC123\x1D" "0109501101530003", "CODE-128:21ABC123\x1D" "0109501101530003", 244, 10, 10, CanvasSamples}, // start B, FNC1, 8, FNC1, CODE C, 8 pairs, check: 21 x 11 + 13
+    /*22*/ {"gs1-128", BAR_GS1_128, "(21)ABC123(01)09501101530003", "Code128", "]C121ABC123\x1D" "0109501101530003", "CODE-128:21ABC123\x1D" "0109501101530003", 233, 10, 10, CanvasSamples}, // start B, FNC1, 6, CODE C, 1 pair, FNC1, 8 pairs, check: 20 x 11 + 13
     /*23*/ {"qr",      BAR_QR,      "HELLO WORLD 123",   "QRCode",  "HELLO WORLD 123",   "QR-Code:HELLO WORLD 123",   21,  4,  4,  All},           // version 1: 15 alphanumeric characters of M's 20
     /*24*/ {"gs1-qr",  BAR_GS1_QR,  "(01)09501101530003(17)261231(10)ABC123", "QRCode", "]Q3010950110153000317261231" "10ABC123", "QR-Code:010950110153000317261231" "10ABC123", 25, 4, 4, All}, // version 2
     /*25*/ {"datamatrix", BAR_DATAMATRIX, "Hello, World 123", "DataMatrix", "Hello, World 123", "(unread)", 18, 1, 1, All}, // 15 ASCII codewords (12 a pair), 18 x 18 holds 18; zbar reads no Data Matrix

@@ -59,7 +59,7 @@ int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int hei
 {
     rows->assign(BmpImageSize(width, height), 0);
     Rows target = {rows, width, height, &more};
-    return DrawSymbolBitmap(width, height, symbol, text.c_str(), font, code, choices, TakeRows, &target);
+    return DrawSymbolBitmap(width, height, symbol, text.c_str(), font, code, choices, false, TakeRows, &target);
 }
 
 // The symbol recorded in its rectangle of a window of width x height units, as BarToWmf records
@@ -259,7 +259,8 @@ int DrawPlan(const Plan& plan, Bytes* drawn)
 
 int DrawLibraryFile(const Plan& plan, Bytes* file)
 {
-    // BarToBmp draws over the whole bitmap, BarToWmf within its margins, each as Bar2Hdc does.
+    // BarToBmp draws over the whole bitmap, BarToWmf within its margins, each as Bar2Hdc does (the
+    // nine symbologies' pictures; the others' hold quiet zones, which the plan leaves out here).
     const Canvas& c = plan.canvas;
     const bool bitmap = plan.format == Format::Bmp;
     Bytes drawn;

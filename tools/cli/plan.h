@@ -42,7 +42,8 @@ struct Plan {
     int reduction = 0;        // canvas units every bar is narrowed by in all
     bool openBearers = false; // ITF-14's bearer bars above and below only
     SymbolChoices choices = LibraryChoices; // QR's error correction, Data Matrix's shape
-    bool library = false;     // drawn and written by BarToBmp or BarToWmf themselves
+    bool library = false;     // drawn over the whole picture as Bar2Hdc draws it, and written as BarToBmp or
+                              // BarToWmf write theirs
     std::string note;         // what the user is told of the picture: its size and module
     std::string warning;      // a size outside GS1's range for the application, "" for none
     LabelLinesPlan lines;     // the label printed by the tool, the symbol drawn without one

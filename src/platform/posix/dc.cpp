@@ -6,6 +6,7 @@
 #include "platform/posix/device.h"
 #include "platform/posix/faults.h"
 #include "platform/posix/objects.h"
+#include "platform/posix/raster.h"
 
 namespace gdi {
 
@@ -187,6 +188,15 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count) noexcept
         return FALSE;
     }
     return target->device->Text(target->state, x, y, text, count) ? TRUE : FALSE;
+}
+
+BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size) noexcept
+{
+    DeviceContext* target = Find<DeviceContext>(dc);
+    if (target == nullptr || size == nullptr || count < 0 || (count > 0 && text == nullptr)) {
+        return FALSE;
+    }
+    return gdi::TextExtent(target->state.font->logFont, text, count, size) ? TRUE : FALSE;
 }
 
 HDC WINAPI CreateCompatibleDC(HDC) noexcept

@@ -17,6 +17,10 @@ void SetPixel(Pixels* pixels, int x, int y, bool white) noexcept;
 // A colour as a 1-bit pixel: white when it is at least half bright.
 bool IsWhite(COLORREF color) noexcept;
 
+// The advance across count characters of text in font and its cell's height, as GDI measures text
+// (no alignment, no escapement); false when the memory for it cannot be had.
+bool TextExtent(const LOGFONTA& font, const char* text, int count, SIZE* size) noexcept;
+
 // Draws count characters with the state's font, alignment, colours and background mode; false
 // when there was no memory to finish.
 bool DrawText(Pixels* pixels, const DcState& state, int x, int y, const char* text, int count) noexcept;

@@ -318,6 +318,21 @@ void Draw(Pixels* pixels, const DcState& state, int x, int y, const char* text, 
 
 } // namespace
 
+bool TextExtent(const LOGFONTA& font, const char* text, int count, SIZE* size) noexcept
+{
+    try {
+        Metrics m = MetricsFor(font);
+        int width = 0;
+        if (m.face != nullptr) {
+            GlyphsOf(m, text, count, &width);
+        }
+        *size = SIZE{width, m.ascent + m.descent};
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 bool DrawText(Pixels* pixels, const DcState& state, int x, int y, const char* text, int count) noexcept
 {
     try {

@@ -68,9 +68,34 @@ int Isbn13SymbolTextValid(const char* text)
     return lstrlenA(text) <= HeadingTextRoom && Isbn13TextValid(text) != 0 ? 1 : 0;
 }
 
+namespace {
+
+// The height of the label's characters that keeps an ISBN-13's heading within the symbol's width
+// and each digit within its 7 modules, the leading one within the light margin: at most
+// labelHeight, or less where its face is too wide; 0 when none fits, -1 for a failure.
+int Isbn13FaceHeight(const char* heading, const RECT* rect, int labelHeight)
+{
+    const int width = WrapAbs(WrapSub(rect->right, rect->left));
+    const int digits = LabelFitHeight("0", 1, 7 * (width / Ean13Grid));
+    const int whole = digits > 0 ? LabelFitHeight(heading, lstrlenA(heading), width) : digits;
+    const int fits = digits < whole ? digits : whole;
+    return fits < labelHeight ? fits : labelHeight;
+}
+
+} // namespace
+
 int PaintIsbn13(HDC dc, const char* text, const RECT* rect, int labelHeight)
 {
-    char digits[20];
+    char digits[20], heading[HeadingRoom + 1];
     IsbnDigits(text, digits);
-    return PaintHeadingAndEan13(dc, text, digits, rect, labelHeight);
+    wsprintfA(heading, "ISBN %.22s", text);
+    const int height = labelHeight != 0 ? Isbn13FaceHeight(heading, rect, labelHeight) : 0;
+    HGDIOBJ old = nullptr;
+    HFONT smaller = height > 0 && height < labelHeight ? SelectLabelFace(dc, height, &old) : nullptr;
+    const int result = height >= 0 ? PaintHeadingAndEan13(dc, text, digits, rect, labelHeight) : 0;
+    if (smaller != nullptr) {
+        SelectObject(dc, old);
+        DeleteObject(smaller);
+    }
+    return result;
 }

@@ -76,8 +76,8 @@ int PaintCode128Values(HDC dc, const int* values, int count, const RECT* layout,
     x = WrapAdd(x, PaintValue(dc, Code128Stop, module, layout, labelHeight, x));
     if (labelHeight != 0) {
         UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
-        DrawLabel(dc, WrapAdd(layout->left, WrapSub(x, layout->left) / 2),
-                  WrapSub(layout->bottom, labelHeight), shown, length);
+        DrawFittedLabel(dc, WrapAdd(layout->left, WrapSub(x, layout->left) / 2),
+                        WrapSub(layout->bottom, labelHeight), shown, length);
         SetTextAlign(dc, previous);
     }
     return 1;

@@ -75,7 +75,7 @@ int PaintItf14(HDC dc, const char* text, const RECT* layout, int labelHeight)
     PaintElements(dc, stop, 3, unit, barsTop, barsBottom, x);
     if (labelHeight != 0) {
         UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
-        DrawLabel(dc, WrapAdd(left, WrapSub(right, left) / 2), bottom, digits, 14);
+        DrawFittedLabel(dc, WrapAdd(left, WrapSub(right, left) / 2), bottom, digits, 14);
         SetTextAlign(dc, previous);
     }
     return 1;

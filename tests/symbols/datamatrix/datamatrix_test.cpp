@@ -14,7 +14,8 @@
 namespace {
 
 // "123456" is three ASCII codewords, 10 x 10's data: in a tall rectangle 10 pixels a module (the
-// largest that fits the width), from the top, the text one module below it.
+// largest that fits the width), from the top, the text one module below it in a face small enough
+// to stay within the rectangle's width.
 TEST(DataMatrix, DrawnAtTheTopCentreInWholePixels)
 {
     const int before = probe::LiveGdiObjects();
@@ -27,7 +28,7 @@ TEST(DataMatrix, DrawnAtTheTopCentreInWholePixels)
     // alternating, the corner at the top right light.
     EXPECT_EQ(probe::RowRuns(pixels, 0), probe::ModuleRuns("1010101010", 2, 10));
     EXPECT_EQ(probe::RowRuns(pixels, 99), probe::ModuleRuns("1111111111", 2, 10));
-    EXPECT_EQ(probe::ColumnRuns(pixels, 2).substr(0, 6), "0-100 ");
+    EXPECT_EQ(probe::ColumnRuns(pixels, 2).substr(0, 6), "0-100") << "the label within the rectangle";
     EXPECT_EQ(probe::ColumnRuns(pixels, 101).substr(0, 24), "10-20 30-40 50-60 70-80 ");
     EXPECT_EQ(probe::RowRuns(pixels, 105), "") << "the quiet zone of 1 module before the label";
     EXPECT_TRUE(probe::InkInRows(pixels, 110, 110 + 38)) << "the label, 8/64 of 300 high";
@@ -87,7 +88,8 @@ TEST(DataMatrix, TheCodeRule)
 }
 
 // A GS1 healthcare pack's symbol: the human-readable text with each AI in parentheses, centred
-// below the symbol.
+// below the symbol, in two lines broken before an AI where one line would run out of the
+// rectangle.
 TEST(DataMatrix, Gs1TextBelowWithItsAis)
 {
     RECT rect = {0, 0, 1000, 1200};
@@ -98,9 +100,12 @@ TEST(DataMatrix, Gs1TextBelowWithItsAis)
     });
     EXPECT_EQ(result, 1);
     const std::vector<std::string> texts = probe::Lines(metafile, "TEXT");
-    ASSERT_EQ(texts.size(), 1u);
-    // 22 x 22 (26 codewords with FNC1) at 45 units a module, 5 light each side.
-    EXPECT_EQ(texts[0], "TEXT 500 1035 (01)09501101530003(17)261231(10)ABC123(21)XYZ0001");
+    // 22 x 22 (26 codewords with FNC1) at 45 units a module, 5 light each side; the label's
+    // 150 units shared by two lines.
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "TEXT 500 1035 (01)09501101530003(17)261231");
+    EXPECT_EQ(texts[1].substr(0, 9), "TEXT 500 ");
+    EXPECT_EQ(texts[1].substr(texts[1].find(' ', 9)), " (10)ABC123(21)XYZ0001");
 }
 
 } // namespace

@@ -1,0 +1,306 @@
+// The labels of the symbologies beyond the nine kept inside the caller's rectangle: measured in
+// their face, moved in, set in a smaller face or broken into lines.
+// SPDX-License-Identifier: Apache-2.0
+#include "platform/win32.h"
+
+#include <cstdint>
+
+#include "render/render.h"
+#include "symbols/work.h"
+
+namespace {
+
+// The most lines a label is broken into.
+constexpr int MostLabelLines = 16;
+
+// A memory device context with the label's face at some height selected, for measuring: a
+// label is measured in the face and height it is drawn in, as glyphs are fitted to whole units.
+struct Ruler {
+    HDC dc;
+    HFONT font;
+    HGDIOBJ old;
+    int height;
+};
+
+// Selects the label's face at height into the ruler; false when it cannot be had.
+bool SetHeight(Ruler* ruler, int height)
+{
+    LOGFONTA upright = DrawState.label.face;
+    upright.lfHeight = height;
+    upright.lfEscapement = upright.lfOrientation = 0;
+    HFONT font = CreateFontIndirectA(&upright);
+    HGDIOBJ old = font != nullptr ? SelectObject(ruler->dc, font) : nullptr;
+    if (old == nullptr) {
+        if (font != nullptr) {
+            DeleteObject(font);
+        }
+        return false;
+    }
+    if (ruler->font != nullptr) {
+        DeleteObject(ruler->font); // the one just selected out
+    } else {
+        ruler->old = old;
+    }
+    ruler->font = font;
+    ruler->height = height;
+    return true;
+}
+
+bool OpenRuler(Ruler* ruler)
+{
+    *ruler = Ruler{CreateCompatibleDC(nullptr), nullptr, nullptr, 0};
+    return ruler->dc != nullptr && SetHeight(ruler, DrawState.label.height);
+}
+
+void CloseRuler(Ruler* ruler)
+{
+    if (ruler->old != nullptr) {
+        SelectObject(ruler->dc, ruler->old);
+    }
+    if (ruler->font != nullptr) {
+        DeleteObject(ruler->font);
+    }
+    if (ruler->dc != nullptr) {
+        DeleteDC(ruler->dc);
+    }
+}
+
+// The width of count characters at the ruler's height; -1 when they cannot be measured.
+int Measure(const Ruler& ruler, const char* text, int count)
+{
+    SIZE size = {0, 0};
+    return GetTextExtentPoint32A(ruler.dc, text, count, &size) != 0 && size.cx >= 0 ? size.cx : -1;
+}
+
+// x moved so that a line extent wide centred on it lies within the room, where it can.
+int Inside(int x, int extent, const LabelRoom& room)
+{
+    const int64_t lo = static_cast<int64_t>(room.left) + extent / 2;
+    const int64_t hi = static_cast<int64_t>(room.right) - (extent - extent / 2);
+    return lo > hi ? x : x < lo ? static_cast<int>(lo) : x > hi ? static_cast<int>(hi) : x;
+}
+
+// Marks the call failed: a label that cannot be measured or set in its face is not drawn as
+// another picture.
+void Fail()
+{
+    if (DrawState.work != nullptr) {
+        DrawState.work->failed = true;
+    }
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether an AI in parentheses, "(" then 2 to 4 digits and ")", begins the text at at.
+bool AiAt(const char* text, int at, int count)
+{
+    int digits = 0;
+    while (at + 1 + digits < count && IsDigit(text[at + 1 + digits])) {
+        ++digits;
+    }
+    return text[at] == '(' && digits >= 2 && digits <= 4 && at + 1 + digits < count &&
+           text[at + 1 + digits] == ')';
+}
+
+// Where the piece that begins at start ends: before the next AI, or at the end.
+int PieceEnd(const char* text, int start, int count)
+{
+    int end = start + 1;
+    while (end < count && !AiAt(text, end, count)) {
+        ++end;
+    }
+    return end;
+}
+
+// The length of the line beginning at start: as many whole pieces as perLine characters hold,
+// else its first piece, whole where it is an element string, else cut at its last space within
+// perLine (left out) or at perLine. next receives where the next line begins.
+int NextLine(const char* text, int start, int count, int perLine, int* next)
+{
+    int end = start;
+    for (int piece = PieceEnd(text, start, count); piece - start <= perLine; piece = PieceEnd(text, piece, count)) {
+        end = piece;
+        if (piece >= count) {
+            break;
+        }
+    }
+    const int first = PieceEnd(text, start, count);
+    if (end == start && AiAt(text, start, count)) {
+        end = first; // an element string is never cut
+    }
+    if (end > start) {
+        *next = end;
+        return end - start;
+    }
+    for (int space = start + perLine; space > start; --space) {
+        if (text[space] == ' ') {
+            *next = space + 1;
+            return space - start;
+        }
+    }
+    *next = start + perLine;
+    return perLine;
+}
+
+// The face height at which the label in lines of at most perLine characters fits the room, in
+// proportion to its widest line at the ruler's height; its lines' count in lines; 0 when none
+// does, -1 when a line cannot be measured.
+int FittingHeight(const Ruler& ruler, const char* text, int count, int perLine, int width, int* lines)
+{
+    int widest = 0;
+    *lines = 0;
+    for (int start = 0, next = 0; start < count; start = next, ++*lines) {
+        const int line = Measure(ruler, text + start, NextLine(text, start, count, perLine, &next));
+        if (line < 0) {
+            return -1;
+        }
+        widest = line > widest ? line : widest;
+    }
+    const int64_t across = widest > 0 ? static_cast<int64_t>(width) * ruler.height / widest : INT32_MAX;
+    const int down = DrawState.label.height / (*lines > 0 ? *lines : 1);
+    return across < down ? static_cast<int>(across) : down;
+}
+
+// The label in lines of at most perLine characters, each height tall, in the label's face.
+void DrawLines(HDC dc, int x, int y, const char* text, int count, int perLine, int height,
+               const Ruler& ruler)
+{
+    LOGFONTA face = DrawState.label.face;
+    face.lfHeight = height;
+    HFONT font = CreateFontIndirectA(&face);
+    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    if (old == nullptr) {
+        Fail();
+    }
+    for (int start = 0, next = 0; old != nullptr && start < count; start = next, y = WrapAdd(y, height)) {
+        const int length = NextLine(text, start, count, perLine, &next);
+        DrawLabel(dc, Inside(x, Measure(ruler, text + start, length), DrawState.label), y, text + start, length);
+    }
+    if (old != nullptr) {
+        SelectObject(dc, old);
+    }
+    if (font != nullptr) {
+        DeleteObject(font);
+    }
+}
+
+// The lines of the label at most perLine characters each.
+int LineCount(const char* text, int count, int perLine)
+{
+    int lines = 0;
+    for (int start = 0, next = 0; start < count; start = next, ++lines) {
+        NextLine(text, start, count, perLine, &next);
+    }
+    return lines;
+}
+
+// The fewest characters a line that break the label into at most lines lines (an element string
+// is never cut, so more may be needed than the label's share).
+int PerLine(const char* text, int count, int lines)
+{
+    int low = (count + lines - 1) / lines, high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (LineCount(text, count, middle) <= lines) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
+// The height at which the label in lines of at most perLine characters fits width as measured,
+// from the estimate height down: the ruler left at it. 0 when none fits, -1 for a failure.
+int MeasuredHeight(Ruler* ruler, const char* text, int count, int perLine, int width, int height)
+{
+    while (height >= 1) {
+        int lines = 0;
+        if (!SetHeight(ruler, height)) {
+            return -1;
+        }
+        const int fits = FittingHeight(*ruler, text, count, perLine, width, &lines);
+        if (fits < 0 || fits >= height) {
+            return fits < 0 ? -1 : height;
+        }
+        height = fits < height - 1 ? fits : height - 1; // the glyphs' whole units wider than in proportion
+    }
+    return 0;
+}
+
+// DrawFittedLabel of a label the room's width does not hold as it is: the lines and face that
+// give the largest characters.
+void DrawSmaller(HDC dc, int x, int y, const char* text, int count, int width, Ruler* ruler)
+{
+    int best = 0, bestPerLine = count;
+    for (int k = 1; k <= MostLabelLines && DrawState.label.height / k > best; ++k) {
+        int lines = 0;
+        const int perLine = PerLine(text, count, k);
+        const int height = FittingHeight(*ruler, text, count, perLine, width, &lines);
+        if (height < 0) {
+            Fail();
+            return;
+        }
+        if (height > best) {
+            best = height;
+            bestPerLine = perLine;
+        }
+    }
+    const int measured = best >= 1 ? MeasuredHeight(ruler, text, count, bestPerLine, width, best) : 0;
+    if (measured < 0) {
+        Fail();
+    } else if (measured >= 1) {
+        DrawLines(dc, x, y, text, count, bestPerLine, measured, *ruler);
+    }
+}
+
+} // namespace
+
+int LabelFitHeight(const char* text, int count, int width)
+{
+    Ruler ruler = {nullptr, nullptr, nullptr, 0};
+    const int height = OpenRuler(&ruler) ? MeasuredHeight(&ruler, text, count, count, width, ruler.height) : -1;
+    CloseRuler(&ruler);
+    return height;
+}
+
+HFONT SelectLabelFace(HDC dc, int height, HGDIOBJ* old)
+{
+    LOGFONTA face = DrawState.label.face;
+    face.lfHeight = height;
+    HFONT font = CreateFontIndirectA(&face);
+    *old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    if (*old == nullptr) {
+        Fail();
+        if (font != nullptr) {
+            DeleteObject(font);
+        }
+        return nullptr;
+    }
+    return font;
+}
+
+void DrawFittedLabel(HDC dc, int x, int y, const char* text, int count)
+{
+    const LabelRoom& room = DrawState.label;
+    const int width = WrapAbs(WrapSub(room.right, room.left));
+    // No face is wider a character than its cell is tall: a label within that needs no measure.
+    const int64_t most = static_cast<int64_t>(count) * room.height;
+    if (count <= 0 || (most <= width && Inside(x, static_cast<int>(most), room) == x)) {
+        DrawLabel(dc, x, y, text, count);
+        return;
+    }
+    Ruler ruler = {nullptr, nullptr, nullptr, 0};
+    const int extent = OpenRuler(&ruler) ? Measure(ruler, text, count) : -1;
+    if (extent < 0) {
+        Fail();
+    } else if (extent <= width) {
+        DrawLabel(dc, Inside(x, extent, room), y, text, count);
+    } else {
+        DrawSmaller(dc, x, y, text, count, width, &ruler);
+    }
+    CloseRuler(&ruler);
+}
