@@ -24,10 +24,12 @@ if(NOT WIN32)
 endif()
 if(WIN32)
     # What a product that ships the DLLs passes on (the licence and the third parties' notices),
-    # and what a Windows developer starts from: the bindings and the printing example.
+    # and what a Windows developer starts from: the bindings, the printing example and the 600 dpi
+    # GS1 DataMatrix.
     install(FILES LICENSE NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
     install(DIRECTORY bindings DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
-    install(FILES examples/print.c DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT development)
+    install(FILES examples/print.c examples/datamatrix600.c DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+        COMPONENT development)
 endif()
 install(FILES include/linora.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linora COMPONENT development)
 if(NOT WIN32)

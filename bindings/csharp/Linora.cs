@@ -1,4 +1,4 @@
-// C# binding of the linora barcode DLLs: all eight exports, reached by ordinal in the DLL of the
+// C# binding of the linora barcode DLLs: all nine exports, reached by ordinal in the DLL of the
 // process's word size (linora32.dll or linora64.dll), so one "Any CPU" assembly serves both.
 // Texts go to the library and come back in code page 1252; file names in the system's ANSI code
 // page, as the DLL's file calls read them.
@@ -21,6 +21,32 @@ namespace Linora
             Top = top;
             Right = right;
             Bottom = bottom;
+        }
+    }
+
+    /// <summary>What BarCodeInfo tells of a text (the C header's BAR_CODE_INFO): sizes in units of
+    /// the symbology's grid (half modules of ITF-14), the least rectangle in logical units, the
+    /// reason for a refused text in UTF-8 and in code page 1252.</summary>
+    [StructLayout(LayoutKind.Sequential)]
+    public struct BAR_CODE_INFO
+    {
+        public uint cbSize;
+        public int code, columns, rows, unitsPerModule;
+        public int quietLeft, quietRight, quietTop, quietBottom;
+        public int leastWidth, leastHeight;
+        [MarshalAs(UnmanagedType.ByValArray, SizeConst = 256)]
+        public byte[] reason;
+        [MarshalAs(UnmanagedType.ByValArray, SizeConst = 256)]
+        public byte[] reasonAnsi;
+
+        /// <summary>The reason as .NET text ("" when the symbol is drawn).</summary>
+        public string Reason
+        {
+            get
+            {
+                int length = reason == null ? 0 : Array.IndexOf(reason, (byte)0);
+                return reason == null ? "" : Encoding.UTF8.GetString(reason, 0, length < 0 ? reason.Length : length);
+            }
         }
     }
 
@@ -126,6 +152,8 @@ namespace Linora
         delegate int ToHdcFn(IntPtr dc, byte[] text, ref RECT rect, IntPtr font, int code);
         [UnmanagedFunctionPointer(CallingConvention.StdCall)]
         delegate int ToClipboardFn(byte[] text, IntPtr font, int xExt, int yExt, int code);
+        [UnmanagedFunctionPointer(CallingConvention.StdCall)]
+        delegate int InfoFn(byte[] text, IntPtr font, int code, int unit, ref BAR_CODE_INFO info);
 
         [DllImport("kernel32", SetLastError = true, CharSet = CharSet.Unicode)]
         static extern IntPtr LoadLibraryW(string file);
@@ -144,6 +172,7 @@ namespace Linora
         static readonly ConvertFn eanFromIsbn = Export<ConvertFn>(15);
         static readonly ToHdcFn toHdc = Export<ToHdcFn>(16);
         static readonly ToClipboardFn toClipboard = Export<ToClipboardFn>(17);
+        static readonly InfoFn info = Export<InfoFn>(18);
 
         static IntPtr Load()
         {
@@ -262,6 +291,25 @@ namespace Linora
             try
             {
                 return toHdc(dc, Cp1252.Bytes(text), ref rect, f, code);
+            }
+            finally
+            {
+                Free(f);
+            }
+        }
+
+        /// <summary>The symbol's grid, quiet zones and least rectangle at unit logical units a unit of
+        /// the grid, or why no symbol is drawn; 1 when one is. A null text is refused with its
+        /// reason, as by the library.</summary>
+        public static int CodeInfo(string text, int code, int unit, out BAR_CODE_INFO result,
+                                   LOGFONTA? font = null, bool noLabel = false)
+        {
+            result = new BAR_CODE_INFO { cbSize = (uint)Marshal.SizeOf(typeof(BAR_CODE_INFO)),
+                                         reason = new byte[256], reasonAnsi = new byte[256] };
+            IntPtr f = FontOf(font, noLabel);
+            try
+            {
+                return info(Cp1252.Bytes(text), f, code, unit, ref result);
             }
             finally
             {

@@ -1,4 +1,4 @@
-{ Delphi binding of the linora barcode DLLs: all eight exports by ordinal (stdcall on x86; x64 has
+{ Delphi binding of the linora barcode DLLs: all nine exports by ordinal (stdcall on x86; x64 has
   one convention), from linora32.dll or linora64.dll as the program is compiled. Texts are
   AnsiStrings in code page 1252; BarCodeName's result is the library's own string: never free it. }
 { SPDX-License-Identifier: Apache-2.0 }
@@ -37,6 +37,19 @@ const
   BAR_OUT_FILE_ERROR = 2;
   BAR_OUT_NO_RESOURCE = 3;
 
+type
+  { What BarCodeInfo tells of a text (linora.h's BAR_CODE_INFO): set cbSize to SizeOf(TBarCodeInfo). }
+  TBarCodeInfo = record
+    cbSize: UINT;
+    Code, Columns, Rows, UnitsPerModule: Integer;
+    QuietLeft, QuietRight, QuietTop, QuietBottom: Integer;
+    LeastWidth, LeastHeight: Integer;
+    Reason: array[0..255] of AnsiChar;     { UTF-8 }
+    ReasonAnsi: array[0..255] of AnsiChar; { code page 1252 }
+  end;
+  PBarCodeInfo = ^TBarCodeInfo;
+
+const
   { Passed as the font: no label. nil gives the default label. }
   BAR_NO_LABEL = PLogFontA(1);
 
@@ -50,6 +63,7 @@ function BarIsbnFromEan(IsbnOut, Ean: PAnsiChar): Integer; stdcall;
 function BarEanFromIsbn(EanOut, Isbn: PAnsiChar): Integer; stdcall;
 function Bar2Hdc(DC: HDC; Text: PAnsiChar; Rect: PRect; Font: PLogFontA; Code: Integer): Integer; stdcall;
 function BarToClipboard(Text: PAnsiChar; Font: PLogFontA; XExt, YExt, Code: Integer): Integer; stdcall;
+function BarCodeInfo(Text: PAnsiChar; Font: PLogFontA; Code, AUnit: Integer; Info: PBarCodeInfo): Integer; stdcall;
 
 implementation
 
@@ -61,5 +75,6 @@ function BarIsbnFromEan; external LinoraDll index 14;
 function BarEanFromIsbn; external LinoraDll index 15;
 function Bar2Hdc; external LinoraDll index 16;
 function BarToClipboard; external LinoraDll index 17;
+function BarCodeInfo; external LinoraDll index 18;
 
 end.

@@ -1,5 +1,5 @@
 Attribute VB_Name = "Linora"
-' VBA binding of the linora barcode DLLs (Office 2010 and later, 32- and 64-bit): all eight exports
+' VBA binding of the linora barcode DLLs (Office 2010 and later, 32- and 64-bit): all nine exports
 ' by ordinal, from the DLL of Office's word size. Office looks for a DLL in its own folders and the
 ' PATH, not beside the workbook: call LinoraLoad ThisWorkbook.Path once before the first barcode.
 ' Texts and file names go out in the system's ANSI code page (1252 on Western systems), as VBA
@@ -55,6 +55,23 @@ Public Type LOGFONTA
     lfFaceName(0 To 31) As Byte
 End Type
 
+' What BarCodeInfo tells of a text (linora.h's BAR_CODE_INFO): set cbSize to LenB of the record.
+Public Type BAR_CODE_INFO
+    cbSize As Long
+    code As Long
+    columns As Long
+    rows As Long
+    unitsPerModule As Long
+    quietLeft As Long
+    quietRight As Long
+    quietTop As Long
+    quietBottom As Long
+    leastWidth As Long
+    leastHeight As Long
+    reason(0 To 255) As Byte
+    reasonAnsi(0 To 255) As Byte
+End Type
+
 #If Win64 Then
 Private Declare PtrSafe Function BarToWmf Lib "linora64.dll" Alias "#1" (ByVal path As String, ByVal text As String, _
     ByVal font As LongPtr, ByVal width As Long, ByVal height As Long, ByVal code As Long) As Long
@@ -71,6 +88,8 @@ Private Declare PtrSafe Function Bar2Hdc Lib "linora64.dll" Alias "#16" (ByVal d
     ByRef rect As RECT, ByVal font As LongPtr, ByVal code As Long) As Long
 Private Declare PtrSafe Function BarToClipboard Lib "linora64.dll" Alias "#17" (ByVal text As String, _
     ByVal font As LongPtr, ByVal xExt As Long, ByVal yExt As Long, ByVal code As Long) As Long
+Public Declare PtrSafe Function BarCodeInfo Lib "linora64.dll" Alias "#18" (ByVal text As String, _
+    ByVal font As LongPtr, ByVal code As Long, ByVal unit As Long, ByRef info As BAR_CODE_INFO) As Long
 Private Const LinoraDll As String = "linora64.dll"
 #Else
 Private Declare PtrSafe Function BarToWmf Lib "linora32.dll" Alias "#1" (ByVal path As String, ByVal text As String, _
@@ -88,6 +107,8 @@ Private Declare PtrSafe Function Bar2Hdc Lib "linora32.dll" Alias "#16" (ByVal d
     ByRef rect As RECT, ByVal font As LongPtr, ByVal code As Long) As Long
 Private Declare PtrSafe Function BarToClipboard Lib "linora32.dll" Alias "#17" (ByVal text As String, _
     ByVal font As LongPtr, ByVal xExt As Long, ByVal yExt As Long, ByVal code As Long) As Long
+Public Declare PtrSafe Function BarCodeInfo Lib "linora32.dll" Alias "#18" (ByVal text As String, _
+    ByVal font As LongPtr, ByVal code As Long, ByVal unit As Long, ByRef info As BAR_CODE_INFO) As Long
 Private Const LinoraDll As String = "linora32.dll"
 #End If
 

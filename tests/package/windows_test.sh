@@ -39,7 +39,7 @@ install)
     ;;
 installed_files)
     for file in "${shipped[@]}" "lib/lib$dll.dll.a" "lib/$dll.lib" "lib/$dll.def" include/linora/linora.h \
-        share/doc/linora/LICENSE share/doc/linora/NOTICE share/doc/linora/examples/print.c \
+        share/doc/linora/LICENSE share/doc/linora/NOTICE share/doc/linora/examples/print.c share/doc/linora/examples/datamatrix600.c \
         share/doc/linora/bindings/csharp/Linora.cs share/doc/linora/bindings/vba/Linora.bas \
         share/doc/linora/bindings/delphi/Linora.pas; do
         [ -f "$prefix/$file" ] || fail "$file not installed"
@@ -223,6 +223,24 @@ run)
     typed=$("$@" "$prefix/bin/linora.exe" type 4006381333931 2>&1) || fail "linora.exe type failed (exit $?): $typed"
     [ "${typed%$'\r'}" = "2 EAN-13" ] || fail "linora.exe type printed $typed"
     echo "C programs use the installed $dll.dll through both import libraries; linora.exe runs"
+    ;;
+datamatrix)
+    # The GS1 DataMatrix example, built with what the installed pkg-config file says, sizes its
+    # 600 dpi bitmap from BarCodeInfo; zxing-cpp reads the saved BMP as it is, no border added.
+    # The reader comes first, then the emulator.
+    zxing=$1
+    shift
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    flags=$(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags --libs linora) || fail "no pkg-config file"
+    # shellcheck disable=SC2086 # the flags are separate arguments
+    "$cc" -std=c89 -pedantic -Wall -Wextra -Werror -o "$work/datamatrix600.exe" \
+        "$prefix/share/doc/linora/examples/datamatrix600.c" $flags -lgdi32 || fail "the example does not build"
+    cp "$prefix/bin/$dll.dll" "$work/"
+    (cd "$work" && "$@" datamatrix600.exe pack.bmp) || fail "datamatrix600.exe failed"
+    read=$("$zxing" "$work/pack.bmp")
+    [ "${read//$'\x1d'/}" = 01095011015300031726123110ABC12321XYZ0001 ] || fail "zxing-cpp reads '$read'"
+    echo "datamatrix600.exe: a GS1 DataMatrix of 12 dots a module at 600 dpi that zxing-cpp reads"
     ;;
 *)
     fail "unknown check"
