@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -29,6 +30,28 @@ TEST(OutputReaders, BmpFilesOfEverySymbologyDecode)
             ASSERT_FALSE(pixels.empty());
             EXPECT_EQ(probe::ReadBarcode(pixels, c.zxingFormat), c.zxing);
             EXPECT_EQ(probe::ReadWithZbar(pixels, false), c.zbar);
+        }
+    }
+}
+
+// The symbologies beyond the nine hold their quiet zones in the file: read as it is, no border
+// added, in a picture just large enough and in a larger one.
+TEST(OutputReaders, PicturesOfTheNewSymbologiesReadWithoutABorder)
+{
+    for (const probe::Sample& c : probe::SamplesIn(probe::FileSamples)) {
+        if (c.code < BAR_CODE128) {
+            continue;
+        }
+        const bool square = c.code >= BAR_QR;
+        const int least = 2 * (c.units + c.left + c.right);
+        for (const int width : {least, 3 * least}) {
+            SCOPED_TRACE(testing::Message() << c.text << " " << width);
+            const int height = square ? width + width / 4 : std::max(width / 4, 60);
+            std::string path = probe::TempPath("unbordered.bmp");
+            ASSERT_EQ(BarToBmp(path.c_str(), c.text, nullptr, width, height, 2540, 2540, c.code), BAR_OUT_OK);
+            std::vector<std::string> pixels = probe::BmpPixels(probe::ReadBytes(path));
+            std::remove(path.c_str());
+            EXPECT_EQ(probe::ReadBarcode(pixels, c.zxingFormat, 0), c.zxing);
         }
     }
 }
