@@ -21,4 +21,14 @@ extern const SymbologyName SymbologyNameTable[18];
 // memory work: 0 also when that memory cannot be had, which work then records.
 int SymbolKind(const char* text, int code, SymbolWork* work);
 
+// Why Bar2Hdc draws no symbol of text as the single symbology code, in English: code page 1252
+// (the text's own characters quoted as they are), into reason of size bytes with its terminator,
+// cut short where it does not fit; returns its length, 0 when Bar2Hdc draws the symbol.
+// The length is the whole reason's, also where it is cut, so that a caller can size its buffer.
+int SymbolRefusal(const char* text, int code, char* reason, int size);
+
+// The same reason in UTF-8, the code page's characters by the platform's table of it, cut only
+// between whole characters; its length is in bytes.
+int SymbolRefusalUtf8(const char* text, int code, char* reason, int size);
+
 #endif
