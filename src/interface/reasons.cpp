@@ -317,9 +317,7 @@ void ExplainSet(Words* words, int code, const char* text)
         AddWords(words, SymbolName(kind));
         return AddWords(words, " of them takes the text");
     }
-    AddWords(words, "no symbology of code ");
-    AddNumber(words, code);
-    AddWords(words, " takes the text");
+    AddWritten(words, SymbolSetWords(code, WordsRest(words), WordsRoom(words)));
 }
 
 // The reason of a single code for a text of at least one character.

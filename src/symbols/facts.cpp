@@ -416,6 +416,15 @@ int SymbolTooManyWords(int code, int length, char* buffer, int size)
     return words.length;
 }
 
+int SymbolSetWords(int code, char* buffer, int size)
+{
+    Words words = WordsInto(buffer, size);
+    AddWords(&words, "no symbology of code ");
+    AddNumber(&words, code);
+    AddWords(&words, " takes the text");
+    return words.length;
+}
+
 int SymbolTooLongWords(int code, const SymbolChoices& choices, char* buffer, int size)
 {
     Words words = WordsInto(buffer, size);

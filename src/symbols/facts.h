@@ -100,6 +100,10 @@ int SymbolCharacterWords(int code, char c, int at, char* buffer, int size);
 // holds at most 69", the most being SymbolCopyLength(code).
 int SymbolTooManyWords(int code, int length, char* buffer, int size);
 
+// Why Bar2Hdc draws no symbol of a text under code, a set of codes or none: "no symbology of code
+// 3 takes the text".
+int SymbolSetWords(int code, char* buffer, int size);
+
 // Why no 2D symbol of code with choices holds a text: "the text does not fit version 40 at error
 // correction M", "... 144 x 144, the largest symbol"; 0 for a code that is not 2D.
 int SymbolTooLongWords(int code, const SymbolChoices& choices, char* buffer, int size);

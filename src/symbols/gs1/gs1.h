@@ -171,6 +171,10 @@ int Gs1Shown(const Gs1Message& message, char* shown, int size);
 // for Gs1Fine.
 int Gs1ProblemWords(const char* text, const Gs1Reading& reading, const char* name, char* buffer, int size);
 
+// The data of element string k of text as written, its escapes undone, into buffer as
+// Gs1ProblemWords writes.
+int Gs1WrittenData(const char* text, int k, char* buffer, int size);
+
 // Why element strings of dataLength data characters (Gs1DataLength) make no GS1-128 symbol, in
 // English, into buffer as Gs1ProblemWords writes.
 int Gs1_128TooLongWords(int dataLength, char* buffer, int size);

@@ -299,6 +299,13 @@ int Gs1ProblemWords(const char* text, const Gs1Reading& reading, const char* nam
     return words.length;
 }
 
+int Gs1WrittenData(const char* text, int k, char* buffer, int size)
+{
+    Words words = WordsInto(buffer, size);
+    AddData(&words, text, ElementAt(text, k));
+    return words.length;
+}
+
 int Gs1_128TooLongWords(int dataLength, char* buffer, int size)
 {
     Words words = WordsInto(buffer, size);
