@@ -291,8 +291,8 @@ void ExplainGs1(Words* words, int code, const char* text, SymbolWork* work)
         return AddWords(words, "the library has not the memory to read the element strings");
     }
     if (Gs1Read(text, message, &reading) != Gs1Fine) {
-        return AddWritten(words,
-                          Gs1ProblemWords(text, reading, SymbolName(code), WordsRest(words), WordsRoom(words)));
+        return AddWritten(
+            words, Gs1ProblemWords(text, reading, SymbolName(code), WordsRest(words), WordsRoom(words)));
     }
     const int data = Gs1DataLength(*message);
     if (code == BAR_GS1_128 && data > Gs1_128MostData) {
@@ -342,7 +342,8 @@ void ExplainSingle(Words* words, int code, const char* text, SymbolWork* work)
     case BAR_DATAMATRIX:
         AddWords(words, SymbolName(code));
         AddWords(words, ": ");
-        return AddWritten(words, SymbolTooLongWords(code, LibraryChoices, WordsRest(words), WordsRoom(words)));
+        return AddWritten(words,
+                          SymbolTooLongWords(code, LibraryChoices, WordsRest(words), WordsRoom(words)));
     default:
         return ExplainDigits(words, code, text);
     }
@@ -385,7 +386,8 @@ int SymbolRefusalUtf8(const char* text, int code, char* reason, int size)
     Words words = WordsInto(reason, size);
     const int length = SymbolRefusal(text, code, nullptr, 0);
     SymbolWork work = NoSymbolWork;
-    auto* page = length > 0 ? static_cast<char*>(SymbolWorkArea(&work, static_cast<size_t>(length) + 1)) : nullptr;
+    auto* page =
+        length > 0 ? static_cast<char*>(SymbolWorkArea(&work, static_cast<size_t>(length) + 1)) : nullptr;
     if (page != nullptr) {
         SymbolRefusal(text, code, page, length + 1);
     }

@@ -105,6 +105,7 @@ constexpr Named Names[] = {
     {BAR_DATAMATRIX,     "Data Matrix",        ""},
     {BAR_GS1_DATAMATRIX, "GS1 DataMatrix",     ""},
 };
+
 // clang-format on
 
 const Named* NamedOf(int code)
@@ -120,8 +121,8 @@ const Named* NamedOf(int code)
 // The symbologies whose texts are digits only.
 bool TakesDigits(int code)
 {
-    return code == BAR_EAN13 || code == BAR_EAN8 || code == BAR_UPC12 || code == BAR_EAN5 || code == BAR_EAN2 ||
-           code == BAR_2OF5 || code == BAR_ITF14;
+    return code == BAR_EAN13 || code == BAR_EAN8 || code == BAR_UPC12 || code == BAR_EAN5 ||
+           code == BAR_EAN2 || code == BAR_2OF5 || code == BAR_ITF14;
 }
 
 // The symbols with the ISBN heading above them.
@@ -399,9 +400,10 @@ int SymbolCharacterWords(int code, char c, int at, char* buffer, int size)
         AddWords(&words, " at character ");
         AddNumber(&words, at);
     }
-    AddWords(&words, code == BAR_3OF9 ? " is no Code 39 character (digits, upper-case letters, space and - . $ / + %)"
-                     : at > 0         ? " is not one"
-                                      : "");
+    AddWords(&words, code == BAR_3OF9
+                         ? " is no Code 39 character (digits, upper-case letters, space and - . $ / + %)"
+                     : at > 0 ? " is not one"
+                              : "");
     return words.length;
 }
 

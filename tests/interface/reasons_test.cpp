@@ -92,16 +92,23 @@ TEST(SymbolRefusal, NamesTheFaultAndWhereItIs)
 
 TEST(SymbolRefusal, GivesNoReasonForWhatBar2HdcDraws)
 {
-    const char* const drawn[][2] = {{"4006381333931", "2"},       {"400638133393", "2"},
-                                    {"96385074", "4"},            {"03600029145", "8"},
-                                    {"3-16-148410-X", "1"},       {"A40156B", "128"},
-                                    {"", "256"},                  {"15400141288763", "2048"},
-                                    {"978-3-16-148410-0", "4096"}, {"(01)09501101530003", "1024"},
-                                    {"(01)09501101530003", "32768"}, {"x", "16384"}};
-    for (const auto& d : drawn) {
-        SCOPED_TRACE(d[0]);
+    struct Drawn {
+        int code;
+        const char* text;
+    };
+
+    constexpr Drawn drawn[] = {
+  // clang-format off
+        {2,     "4006381333931"},      {2,    "400638133393"},      {4,     "96385074"},
+        {8,     "03600029145"},        {1,    "3-16-148410-X"},     {128,   "A40156B"},
+        {256,   ""},                   {2048, "15400141288763"},    {4096,  "978-3-16-148410-0"},
+        {1024,  "(01)09501101530003"}, {32768, "(01)09501101530003"}, {16384, "x"},
+  // clang-format on
+    };
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(d.text);
         char reason[8] = "#######";
-        EXPECT_EQ(SymbolRefusal(d[0], std::atoi(d[1]), reason, sizeof reason), 0);
+        EXPECT_EQ(SymbolRefusal(d.text, d.code, reason, sizeof reason), 0);
         EXPECT_STREQ(reason, "");
     }
 }
@@ -112,9 +119,11 @@ TEST(SymbolRefusal, GivesNoReasonForWhatBar2HdcDraws)
 TEST(SymbolRefusal, SaysWhenATextIsTooLong)
 {
     const std::string ones70(70, '1'), letters70(70, 'A');
-    EXPECT_EQ(Reason(ones70.c_str(), BAR_2OF5), "Interleaved 2 of 5: 70 characters, and a symbol holds at most 69");
+    EXPECT_EQ(Reason(ones70.c_str(), BAR_2OF5),
+              "Interleaved 2 of 5: 70 characters, and a symbol holds at most 69");
     EXPECT_EQ(Reason(letters70.c_str(), BAR_3OF9), "Code 39: 70 characters, and a symbol holds at most 69");
-    EXPECT_EQ(Reason(letters70.c_str(), BAR_CODE128), "Code 128: 70 characters, and a symbol holds at most 69");
+    EXPECT_EQ(Reason(letters70.c_str(), BAR_CODE128),
+              "Code 128: 70 characters, and a symbol holds at most 69");
     EXPECT_EQ(Reason(std::string(5596, '7').c_str(), BAR_QR), "");
     EXPECT_EQ(Reason(std::string(5597, '7').c_str(), BAR_QR),
               "QR Code: the text does not fit version 40 at error correction M");
@@ -148,8 +157,9 @@ TEST(SymbolRefusal, CutsTheReasonToTheBuffer)
 TEST(SymbolRefusalUtf8, WritesWholeUtf8Characters)
 {
     const char* text = "(10)AB\xE9";
-    const std::string whole = "(10) AB\xC3\xA9 at character 7: the byte 0xE9 is not among GS1's 82 characters "
-                              "(letters, digits and ! \" % & ' ( ) * + , - . / : ; < = > ? _)";
+    const std::string whole =
+        "(10) AB\xC3\xA9 at character 7: the byte 0xE9 is not among GS1's 82 characters "
+        "(letters, digits and ! \" % & ' ( ) * + , - . / : ; < = > ? _)";
     char reason[200];
     EXPECT_EQ(SymbolRefusalUtf8(text, BAR_GS1_128, reason, sizeof reason), static_cast<int>(whole.size()));
     EXPECT_EQ(std::string(reason), whole);
@@ -166,9 +176,9 @@ TEST(SymbolRefusalUtf8, WritesWholeUtf8Characters)
 }
 
 // Every code the texts may be given with: the single codes, sets, none, unknown bits.
-constexpr int CODES[] = {1,    2,     4,     8,     16,    32,     64,     128, 256, 512, 1024, 2048,
-                         4096, 8192,  16384, 32768, 65536, 0,      -1,     3,   -2,  6,   768, 0x30000,
-                         2 | 0x20000, 131072, 1536};
+constexpr int CODES[] = {1,   2,    4,    8,    16,   32,      64,          128,    256,
+                         512, 1024, 2048, 4096, 8192, 16384,   32768,       65536,  0,
+                         -1,  3,    -2,   6,    768,  0x30000, 2 | 0x20000, 131072, 1536};
 
 // A reason exactly where SymbolTakes refuses, over the table's texts and random ones made of
 // pieces of every symbology's texts.
@@ -178,9 +188,30 @@ TEST(SymbolRefusal, RefusesExactlyWhatSymbolTakesRefuses)
     for (const ReasonCase& c : CASES) {
         texts.push_back(c.text);
     }
-    const char* const pieces[] = {"(01)", "(10)", "(17)", "(21)", "(00)", "0",  "1", "9",  "978", "A",
-                                  "a",    "B",    "-",    "x",    "X",    "\\(", "(", ")", "\xE9", " ",
-                                  "+",    "$",    "4006381333931", "09501101530003"};
+    const char* const pieces[] = {"(01)",
+                                  "(10)",
+                                  "(17)",
+                                  "(21)",
+                                  "(00)",
+                                  "0",
+                                  "1",
+                                  "9",
+                                  "978",
+                                  "A",
+                                  "a",
+                                  "B",
+                                  "-",
+                                  "x",
+                                  "X",
+                                  "\\(",
+                                  "(",
+                                  ")",
+                                  "\xE9",
+                                  " ",
+                                  "+",
+                                  "$",
+                                  "4006381333931",
+                                  "09501101530003"};
     std::mt19937 random(1252);
     for (int k = 0; k < 1500; ++k) {
         std::string text;

@@ -250,8 +250,8 @@ std::string TextProblem(int code, const std::string& text)
         }
     }
     if (code == BAR_2OF5) {
-        return AllDigits(text) ? SymbolTakesWords(code) + ("; " + text + " has ") + std::to_string(text.size()) +
-                                     " (put a 0 before them)"
+        return AllDigits(text) ? SymbolTakesWords(code) + ("; " + text + " has ") +
+                                     std::to_string(text.size()) + " (put a 0 before them)"
                                : LibraryWords([&](char* buffer, int size) {
                                      return SymbolCharacterWords(code, 0, 0, buffer, size);
                                  });
@@ -346,8 +346,9 @@ std::string ExplicitMain(const std::string& text, int code, const std::string& k
     if (parts->kind != 0 && SymbolTakes(parts->kind, text.c_str())) {
         return "";
     }
-    return IsSingle(code) ? TextProblem(code, text)
-                          : LibraryWords([&](char* buffer, int size) { return SymbolSetWords(code, buffer, size); });
+    return IsSingle(code)
+               ? TextProblem(code, text)
+               : LibraryWords([&](char* buffer, int size) { return SymbolSetWords(code, buffer, size); });
 }
 
 // Whether the symbology of code, or auto's of text, has '+' among its characters.

@@ -1,9 +1,9 @@
 // What is wrong with element strings, in English: the words of every problem Gs1Read reports and
 // of GS1-128's limit, written into a caller's buffer.
 // SPDX-License-Identifier: Apache-2.0
-#include "symbols/gs1/gs1.h"
-
 #include "symbols/words.h"
+
+#include "symbols/gs1/gs1.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ const char* const RuleWords[] = {
     "not a North American coupon code (its fields and their length indicators)",
     "not a positive offer file coupon (format, funder, offer code, serial number)",
 };
-static_assert(sizeof RuleWords / sizeof RuleWords[0] == Gs1CheckCouponOffer + 1, "words for every content rule");
+static_assert(sizeof RuleWords / sizeof RuleWords[0] == Gs1CheckCouponOffer + 1,
+              "words for every content rule");
 
 // Where element string k of a text is written: its "(", its AI as written (to its ")", or at most
 // four characters where none closes it) and where its data begins (-1 for none).
@@ -256,45 +257,57 @@ void AddWhere(Words* words, const char* text, const Gs1Reading& reading, const W
 
 } // namespace
 
+namespace {
+
+// The problems of the text's form, which no field's words give: no AI, a bad or unknown one, too
+// many element strings or characters. false for the others.
+bool AddFormProblem(Words* words, const char* text, const Gs1Reading& reading, const char* name)
+{
+    switch (reading.problem) {
+    case Gs1NoAi:
+        AddWords(words, name);
+        AddWords(words, " takes element strings, each AI in parentheses before its data, as "
+                        "(01)09501101530003(10)ABC123 (a \"(\" in data is written \\()");
+        return true;
+    case Gs1BadAi:
+        AddWords(words, "element string ");
+        AddNumber(words, reading.element + 1);
+        AddWords(words, " at character ");
+        AddNumber(words, reading.textAt + 1);
+        AddWords(words, ": an AI is 2 to 4 digits in parentheses");
+        return true;
+    case Gs1UnknownAi:
+        AddAi(words, text, ElementAt(text, reading.element));
+        AddWords(words, " at character ");
+        AddNumber(words, reading.textAt + 1);
+        AddWords(words, ": GS1 has no such AI");
+        return true;
+    case Gs1TooManyElements:
+    case Gs1TextTooLong:
+        AddWords(words, "more than ");
+        AddNumber(words, reading.problem == Gs1TextTooLong ? Gs1MostText : Gs1MostElements);
+        AddWords(words,
+                 reading.problem == Gs1TextTooLong ? " characters of element strings" : " element strings");
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 int Gs1ProblemWords(const char* text, const Gs1Reading& reading, const char* name, char* buffer, int size)
 {
     Words words = WordsInto(buffer, size);
+    if (reading.problem == Gs1Fine || AddFormProblem(&words, text, reading, name)) {
+        return words.length;
+    }
     const Written element = ElementAt(text, reading.element);
-    switch (reading.problem) {
-    case Gs1Fine:
-        break;
-    case Gs1NoAi:
-        AddWords(&words, name);
-        AddWords(&words, " takes element strings, each AI in parentheses before its data, as "
-                         "(01)09501101530003(10)ABC123 (a \"(\" in data is written \\()");
-        break;
-    case Gs1BadAi:
-        AddWords(&words, "element string ");
-        AddNumber(&words, reading.element + 1);
-        AddWords(&words, " at character ");
-        AddNumber(&words, reading.textAt + 1);
-        AddWords(&words, ": an AI is 2 to 4 digits in parentheses");
-        break;
-    case Gs1UnknownAi:
-        AddAi(&words, text, element);
-        AddWords(&words, " at character ");
-        AddNumber(&words, reading.textAt + 1);
-        AddWords(&words, ": GS1 has no such AI");
-        break;
-    case Gs1TooManyElements:
-        AddWords(&words, "more than ");
-        AddNumber(&words, Gs1MostElements);
-        AddWords(&words, " element strings");
-        break;
-    case Gs1TextTooLong:
-        AddWords(&words, "more than ");
-        AddNumber(&words, Gs1MostText);
-        AddWords(&words, " characters of element strings");
-        break;
-    default:
-        AddWhere(&words, text, reading, element);
-        reading.problem >= Gs1Repeated ? AddPairProblem(&words, text, reading, element)
-                                       : AddFieldProblem(&words, text, reading, element);
+    AddWhere(&words, text, reading, element);
+    if (reading.problem >= Gs1Repeated) {
+        AddPairProblem(&words, text, reading, element);
+    } else {
+        AddFieldProblem(&words, text, reading, element);
     }
     return words.length;
 }
