@@ -5,6 +5,7 @@
 
 #include "checks/checks.h"
 #include "interface/interface.h"
+#include "symbols/book/book.h"
 #include "symbols/facts.h"
 #include "symbols/gs1/gs1.h"
 #include "symbols/matrix.h"
@@ -13,15 +14,9 @@
 
 namespace {
 
-// The characters the text validators judge of the nine symbologies (BarCodeTyp's copy).
-constexpr int JudgedCharacters = 18;
-
 // The most characters of a Codabar text: beyond the 18 judged the stop letter that ends them would
 // stand inside the text, where none may.
-constexpr int CodabarMostCharacters = JudgedCharacters;
-
-// The most characters an ISBN symbol's heading holds after its "ISBN ".
-constexpr int IsbnHeadingCharacters = 22;
+constexpr int CodabarMostCharacters = SymbolJudgedCharacters;
 
 bool IsDigit(char c)
 {
@@ -78,18 +73,21 @@ void AddCheck(Words* words, int code, const char* number)
     AddWritten(words, SymbolCheckWords(code, number, WordsRest(words), WordsRoom(words)));
 }
 
-// The lengths a symbology of digits takes, with its check digit where it ends in one (checked: the
-// length of a text whose last digit is its check digit, else 0).
-bool DigitsLength(int code, int n, int* checked)
+// The length of a text of digits of code that ends in its check digit, 0 for none.
+int CheckedLength(int code)
 {
-    *checked = 0;
+    return code == BAR_EAN13 ? 13 : code == BAR_EAN8 ? 8 : code == BAR_ITF14 ? 14 : 0;
+}
+
+// Whether a symbology of digits takes n of them.
+bool DigitsLength(int code, int n)
+{
     switch (code) {
     case BAR_EAN13:
-        return n == 12 || (*checked = 13, n == 13);
     case BAR_EAN8:
-        return n == 7 || (*checked = 8, n == 8);
+        return n == CheckedLength(code) || n == CheckedLength(code) - 1; // the library adds the check
     case BAR_ITF14:
-        return *checked = 14, n == 14;
+        return n == CheckedLength(code);
     case BAR_UPC12:
         return n == 11;
     case BAR_EAN5:
@@ -106,14 +104,13 @@ bool DigitsLength(int code, int n, int* checked)
 void ExplainDigits(Words* words, int code, const char* text)
 {
     const int n = lstrlenA(text), bad = FirstNonDigit(text);
-    int checked = 0;
     if (code == BAR_2OF5 && n > SymbolMostCharacters) {
         AddTooMany(words, code, n);
     } else if (bad >= 0) {
         AddCharacter(words, code, text, bad);
-    } else if (!DigitsLength(code, n, &checked)) {
+    } else if (!DigitsLength(code, n)) {
         AddLength(words, code, n);
-    } else if (n == checked) {
+    } else if (n == CheckedLength(code)) {
         AddCheck(words, code, text);
     }
 }
@@ -149,11 +146,11 @@ void ExplainIsbn(Words* words, const char* text)
     char number[11];
     const int n = lstrlenA(text), characters = IsbnCharacters(text, number);
     const int bad = FirstNonDigit(number);
-    if (n > IsbnHeadingCharacters) {
+    if (n > IsbnHeadingTextRoom) {
         AddWords(words, "ISBN: ");
         AddNumber(words, n);
         AddWords(words, " characters, and the symbol's heading holds at most ");
-        AddNumber(words, IsbnHeadingCharacters);
+        AddNumber(words, IsbnHeadingTextRoom);
     } else if (characters != 10) {
         AddRule(words, BAR_ISBN);
         AddWords(words, "the text has ");
@@ -168,18 +165,22 @@ void ExplainIsbn(Words* words, const char* text)
     }
 }
 
+// Whether c is one of the n characters of set.
+bool Among(const char* set, int n, char c)
+{
+    for (int k = 0; k < n; ++k) {
+        if (set[k] == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Codabar: a start letter, characters of the set, a stop letter, at most the 18 judged.
 void ExplainCodabar(Words* words, const char* text)
 {
     const int n = lstrlenA(text);
-    auto among = [](char c, int from, int count) {
-        for (int k = from; k < from + count; ++k) {
-            if (CodabarCharacters[k] == c) {
-                return true;
-            }
-        }
-        return false;
-    };
+    const char* startStop = CodabarCharacters + CodabarStartStopIndex;
     if (n > CodabarMostCharacters) {
         AddWords(words, "Codabar: ");
         AddNumber(words, n);
@@ -195,24 +196,13 @@ void ExplainCodabar(Words* words, const char* text)
     }
     for (int k = 0; k < n; ++k) {
         const bool end = k == 0 || k == n - 1;
-        if (end != among(text[k], CodabarStartStopIndex, 8) || !among(text[k], 0, 24)) {
+        if (end ? !Among(startStop, 8, text[k]) : !Among(CodabarCharacters, CodabarStartStopIndex, text[k])) {
             AddCharacterAt(words, text[k], k);
             return AddWords(words, k == 0       ? " is no start letter"
                                    : k == n - 1 ? " is no stop letter"
                                                 : " is none of the digits and - $ : / . +");
         }
     }
-}
-
-// Whether c is one of the n characters of set.
-bool Among(const char* set, int n, char c)
-{
-    for (int k = 0; k < n; ++k) {
-        if (set[k] == c) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Code 39: its characters, at most the copy's.
@@ -268,10 +258,11 @@ void ExplainIsbn13(Words* words, const char* text)
     while (bad < n && (IsDigit(text[bad]) || text[bad] == '-')) {
         ++bad;
     }
-    if (n > JudgedCharacters) {
+    if (n > SymbolJudgedCharacters) {
         AddWords(words, "ISBN-13: ");
         AddNumber(words, n);
-        return AddWords(words, " characters, and the library takes at most 18");
+        AddWords(words, " characters, and the library takes at most ");
+        return AddNumber(words, SymbolJudgedCharacters);
     }
     if (bad == n) {
         IsbnDigits(text, digits);
