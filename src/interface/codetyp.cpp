@@ -16,7 +16,7 @@ struct TextFacts {
     int allDigits;    // digit test of the whole text
     int length;       // length of the whole text in bytes
     const char* text; // the whole text, which the symbologies beyond the nine judge
-    char copy[20];    // the first 18 characters, which the text validators judge
+    char copy[SymbolJudgedCharacters + 2]; // the first 18 characters, which the text validators judge
     SymbolWork* work; // the call's memory, where those beyond the nine judge it
 };
 
@@ -94,7 +94,7 @@ int SymbolKind(const char* text, int code, SymbolWork* work)
     facts.allDigits = AllDigits(text);
     facts.length = lstrlenA(text);
     facts.text = text;
-    lstrcpynA(facts.copy, text, 19);
+    lstrcpynA(facts.copy, text, SymbolJudgedCharacters + 1);
     facts.work = work;
     if (IsSingleCode(code)) {
         return Accepts(&facts, code) ? code : 0;

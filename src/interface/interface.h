@@ -17,6 +17,9 @@ struct SymbologyName {
 // Display names in lookup order, ended by the pair {0, "Ung\xFCltig"}.
 extern const SymbologyName SymbologyNameTable[18];
 
+// The characters of a text BarCodeTyp's rules of the nine symbologies judge: its first 18.
+constexpr int SymbolJudgedCharacters = 18;
+
 // What BarCodeTyp gives for text and code, the symbologies beyond the nine judging it in the call's
 // memory work: 0 also when that memory cannot be had, which work then records.
 int SymbolKind(const char* text, int code, SymbolWork* work);

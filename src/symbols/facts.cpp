@@ -13,6 +13,7 @@
 #include "symbols/matrix.h"
 #include "symbols/qr/qr.h"
 #include "symbols/width/width.h"
+#include "symbols/words.h"
 #include "symbols/work.h"
 
 namespace {
@@ -74,6 +75,54 @@ const Facts* FactsOf(int code)
         }
     }
     return nullptr;
+}
+
+// Each symbology's name and its rule in English, as reasons word them; GS1's symbols, QR Code and
+// Data Matrix have words of their own for each fault.
+struct Named {
+    int code;
+    const char* name;
+    const char* takes;
+};
+
+// clang-format off
+constexpr Named Names[] = {
+    {BAR_ISBN,           "ISBN",               "an ISBN has ten characters (the last may be X), hyphens allowed between them"},
+    {BAR_EAN13,          "EAN-13",             "EAN-13 takes 13 digits, or 12 without the check digit"},
+    {BAR_EAN8,           "EAN-8",              "EAN-8 takes 8 digits, or 7 without the check digit"},
+    {BAR_UPC12,          "UPC-A",              "UPC-A takes 11 digits, to which the library adds the check digit"},
+    {BAR_EAN5,           "EAN-5",              "EAN-5 takes 5 digits"},
+    {BAR_EAN2,           "EAN-2",              "EAN-2 takes 2 digits"},
+    {BAR_2OF5,           "Interleaved 2 of 5", "Interleaved 2 of 5 takes digits in pairs"},
+    {BAR_CODABAR,        "Codabar",            "Codabar takes a start letter A to D, digits and - $ : / . +, and a stop letter A to D"},
+    {BAR_3OF9,           "Code 39",            "Code 39 takes digits, upper-case letters, space and - . $ / + %"},
+    {BAR_CODE128,        "Code 128",           "Code 128 takes 1 to 69 characters"},
+    {BAR_GS1_128,        "GS1-128",            ""},
+    {BAR_ITF14,          "ITF-14",             "ITF-14 takes 14 digits"},
+    {BAR_ISBN13,         "ISBN-13",            "an ISBN-13 has 13 digits beginning 978 or 979, hyphens allowed between them"},
+    {BAR_QR,             "QR Code",            ""},
+    {BAR_GS1_QR,         "GS1 QR Code",        ""},
+    {BAR_DATAMATRIX,     "Data Matrix",        ""},
+    {BAR_GS1_DATAMATRIX, "GS1 DataMatrix",     ""},
+};
+
+// clang-format on
+
+const Named* NamedOf(int code)
+{
+    for (const Named& entry : Names) {
+        if (entry.code == code) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// The symbologies whose texts are digits only.
+bool TakesDigits(int code)
+{
+    return code == BAR_EAN13 || code == BAR_EAN8 || code == BAR_UPC12 || code == BAR_EAN5 ||
+           code == BAR_EAN2 || code == BAR_2OF5 || code == BAR_ITF14;
 }
 
 // The symbols with the ISBN heading above them.
@@ -179,6 +228,7 @@ char SymbolCheckCharacter(int code, const char* data)
 {
     switch (code) {
     case BAR_EAN13:
+    case BAR_ISBN13:
         return static_cast<char>('0' + Ean13CheckDigit(data));
     case BAR_EAN8:
         return static_cast<char>('0' + Ean8CheckDigit(data));
@@ -292,4 +342,101 @@ bool SymbolAddOnRect(int code, const RECT& rect, const LOGFONTA* font, int addOn
     addOn->bottom = WrapSub(rect.bottom, guards);
     *labelHeight = label;
     return true;
+}
+
+const char* SymbolName(int code)
+{
+    const Named* named = NamedOf(code);
+    return named != nullptr ? named->name : "";
+}
+
+const char* SymbolTakesWords(int code)
+{
+    const Named* named = NamedOf(code);
+    return named != nullptr ? named->takes : "";
+}
+
+int SymbolCheckWords(int code, const char* number, char* buffer, int size)
+{
+    // The data are the number without its last character, copied as the check functions read them.
+    char data[SymbolMostCharacters + 1];
+    const int n = lstrlenA(number);
+    if (n < 1 || n > SymbolMostCharacters) {
+        return 0;
+    }
+    lstrcpynA(data, number, n);
+    const char expected = SymbolCheckCharacter(code, data);
+    if (expected == 0 || expected == number[n - 1]) {
+        return 0;
+    }
+    Words words = WordsInto(buffer, size);
+    AddWords(&words, SymbolName(code));
+    AddByte(&words, ' ');
+    AddWords(&words, number);
+    AddWords(&words, code == BAR_ISBN ? ": check character " : ": check digit ");
+    AddByte(&words, number[n - 1]);
+    AddWords(&words, ", expected ");
+    AddByte(&words, expected);
+    return words.length;
+}
+
+int SymbolCharacterWords(int code, char c, int at, char* buffer, int size)
+{
+    Words words = WordsInto(buffer, size);
+    if (code != BAR_3OF9 && !TakesDigits(code)) {
+        return 0;
+    }
+    if (code != BAR_3OF9) {
+        AddWords(&words, SymbolName(code));
+        AddWords(&words, " takes digits only");
+        AddWords(&words, at > 0 ? "; " : "");
+    }
+    if (code == BAR_3OF9 || at > 0) {
+        AddByte(&words, '\'');
+        AddByte(&words, c);
+        AddByte(&words, '\'');
+    }
+    if (at > 0) {
+        AddWords(&words, " at character ");
+        AddNumber(&words, at);
+    }
+    AddWords(&words, code == BAR_3OF9
+                         ? " is no Code 39 character (digits, upper-case letters, space and - . $ / + %)"
+                     : at > 0 ? " is not one"
+                              : "");
+    return words.length;
+}
+
+int SymbolTooManyWords(int code, int length, char* buffer, int size)
+{
+    Words words = WordsInto(buffer, size);
+    AddWords(&words, SymbolName(code));
+    AddWords(&words, ": ");
+    AddNumber(&words, length);
+    AddWords(&words, " characters, and a symbol holds at most ");
+    AddNumber(&words, SymbolCopyLength(code));
+    return words.length;
+}
+
+int SymbolSetWords(int code, char* buffer, int size)
+{
+    Words words = WordsInto(buffer, size);
+    AddWords(&words, "no symbology of code ");
+    AddNumber(&words, code);
+    AddWords(&words, " takes the text");
+    return words.length;
+}
+
+int SymbolTooLongWords(int code, const SymbolChoices& choices, char* buffer, int size)
+{
+    Words words = WordsInto(buffer, size);
+    if (code == BAR_QR || code == BAR_GS1_QR) {
+        AddWords(&words, "the text does not fit version 40 at error correction ");
+        AddByte(&words, "LMQH"[choices.qrLevel & 3]);
+    } else if (code == BAR_DATAMATRIX || code == BAR_GS1_DATAMATRIX) {
+        AddWords(&words, choices.dmShape == SymbolRectangle
+                             ? "the text does not fit 16 x 48, the largest rectangle"
+                             : "the text does not fit 144 x 144, the largest symbol");
+    }
+    return words.length;
 }

@@ -85,6 +85,36 @@ int SymbolCopyValid(int code, const char* copy);
 // of 13; 0 for any other code.
 char SymbolCheckCharacter(int code, const char* data);
 
+// The symbology's name in English ("EAN-13", "QR Code"), and what it takes in words ("EAN-13 takes
+// 13 digits, or 12 without the check digit"); "" for a code that is no single symbology (and the
+// rule of GS1's symbols, QR and Data Matrix, which their own words give).
+const char* SymbolName(int code);
+const char* SymbolTakesWords(int code);
+
+// The words below go into buffer of size bytes with its terminator, cut short where they do not
+// fit, and return the whole words' length: English, the text's characters quoted as they are.
+
+// Why the check character that ends number (a text of code, its data and its check character) is
+// wrong: "EAN-13 4006381333932: check digit 2, expected 1"; 0 (nothing written) when it is right.
+int SymbolCheckWords(int code, const char* number, char* buffer, int size);
+
+// Why a character c of a text of code is refused, at character at (1 the first; 0 to leave the
+// place out): Code 39's "'a' at character 2 is no Code 39 character (...)", "EAN-13 takes digits
+// only; 'x' at character 2 is not one" for the symbologies of digits; 0 for any other code.
+int SymbolCharacterWords(int code, char c, int at, char* buffer, int size);
+
+// Why a text of length characters is too long for code: "Code 39: 70 characters, and a symbol
+// holds at most 69", the most being SymbolCopyLength(code).
+int SymbolTooManyWords(int code, int length, char* buffer, int size);
+
+// Why Bar2Hdc draws no symbol of a text under code, a set of codes or none: "no symbology of code
+// 3 takes the text".
+int SymbolSetWords(int code, char* buffer, int size);
+
+// Why no 2D symbol of code with choices holds a text: "the text does not fit version 40 at error
+// correction M", "... 144 x 144, the largest symbol"; 0 for a code that is not 2D.
+int SymbolTooLongWords(int code, const SymbolChoices& choices, char* buffer, int size);
+
 // Whether Bar2Hdc draws the symbol in rect turned 90 degrees counter-clockwise: a rectangle
 // taller than wide (a square is not).
 bool SymbolTurned(const RECT& rect);

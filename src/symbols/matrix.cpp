@@ -74,26 +74,38 @@ WCHAR MatrixUnicodeOf(const char* c)
     return wide;
 }
 
+int MatrixUtf8Character(const char* c, uint8_t* bytes)
+{
+    // One to three bytes: the code page's characters all lie below U+10000.
+    const WCHAR wide = MatrixUnicodeOf(c);
+    if (wide < 0x80) {
+        bytes[0] = static_cast<uint8_t>(wide);
+        return 1;
+    }
+    if (wide < 0x800) {
+        bytes[0] = static_cast<uint8_t>(0xC0 | wide >> 6);
+        bytes[1] = static_cast<uint8_t>(0x80 | (wide & 0x3F));
+        return 2;
+    }
+    bytes[0] = static_cast<uint8_t>(0xE0 | wide >> 12);
+    bytes[1] = static_cast<uint8_t>(0x80 | (wide >> 6 & 0x3F));
+    bytes[2] = static_cast<uint8_t>(0x80 | (wide & 0x3F));
+    return 3;
+}
+
 int MatrixUtf8Of(const char* text, uint16_t* bytes, int most, bool* eci)
 {
     int n = 0;
     *eci = false;
     for (const char* c = text; *c != '\0'; ++c) {
-        const WCHAR wide = MatrixUnicodeOf(c);
-        *eci = *eci || wide >= 0x80;
-        const int length = wide < 0x80 ? 1 : wide < 0x800 ? 2 : 3;
+        uint8_t one[3];
+        const int length = MatrixUtf8Character(c, one);
+        *eci = *eci || length > 1;
         if (n + length > most) {
             return -1;
         }
-        if (length == 1) {
-            bytes[n++] = wide;
-        } else if (length == 2) {
-            bytes[n++] = static_cast<uint16_t>(0xC0 | wide >> 6);
-            bytes[n++] = static_cast<uint16_t>(0x80 | (wide & 0x3F));
-        } else {
-            bytes[n++] = static_cast<uint16_t>(0xE0 | wide >> 12);
-            bytes[n++] = static_cast<uint16_t>(0x80 | (wide >> 6 & 0x3F));
-            bytes[n++] = static_cast<uint16_t>(0x80 | (wide & 0x3F));
+        for (int k = 0; k < length; ++k) {
+            bytes[n++] = one[k];
         }
     }
     return n > 0 ? n : -1;

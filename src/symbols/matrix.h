@@ -25,6 +25,10 @@ int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet
 // the code page leaves undefined is its C1 control, as Windows has it.
 WCHAR MatrixUnicodeOf(const char* c);
 
+// The UTF-8 bytes of the code page 1252 character c by the platform's table of the code page, into
+// bytes (room for 3); returns their count.
+int MatrixUtf8Character(const char* c, uint8_t* bytes);
+
 // The UTF-8 bytes of a code page 1252 text by the platform's table of the code page, into bytes,
 // at most most of them (QR's byte mode and Data Matrix take UTF-8 under ECI 26, which phone
 // readers read). Returns the count, or -1 for an empty text or more than most bytes; *eci is

@@ -72,13 +72,8 @@ bool PrintedIsbn10(const std::string& text, std::string* shown, std::string* isb
 // What is wrong with the check character that ends a number of code, or "".
 std::string CheckProblem(int code, const std::string& number)
 {
-    char expected = SymbolCheckCharacter(code, number.substr(0, number.size() - 1).c_str());
-    char given = number.back();
-    if (given == expected) {
-        return "";
-    }
-    return SymbologyName(code) + " " + number + ": check " + (code == BAR_ISBN ? "character " : "digit ") +
-           given + ", expected " + expected;
+    return LibraryWords(
+        [&](char* buffer, int size) { return SymbolCheckWords(code, number.c_str(), buffer, size); });
 }
 
 // The digits a retail symbology takes with their check digit (one fewer: the library adds it, but
@@ -108,23 +103,23 @@ std::string RetailText(int code, const std::string& digits, Parts* parts)
     parts->main = digits;
     if (full == 0) { // an add-on: 5 or 2 digits, no check digit of its own
         size_t need = code == BAR_EAN5 ? 5 : 2;
-        return n == need ? ""
-                         : name + " takes " + std::to_string(need) + " digits; " + digits + " has " +
-                               std::to_string(n);
+        return n == need ? "" : SymbolTakesWords(code) + ("; " + digits + " has ") + std::to_string(n);
     }
     if (n == full) {
         parts->main = code == BAR_UPC12 ? digits.substr(0, full - 1) : digits; // UPC-A: the library adds it
         return CheckProblem(code, digits);
     }
     if (code == BAR_ITF14) { // a GTIN-14's check digit is never computed: 13 digits have two readings
-        return name + " takes 14 digits; " + digits + " has " + std::to_string(n) +
+        return SymbolTakesWords(code) + ("; " + digits + " has ") + std::to_string(n) +
                (n == 13 || n == 12 || n == 8 ? ": " + GtinReadings(digits, "") : "");
     }
     if (n == full - 1) {
         return "";
     }
-    return name + " takes " + std::to_string(full) + " digits, or " + std::to_string(full - 1) +
-           " without the check digit; " + digits + " has " + std::to_string(n);
+    // The library's UPC-A takes 11 digits; the tool's takes them with their check digit too.
+    const std::string takes = code == BAR_UPC12 ? name + " takes 12 digits, or 11 without the check digit"
+                                                : std::string(SymbolTakesWords(code));
+    return takes + "; " + digits + " has " + std::to_string(n);
 }
 
 // Why auto draws no symbol of 11 or 7 digits: a UPC-A or EAN-8 without its check digit, or one
@@ -240,26 +235,29 @@ std::string TextProblem(int code, const std::string& text)
 {
     const std::string name = SymbologyName(code);
     if (text.size() > static_cast<size_t>(SymbolMostCharacters)) {
-        return name + ": " + std::to_string(text.size()) + " characters, and a symbol holds at most " +
-               std::to_string(SymbolMostCharacters);
+        return LibraryWords([&](char* buffer, int size) {
+            return SymbolTooManyWords(code, static_cast<int>(text.size()), buffer, size);
+        });
     }
     if (code == BAR_3OF9) {
         for (char c : text) {
             if (!SymbolTakes(BAR_3OF9, std::string(1, c).c_str())) {
-                return std::string("'") + c +
-                       "' is no Code 39 character (digits, upper-case letters, space and - . $ / + %); "
-                       "--code code128 takes "
-                       "any text";
+                return LibraryWords([&](char* buffer, int size) {
+                           return SymbolCharacterWords(BAR_3OF9, c, 0, buffer, size);
+                       }) +
+                       "; --code code128 takes any text";
             }
         }
     }
     if (code == BAR_2OF5) {
-        return AllDigits(text) ? "Interleaved 2 of 5 takes digits in pairs; " + text + " has " +
+        return AllDigits(text) ? SymbolTakesWords(code) + ("; " + text + " has ") +
                                      std::to_string(text.size()) + " (put a 0 before them)"
-                               : "Interleaved 2 of 5 takes digits only";
+                               : LibraryWords([&](char* buffer, int size) {
+                                     return SymbolCharacterWords(code, 0, 0, buffer, size);
+                                 });
     }
     if (code == BAR_CODABAR) {
-        return "Codabar takes a start letter A to D, digits and - $ : / . +, and a stop letter A to D";
+        return SymbolTakesWords(code);
     }
     return "no requested symbology takes the text";
 }
@@ -333,7 +331,7 @@ std::string ExplicitMain(const std::string& text, int code, const std::string& k
         return PrintedDigits(TrimSpaces(text), &digits) && digits.size() == 13 &&
                        (digits.compare(0, 3, "978") == 0 || digits.compare(0, 3, "979") == 0)
                    ? Isbn13Text(TrimSpaces(text), digits, parts)
-                   : "an ISBN-13 has 13 digits beginning 978 or 979, hyphens allowed between them";
+                   : SymbolTakesWords(BAR_ISBN13);
     }
     if (code == BAR_EAN13 || code == BAR_EAN8 || code == BAR_UPC12 || code == BAR_EAN5 || code == BAR_EAN2 ||
         code == BAR_ITF14) {
@@ -348,8 +346,9 @@ std::string ExplicitMain(const std::string& text, int code, const std::string& k
     if (parts->kind != 0 && SymbolTakes(parts->kind, text.c_str())) {
         return "";
     }
-    return IsSingle(code) ? TextProblem(code, text)
-                          : "no symbology of code " + std::to_string(code) + " takes the text";
+    return IsSingle(code)
+               ? TextProblem(code, text)
+               : LibraryWords([&](char* buffer, int size) { return SymbolSetWords(code, buffer, size); });
 }
 
 // Whether the symbology of code, or auto's of text, has '+' among its characters.

@@ -3,13 +3,13 @@
 #include "names.h"
 
 #include "linora.h"
+#include "symbols/facts.h"
 #include "text.h"
 
 namespace {
 
 struct Symbology {
     int code;
-    const char* name;  // as the symbology is known
     const char* words; // the --code words, the main one first, separated by spaces
     const char* key;   // GS1-128 under a GS1 key's words: the AI a bare number stands for; "link"
                        // for the QR Code of element strings' GS1 Digital Link URI
@@ -17,27 +17,27 @@ struct Symbology {
 
 // clang-format off
 constexpr Symbology Symbologies[] = {
-    {BAR_ISBN,    "ISBN",               "isbn",                              ""  },
-    {BAR_EAN13,   "EAN-13",             "ean13 ean-13 ean",                  ""  },
-    {BAR_EAN8,    "EAN-8",              "ean8 ean-8",                        ""  },
-    {BAR_UPC12,   "UPC-A",              "upca upc-a upc upc12",              ""  },
-    {BAR_EAN5,    "EAN-5",              "ean5 ean-5",                        ""  },
-    {BAR_EAN2,    "EAN-2",              "ean2 ean-2",                        ""  },
-    {BAR_2OF5,    "Interleaved 2 of 5", "itf i2of5 2of5 interleaved-2-of-5", ""  },
-    {BAR_CODABAR, "Codabar",            "codabar",                           ""  },
-    {BAR_3OF9,    "Code 39",            "code39 code-39 3of9",               ""  },
-    {BAR_CODE128, "Code 128",           "code128 code-128",                  ""  },
-    {BAR_GS1_128, "GS1-128",            "gs1-128 gs1128 ean128 ean-128",     ""  },
-    {BAR_GS1_128, "GS1-128",            "sscc sscc18 sscc-18",               "00"},
-    {BAR_GS1_128, "GS1-128",            "gtin14 gtin-14",                    "01"},
-    {BAR_ITF14,   "ITF-14",             "itf14 itf-14",                      ""  },
-    {BAR_ISBN13,  "ISBN-13",            "isbn13 isbn-13",                    ""  },
-    {BAR_QR,      "QR Code",            "qr qr-code qrcode",                 ""  },
-    {BAR_GS1_QR,  "GS1 QR Code",        "gs1-qr gs1qr",                      ""  },
-    {BAR_QR,      "QR Code",            "digital-link gs1-digital-link",     "link"},
-    {BAR_DATAMATRIX, "Data Matrix",     "datamatrix data-matrix",            ""  },
-    {BAR_GS1_DATAMATRIX, "GS1 DataMatrix", "gs1-datamatrix gs1datamatrix",      ""  },
-    {-1,          "",                   "auto",                              ""  },
+    {BAR_ISBN,    "isbn",                              ""  },
+    {BAR_EAN13,   "ean13 ean-13 ean",                  ""  },
+    {BAR_EAN8,    "ean8 ean-8",                        ""  },
+    {BAR_UPC12,   "upca upc-a upc upc12",              ""  },
+    {BAR_EAN5,    "ean5 ean-5",                        ""  },
+    {BAR_EAN2,    "ean2 ean-2",                        ""  },
+    {BAR_2OF5,    "itf i2of5 2of5 interleaved-2-of-5", ""  },
+    {BAR_CODABAR, "codabar",                           ""  },
+    {BAR_3OF9,    "code39 code-39 3of9",               ""  },
+    {BAR_CODE128, "code128 code-128",                  ""  },
+    {BAR_GS1_128, "gs1-128 gs1128 ean128 ean-128",     ""  },
+    {BAR_GS1_128, "sscc sscc18 sscc-18",               "00"},
+    {BAR_GS1_128, "gtin14 gtin-14",                    "01"},
+    {BAR_ITF14,   "itf14 itf-14",                      ""  },
+    {BAR_ISBN13,  "isbn13 isbn-13",                    ""  },
+    {BAR_QR,      "qr qr-code qrcode",                 ""  },
+    {BAR_GS1_QR,  "gs1-qr gs1qr",                      ""  },
+    {BAR_QR,      "digital-link gs1-digital-link",     "link"},
+    {BAR_DATAMATRIX, "datamatrix data-matrix",            ""  },
+    {BAR_GS1_DATAMATRIX, "gs1-datamatrix gs1datamatrix",      ""  },
+    {-1,          "auto",                              ""  },
 };
 
 // clang-format on
@@ -89,10 +89,5 @@ std::string CodeWordList()
 
 std::string SymbologyName(int code)
 {
-    for (const Symbology& entry : Symbologies) {
-        if (entry.code == code && code > 0) {
-            return entry.name;
-        }
-    }
-    return "";
+    return SymbolName(code);
 }

@@ -16,7 +16,7 @@ bool CodeOfWord(const std::string& word, int* code, std::string* key = nullptr, 
 // ean), ..., auto".
 std::string CodeWordList();
 
-// The English name of a single symbology code ("EAN-13", "Code 39"); "" for any other code.
+// The library's English name of a single symbology code ("EAN-13", "Code 39"); "" for any other code.
 std::string SymbologyName(int code);
 
 #endif

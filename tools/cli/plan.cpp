@@ -14,6 +14,7 @@
 #include "label.h"
 #include "output/output.h"
 #include "symbols/facts.h"
+#include "text.h"
 
 namespace {
 
@@ -744,16 +745,13 @@ bool AddLabelLines(Format format, const Parts& parts, const PictureOptions& p, c
 // Why no 2D symbol of the choices holds the text.
 std::string MatrixTooLong(const Parts& parts, const SymbolChoices& choices)
 {
+    const std::string words = PictureName(parts) + ": " + LibraryWords([&](char* buffer, int size) {
+                                  return SymbolTooLongWords(parts.kind, choices, buffer, size);
+                              });
     if (parts.kind == BAR_QR || parts.kind == BAR_GS1_QR) {
-        return PictureName(parts) + ": the text does not fit version 40 at error correction " +
-               std::string(1, "LMQH"[choices.qrLevel]) +
-               (choices.qrLevel > 0 ? " (--ecc L holds the most)" : "");
+        return words + (choices.qrLevel > 0 ? " (--ecc L holds the most)" : "");
     }
-    return PictureName(parts) +
-           (choices.dmShape == SymbolRectangle
-                ? ": the text does not fit 16 x 48, the largest rectangle (--shape square "
-                  "holds more)"
-                : ": the text does not fit 144 x 144, the largest symbol");
+    return words + (choices.dmShape == SymbolRectangle ? " (--shape square holds more)" : "");
 }
 
 // The frame of a 2D symbol: in millimetres (0.5 mm a module unless --module says otherwise, and

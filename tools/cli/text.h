@@ -4,6 +4,7 @@
 #define LINORA_CLI_TEXT_H
 
 #include <string>
+#include <vector>
 
 // UTF-8 as code page 1252, the library's texts; false for bad UTF-8 or a character the code
 // page does not have.
@@ -26,6 +27,15 @@ bool IsUtf8(const std::string& text);
 std::string Utf8FromWide(const std::wstring& wide);
 std::wstring WideFromUtf8(const std::string& utf8);
 #endif
+
+// The words a library function writes into a buffer of a size, returning their whole length, as a
+// string: write(buffer, size).
+template <typename Write> std::string LibraryWords(Write write)
+{
+    std::vector<char> buffer(static_cast<size_t>(write(nullptr, 0)) + 1);
+    write(buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
+}
 
 // Whether a text is one or more digits 0 to 9 and nothing else.
 bool AllDigits(const std::string& text);

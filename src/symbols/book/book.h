@@ -14,6 +14,10 @@ int IsbnSymbolTextValid(const char* text);
 // as it found it.
 int PaintIsbn(HDC dc, const char* text, const RECT* rect, int labelHeight);
 
+// The most characters of text the heading line holds after its "ISBN ": a longer text is drawn as
+// no ISBN symbol.
+constexpr int IsbnHeadingTextRoom = 22;
+
 // Characters of the heading line of text: "ISBN " and at most 22 of text.
 int IsbnHeadingLength(const char* text);
 

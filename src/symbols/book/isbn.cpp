@@ -12,7 +12,8 @@ namespace {
 
 // "ISBN " and up to 22 characters of text.
 constexpr int HeadingRoom = 27;
-constexpr int HeadingTextRoom = HeadingRoom - 5;
+constexpr int HeadingTextRoom = IsbnHeadingTextRoom;
+static_assert(HeadingTextRoom == HeadingRoom - 5, "the heading holds \"ISBN \" and the text");
 
 constexpr UINT CenterTop = TA_CENTER | TA_TOP;
 

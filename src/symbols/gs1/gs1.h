@@ -164,4 +164,19 @@ int Gs1Characters(const Gs1Message& message, uint16_t separator, uint16_t* chara
 // shown of size characters with its terminator; returns its length, or -1 when it does not fit.
 int Gs1Shown(const Gs1Message& message, char* shown, int size);
 
+// What is wrong with element strings text, which Gs1Read read into reading, in English: the problem,
+// the element string and its data as written and the character of the text where it lies (1 the
+// first); name is the symbology named where the text holds no element strings. Into buffer of size
+// bytes with its terminator, cut short where it does not fit; returns the whole words' length, 0
+// for Gs1Fine.
+int Gs1ProblemWords(const char* text, const Gs1Reading& reading, const char* name, char* buffer, int size);
+
+// The data of element string k of text as written, its escapes undone, into buffer as
+// Gs1ProblemWords writes.
+int Gs1WrittenData(const char* text, int k, char* buffer, int size);
+
+// Why element strings of dataLength data characters (Gs1DataLength) make no GS1-128 symbol, in
+// English, into buffer as Gs1ProblemWords writes.
+int Gs1_128TooLongWords(int dataLength, char* buffer, int size);
+
 #endif
