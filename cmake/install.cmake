@@ -45,6 +45,9 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/linoraConfigVersion
     COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/linoraConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/linoraConfigVersion.cmake
     DESTINATION ${LINORA_CMAKE_DIR} COMPONENT development)
+if(WIN32) # the MSVC route from Linux, beside the package it links against
+    install(FILES cmake/msvc-clang.cmake DESTINATION ${LINORA_CMAKE_DIR} COMPONENT development)
+endif()
 
 # The .pc file finds its prefix from where it lies, so the package can be installed anywhere; on
 # Windows it names the import library of the DLL's own name.

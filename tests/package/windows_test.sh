@@ -5,9 +5,9 @@
 # windows_test.sh CHECK BUILD_DIR SOURCE_DIR C_COMPILER OBJDUMP NM DLL_NAME PE_FORMAT VERSION CLANG LLD_LINK
 #     [EMULATOR...]
 #   CHECK is install (the fixture the others read), format, export_name, ordinals, decorations,
-#   installed_files, header, imports, stripped, version_resource, links, msvc_links, csharp,
-#   readme_snippets, or run
-#   (under EMULATOR).
+#   installed_files, header, imports, stripped, version_resource, links, msvc_links, msvc_toolchain, csharp,
+#   readme_snippets, or run (under EMULATOR); datamatrix takes the zxing-cpp reader before the
+#   EMULATOR.
 # SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 check=$1 build=$2 source=$3 cc=$4 objdump=$5 nm=$6 dll=$7 format=$8 version=$9 clang=${10} lld_link=${11}
@@ -152,6 +152,27 @@ msvc_links)
     # linked as MSVC links.
     msvc_linora "$build/use_linora_msvc.exe" || fail "lld-link does not link a program against $dll.lib"
     names=$("$objdump" -p "$build/use_linora_msvc.exe" | awk -v dll="$dll.dll" '/DLL Name:/ { on = tolower($3) == dll; next }
+        on && /^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+[A-Za-z]/ { print $3 }' | sort | tr '\n' ' ')
+    [ "$names" = "BarCodeName BarCodeTyp " ] || fail "the program imports '$names' from $dll.dll"
+    ;;
+msvc_toolchain)
+    # The installed toolchain file builds a CMake project in MSVC's form (clang, lld-link) that
+    # finds the package and links its .lib: the program imports the two exports it calls.
+    consumer=$build/msvc_consumer
+    rm -rf "$consumer"
+    mkdir -p "$consumer"
+    arch=x86_64
+    [ "$format" = pei-x86-64 ] || arch=i686
+    printf '%s\n' 'cmake_minimum_required(VERSION 3.24)' 'project(consumer C)' 'find_package(linora REQUIRED)' \
+        "add_executable(msvc_link \"$source/tests/package/msvc_link.c\")" \
+        'target_link_options(msvc_link PRIVATE -Wl,/entry:start -Wl,/subsystem:console)' \
+        "target_link_libraries(msvc_link PRIVATE linora::linora \"$("$cc" -print-file-name=libkernel32.a)\")" \
+        >"$consumer/CMakeLists.txt"
+    cmake -S "$consumer" -B "$consumer/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/linora/msvc-clang.cmake" \
+        -DLINORA_MSVC_ARCH=$arch -DCMAKE_PREFIX_PATH="$prefix" >"$consumer/configure.log" 2>&1 ||
+        fail "the toolchain file does not configure: $(tail -5 "$consumer/configure.log")"
+    cmake --build "$consumer/build" >"$consumer/build.log" 2>&1 || fail "the consumer does not build: $(tail -5 "$consumer/build.log")"
+    names=$("$objdump" -p "$consumer/build/msvc_link.exe" | awk -v dll="$dll.dll" '/DLL Name:/ { on = tolower($3) == dll; next }
         on && /^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+[A-Za-z]/ { print $3 }' | sort | tr '\n' ' ')
     [ "$names" = "BarCodeName BarCodeTyp " ] || fail "the program imports '$names' from $dll.dll"
     ;;
