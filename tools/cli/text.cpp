@@ -215,6 +215,12 @@ bool AllDigits(const std::string& text)
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+std::string InQuotes(const std::string& cell)
+{
+    const std::string quoted = Quoted(cell);
+    return quoted == cell ? "'" + cell + "'" : quoted;
+}
+
 std::string Lowercase(std::string word)
 {
     for (char& c : word) {

@@ -38,6 +38,10 @@ std::string Lowercase(std::string word);
 // terminal shows it and does nothing else.
 std::string Quoted(const std::string& name);
 
+// A list's cell or name as a report shows it: in single quotes, or as Quoted writes it where it
+// holds control characters.
+std::string InQuotes(const std::string& cell);
+
 // A message with every control character's bytes written as Quoted writes them inside its quotes
 // (a backslash and three octal digits each), the rest as it is.
 std::string Escaped(const std::string& message);
