@@ -544,8 +544,10 @@ std::vector<std::string> ListReader::State::JoinQuoted(const std::string& first,
     std::string more;
     while (record.Open()) {
         if (size > MaxRecord || !NextLine(&more, problem)) {
-            *problem = problem->empty() ? "a quoted field does not end within " + std::to_string(MaxRecord) + " bytes"
-                                        : *problem;
+            const std::string unclosed = size > MaxRecord
+                                             ? "a quoted field does not end within " + std::to_string(MaxRecord) + " bytes"
+                                             : "a quoted field is not closed before the list ends";
+            *problem = problem->empty() ? unclosed : *problem;
             return {};
         }
         if (!problem->empty()) {
