@@ -364,6 +364,9 @@ constexpr ListCase LISTS[] = {
             "Ausgabe \xCE\xA9/Gr\xC3\xBC\xC3\x9F" "e.png", "Ausgabe \xCE\xA9", "--output-dir|Ausgabe \xCE\xA9"},
     /* 8*/ {"png;ean13;12\x9D;b\x90.png\n", 1,
             "line 1: $'b\\302\\220.png', text $'12\\302\\235': ", "\xC2\x9D", "", "", ""},          // C1 controls reach no terminal
+    /* 9*/ {"EAN;Bezeichnung\n4006381333931;K\xC3\xA4se\n", 0, "batch: 1 written", "",
+            "Ausgabe \xCE\xA9/neu/4006381333931.png", "",
+            "--output-dir|Ausgabe \xCE\xA9/neu|--format|png"},                            // a made folder, a named file
 };
 
 // clang-format on
