@@ -27,11 +27,12 @@ std::string Described(const Record& record)
     const Job& j = record.job;
     std::string sizes = j.module + j.magnification + j.height + j.dpi;
     return std::to_string(record.line) + ": " +
-           (!record.problem.empty() ? "!" + record.problem
-                                    : j.format + "|" + j.code + "|[" + j.text + "]|" + j.file +
-                                          (sizes.empty() ? "" : " module " + j.module + " magnification " +
-                                                                    j.magnification + " height " + j.height +
-                                                                    " dpi " + j.dpi));
+           (!record.problem.empty()
+                ? "!" + record.problem
+                : j.format + "|" + j.code + "|[" + j.text + "]|" + j.file +
+                      (sizes.empty() ? ""
+                                     : " module " + j.module + " magnification " + j.magnification +
+                                           " height " + j.height + " dpi " + j.dpi));
 }
 
 Read ReadList(const std::string& bytes)
@@ -67,6 +68,7 @@ struct ListCase {
 
 const std::string Ean = "4006381333931";
 
+// clang-format off
 const ListCase Lists[] = {
     {"GermanShop", "Artikel;Bezeichnung;EAN;Preis\r\nA0001;Kaffee;" + Ean + ";4,99\r\nA0002;Tee;4006381333932;3,49\r\n",
      "2: ||[" + Ean + "]|\n3: ||[4006381333932]|", ""},
@@ -103,6 +105,8 @@ const ListCase Lists[] = {
     {"TwoTextColumns", "# x\nText;EAN\nA;1\n", "", "line 2: two columns for the text, 'Text' and 'EAN'"},
 };
 
+// clang-format on
+
 void PrintTo(const ListCase& c, std::ostream* out)
 {
     *out << c.name;
@@ -120,13 +124,16 @@ TEST_P(ListReaderTest, ReadsTheListAsItsMakerMeantIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, ListReaderTest, testing::ValuesIn(Lists),
-                         [](const testing::TestParamInfo<ListCase>& row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<ListCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // The header's names stay as the list has them (in UTF-8), each line's cells under them in order,
 // a missing last cell empty; a list that is no UTF-8 is code page 1252 from the line that shows it.
 TEST(ListReader, GivesEveryCellUnderItsHeadersName)
 {
-    const Read read = ReadList("Artikel;Bezeichnung;EAN;Preis\nA0001; K\xE4se ; " + Ean + " ;4,99\nA0002;Tee;1\n");
+    const Read read =
+        ReadList("Artikel;Bezeichnung;EAN;Preis\nA0001; K\xE4se ; " + Ean + " ;4,99\nA0002;Tee;1\n");
     ASSERT_EQ(read.jobs.size(), 2u);
     std::string cells;
     for (const Job& job : read.jobs) {
@@ -135,8 +142,9 @@ TEST(ListReader, GivesEveryCellUnderItsHeadersName)
         }
         cells += "\n";
     }
-    EXPECT_EQ(cells, "Artikel=A0001;Bezeichnung=K\xC3\xA4se;EAN= " + Ean + " ;Preis=4,99;\n"
-                     "Artikel=A0002;Bezeichnung=Tee;EAN=1;Preis=;\n");
+    EXPECT_EQ(cells, "Artikel=A0001;Bezeichnung=K\xC3\xA4se;EAN= " + Ean +
+                         " ;Preis=4,99;\n"
+                         "Artikel=A0002;Bezeichnung=Tee;EAN=1;Preis=;\n");
     EXPECT_EQ(read.cp1252Line, 2u);
     EXPECT_TRUE(ReadList("png;ean13;" + Ean + ";a.png\n").jobs.at(0).cells.empty());
 }
@@ -178,13 +186,19 @@ constexpr TemplateCase Templates[] = {
     /*12*/ {"{line:21}",                      "",                "the width of {line:W} is 1 to 20"},
     /*13*/ {"{line:x}",                       "",                "the width of {line:W} is 1 to 20"},
 };
+
 // clang-format on
 
 TEST(ListTemplate, FillsTextLineAndColumns)
 {
     Job job;
     job.text = " AB ";
-    job.cells = {{"Artikel", "A0001"}, {"Bezeichnung", "K\xC3\xA4se"}, {"Preis", "4,99"}, {"H\xC3\xB6he", "12"}};
+    job.cells = {
+        {"Artikel",     "A0001"      },
+        {"Bezeichnung", "K\xC3\xA4se"},
+        {"Preis",       "4,99"       },
+        {"H\xC3\xB6he", "12"         }
+    };
     for (const TemplateCase& row : Templates) {
         SCOPED_TRACE(row.pattern);
         std::string problem = "stale";

@@ -247,13 +247,15 @@ std::string FieldsProblem(const Job& job, Format* format, PictureOptions* option
         return "no format (a format column, or --format for the lines that leave it empty)";
     }
     if (!ParseFormat(job.format, format)) {
-        return "unknown format " + InQuotes(job.format) + " (bmp, png, wmf, svg, pdf, eps, in any letter case)";
+        return "unknown format " + InQuotes(job.format) +
+               " (bmp, png, wmf, svg, pdf, eps, in any letter case)";
     }
     if (!BuildLacks(*format).empty()) {
         return BuildLacks(*format);
     }
     if (!job.code.empty() && !ParseCode(job.code, &options->code, &options->key, &options->digitalLink)) {
-        return "unknown code " + InQuotes(job.code) + " (" + CodeWordList() + ", in any letter case, or a number)";
+        return "unknown code " + InQuotes(job.code) + " (" + CodeWordList() +
+               ", in any letter case, or a number)";
     }
     if (job.file.empty()) {
         return "no file name";

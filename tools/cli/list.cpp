@@ -257,10 +257,12 @@ class CsvRecord {
 // are one name.
 std::string NameKey(const std::string& name)
 {
+    // clang-format off
     static const char* const Letters[][2] = {
-        {"\xC3\x84", "ae"}, {"\xC3\xA4", "ae"}, {"\xC3\x96", "oe"},     {"\xC3\xB6", "oe"},
+        {"\xC3\x84", "ae"}, {"\xC3\xA4", "ae"}, {"\xC3\x96", "oe"}, {"\xC3\xB6", "oe"},
         {"\xC3\x9C", "ue"}, {"\xC3\xBC", "ue"}, {"\xC3\x9F", "ss"}, {"\xE1\xBA\x9E", "ss"},
     };
+    // clang-format on
     std::string key;
     for (size_t at = 0; at < name.size();) {
         const auto* letter = std::find_if(std::begin(Letters), std::end(Letters), [&](const auto& l) {
@@ -283,6 +285,7 @@ struct Role {
     const char* names; // ", " between them
 };
 
+// clang-format off
 const Role Roles[] = {
     {&Job::format,        "format"                                        },
     {&Job::code,          "code, Typ, Symbologie"                         },
@@ -293,6 +296,7 @@ const Role Roles[] = {
     {&Job::height,        "height, H\xC3\xB6he"                           },
     {&Job::dpi,           "dpi"                                           },
 };
+// clang-format on
 constexpr size_t RoleCount = sizeof Roles / sizeof Roles[0], TextRole = 2, FileRole = 3;
 
 // Whether a name (its NameKey) is one of a role's.
@@ -347,8 +351,9 @@ bool MapColumns(const std::string& line, char separator, Columns* columns, std::
                 continue;
             }
             if (columns->at[r] < names.size()) {
-                *problem = "two columns for the " + std::string(Roles[r].names).substr(0, std::strcspn(Roles[r].names, ",")) +
-                           ", " + InQuotes(names[columns->at[r]]) + " and " + InQuotes(names[i]) +
+                *problem = "two columns for the " +
+                           std::string(Roles[r].names).substr(0, std::strcspn(Roles[r].names, ",")) + ", " +
+                           InQuotes(names[columns->at[r]]) + " and " + InQuotes(names[i]) +
                            "; rename the one that is not";
                 return false;
             }
@@ -544,9 +549,10 @@ std::vector<std::string> ListReader::State::JoinQuoted(const std::string& first,
     std::string more;
     while (record.Open()) {
         if (size > MaxRecord || !NextLine(&more, problem)) {
-            const std::string unclosed = size > MaxRecord
-                                             ? "a quoted field does not end within " + std::to_string(MaxRecord) + " bytes"
-                                             : "a quoted field is not closed before the list ends";
+            const std::string unclosed =
+                size > MaxRecord
+                    ? "a quoted field does not end within " + std::to_string(MaxRecord) + " bytes"
+                    : "a quoted field is not closed before the list ends";
             *problem = problem->empty() ? unclosed : *problem;
             return {};
         }
@@ -663,7 +669,8 @@ namespace {
 bool CellNamed(const Job& job, const std::string& name, std::string* value)
 {
     const std::string key = NameKey(Trim(name));
-    auto cell = std::find_if(job.cells.begin(), job.cells.end(), [&](const Cell& c) { return NameKey(c.name) == key; });
+    auto cell = std::find_if(job.cells.begin(), job.cells.end(),
+                             [&](const Cell& c) { return NameKey(c.name) == key; });
     if (cell == job.cells.end()) {
         return false;
     }
@@ -688,7 +695,8 @@ bool LineNumber(const std::string& word, size_t line, std::string* value, std::s
 
 // One {word} of a template: its value from job and line, or where job is null only whether the
 // word can be read; false with the reason in problem.
-bool Placeholder(const std::string& word, const Job* job, size_t line, std::string* value, std::string* problem)
+bool Placeholder(const std::string& word, const Job* job, size_t line, std::string* value,
+                 std::string* problem)
 {
     const std::string key = NameKey(word);
     const bool column = key.compare(0, 7, "column:") == 0;

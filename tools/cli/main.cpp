@@ -28,6 +28,7 @@
 
 namespace {
 
+// clang-format off
 const char BatchFooter[] =
     "LIST is a CSV file whose header names its columns, in any letter case: the text (text, EAN,\n"
     "GTIN, Inhalt or Daten) and, where the list gives them, format, code (Typ, Symbologie), file\n"
@@ -40,6 +41,8 @@ const char BatchFooter[] =
     "line. The list is UTF-8 or, where its first line beyond ASCII is not, code page 1252. Bad\n"
     "lines are reported with their number; the exit code is 1 if any failed, 130 when interrupted\n"
     "(the files written so far stay whole).";
+
+// clang-format on
 
 // What the user asked for once the command line is read.
 struct Request {
@@ -189,10 +192,11 @@ void AddFormatCommands(CLI::App* app, Request* request)
 void AddListOptions(CLI::App* batch, BatchSettings* settings)
 {
     batch
-        ->add_option("--output-dir", settings->outputDir,
-                     "write every FILE of the list inside DIR and nowhere else, DIR made with its parents where "
-                     "missing: a name that is absolute, climbs out by '..' or leads out through a link is "
-                     "refused (without it a list writes wherever its names say)")
+        ->add_option(
+            "--output-dir", settings->outputDir,
+            "write every FILE of the list inside DIR and nowhere else, DIR made with its parents where "
+            "missing: a name that is absolute, climbs out by '..' or leads out through a link is "
+            "refused (without it a list writes wherever its names say)")
         ->type_name("DIR");
     batch
         ->add_option("--format", settings->format,
@@ -201,15 +205,17 @@ void AddListOptions(CLI::App* batch, BatchSettings* settings)
         ->check(CLI::Validator(
             [](std::string& word) {
                 Format format = Format::Bmp;
-                return !ParseFormat(word, &format) ? "not a format: " + word + " (bmp, png, wmf, svg, pdf, eps)"
-                                                   : BuildLacks(format);
+                return !ParseFormat(word, &format)
+                           ? "not a format: " + word + " (bmp, png, wmf, svg, pdf, eps)"
+                           : BuildLacks(format);
             },
             ""));
     batch
-        ->add_option("--name", settings->name,
-                     "the file name of every line whose file cell is empty or missing (a file column wins), "
-                     "from {text}, {line}, {line:04} (zero-padded) and {column:NAME} or {NAME}, a column by "
-                     "its header's name; {{ and }} are braces; the name has no folder (--output-dir gives it)")
+        ->add_option(
+            "--name", settings->name,
+            "the file name of every line whose file cell is empty or missing (a file column wins), "
+            "from {text}, {line}, {line:04} (zero-padded) and {column:NAME} or {NAME}, a column by "
+            "its header's name; {{ and }} are braces; the name has no folder (--output-dir gives it)")
         ->type_name("TEMPLATE")
         ->check(CLI::Validator(
             [](std::string& pattern) {

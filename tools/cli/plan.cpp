@@ -1099,8 +1099,9 @@ Meaning PictureMeaning(const std::string& text, const PictureOptions& options)
     int code = options.code;
     if (!options.digitalLink.empty()) {
         Meaning link;
-        link.problem = code != -1 && code != BAR_QR ? "--digital-link: the URI is drawn as a QR Code (--code qr)"
-                                                    : DigitalLinkUri(text, options.digitalLink, &meant);
+        link.problem = code != -1 && code != BAR_QR
+                           ? "--digital-link: the URI is drawn as a QR Code (--code qr)"
+                           : DigitalLinkUri(text, options.digitalLink, &meant);
         code = BAR_QR;
         if (!link.problem.empty()) {
             return link;
