@@ -38,10 +38,10 @@ const char BatchFooter[] =
     "an option a line's symbology does not take is left out for that line (--magnification sizes\n"
     "the EAN and UPC lines, a QR Code keeps its 0.5 mm module). --name fills {text}, {line},\n"
     "{line:04} and {column:NAME} (or {NAME}); a value that would make a folder, . or .. fails its\n"
-    "line. The list is UTF-8 or, where its first line beyond ASCII is not, code page 1252. Bad\n"
-    "lines are reported with their number; the exit code is 1 if any failed, 130 when interrupted\n"
-    "(the files written so far stay whole).";
-
+    "line. A list without a file column or --name names its files {text}.FORMAT. The list is\n"
+    "UTF-8 or, where its first line beyond ASCII is not, code page 1252. Bad lines are reported\n"
+    "with their number; the exit code is 1 if any failed, 130 when interrupted (the files written\n"
+    "so far stay whole).";
 // clang-format on
 
 // What the user asked for once the command line is read.
