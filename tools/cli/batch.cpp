@@ -289,9 +289,22 @@ Planned PlanJob(const Job& job, const PictureOptions& defaults, const Destinatio
     return planned;
 }
 
+#if defined(_WIN32)
+// Whether Windows takes a name for one of its devices, which it opens by that name in any folder
+// and with any extension (CON, NUL.png, com1.svg).
+bool DeviceName(const std::string& name)
+{
+    std::string base = Lowercase(name.substr(0, name.find('.')));
+    base.erase(base.find_last_not_of(' ') + 1);
+    const bool numbered = base.size() == 4 && (base.compare(0, 3, "com") == 0 || base.compare(0, 3, "lpt") == 0) &&
+                          std::isdigit(static_cast<unsigned char>(base[3])) != 0;
+    return numbered || base == "con" || base == "prn" || base == "aux" || base == "nul";
+}
+#endif
+
 // The name of a line's file from --name's template, or "" with the reason in problem. The values
 // are the list's: the name they make stays one name in the output folder (no folder of its own,
-// not . or .., no control character), whatever the list holds.
+// not . or .., no control character, on Windows no stream or device), whatever the list holds.
 std::string NameFromTemplate(const std::string& pattern, const Job& job, size_t line, std::string* problem)
 {
     std::string name = ExpandTemplate(pattern, job, line, problem);
@@ -310,6 +323,11 @@ std::string NameFromTemplate(const std::string& pattern, const Job& job, size_t 
     } else if (name == "." || name == ".." || Quoted(name) != name) {
         *problem = made + ", which is no file name";
     }
+#if defined(_WIN32)
+    if (problem->empty() && DeviceName(name)) {
+        *problem = made + ", which Windows takes for a device";
+    }
+#endif
     return problem->empty() ? name : "";
 }
 
