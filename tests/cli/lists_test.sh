@@ -77,6 +77,10 @@ dialect no_format "0 written, 1 failed" "text;file\nAB;a.png\n" "err:line 2: a.p
 # A text cell is the list's, spaces and all, in quotes or not, in CSV and in the tool's own lines.
 opts="--code code128" dialect exact_text "3 written, 0 failed" "format;text;file\npng;\" A B \";q.png\npng; A B ;u.png\npng;\"say \"\"hi\"\"\";h.png\n" \
     "same:q.png:png| A B |--code|code128" "same:u.png:png| A B |--code|code128" "same:h.png:png|say \"hi\"|--code|code128"
+# Spaces around a retail number, a GTIN or element strings are the meaning rules' to leave out.
+opts="--format png" dialect numbers_with_spaces "3 written, 0 failed" \
+    "GTIN;Typ;Datei\n 09501101530003 ;gtin14;g.png\n\" $ean+52495 \";;e.png\n (01)09501101530003(10)AB ;;s.png\n" \
+    "same:g.png:png|09501101530003|--code|gtin14" "same:e.png:png|$ean+52495" "same:s.png:png|(01)09501101530003(10)AB"
 dialect lines_quoted_text "2 written, 0 failed" "png;code128;\" A;B \";a.png\npng;code39; AB ;b.png\n" \
     "same:a.png:png| A;B |--code|code128" "same:b.png:png| AB |--code|code39"
 # Sizes line by line: a column wins over the options it clashes with, an option a line's

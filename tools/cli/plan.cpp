@@ -14,6 +14,7 @@
 #include "label.h"
 #include "output/output.h"
 #include "symbols/facts.h"
+#include "text.h"
 
 namespace {
 
@@ -1101,7 +1102,7 @@ Meaning PictureMeaning(const std::string& text, const PictureOptions& options)
         Meaning link;
         link.problem = code != -1 && code != BAR_QR
                            ? "--digital-link: the URI is drawn as a QR Code (--code qr)"
-                           : DigitalLinkUri(text, options.digitalLink, &meant);
+                           : DigitalLinkUri(TrimSpaces(text), options.digitalLink, &meant);
         code = BAR_QR;
         if (!link.problem.empty()) {
             return link;

@@ -30,6 +30,9 @@ std::wstring WideFromUtf8(const std::string& utf8);
 // Whether a text is one or more digits 0 to 9 and nothing else.
 bool AllDigits(const std::string& text);
 
+// A text without the spaces before and after it.
+std::string TrimSpaces(const std::string& text);
+
 // ASCII letters of a word made lower-case, for words read in any letter case.
 std::string Lowercase(std::string word);
 
