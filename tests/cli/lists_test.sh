@@ -74,6 +74,7 @@ opts="--format svg --code code128" dialect only_text "2 written, 0 failed" "EAN\
 opts="--format png --code qr" dialect column_wins "2 written, 0 failed" "format;code;text;file\nsvg;code39;AB;a.svg\n;;AB;b.png\n" \
     "same:a.svg:svg|AB|--code|code39" "same:b.png:png|AB|--code|qr"
 dialect no_format "0 written, 1 failed" "text;file\nAB;a.png\n" "err:line 2: a.png, text \"AB\": no format (a format column"
+opts="--format png" dialect no_text "0 written, 1 failed" "EAN;Bezeichnung\n;Brot\n" "err:line 2: text \"\": no text"
 # A text cell is the list's, spaces and all, in quotes or not, in CSV and in the tool's own lines.
 opts="--code code128" dialect exact_text "3 written, 0 failed" "format;text;file\npng;\" A B \";q.png\npng; A B ;u.png\npng;\"say \"\"hi\"\"\";h.png\n" \
     "same:q.png:png| A B |--code|code128" "same:u.png:png| A B |--code|code128" "same:h.png:png|say \"hi\"|--code|code128"

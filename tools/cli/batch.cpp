@@ -257,6 +257,9 @@ std::string FieldsProblem(const Job& job, Format* format, PictureOptions* option
         return "unknown code " + InQuotes(job.code) + " (" + CodeWordList() +
                ", in any letter case, or a number)";
     }
+    if (job.text.empty()) {
+        return "no text";
+    }
     if (job.file.empty()) {
         return "no file name";
     }
@@ -351,7 +354,7 @@ void Resolve(const BatchSettings& settings, bool namesFiles, Record* record)
     }
     job.format = job.format.empty() ? settings.format : job.format;
     const std::string pattern = !settings.name.empty() ? settings.name
-                                : namesFiles || !ParseFormat(job.format, &format)
+                                : namesFiles || job.text.empty() || !ParseFormat(job.format, &format)
                                     ? ""
                                     : std::string("{text}.") + FactsOf(format).word;
     if (job.file.empty() && !pattern.empty()) {
