@@ -69,8 +69,8 @@ class ListReader {
 
 // The pattern with each {...} filled from a job of line number line: {text} the text, {line} the
 // line number ({line:4} or {line:04}: zero-padded to 4 digits, 1 to 20), {column:NAME} or {NAME}
-// the cell under the header NAME (in any letter case, umlauts or their two letters); {{ and }} are
-// one brace. "" with the reason in problem for a pattern that cannot be read, a column the line
+// the cell under the header NAME (in any letter case, umlauts or their two letters; a column
+// named text or line only as {column:NAME}); {{ and }} are one brace. "" with the reason in problem for a pattern that cannot be read, a column the line
 // lacks or a result longer than MaxRecord.
 std::string ExpandTemplate(const std::string& pattern, const Job& job, size_t line, std::string* problem);
 
