@@ -351,8 +351,8 @@ bool MapColumns(const std::string& line, char separator, Columns* columns, std::
                 continue;
             }
             if (columns->at[r] < names.size()) {
-                *problem = "two columns for the " +
-                           std::string(Roles[r].names).substr(0, std::strcspn(Roles[r].names, ",")) + ", " +
+                const std::string role = Roles[r].names;
+                *problem = "two columns for the " + role.substr(0, role.find(',')) + ", " +
                            InQuotes(names[columns->at[r]]) + " and " + InQuotes(names[i]) +
                            "; rename the one that is not";
                 return false;
