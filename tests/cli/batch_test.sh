@@ -56,11 +56,11 @@ diff "$work/err1.txt" "$work/err16.txt"
 [ "$(find "$work/jobs16" -type f | wc -l)" -eq 378 ] || { echo "expected 378 files"; exit 1; }
 diff -r "$work/jobs1" "$work/jobs16"
 # Sizes in millimetres and add-ons hold in a batch line by line: the same file as one command
-# draws, and a line whose symbology has no magnification reported with the reason.
+# draws; a line whose symbology has no magnification is drawn as without it.
 printf '%s\n' "png;auto;9783161484100+52495;$work/book.png" "png;code39;CODE39;$work/code.png" >"$work/sized.txt"
-"$tool" batch "$work/sized.txt" --magnification 100 >/dev/null 2>"$work/sized.err" && { echo "sized batch passed"; exit 1; }
-grep -q '^line 2: .*--magnification' "$work/sized.err" || { cat "$work/sized.err"; exit 1; }
+"$tool" batch "$work/sized.txt" --magnification 100 >/dev/null 2>"$work/sized.err" || { cat "$work/sized.err"; exit 1; }
 "$tool" png "$work/book1.png" 9783161484100+52495 --magnification 100 >/dev/null
 cmp "$work/book.png" "$work/book1.png"
-[ ! -e "$work/code.png" ]
+"$tool" png "$work/code1.png" CODE39 --code code39 >/dev/null
+cmp "$work/code.png" "$work/code1.png"
 echo "batch of 10000 lines: 9997 written, 3 failures reported; --jobs 1 and 16 agree; sizes and add-ons as one command's"

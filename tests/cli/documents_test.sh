@@ -32,6 +32,7 @@ check "--code" linora bmp out.bmp --co
 check "ean13 ean-13 ean ean8 ean-8 ean5 ean-5 ean2 ean-2 ean128 ean-128" linora png out.png 4006381333931 --code ean
 check "upca upc-a upc upc12" linora png out.png 036000291452 --code up
 check "--jobs" linora batch list.txt --j
+check "png pdf" linora batch list.csv --format p
 check "" linora bmp out.bmp --j
 check "codabar code39 code-39 code128 code-128" linora type A40156B co
 check "gs1-128 gs1128 gtin14 gtin-14 gs1-qr gs1qr gs1-digital-link gs1-datamatrix gs1datamatrix" linora png out.png 4006381333931 --code g

@@ -100,7 +100,7 @@ for jobs in 1 2 16; do
 done
 
 # Standard error closed early ends the batch as an interrupt does, with its summary.
-for i in $(seq 1 5000); do echo "gif;code39;X;$work/bad.gif"; done >"$work/bad.txt"
+for i in $(seq 1 5000); do echo "bmp;nocode;X;$work/bad.bmp"; done >"$work/bad.txt"
 { status=0; "$tool" batch "$work/bad.txt" >"$work/sum.txt" 2>&3 || status=$?; echo $status >"$work/rc"; } 3>&1 | head -c 1 >/dev/null
 [ "$(cat "$work/rc")" -eq $interrupted ] && grep -q '^batch: 0 written, [0-9]* failed, interrupted$' "$work/sum.txt" \
     || fail "closed standard error: exit $(cat "$work/rc") $(cat "$work/sum.txt")"

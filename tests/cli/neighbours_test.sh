@@ -49,8 +49,16 @@ for line in 1 2; do grep -q "^line $line: .*--output-dir takes names inside its 
 for line in 3 4 5; do grep -q "^line $line: .*not written: the name leads out of the output folder" err || fail "line $line: $(cat err)"; done
 [ "$(cat outside/victim.txt)" = victim ] && [ "$(ls outside)" = victim.txt ] || fail "written outside: $(ls outside)"
 [ -f box/sub/inside.png ] && [ -f box/top.png ] || fail "inside: $(find box)"
-status=0; "$tool" batch confined.txt --output-dir missing >stdout 2>err || status=$?
-[ $status -eq 1 ] && grep -q "^batch: cannot write into missing: No such file or directory" err || fail "no output folder: $(cat err)"
+# A missing output folder is made with its parents, in the umask's mode; one that cannot be made
+# stops the batch before a line is drawn.
+echo "png;;$ean;top.png" >top.txt
+status=0; (umask 027 && "$tool" batch top.txt --output-dir made/new >stdout 2>err) || status=$?
+[ $status -eq 0 ] && grep -qx 'batch: 1 written, 0 failed' stdout && [ -f made/new/top.png ] ||
+    fail "made output folder: $(cat stdout err)"
+[ "$(stat -c %a made made/new)" = "$(printf '750\n750')" ] || fail "output folder modes: $(stat -c %a made made/new)"
+status=0; "$tool" batch top.txt --output-dir outside/victim.txt/box >stdout 2>err || status=$?
+[ $status -eq 1 ] && grep -q "^batch: cannot write into outside/victim.txt/box: Not a directory" err ||
+    fail "no output folder: $(cat err)"
 
 # A list never writes itself, by its name, a second name or a link; its unread lines are drawn.
 printf 'bmp;;%s;second.txt\nbmp;;%s;link.txt\nbmp;;%s;after.bmp\n' $ean $ean $ean >self.txt

@@ -364,6 +364,9 @@ constexpr ListCase LISTS[] = {
             "Ausgabe \xCE\xA9/Gr\xC3\xBC\xC3\x9F" "e.png", "Ausgabe \xCE\xA9", "--output-dir|Ausgabe \xCE\xA9"},
     /* 8*/ {"png;ean13;12\x9D;b\x90.png\n", 1,
             "line 1: $'b\\302\\220.png', text $'12\\302\\235': ", "\xC2\x9D", "", "", ""},          // C1 controls reach no terminal
+    /* 9*/ {"EAN;Bezeichnung\n4006381333931;K\xC3\xA4se\n", 0, "batch: 1 written", "",
+            "Ausgabe \xCE\xA9/neu/4006381333931.png", "",
+            "--output-dir|Ausgabe \xCE\xA9/neu|--format|png"},                            // a made folder, a named file
 };
 
 // clang-format on
@@ -406,5 +409,32 @@ TEST_P(ToolUnicodeList, ReadsUtf8OrCodePage1252AndNamesFilesExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolUnicodeList, testing::ValuesIn(LISTS), RowName<ListCase>);
+
+// File names a template makes of a list's values: one Windows takes for a device (whatever its
+// extension) or a stream (':') fails its line there; elsewhere they are files like any other.
+TEST(ToolUnicode, TemplateNamesAreNoWindowsDevicesOrStreams)
+{
+    const fs::path folder = Folder("devices");
+    std::ofstream(folder / "list.csv", std::ios::binary) << "text\nCON\ncom1\nA:B\nok\n";
+    Outcome run = RunTool({"batch", "list.csv", "--format", "svg", "--code", "code128"}, folder);
+#if defined(_WIN32)
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_NE(run.out.find("batch: 1 written, 3 failed"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("line 2: text \"CON\": the file name '{text}.svg' makes 'CON.svg', which Windows "
+                           "takes for a device"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("line 3: text \"com1\":"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("line 4: text \"A:B\": the file name '{text}.svg' makes 'A:B.svg', and a name "
+                           "from the list holds no '/', '\\' or ':'"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"list.csv", "ok.svg"}));
+#else
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"list.csv", "CON.svg", "com1.svg", "A:B.svg", "ok.svg"}));
+#endif
+    fs::remove_all(folder);
+}
 
 } // namespace

@@ -35,14 +35,6 @@
 
 namespace {
 
-// A cell of the list as a report shows it: in quotes, or quoted as a shell would take it back
-// where it holds control bytes, so that nothing of a list reaches the terminal raw.
-std::string Cell(const std::string& cell)
-{
-    const std::string quoted = Quoted(cell);
-    return quoted == cell ? "'" + cell + "'" : quoted;
-}
-
 // Which file a name or an open stream is, as the system tells files apart; known is false where it
 // cannot say, regular whether it is a file on a disk.
 struct FileIdentity {
@@ -82,6 +74,13 @@ FileIdentity IdentityOf(HANDLE file)
     return id;
 }
 #else
+using Stat = struct stat;
+
+int StatOf(const std::string& path, Stat* info)
+{
+    return stat(path.c_str(), info);
+}
+
 FileIdentity IdentityOf(int found, const struct stat& info)
 {
     FileIdentity id;
@@ -173,32 +172,196 @@ bool Taken(const Destination& to, const std::string& file, std::string* problem)
     return false;
 }
 
-// The plan of a line's picture, or what is wrong with its fields, before anything is drawn.
+// The sizes a line may give in columns of its own, and the names the report gives them.
+struct SizeColumn {
+    LineSize size;
+    std::string Job::*cell;
+    const char* name;
+};
+
+const SizeColumn SizeColumns[] = {
+    {LineSize::Module,        &Job::module,        "module"       },
+    {LineSize::Magnification, &Job::magnification, "magnification"},
+    {LineSize::Height,        &Job::height,        "height"       },
+    {LineSize::Dpi,           &Job::dpi,           "dpi"          },
+};
+
+// Why a line's symbology or format cannot take a size its own column gives; "" where it can.
+std::string SizeRefused(LineSize size, int kind, Format format)
+{
+    if (size == LineSize::Magnification && !HasMagnification(kind)) {
+        return SymbologyName(kind) + " has none (EAN, UPC, ISBN and ITF-14 have one); give it a module";
+    }
+    if (size == LineSize::Height && SymbolIs2D(kind)) {
+        return SymbologyName(kind) + " has no bars to be that tall; give it a module";
+    }
+    if (size == LineSize::Dpi && !IsBitmap(format)) {
+        return std::string("for bmp and png pictures; ") + FactsOf(format).word + " has no printer dots";
+    }
+    return "";
+}
+
+// A line's size column wins over the options it would clash with on the command line.
+void PutAside(LineSize size, PictureOptions* p)
+{
+    const PictureOptions none;
+    if (size == LineSize::Module || size == LineSize::Magnification || size == LineSize::Height) {
+        p->width = none.width;
+        p->height = none.height;
+        p->printWidth = none.printWidth;
+        p->printHeight = none.printHeight;
+    }
+    p->magnification = size == LineSize::Module ? none.magnification : p->magnification;
+    p->moduleMm = size == LineSize::Magnification ? none.moduleMm : p->moduleMm;
+}
+
+// A line's options: the batch's where its symbology takes them, its own size columns over them;
+// "" or why the line cannot take a size it gives.
+std::string LineOptions(const Job& job, Format format, const std::string& text, PictureOptions* p)
+{
+    const int kind = PictureKind(text, *p);
+    *p = kind == BAR_INVALID ? *p : OptionsTaken(kind, *p);
+    if (!job.module.empty() && !job.magnification.empty()) {
+        return "a module and a magnification; a line gives one of them";
+    }
+    for (const SizeColumn& column : SizeColumns) {
+        const std::string& value = job.*column.cell;
+        if (value.empty()) {
+            continue;
+        }
+        const std::string expected = ReadLineSize(column.size, value, p);
+        const std::string refused = kind == BAR_INVALID ? "" : SizeRefused(column.size, kind, format);
+        if (!expected.empty() || !refused.empty()) {
+            return std::string(column.name) + " " + InQuotes(value) + ": " +
+                   (expected.empty() ? refused : "expected " + expected);
+        }
+        PutAside(column.size, p);
+    }
+    return "";
+}
+
+// What is wrong with a line's fields before its picture is planned; "" where nothing is.
+std::string FieldsProblem(const Job& job, Format* format, PictureOptions* options, const Destination& to)
+{
+    if (job.format.empty()) {
+        return "no format (a format column, or --format for the lines that leave it empty)";
+    }
+    if (!ParseFormat(job.format, format)) {
+        return "unknown format " + InQuotes(job.format) +
+               " (bmp, png, wmf, svg, pdf, eps, in any letter case)";
+    }
+    if (!BuildLacks(*format).empty()) {
+        return BuildLacks(*format);
+    }
+    if (!job.code.empty() && !ParseCode(job.code, &options->code, &options->key, &options->digitalLink)) {
+        return "unknown code " + InQuotes(job.code) + " (" + CodeWordList() +
+               ", in any letter case, or a number)";
+    }
+    if (job.text.empty()) {
+        return "no text";
+    }
+    if (job.file.empty()) {
+        return "no file name";
+    }
+    std::string problem = to.folder.empty() ? "" : OutsideFolder(job.file);
+    if (problem.empty()) {
+        Taken(to, job.file, &problem); // problem says which, where it is
+    }
+    return problem;
+}
+
+// The plan of a line's picture, or what is wrong with its fields, before anything is drawn (in
+// UTF-8).
 Planned PlanJob(const Job& job, const PictureOptions& defaults, const Destination& to)
 {
     Planned planned;
     Format format = Format::Bmp;
     PictureOptions options = defaults;
     std::string text;
-    std::string& problem = planned.problem;
-    if (!ParseFormat(job.format, &format)) {
-        problem = "unknown format " + Cell(job.format) + " (bmp, png, wmf, svg, pdf, eps, in any letter case)";
-    } else if (!BuildLacks(format).empty()) {
-        problem = BuildLacks(format);
-    } else if (!job.code.empty() && !ParseCode(job.code, &options.code, &options.key, &options.digitalLink)) {
-        problem = "unknown code " + Cell(job.code) + " (" + CodeWordList() + ", in any letter case, or a number)";
-    } else if (job.file.empty()) {
-        problem = "no file name";
-    } else if (!to.folder.empty() && !OutsideFolder(job.file).empty()) {
-        problem = OutsideFolder(job.file);
-    } else if (Taken(to, job.file, &problem)) {
-        // problem says which
-    } else if (!Cp1252FromUtf8(job.text, &text)) {
-        problem = "the text has a character that code page 1252 does not have";
-    } else {
+    planned.problem = FieldsProblem(job, &format, &options, to);
+    if (planned.problem.empty() && !Cp1252FromUtf8(job.text, &text)) {
+        planned.problem = "the text has a character that code page 1252 does not have";
+    }
+    if (planned.problem.empty()) {
+        planned.problem = LineOptions(job, format, text, &options);
+    }
+    if (planned.problem.empty()) {
         planned = PlanPicture(format, text, options);
+        planned.problem = Utf8FromCp1252(planned.problem.c_str());
     }
     return planned;
+}
+
+#if defined(_WIN32)
+// Whether Windows takes a name for one of its devices, which it opens by that name in any folder
+// and with any extension (CON, NUL.png, com1.svg).
+bool DeviceName(const std::string& name)
+{
+    std::string base = Lowercase(name.substr(0, name.find('.')));
+    base.erase(base.find_last_not_of(' ') + 1);
+    const bool numbered = base.size() == 4 && (base.compare(0, 3, "com") == 0 || base.compare(0, 3, "lpt") == 0) &&
+                          std::isdigit(static_cast<unsigned char>(base[3])) != 0;
+    return numbered || base == "con" || base == "prn" || base == "aux" || base == "nul";
+}
+#endif
+
+// The name of a line's file from --name's template, or "" with the reason in problem. The values
+// are the list's: the name they make stays one name in the output folder (no folder of its own,
+// not . or .., no control character, on Windows no stream or device), whatever the list holds.
+std::string NameFromTemplate(const std::string& pattern, const Job& job, size_t line, std::string* problem)
+{
+    std::string name = ExpandTemplate(pattern, job, line, problem);
+#if defined(_WIN32)
+    const char* separators = "/\\:";
+#else
+    const char* separators = "/\\";
+#endif
+    const std::string made = "the file name " + InQuotes(pattern) + " makes " + InQuotes(name);
+    if (!problem->empty()) {
+        *problem = "the file name " + InQuotes(pattern) + ": " + *problem;
+    } else if (name.find_first_of(separators) != std::string::npos) {
+        *problem = made + ", and a name from the list holds no " +
+                   (std::strchr(separators, ':') != nullptr ? "'/', '\\' or ':'" : "'/' or '\\'") +
+                   " (--output-dir gives the folder)";
+    } else if (name == "." || name == ".." || Quoted(name) != name) {
+        *problem = made + ", which is no file name";
+    }
+#if defined(_WIN32)
+    if (problem->empty() && DeviceName(name)) {
+        *problem = made + ", which Windows takes for a device";
+    }
+#endif
+    return problem->empty() ? name : "";
+}
+
+// A line's file and text as its report shows them, before what happened to it.
+std::string Shown(const Job& job)
+{
+    const std::string text = Quoted(job.text);
+    return (job.file.empty() ? "" : Quoted(job.file) + ", ") + "text " +
+           (text == job.text ? "\"" + text + "\"" : text) + ": ";
+}
+
+// A line's format and file where it leaves them to --format and --name: without --name, the file
+// of a list that names none is the text with the format's extension ({text}.png). The record's
+// problem says why the template gives it none.
+void Resolve(const BatchSettings& settings, bool namesFiles, Record* record)
+{
+    Job& job = record->job;
+    Format format = Format::Bmp;
+    if (record->blank || !record->problem.empty()) {
+        return;
+    }
+    job.format = job.format.empty() ? settings.format : job.format;
+    const std::string pattern = !settings.name.empty() ? settings.name
+                                : namesFiles || job.text.empty() || !ParseFormat(job.format, &format)
+                                    ? ""
+                                    : std::string("{text}.") + FactsOf(format).word;
+    if (job.file.empty() && !pattern.empty()) {
+        std::string problem;
+        job.file = NameFromTemplate(pattern, job, record->line, &problem);
+        record->problem = problem.empty() ? "" : Shown(job) + problem;
+    }
 }
 
 // The progress line on a terminal: count, rate and, once the list's end is known, time left.
@@ -227,21 +390,18 @@ std::string RunRecord(const Record& record, const PictureOptions& defaults, cons
     if (record.blank) {
         return "";
     }
-    std::string line = "line " + std::to_string(record.line) + ": ";
+    const std::string line = "line " + std::to_string(record.line) + ": ";
     if (!record.problem.empty()) {
         return line + record.problem;
     }
     const Job& job = record.job;
-    const std::string text = Quoted(job.text);
-    line += (job.file.empty() ? "" : Quoted(job.file) + ", ") + "text " +
-            (text == job.text ? "\"" + text + "\"" : text) + ": ";
     Planned planned = PlanJob(job, defaults, to);
     if (!planned.problem.empty()) {
-        return line + Escaped(Utf8FromCp1252(planned.problem.c_str()));
+        return line + Shown(job) + Escaped(planned.problem);
     }
     Written written = WritePicture(planned.plan, PathOf(to, job.file));
     *inPlace = written.inPlace;
-    return written.result == BAR_OUT_OK ? "" : line + "not written: " + written.reason;
+    return written.result == BAR_OUT_OK ? "" : line + Shown(job) + "not written: " + written.reason;
 }
 
 // How many records are read ahead of the last one reported: memory stays bounded whatever the
@@ -454,32 +614,62 @@ class MissingFolders {
     std::set<std::string> seen_;
 };
 
-// Reads the list line by line and gives each to its drawing thread; the problems of lines that
-// cannot be drawn at all go with them. A list found to be code page 1252 is told once, when its
-// first line beyond ASCII shows it. Returns the reason the list could not be read to its end, or
-// "".
-std::string ReadList(std::FILE* in, const std::string& listPath, Batch* batch, const Destination& to)
+// Tells once, at the head of the report, that the list is read as code page 1252, when its first
+// line beyond ASCII has shown it; whether it has been told.
+bool TellCp1252(const ListReader& reader, const std::string& listPath)
+{
+    if (reader.Cp1252Line() == 0) {
+        return false;
+    }
+    std::fprintf(stderr, "batch: %s: line %zu is not UTF-8; the list is read as code page 1252\n",
+                 Quoted(listPath).c_str(), reader.Cp1252Line());
+    return true;
+}
+
+// What is wrong with --name for the list's header: a column it names that the list lacks; "".
+std::string TemplateColumnsProblem(const std::string& pattern, const std::vector<std::string>& header)
+{
+    Job probe;
+    for (const std::string& name : header) {
+        probe.cells.push_back(Cell{name, ""});
+    }
+    std::string problem;
+    ExpandTemplate(pattern, probe, 1, &problem);
+    return problem.empty() ? "" : "--name " + InQuotes(pattern) + ": " + problem;
+}
+
+// Reads the list line by line and gives each to its drawing thread, with its format and file from
+// --format and --name where it leaves them; the problems of lines that cannot be drawn at all go
+// with them. A --name naming a column the list lacks stops the list at its first line to draw.
+// Returns the reason the list could not be read to its end, or "".
+std::string ReadList(std::FILE* in, const std::string& listPath, const BatchSettings& settings, Batch* batch,
+                     const Destination& to)
 {
     ListReader reader(in, &Interrupted);
     MissingFolders missing(to);
     Item item;
-    bool told = false;
-    for (size_t order = 0; reader.Next(&item.record); ++order) {
-        if (!told && reader.Cp1252Line() != 0) {
-            told = true;
-            std::fprintf(stderr, "batch: %s: line %zu is not UTF-8; the list is read as code page 1252\n",
-                         Quoted(listPath).c_str(), reader.Cp1252Line());
+    bool told = false, checked = settings.name.empty();
+    std::string stopped;
+    for (size_t order = 0; stopped.empty() && reader.Next(&item.record); ++order) {
+        told = told || TellCp1252(reader, listPath);
+        if (!checked && !item.record.blank && item.record.problem.empty()) {
+            checked = true;
+            stopped = TemplateColumnsProblem(settings.name, reader.Header());
         }
+        Resolve(settings, reader.NamesFiles(), &item.record);
         item.line = order;
         missing.Tell(item.record.job.file);
         // Lines naming the same file go to one drawing thread and are written in list order.
         std::string key = item.record.job.file;
-        if (!batch->Give(std::move(item), key)) {
+        if (!stopped.empty() || !batch->Give(std::move(item), key)) {
             break;
         }
     }
+    if (!told) {
+        TellCp1252(reader, listPath);
+    }
     batch->Close();
-    return reader.Stopped();
+    return stopped.empty() ? reader.Stopped() : stopped;
 }
 
 // Writes a report line to standard error; a closed pipe there ends the batch as an interrupt does.
@@ -563,8 +753,34 @@ void Finish(std::FILE* in, const Destination& to, bool terminal)
     }
 }
 
-// Opens the output folder once, where there is one, and notes the list's own file; false with the
-// reason in problem.
+// Makes a folder and those above it that are missing, as mkdir -p does, each with the mode the
+// umask leaves; false with the system's reason where one cannot be made.
+bool MakeFolders(const std::string& folder, std::string* problem)
+{
+#if defined(_WIN32)
+    const char* separators = "/\\";
+#else
+    const char* separators = "/";
+#endif
+    for (size_t end = folder.find_first_of(separators, 1);; end = folder.find_first_of(separators, end + 1)) {
+        const std::string part = folder.substr(0, end);
+#if defined(_WIN32)
+        const bool made = _wmkdir(WideFromUtf8(part).c_str()) == 0;
+#else
+        const bool made = mkdir(part.c_str(), 0777) == 0;
+#endif
+        const int error = errno; // the making's, not the look that follows it
+        Stat info = {};
+        const bool there = made || (StatOf(part, &info) == 0 && S_ISDIR(info.st_mode));
+        if (end >= folder.size()) {
+            *problem = there ? "" : std::strerror(error);
+            return there;
+        }
+    }
+}
+
+// Opens the output folder once, where there is one, made where it is missing, and notes the
+// list's own file; false with the reason in problem.
 bool OpenDestination(const std::string& folder, std::FILE* list, Destination* to, std::string* problem)
 {
     to->folder = folder;
@@ -577,6 +793,9 @@ bool OpenDestination(const std::string& folder, std::FILE* list, Destination* to
 #endif
     if (folder.empty()) {
         return true;
+    }
+    if (!MakeFolders(folder, problem)) {
+        return false;
     }
 #if defined(_WIN32)
     Stat info = {};
@@ -596,7 +815,7 @@ bool OpenDestination(const std::string& folder, std::FILE* list, Destination* to
 
 } // namespace
 
-int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jobs, const std::string& outputDir)
+int RunBatch(const std::string& listPath, const PictureOptions& defaults, const BatchSettings& settings)
 {
     std::string unreadable;
     std::FILE* in = OpenList(listPath, &unreadable);
@@ -605,16 +824,18 @@ int RunBatch(const std::string& listPath, const PictureOptions& defaults, int jo
         return 1;
     }
     Destination to;
-    if (!OpenDestination(outputDir, in, &to, &unreadable)) {
-        std::fprintf(stderr, "batch: cannot write into %s: %s\n", Quoted(outputDir).c_str(), unreadable.c_str());
+    if (!OpenDestination(settings.outputDir, in, &to, &unreadable)) {
+        std::fprintf(stderr, "batch: cannot write into %s: %s\n", Quoted(settings.outputDir).c_str(),
+                     unreadable.c_str());
         return 1;
     }
     CatchInterrupts();
     const bool terminal = isatty(fileno(stderr)) != 0;
     const auto start = std::chrono::steady_clock::now();
+    const int jobs = settings.jobs;
     Batch batch(jobs);
     std::string stopped;
-    std::thread reader([&] { stopped = ReadList(in, listPath, &batch, to); });
+    std::thread reader([&] { stopped = ReadList(in, listPath, settings, &batch, to); });
     std::vector<std::thread> threads = StartDrawing(&batch, jobs, defaults, to);
     size_t failed = ReportInOrder(&batch, terminal, start);
     batch.Wake();

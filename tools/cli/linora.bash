@@ -14,6 +14,9 @@ _linora()
     --output-dir)
         COMPREPLY=($(compgen -d -- "$cur"))
         return ;;
+    --format)
+        COMPREPLY=($(compgen -W "bmp png wmf svg pdf eps" -- "$cur"))
+        return ;;
     --code)
         COMPREPLY=($(compgen -W "$codes" -- "$cur"))
         return ;;
@@ -29,13 +32,13 @@ _linora()
     --shape)
         COMPREPLY=($(compgen -W "square rectangle auto" -- "$cur"))
         return ;;
-    --size | --dpi | --module | --height | --magnification | --print | --addon | --bar-reduction | --font | --font-height | --jobs)
+    --size | --dpi | --module | --height | --magnification | --print | --addon | --bar-reduction | --font | --font-height | --jobs | --name)
         COMPREPLY=()
         return ;;
     esac
     case ${COMP_WORDS[1]} in
     bmp | png | wmf | svg | pdf | eps | batch)
-        [ "${COMP_WORDS[1]}" = batch ] && options+=" --jobs --output-dir"
+        [ "${COMP_WORDS[1]}" = batch ] && options+=" --jobs --output-dir --format --name"
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "$options" -- "$cur"))
         else

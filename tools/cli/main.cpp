@@ -14,6 +14,7 @@
 
 #include "batch.h"
 #include "format.h"
+#include "list.h"
 #include "meaning.h"
 #include "names.h"
 #include "options.h"
@@ -27,17 +28,27 @@
 
 namespace {
 
+// clang-format off
 const char BatchFooter[] =
-    "LIST holds one picture a line, FORMAT;CODE;TEXT;FILE, or is a CSV file whose header is\n"
-    "format,code,text,file; it is UTF-8 or, where its first line beyond ASCII is not, code page\n"
-    "1252. The picture options apply to every line. Bad lines are reported with their number; the\n"
-    "exit code is 1 if any failed, 130 when interrupted (the files written so far stay whole).";
+    "LIST is a CSV file whose header names its columns, in any letter case: the text (text, EAN,\n"
+    "GTIN, Inhalt or Daten) and, where the list gives them, format, code (Typ, Symbologie), file\n"
+    "(Datei), module (Modul), magnification (Vergr\xC3\xB6\xC3\x9F" "erung), height (H\xC3\xB6he) and dpi; or it holds\n"
+    "FORMAT;CODE;TEXT;FILE lines. A text cell is taken as it is, spaces and all; the others are\n"
+    "trimmed. A line's cell wins over --format, --code and --name, and its sizes over the options;\n"
+    "an option a line's symbology does not take is left out for that line (--magnification sizes\n"
+    "the EAN and UPC lines, a QR Code keeps its 0.5 mm module). --name fills {text}, {line},\n"
+    "{line:04} and {column:NAME} (or {NAME}); a value that would make a folder, . or .. fails its\n"
+    "line. A list without a file column or --name names its files {text}.FORMAT. The list is\n"
+    "UTF-8 or, where its first line beyond ASCII is not, code page 1252. Bad lines are reported\n"
+    "with their number; the exit code is 1 if any failed, 130 when interrupted (the files written\n"
+    "so far stay whole).";
+// clang-format on
 
 // What the user asked for once the command line is read.
 struct Request {
     PictureOptions options;
-    std::string file, text, list, code = "-1", outputDir;
-    int jobs = 0; // batch: threads drawing; 0 for the default
+    std::string file, text, list, code = "-1";
+    BatchSettings batch; // its jobs 0 for the default
 };
 
 // The commands besides the formats', to tell which one was given.
@@ -144,14 +155,15 @@ int EanCommand(const std::string& text)
 
 int BatchCommand(const Request& request)
 {
-    int jobs = request.jobs;
+    BatchSettings settings = request.batch;
+    int& jobs = settings.jobs;
     if (jobs == 0) {
         // The files of a batch go into one folder, and naming them takes the folder's lock: two
         // threads keep it busy, one drawing while the other's file goes in, and more only queue
         // for it (measured on ext4 and tmpfs: BMP, WMF and SVG fastest with 2, PNG near it).
         jobs = static_cast<int>(std::min(2u, std::max(1u, std::thread::hardware_concurrency())));
     }
-    return RunBatch(request.list, request.options, jobs, request.outputDir);
+    return RunBatch(request.list, request.options, settings);
 }
 
 // A positional argument, shown by its name alone.
@@ -175,18 +187,54 @@ void AddFormatCommands(CLI::App* app, Request* request)
     }
 }
 
+// What a batch takes besides the picture options: the folder, and a format and file name for the
+// lines that leave them empty.
+void AddListOptions(CLI::App* batch, BatchSettings* settings)
+{
+    batch
+        ->add_option(
+            "--output-dir", settings->outputDir,
+            "write every FILE of the list inside DIR and nowhere else, DIR made with its parents where "
+            "missing: a name that is absolute, climbs out by '..' or leads out through a link is "
+            "refused (without it a list writes wherever its names say)")
+        ->type_name("DIR");
+    batch
+        ->add_option("--format", settings->format,
+                     "the format of every line whose format cell is empty or missing (a format column wins)")
+        ->type_name("FORMAT")
+        ->check(CLI::Validator(
+            [](std::string& word) {
+                Format format = Format::Bmp;
+                return !ParseFormat(word, &format)
+                           ? "not a format: " + word + " (bmp, png, wmf, svg, pdf, eps)"
+                           : BuildLacks(format);
+            },
+            ""));
+    batch
+        ->add_option(
+            "--name", settings->name,
+            "the file name of every line whose file cell is empty or missing (a file column wins), "
+            "from {text}, {line}, {line:04} (zero-padded) and {column:NAME} or {NAME}, a column by "
+            "its header's name; {{ and }} are braces; the name has no folder (--output-dir gives it)")
+        ->type_name("TEMPLATE")
+        ->check(CLI::Validator(
+            [](std::string& pattern) {
+                const std::string problem = TemplateProblem(pattern);
+                return !problem.empty() ? problem
+                       : pattern.find_first_of("/\\") != std::string::npos
+                           ? std::string("a file name, without '/' or '\\' (--output-dir gives the folder)")
+                           : std::string();
+            },
+            ""));
+}
+
 Commands AddOtherCommands(CLI::App* app, Request* request)
 {
     CLI::App* batch = app->add_subcommand("batch", "Draw one picture a line of a list");
     batch->footer(BatchFooter);
     Positional(batch, "LIST", request->list, "the list of pictures; - reads standard input")->required();
-    AddPictureOptions(batch, &request->options, &request->jobs);
-    batch
-        ->add_option("--output-dir", request->outputDir,
-                     "write every FILE of the list inside DIR and nowhere else: a name that is absolute, "
-                     "climbs out by '..' or leads out through a link is refused (without it a list writes "
-                     "wherever its names say)")
-        ->type_name("DIR");
+    AddPictureOptions(batch, &request->options, &request->batch.jobs);
+    AddListOptions(batch, &request->batch);
     CLI::App* type =
         app->add_subcommand("type", "Print the first symbology of CODE that accepts TEXT; exit 1 "
                                     "when none does");

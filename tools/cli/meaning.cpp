@@ -22,12 +22,6 @@ bool IsSeparator(char c)
     return c == '-' || c == ' ';
 }
 
-std::string TrimSpaces(const std::string& text)
-{
-    size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-}
-
 // The digits of a number as printed: digits with hyphens or spaces between them; false for a text
 // with any other character, or one that starts or ends with a separator.
 bool PrintedDigits(const std::string& text, std::string* digits)
@@ -268,8 +262,8 @@ std::string TextProblem(int code, const std::string& text)
 std::string AutoMain(const std::string& text, Parts* parts)
 {
     std::string trimmed = TrimSpaces(text), digits, shown, isbn;
-    if (LooksLikeElementStrings(text)) {
-        return Gs1Text(text, "", BAR_GS1_128, parts);
+    if (LooksLikeElementStrings(trimmed)) {
+        return Gs1Text(trimmed, "", BAR_GS1_128, parts);
     }
     if (PrintedIsbn10(trimmed, &shown, &isbn)) {
         return IsbnText(trimmed, parts);
@@ -317,7 +311,7 @@ std::string ExplicitMain(const std::string& text, int code, const std::string& k
 {
     std::string digits;
     if (code == BAR_GS1_128 || code == BAR_GS1_QR || code == BAR_GS1_DATAMATRIX) {
-        return Gs1Text(text, key, code, parts);
+        return Gs1Text(TrimSpaces(text), key, code, parts); // GS1's characters have no space
     }
     if (code == BAR_QR || code == BAR_DATAMATRIX) { // its size, which its choices set, is the plan's
         *parts = Parts{text, code, "", 0};
@@ -358,11 +352,12 @@ bool TakesPlus(int code, const std::string& text)
            (code == Auto && LooksLikeElementStrings(text));
 }
 
-// The main text and the add-on of TEXT+DIGITS, or what is wrong with them. Code 39, Code 128 and
-// GS1's element strings take '+' themselves; a set of codes splits where the library's symbology
-// of the head takes an add-on.
-std::string SplitAddOn(const std::string& text, int code, std::string* main, std::string* addOn)
+// The main text and the add-on of TEXT+DIGITS (spaces around it left out), or what is wrong with
+// them. Code 39, Code 128 and GS1's element strings take '+' themselves; a set of codes splits
+// where the library's symbology of the head takes an add-on.
+std::string SplitAddOn(const std::string& whole, int code, std::string* main, std::string* addOn)
 {
+    const std::string text = TrimSpaces(whole); // a symbol with an add-on is a retail number's
     size_t plus = text.rfind('+');
     std::string head = plus == std::string::npos ? text : text.substr(0, plus);
     std::string tail = plus == std::string::npos ? "" : text.substr(plus + 1);

@@ -3,6 +3,7 @@
 #include "options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -62,6 +63,15 @@ bool ParseMillimetres(const std::string& arg, double* value)
            arg.find_first_of("xXpPnN") == std::string::npos && *value > 0 && *value < 1000;
 }
 
+// What the sizes in millimetres take, and the ranges of the whole numbers among the sizes.
+constexpr const char* Millimetres = "millimetres above 0 and below 1000";
+constexpr int LeastMagnification = 50, MostMagnification = 200, MostDpi = 100000;
+
+std::string WholeNumbers(int min, int max)
+{
+    return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+}
+
 } // namespace
 
 bool ParseCode(const std::string& word, int* code, std::string* key, std::string* digitalLink)
@@ -88,6 +98,27 @@ bool ParseCode(const std::string& word, int* code, std::string* key, std::string
     }
     *code = static_cast<int>(static_cast<unsigned int>(value));
     return true;
+}
+
+std::string ReadLineSize(LineSize size, const std::string& value, PictureOptions* p)
+{
+    std::string number = value;
+    if (std::count(number.begin(), number.end(), ',') == 1 && number.find('.') == std::string::npos) {
+        number[number.find(',')] = '.';
+    }
+    switch (size) {
+    case LineSize::Module:
+        return ParseMillimetres(number, &p->moduleMm) ? "" : Millimetres;
+    case LineSize::Height:
+        return ParseMillimetres(number, &p->heightMm) ? "" : Millimetres;
+    case LineSize::Magnification:
+        return ParseInt(value, LeastMagnification, MostMagnification, &p->magnification)
+                   ? ""
+                   : WholeNumbers(LeastMagnification, MostMagnification);
+    case LineSize::Dpi:
+        return ParseInt(value, 1, MostDpi, &p->dpi) ? "" : WholeNumbers(1, MostDpi);
+    }
+    return "";
 }
 
 int AddOnCode(const std::string& digits)
@@ -135,11 +166,10 @@ CLI::Option* AddWholeNumber(CLI::App* command, const char* name, int min, int ma
             },
             help)
         ->type_name(type)
-        ->check(Checked("a whole number from " + std::to_string(min) + " to " + std::to_string(max),
-                        [min, max](const std::string& v) {
-                            int value = 0;
-                            return ParseInt(v, min, max, &value);
-                        }));
+        ->check(Checked(WholeNumbers(min, max), [min, max](const std::string& v) {
+            int value = 0;
+            return ParseInt(v, min, max, &value);
+        }));
 }
 
 // An option whose value is a decimal number above 0 and below 1000, stored into *target.
@@ -211,11 +241,11 @@ void AddSizes(CLI::App* command, PictureOptions* p)
             "millimetre (default " +
             SizeText(VectorDefault) + ")");
     size->type_name("WxH")->check(Sizes());
-    AddWholeNumber(command, "--dpi", 1, 100000, "N",
+    AddWholeNumber(command, "--dpi", 1, MostDpi, "N",
                    "bmp, png: printer resolution (default " + std::to_string(DefaultDpi) +
                        "); sets the printed size",
                    &p->dpi);
-    const char* millimetres = "millimetres above 0 and below 1000";
+    const char* millimetres = Millimetres;
     auto* module =
         AddDecimal(command, "--module", "MM", millimetres,
                    "narrow bar or module width in millimetres, instead of the width of --size; bmp, "
@@ -229,7 +259,7 @@ void AddSizes(CLI::App* command, PictureOptions* p)
                                  &p->heightMm)
                           ->excludes(size);
     auto* magnification =
-        AddWholeNumber(command, "--magnification", 50, 200, "PCT",
+        AddWholeNumber(command, "--magnification", LeastMagnification, MostMagnification, "PCT",
                        "EAN, UPC and ISBN: percent of the standard's size, 80 to 200 (100: module 0.33 "
                        "mm, bars 22.85 mm); ITF-14: 50 to 100 (100: 1.016 mm, bars 31.75 mm at any size); "
                        "--height may shorten the bars",

@@ -57,6 +57,13 @@ CLI::Validator CodeValidator();
 // The add-on symbology, BAR_EAN5 or BAR_EAN2, that takes digits, or BAR_INVALID.
 int AddOnCode(const std::string& digits);
 
+// The sizes a list's line may give in columns of their own.
+enum class LineSize { Module, Magnification, Height, Dpi };
+
+// A line's size read as the option of its name reads its value (a decimal comma taken as a point,
+// as German spreadsheets write 0,33) into options; "" or what was expected.
+std::string ReadLineSize(LineSize size, const std::string& value, PictureOptions* options);
+
 // The picture options on a command of the command line, and a batch's --jobs where jobs is not
 // null: each value checked whole, numbers whole decimal numbers in their range, stored once
 // parsed.

@@ -142,13 +142,6 @@ constexpr int MostUnitsAModule = 100;
 // A metafile unit when the picture is sized in hundredths of a millimetre.
 constexpr double HundredthMm = 0.01;
 
-// Whether GS1 gives the symbology its sizes by magnification.
-bool HasMagnification(int kind)
-{
-    return kind == BAR_ITF14 || kind == BAR_ISBN || kind == BAR_ISBN13 || kind == BAR_EAN13 ||
-           kind == BAR_EAN8 || kind == BAR_UPC12 || kind == BAR_EAN5 || kind == BAR_EAN2;
-}
-
 // Whether the options give the picture's size in millimetres: a module width, a bar height or a
 // magnification.
 bool SizedInMillimetres(const PictureOptions& p)
@@ -804,12 +797,22 @@ std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& 
     return problem;
 }
 
+bool IsQr(int kind)
+{
+    return kind == BAR_QR || kind == BAR_GS1_QR;
+}
+
+bool IsDataMatrix(int kind)
+{
+    return kind == BAR_DATAMATRIX || kind == BAR_GS1_DATAMATRIX;
+}
+
 // What is wrong with choices another symbology's than the text's: a level asked of any but a QR
 // Code, a shape of any but a Data Matrix; "" when nothing is.
 std::string ChoicesProblem(const Parts& parts, const SymbolChoices& choices)
 {
-    const bool qr = parts.kind == BAR_QR || parts.kind == BAR_GS1_QR;
-    const bool dm = parts.kind == BAR_DATAMATRIX || parts.kind == BAR_GS1_DATAMATRIX;
+    const bool qr = IsQr(parts.kind);
+    const bool dm = IsDataMatrix(parts.kind);
     if (choices.qrLevel != LibraryChoices.qrLevel && !qr) {
         return "--ecc: for QR Codes; " + PictureName(parts) + " has no error correction level to choose";
     }
@@ -1085,6 +1088,53 @@ std::string SizeProblem(Format format, int width, int height)
                               " hundredths of a millimetre";
 }
 
+namespace {
+
+// What the text means with the options: with --digital-link the plain QR Code of its URI.
+Meaning PictureMeaning(const std::string& text, const PictureOptions& options)
+{
+    std::string meant = text;
+    int code = options.code;
+    if (!options.digitalLink.empty()) {
+        Meaning link;
+        link.problem = code != -1 && code != BAR_QR
+                           ? "--digital-link: the URI is drawn as a QR Code (--code qr)"
+                           : DigitalLinkUri(TrimSpaces(text), options.digitalLink, &meant);
+        code = BAR_QR;
+        if (!link.problem.empty()) {
+            return link;
+        }
+    }
+    return MeaningOf(meant, code, options.addOn, options.key);
+}
+
+} // namespace
+
+bool HasMagnification(int kind)
+{
+    return kind == BAR_ITF14 || kind == BAR_ISBN || kind == BAR_ISBN13 || kind == BAR_EAN13 ||
+           kind == BAR_EAN8 || kind == BAR_UPC12 || kind == BAR_EAN5 || kind == BAR_EAN2;
+}
+
+int PictureKind(const std::string& text, const PictureOptions& options)
+{
+    const Meaning meaning = PictureMeaning(text, options);
+    return meaning.problem.empty() ? meaning.parts.kind : BAR_INVALID;
+}
+
+PictureOptions OptionsTaken(int kind, const PictureOptions& options)
+{
+    const PictureOptions none;
+    PictureOptions p = options;
+    p.magnification = HasMagnification(kind) ? p.magnification : none.magnification;
+    p.heightMm = SymbolIs2D(kind) ? none.heightMm : p.heightMm;
+    p.barReduction = SymbolIs2D(kind) ? none.barReduction : p.barReduction;
+    p.choices.qrLevel = IsQr(kind) ? p.choices.qrLevel : LibraryChoices.qrLevel;
+    p.choices.dmShape = IsDataMatrix(kind) ? p.choices.dmShape : LibraryChoices.dmShape;
+    p.bearerFrame = kind == BAR_ITF14 ? p.bearerFrame : none.bearerFrame;
+    return p;
+}
+
 Planned PlanPicture(Format format, const std::string& text, const PictureOptions& options)
 {
     Planned planned;
@@ -1096,15 +1146,8 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     std::string& problem = planned.problem;
     std::string millimetres;
     problem = SizeProblem(format, options.width, options.height);
-    std::string meant = text;
-    int code = options.code;
-    if (problem.empty() && !options.digitalLink.empty()) { // a plain QR Code of the URI
-        problem = code != -1 && code != BAR_QR ? "--digital-link: the URI is drawn as a QR Code (--code qr)"
-                                               : DigitalLinkUri(text, options.digitalLink, &meant);
-        code = BAR_QR;
-    }
     if (problem.empty()) {
-        Meaning meaning = MeaningOf(meant, code, options.addOn, options.key);
+        Meaning meaning = PictureMeaning(text, options);
         plan.parts = meaning.parts;
         plan.code = meaning.parts.kind; // the symbology meant, whatever set was asked
         problem = meaning.problem;

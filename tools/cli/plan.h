@@ -69,6 +69,19 @@ struct Planned {
 // --strict a size outside GS1's for the symbol's application (else the plan's warning).
 Planned PlanPicture(Format format, const std::string& text, const PictureOptions& options);
 
+// The symbology the picture of text (code page 1252) with options is drawn in (the QR Code of a
+// GS1 Digital Link URI for --digital-link), or BAR_INVALID where the text means none.
+int PictureKind(const std::string& text, const PictureOptions& options);
+
+// Whether GS1 gives the symbology its sizes by magnification: EAN, UPC, ISBN and ITF-14.
+bool HasMagnification(int kind);
+
+// The options with what the symbology kind does not take set back to the defaults: a
+// magnification but for EAN, UPC, ISBN and ITF-14; bar heights and a bar reduction for a 2D
+// symbol; error correction but for a QR Code, a shape but for a Data Matrix, open bearers but for
+// ITF-14. A batch's options are each line's where its symbology takes them.
+PictureOptions OptionsTaken(int kind, const PictureOptions& options);
+
 // What a format cannot take of a picture's sides; "" when it takes them.
 std::string SizeProblem(Format format, int width, int height);
 

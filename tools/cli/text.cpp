@@ -215,6 +215,18 @@ bool AllDigits(const std::string& text)
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+std::string TrimSpaces(const std::string& text)
+{
+    size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+std::string InQuotes(const std::string& cell)
+{
+    const std::string quoted = Quoted(cell);
+    return quoted == cell ? "'" + cell + "'" : quoted;
+}
+
 std::string Lowercase(std::string word)
 {
     for (char& c : word) {

@@ -40,6 +40,9 @@ template <typename Write> std::string LibraryWords(Write write)
 // Whether a text is one or more digits 0 to 9 and nothing else.
 bool AllDigits(const std::string& text);
 
+// A text without the spaces before and after it.
+std::string TrimSpaces(const std::string& text);
+
 // ASCII letters of a word made lower-case, for words read in any letter case.
 std::string Lowercase(std::string word);
 
@@ -47,6 +50,10 @@ std::string Lowercase(std::string word);
 // $'...' with octal escapes of their bytes, as coreutils show such names), else as it is: a
 // terminal shows it and does nothing else.
 std::string Quoted(const std::string& name);
+
+// A list's cell or name as a report shows it: in single quotes, or as Quoted writes it where it
+// holds control characters.
+std::string InQuotes(const std::string& cell);
 
 // A message with every control character's bytes written as Quoted writes them inside its quotes
 // (a backslash and three octal digits each), the rest as it is.
