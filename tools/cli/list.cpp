@@ -185,29 +185,42 @@ bool SplitCsv(const std::string& record, char separator, std::vector<std::string
     return !quoted;
 }
 
-// Where a CSV list's cells are: its separator and the column of each field.
+// Where a CSV list's cells are: its separator, the column of each field (npos for none) and the
+// header's names of all columns.
 struct Columns {
     char separator = 0;
     size_t format = 0, code = 0, text = 0, file = 0, count = 0;
+    std::vector<std::string> names;
 };
 
+// The header's names of the text column: the tool's own, and the retail number's.
+bool TextColumn(const std::string& name)
+{
+    return name == "text" || name == "ean";
+}
+
 // The columns of a header row: the separator (semicolon, comma or tab) for which its cells name
-// format, code, text and file, in any letter case, quoted or not, other columns besides; false for
-// a line that is no header.
+// the text (text or EAN) and any of format, code and file, in any letter case, quoted or not, other
+// columns besides; false for a line that is no header.
 bool HeaderOf(const std::string& line, Columns* columns)
 {
     const char* const names[] = {"format", "code", "text", "file"};
     for (char separator : {';', ',', '\t'}) {
         std::vector<std::string> cells;
-        size_t found[4] = {cells.max_size(), cells.max_size(), cells.max_size(), cells.max_size()};
+        const size_t none = std::string::npos;
+        size_t found[4] = {none, none, none, none};
         SplitCsv(line, separator, &cells);
         for (size_t i = cells.size(); i-- > 0;) {
+            const std::string name = Lowercase(Trim(cells[i]));
             for (size_t k = 0; k < 4; ++k) {
-                found[k] = Lowercase(Trim(cells[i])) == names[k] ? i : found[k];
+                found[k] = name == names[k] || (k == 2 && TextColumn(name)) ? i : found[k];
             }
         }
-        if (std::all_of(found, found + 4, [&](size_t at) { return at < cells.size(); })) {
-            *columns = Columns{separator, found[0], found[1], found[2], found[3], cells.size()};
+        if (found[2] != none) {
+            *columns = Columns{separator, found[0], found[1], found[2], found[3], cells.size(), {}};
+            for (const std::string& cell : cells) {
+                columns->names.push_back(Trim(cell));
+            }
             return true;
         }
     }
@@ -231,7 +244,7 @@ bool SplitSemicolons(const std::string& line, Job* job)
         return false;
     }
     *job = Job{Trim(line.substr(0, first)), Trim(line.substr(first + 1, second - first - 1)),
-               Trim(line.substr(second + 1, last - second - 1)), Trim(line.substr(last + 1))};
+               Trim(line.substr(second + 1, last - second - 1)), Trim(line.substr(last + 1)), {}};
     return true;
 }
 
@@ -343,14 +356,23 @@ void ListReader::State::CsvJob(const std::string& text, Record* record) const
         record->blank = true;
         return;
     }
-    if (cells.size() <= std::max({columns.format, columns.code, columns.text, columns.file})) {
+    const size_t none = std::string::npos;
+    size_t most = columns.text;
+    for (size_t column : {columns.format, columns.code, columns.file}) {
+        most = column == none ? most : std::max(most, column);
+    }
+    if (cells.size() <= most) {
         std::string separator =
             columns.separator == '\t' ? "tabs" : std::string("'") + columns.separator + "'";
         record->problem = "expected " + std::to_string(columns.count) + " cells separated by " + separator +
                           " as in the header, found " + std::to_string(cells.size());
         return;
     }
-    record->job = Job{cells[columns.format], cells[columns.code], cells[columns.text], cells[columns.file]};
+    auto at = [&](size_t column) { return column == none ? std::string() : cells[column]; };
+    record->job = Job{at(columns.format), at(columns.code), cells[columns.text], at(columns.file), {}};
+    for (size_t i = 0; i < cells.size() && i < columns.names.size(); ++i) {
+        record->job.cells.push_back(Cell{columns.names[i], cells[i]});
+    }
 }
 
 bool ListReader::State::Next(Record* record)
@@ -410,4 +432,81 @@ const std::string& ListReader::Stopped() const
 size_t ListReader::Cp1252Line() const
 {
     return state_->encoding == State::Encoding::Cp1252 ? state_->cp1252Line : 0;
+}
+
+namespace {
+
+// The cell of a header's name in any letter case, or null.
+const Cell* CellNamed(const Job& job, const std::string& name)
+{
+    for (const Cell& cell : job.cells) {
+        if (Lowercase(cell.name) == Lowercase(name)) {
+            return &cell;
+        }
+    }
+    return nullptr;
+}
+
+// What one field {NAME} stands for, or false with the reason in problem.
+bool Field(const std::string& field, const Job& job, size_t line, std::string* out, std::string* problem)
+{
+    if (field == "text") {
+        *out += job.text;
+        return true;
+    }
+    if (field == "line" || field.compare(0, 5, "line:") == 0) {
+        const std::string width = field.size() > 5 ? field.substr(5) : "0";
+        if (!AllDigits(width) || width.size() > 2) {
+            *problem = "{" + field + "}: the line's width is one or two digits, as {line:04}";
+            return false;
+        }
+        std::string number = std::to_string(line);
+        *out += std::string(number.size() < std::stoul(width) ? std::stoul(width) - number.size() : 0, '0') + number;
+        return true;
+    }
+    // NAME|OTHER: the first of the names the list has, for layouts that serve lists in either language.
+    const std::string names = field.compare(0, 7, "column:") == 0 ? field.substr(7) : field;
+    const Cell* cell = nullptr;
+    for (size_t at = 0; cell == nullptr && at <= names.size();) {
+        const size_t bar = std::min(names.find('|', at), names.size());
+        cell = CellNamed(job, names.substr(at, bar - at));
+        at = bar + 1;
+    }
+    const std::string name = names;
+    if (cell == nullptr) {
+        *problem = "{" + field + "}: the list has no column " + name;
+        return false;
+    }
+    *out += cell->value;
+    return true;
+}
+
+} // namespace
+
+std::string ExpandTemplate(const std::string& pattern, const Job& job, size_t line, std::string* problem)
+{
+    std::string out;
+    problem->clear();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if ((c == '{' || c == '}') && i + 1 < pattern.size() && pattern[i + 1] == c) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c != '{') {
+            out += c;
+            continue;
+        }
+        const size_t end = pattern.find('}', i);
+        if (end == std::string::npos) {
+            *problem = "an open brace in \"" + pattern + "\"";
+            return "";
+        }
+        if (!Field(pattern.substr(i + 1, end - i - 1), job, line, &out, problem)) {
+            return "";
+        }
+        i = end;
+    }
+    return out;
 }

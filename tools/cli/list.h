@@ -9,13 +9,20 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The longest record a list may have: memory stays bounded whatever the list.
 constexpr size_t MaxRecord = 65536;
 
+// A cell of a list's line under its header's name, as the list has it (a text cell exact, the others trimmed).
+struct Cell {
+    std::string name, value;
+};
+
 // One picture of a list, its cells trimmed.
 struct Job {
     std::string format, code, text, file;
+    std::vector<Cell> cells;
 };
 
 // One record of a list: the number of its first line, and its job or what is wrong with it.
@@ -26,6 +33,11 @@ struct Record {
     std::string problem;
     bool blank = false;
 };
+
+// A label's text from pattern: {text} the job's text, {line} or {line:04} the line's number (zero-
+// padded to the width given), {column:NAME} or {NAME} a cell by its header's name (any letter
+// case), {{ and }} braces. "" with the reason in problem for a name no cell has or an open brace.
+std::string ExpandTemplate(const std::string& pattern, const Job& job, size_t line, std::string* problem);
 
 class ListReader {
   public:
