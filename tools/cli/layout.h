@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// A box on a label, from its top left corner; a width or height of 0 reaches to the label's edge
-// less the same margin as at its start.
+// A box on a label in millimetres from its top left corner; a width of 0 reaches the label's right
+// edge less the box's left margin, a height of 0 the label's bottom edge.
 struct LabelBox {
     double x = 0, y = 0, width = 0, height = 0;
 };

@@ -198,12 +198,12 @@ std::string GeometryOf(const SheetRequest& r, SheetGeometry* g)
 
 namespace {
 
-// A box of a layout on a label of width x height: a width or height of 0 reaches the label's edge
-// less its own margin.
+// A box of a layout on a label of width x height: a width of 0 reaches the label's right edge less
+// the box's left margin, a height of 0 the label's bottom edge.
 LabelBox Resolved(LabelBox box, double width, double height)
 {
     box.width = box.width > 0 ? box.width : std::max(0.0, width - 2 * box.x);
-    box.height = box.height > 0 ? box.height : std::max(0.0, height - box.y - std::min(box.y, 1.5));
+    box.height = box.height > 0 ? box.height : std::max(0.0, height - box.y);
     return box;
 }
 
