@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <utility>
 
 #include "text.h"
@@ -425,16 +424,21 @@ std::string LoadLayout(const std::string& name, LabelLayout* layout)
         }
     }
 #if defined(_WIN32)
-    std::ifstream in(WideFromUtf8(name), std::ios::binary);
+    std::FILE* in = _wfopen(WideFromUtf8(name).c_str(), L"rb");
 #else
-    std::ifstream in(name, std::ios::binary);
+    std::FILE* in = std::fopen(name.c_str(), "rb");
 #endif
-    if (!in) {
+    if (in == nullptr) {
         return "no layout " + Quoted(name) + " (the built-in ones: " + LayoutNames() + "), and no such file";
     }
+    // One byte beyond the most, so that a larger file is told apart.
     std::string json(MostLayoutBytes + 1, '\0');
-    in.read(&json[0], static_cast<std::streamsize>(json.size()));
-    json.resize(static_cast<size_t>(in.gcount()));
+    json.resize(std::fread(&json[0], 1, json.size(), in));
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
+        return Quoted(name) + ": it cannot be read";
+    }
     std::string problem = ParseLayout(json, layout);
     return problem.empty() ? "" : Quoted(name) + ": " + problem;
 }

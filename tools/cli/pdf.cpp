@@ -128,12 +128,14 @@ bool AddHiResBoundingBox(double width, double height, Bytes* eps)
 
 } // namespace
 
-bool VectorFromMetafile(const Bytes& metafile, double widthMm, double heightMm, bool eps, Bytes* out)
+bool VectorFromMetafile(const Bytes& metafile, double widthMm, double heightMm, bool eps, Bytes* out, int rotate)
 {
     out->clear();
     double width = Points(widthMm), height = Points(heightMm);
-    cairo_surface_t* surface = eps ? cairo_ps_surface_create_for_stream(Append, out, width, height)
-                                   : cairo_pdf_surface_create_for_stream(Append, out, width, height);
+    const Turn turn = TurnOf(rotate, width, height);
+    const double pageWidth = turn.swapped ? height : width, pageHeight = turn.swapped ? width : height;
+    cairo_surface_t* surface = eps ? cairo_ps_surface_create_for_stream(Append, out, pageWidth, pageHeight)
+                                   : cairo_pdf_surface_create_for_stream(Append, out, pageWidth, pageHeight);
     if (eps) {
         cairo_ps_surface_set_eps(surface, 1);
     }
@@ -141,6 +143,8 @@ bool VectorFromMetafile(const Bytes& metafile, double widthMm, double heightMm, 
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_translate(cr, turn.dx, turn.dy);
+    cairo_rotate(cr, rotate * M_PI / 180);
     CairoSink sink(cr, width, height);
     Window window;
     bool played = PlayMetafile(metafile, &sink, &window);
@@ -152,7 +156,7 @@ bool VectorFromMetafile(const Bytes& metafile, double widthMm, double heightMm, 
     cairo_surface_finish(surface);
     bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    return played && drawn && written && (!eps || AddHiResBoundingBox(width, height, out));
+    return played && drawn && written && (!eps || AddHiResBoundingBox(pageWidth, pageHeight, out));
 }
 
 namespace {
@@ -272,7 +276,7 @@ double TextWidthMm(const std::string& utf8, const std::string& face, bool bold, 
 
 #else
 
-bool VectorFromMetafile(const Bytes&, double, double, bool, Bytes*)
+bool VectorFromMetafile(const Bytes&, double, double, bool, Bytes*, int)
 {
     return false;
 }

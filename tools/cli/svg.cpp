@@ -86,7 +86,7 @@ class SvgSink final : public PictureSink {
 
 } // namespace
 
-bool SvgFromMetafile(const Bytes& metafile, double width, double height, std::string* svg)
+bool SvgFromMetafile(const Bytes& metafile, double width, double height, std::string* svg, int rotate)
 {
     SvgSink sink;
     Window w;
@@ -102,13 +102,29 @@ bool SvgFromMetafile(const Bytes& metafile, double width, double height, std::st
         return std::string(text);
     };
     char head[400];
+    if (rotate == 0) {
+        std::snprintf(head, sizeof head,
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%s\" height=\"%s\" "
+                      "viewBox=\"%d %d %d %d\">\n"
+                      "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"white\"/>\n<g fill=\"black\">\n",
+                      millimetres(width).c_str(), millimetres(height).c_str(), w.orgX, w.orgY, w.extX, w.extY,
+                      w.orgX, w.orgY, w.extX, w.extY);
+        *svg = head + sink.body + "</g>\n</svg>\n";
+        return true;
+    }
+    // Turned: the window's picture moved to the origin, turned, and moved back onto the page.
+    const Turn turn = TurnOf(rotate, w.extX, w.extY);
     std::snprintf(head, sizeof head,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%s\" height=\"%s\" "
-                  "viewBox=\"%d %d %d %d\">\n"
+                  "viewBox=\"0 0 %d %d\">\n"
+                  "<g transform=\"translate(%g %g) rotate(%d) translate(%d %d)\">\n"
                   "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"white\"/>\n<g fill=\"black\">\n",
-                  millimetres(width).c_str(), millimetres(height).c_str(), w.orgX, w.orgY, w.extX, w.extY,
-                  w.orgX, w.orgY, w.extX, w.extY);
-    *svg = head + sink.body + "</g>\n</svg>\n";
+                  millimetres(turn.swapped ? height : width).c_str(),
+                  millimetres(turn.swapped ? width : height).c_str(), turn.swapped ? w.extY : w.extX,
+                  turn.swapped ? w.extX : w.extY, turn.dx, turn.dy, rotate, -w.orgX, -w.orgY, w.orgX, w.orgY,
+                  w.extX, w.extY);
+    *svg = head + sink.body + "</g>\n</g>\n</svg>\n";
     return true;
 }
