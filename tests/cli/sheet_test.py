@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # linora sheet as a user runs it: every template's geometry read back from its PDF (the text's
 # place by pdftotext -bbox, the symbols' by a raster of pdftoppm) against the makers' figures, every
-# label decoded by zxing-cpp, refused lines leaving no hole, --skip, and a roll's ZPL decoded back.
+# label decoded by zxing-cpp, refused lines leaving no hole, --skip, a roll's ZPL decoded back, and
+# single pictures turned by --rotate.
 # sheet_test.py TOOL
 # SPDX-License-Identifier: Apache-2.0
 import os
@@ -188,6 +189,26 @@ code, out, err = run("--template", "L7160", "--layout", "bad.json", "-o", "bad.p
 if code != 2 or "line 2, column 21: \"size\" is a number from 1 to 200" not in err:
     fail("bad layout: exit %d %s" % (code, err))
 
+# --rotate turns a single picture clockwise in every format that can: its sides swap for 90 and 270,
+# and zxing-cpp finds the symbol turned as far (rsvg-convert and pdftoppm raster the vectors).
+for fmt in ["png", "svg", "pdf"]:
+    for degrees in [0, 90, 180, 270]:
+        name = os.path.join(WORK, "turned%d.%s" % (degrees, fmt))
+        done = subprocess.run([TOOL, fmt, name, "4006381333931", "--rotate", str(degrees)], capture_output=True)
+        raster = name + ".png"
+        if fmt == "svg":
+            subprocess.run(["rsvg-convert", name, "-o", raster], check=True)
+        elif fmt == "pdf":
+            subprocess.run(["pdftoppm", "-r", "200", "-png", "-singlefile", name, name], check=True)
+        else:
+            raster = name
+        image = Image.open(raster).convert("L")
+        found = zxingcpp.read_barcode(ImageOps.expand(image, border=30, fill=255))
+        tall = image.size[1] > image.size[0]
+        if done.returncode != 0 or found is None or found.text != "4006381333931" or \
+                found.orientation % 360 != degrees or tall != (degrees in (90, 270)):
+            fail("%s --rotate %d: %s, %s" % (fmt, degrees, image.size, found and found.orientation))
+
 if FAILURES:
     sys.exit(1)
-print("sheets: every template's geometry and labels, the shop's list, skip, ZPL and PNG rolls")
+print("sheets: every template's geometry and labels, the shop's list, skip, ZPL and PNG rolls, turns")

@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "platform/family.h"
 
@@ -162,16 +164,23 @@ bool VectorFromMetafile(const Bytes& metafile, double widthMm, double heightMm, 
 namespace {
 
 // The face of a text box as the label fonts are resolved, so that PDF and raster show one face.
+// Each face is made once a thread and held for its next texts: selecting a face by name asks
+// fontconfig every time, and a sheet asks for the same few again and again.
 void SelectFace(cairo_t* cr, const std::string& face, bool bold, double pt)
 {
-    LOGFONTA font = DefaultLabelFont;
-    std::string cp1252;
-    Cp1252FromUtf8(face, &cp1252);
-    std::snprintf(font.lfFaceName, LF_FACESIZE, "%s", cp1252.c_str());
-    font.lfWeight = bold ? 700 : 400;
-    std::string family = gdi::FamilyFor(font);
-    cairo_select_font_face(cr, family.empty() ? face.c_str() : family.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    thread_local std::map<std::pair<std::string, bool>, cairo_font_face_t*> made;
+    cairo_font_face_t*& chosen = made[{face, bold}];
+    if (chosen == nullptr) {
+        LOGFONTA font = DefaultLabelFont;
+        std::string cp1252;
+        Cp1252FromUtf8(face, &cp1252);
+        std::snprintf(font.lfFaceName, LF_FACESIZE, "%s", cp1252.c_str());
+        font.lfWeight = bold ? 700 : 400;
+        const std::string family = gdi::FamilyFor(font);
+        chosen = cairo_toy_font_face_create(family.empty() ? face.c_str() : family.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    }
+    cairo_set_font_face(cr, chosen);
     cairo_set_font_size(cr, Points(pt * MmPerPoint));
 }
 
