@@ -356,13 +356,16 @@ std::string LayoutOf(const Value& root, LabelLayout* layout)
 
 // The built-in layouts, in the file format. shelf: a shelf label's name and price above an EAN-13
 // at 100 % (37.29 x 25.93 mm with its digits and quiet zones: GS1's table 1 of sizes), for labels
-// of about 63.5 x 38.1 mm or larger. book: the title above the ISBN's EAN-13 at 100 % with its
-// heading. pharmacy: a pack's GS1 DataMatrix (module 0.5 mm, within the 0.255 to 0.615 mm of GS1's
-// table 7 of sizes for healthcare items) beside the human-readable lines GS1's healthcare labels
-// print with data titles (GTIN, EXP, LOT, SN). logistic: the GS1 logistic label of a 4 x 6 inch or
-// A6 label: the sender and receiver at its top, the AIs' text with their data titles, and the
-// SSCC in GS1-128 at its bottom at the logistic size (module 0.495 mm, bars 31.75 mm: GS1's table
-// 5), as GS1's logistic label guideline orders its sections.
+// of 63.5 x 38.1 mm, 70 x 37 mm or larger. book: the title above the ISBN's EAN-13 at 100 % with
+// its heading. pharmacy: a pack's GS1 DataMatrix (0.5 mm a module) beside its human-readable lines
+// as healthcare packs print them, each a data title and its data from the element strings: GTIN
+// (01), EXP (17, as a date), BATCH/LOT (10), SN (21), a line whose AI the symbol lacks left out.
+// logistic: the GS1 logistic label of a 4 x 6 inch or A6 label (GS1, section 6.6): the free format
+// of sender and receiver at its top (section 6.6.4.4); the text of data titles (section 3.2's:
+// SSCC, CONTENT, COUNT, BATCH/LOT) with their data, 20 pt or 7 mm high (section 6.6.4.2: at least
+// 7 mm, without the AIs); and the SSCC in GS1-128 in the lowest part of the label (section
+// 6.6.4.1.1) at the logistic size the planner gives it (0.495 mm a module, bars 31.75 mm: GS1's
+// table 5 of sizes) with its human-readable text.
 struct BuiltIn {
     const char* name;
     const char* json;
@@ -384,18 +387,17 @@ const BuiltIn BuiltIns[] = {
                                "module": 0.5, "label": false},
                     "texts": [{"box": {"x": 18, "y": 1.5, "width": 0, "height": 3.5}, "text": "GTIN: {ai:01}", "size": 7, "least": 5},
                               {"box": {"x": 18, "y": 5, "width": 0, "height": 3.5}, "text": "EXP: {ai:17}", "size": 7, "least": 5},
-                              {"box": {"x": 18, "y": 8.5, "width": 0, "height": 3.5}, "text": "LOT: {ai:10}", "size": 7, "least": 5},
+                              {"box": {"x": 18, "y": 8.5, "width": 0, "height": 3.5}, "text": "BATCH/LOT: {ai:10}", "size": 7, "least": 5},
                               {"box": {"x": 18, "y": 12, "width": 0, "height": 3.5}, "text": "SN: {ai:21}", "size": 7, "least": 5}]})"},
-    {"logistic", R"({"symbol": {"box": {"x": 3, "y": 95, "width": 0, "height": 50}, "code": "sscc"},
-                    "texts": [{"box": {"x": 4, "y": 4, "width": 45, "height": 5}, "text": "FROM", "size": 8, "bold": true},
-                              {"box": {"x": 4, "y": 9, "width": 45, "height": 14}, "text": "{Von|From}", "size": 10, "least": 6},
-                              {"box": {"x": 52, "y": 4, "width": 45, "height": 5}, "text": "TO", "size": 8, "bold": true},
-                              {"box": {"x": 52, "y": 9, "width": 45, "height": 14}, "text": "{An|To}", "size": 10, "least": 6},
-                              {"box": {"x": 4, "y": 30, "width": 0, "height": 7}, "text": "SSCC", "size": 9, "bold": true},
-                              {"box": {"x": 4, "y": 37, "width": 0, "height": 9}, "text": "{ai:00}", "size": 18, "least": 10},
-                              {"box": {"x": 4, "y": 50, "width": 0, "height": 6}, "text": "CONTENT {ai:02}", "size": 10, "least": 6},
-                              {"box": {"x": 4, "y": 57, "width": 0, "height": 6}, "text": "COUNT {ai:37}", "size": 10, "least": 6},
-                              {"box": {"x": 4, "y": 64, "width": 0, "height": 6}, "text": "BATCH/LOT {ai:10}", "size": 10, "least": 6}]})"},
+    {"logistic", R"({"symbol": {"box": {"x": 2, "y": 98, "width": 0, "height": 0}, "code": "sscc"},
+                    "texts": [{"box": {"x": 4, "y": 3, "width": 45, "height": 4}, "text": "FROM", "size": 8, "bold": true},
+                              {"box": {"x": 4, "y": 7, "width": 45, "height": 5}, "text": "{Von|From}", "size": 10, "least": 6},
+                              {"box": {"x": 52, "y": 3, "width": 45, "height": 4}, "text": "TO", "size": 8, "bold": true},
+                              {"box": {"x": 52, "y": 7, "width": 45, "height": 5}, "text": "{An|To}", "size": 10, "least": 6},
+                              {"box": {"x": 4, "y": 20, "width": 0, "height": 8}, "text": "SSCC {ai:00}", "size": 20},
+                              {"box": {"x": 4, "y": 30, "width": 0, "height": 8}, "text": "CONTENT {ai:02}", "size": 20},
+                              {"box": {"x": 4, "y": 40, "width": 0, "height": 8}, "text": "COUNT {ai:37}", "size": 20},
+                              {"box": {"x": 4, "y": 50, "width": 0, "height": 8}, "text": "BATCH/LOT {ai:10}", "size": 20}]})"},
 };
 // clang-format on
 
