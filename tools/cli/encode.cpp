@@ -83,7 +83,7 @@ Bytes TurnedRows(const Bytes& rows, int width, int height, int rotate)
 {
     const Turn turn = TurnOf(rotate, width, height);
     const int turnedWidth = turn.swapped ? height : width, turnedHeight = turn.swapped ? width : height;
-    const size_t from = (static_cast<size_t>(width) + 31) / 32 * 4, to = (static_cast<size_t>(turnedWidth) + 31) / 32 * 4;
+    const size_t from = RowBytes(width), to = RowBytes(turnedWidth);
     Bytes turned(to * static_cast<size_t>(turnedHeight), 0xFF);
     // Each dot of the turned picture from the one it was, counted from the top left as seen.
     for (int y = 0; y < turnedHeight; ++y) {

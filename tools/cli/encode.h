@@ -22,6 +22,12 @@ constexpr Turn TurnOf(int rotate, double width, double height)
                                                : Turn{0, 0, false};
 }
 
+// The bytes a row of a 1-bit bitmap of width pixels takes: whole 32-bit words, as GDI keeps them.
+inline size_t RowBytes(int width)
+{
+    return (static_cast<size_t>(width) + 31) / 32 * 4;
+}
+
 // Bitmap rows as DrawPlan gives them (bottom-up, 32-bit aligned) turned clockwise by rotate degrees;
 // the sides swap for 90 and 270.
 Bytes TurnedRows(const Bytes& rows, int width, int height, int rotate);

@@ -25,7 +25,7 @@ struct Dots {
 // with their top left at (left, top), what falls outside the page cut off.
 void Blit(const unsigned char* rows, int width, int height, int left, int top, Dots* page)
 {
-    const size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
+    const size_t stride = RowBytes(width);
     for (int y = 0; y < height; ++y) {
         const int py = top + y;
         const unsigned char* row = rows + stride * static_cast<size_t>(height - 1 - y);
@@ -108,8 +108,8 @@ class RasterSink final : public SheetSink {
   public:
     RasterSink(double widthMm, double heightMm, int dpi, bool zpl) : dpi_(dpi), zpl_(zpl)
     {
-        page_.width = std::max(1, static_cast<int>(std::lround(widthMm * dpi / MmPerInch)));
-        page_.height = std::max(1, static_cast<int>(std::lround(heightMm * dpi / MmPerInch)));
+        page_.width = std::max(1, Dot(widthMm));
+        page_.height = std::max(1, Dot(heightMm));
     }
 
     Format PlanFormat() const override
@@ -188,7 +188,7 @@ class RasterSink final : public SheetSink {
             AppendZpl(page_, &zpl_text_);
             return true;
         }
-        const size_t stride = (static_cast<size_t>(page_.width) + 31) / 32 * 4;
+        const size_t stride = RowBytes(page_.width);
         if (static_cast<long long>(packedRows_) + page_.height > MostPngPixels ||
             packed_.size() + stride * static_cast<size_t>(page_.height) > MostPngBytes) {
             problem_ = "a PNG holds at most " + std::to_string(pages_ - 1) +
@@ -211,7 +211,7 @@ class RasterSink final : public SheetSink {
     // The pages one below the other as PngFromRows takes them: rows bottom-up.
     std::string Png(Bytes* file)
     {
-        const size_t stride = (static_cast<size_t>(page_.width) + 31) / 32 * 4;
+        const size_t stride = RowBytes(page_.width);
         Bytes rows(packed_.size());
         for (int y = 0; y < packedRows_; ++y) {
             std::copy_n(packed_.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<size_t>(y)), stride,
