@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 
 #include "draw.h"
 #include "element_strings.h"
@@ -369,6 +370,11 @@ std::string PlanLabel(const Record& record, const LabelLayout& layout, const Pic
             continue;
         }
         const std::string text = ExpandTemplate(pattern, record.job, record.line, &problem);
+        std::string cp1252;
+        if (problem.empty() && sink.PlanFormat() != Format::Pdf && !Cp1252FromUtf8(text, &cp1252)) {
+            problem = "the text \"" + text + "\" has a character that code page 1252 does not have, which a "
+                      "raster's text is drawn in (PDF draws it)";
+        }
         if (problem.empty() && !text.empty()) {
             out->texts.emplace_back();
             problem = FitText(t, Resolved(t.box, g.labelWidth, g.labelHeight), text, &out->texts.back());
@@ -428,6 +434,21 @@ std::FILE* OpenList(const std::string& path, std::string* problem)
 #endif
     *problem = in == nullptr ? std::strerror(errno) : "";
     return in;
+}
+
+// Whether path names the open list's own file listPath: by another name or a link too where the
+// system says which file a name is, by the same name on Windows.
+bool SameFile(std::FILE* list, const std::string& listPath, const std::string& path)
+{
+#if defined(_WIN32)
+    (void)list;
+    return !path.empty() && Lowercase(path) == Lowercase(listPath);
+#else
+    (void)listPath;
+    struct stat a = {}, b = {};
+    return !path.empty() && fstat(fileno(list), &a) == 0 && S_ISREG(a.st_mode) && ::stat(path.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+#endif
 }
 
 // How far a sheet has come: the labels placed (after those skipped), the lines refused.
@@ -512,16 +533,17 @@ int PlaceAll(std::FILE* in, const SheetRequest& r, const LabelLayout& layout, co
         ++p.refused;
         std::fprintf(stderr, "sheet: %s: %s; the rest is not read\n", Quoted(r.list).c_str(), reader.Stopped().c_str());
     }
-    if (p.placed == 0) {
-        std::fprintf(stderr, "sheet: no label to print; nothing written\n");
-        return 1;
+    if (Interrupted != 0 || p.placed == 0) {
+        // A part of the labels is not written: printed, it would pass for the whole list.
+        std::fprintf(stderr, "sheet: %s; nothing written\n", Interrupted != 0 ? "interrupted" : "no label to print");
+        return Interrupted != 0 ? 130 : 1;
     }
     bool written = WriteSink(sink, r.output);
     written = (preview == nullptr || WriteSink(preview, r.preview)) && written;
     std::fprintf(IsStandardOutput(r.output) ? stderr : stdout, "sheet: %zu labels on %zu %s, %zu refused%s\n",
                  p.placed, p.pages, r.roll.empty() ? "sheets" : "labels of the roll", p.refused,
                  room ? "" : ", the rest left out");
-    return Interrupted != 0 ? 130 : written && room && p.refused == 0 ? 0 : 1;
+    return written && room && p.refused == 0 ? 0 : 1;
 }
 
 int Usage(const std::string& problem)
@@ -540,8 +562,10 @@ int RunSheet(const SheetRequest& r)
     if (problem.empty() && !r.layout.empty()) {
         problem = LoadLayout(r.layout, &layout);
     }
-    if (problem.empty() && r.skip >= g.columns * g.rows) {
-        problem = "--skip: a sheet has " + std::to_string(g.columns * g.rows) + " labels";
+    if (problem.empty() && r.skip > 0 && !r.roll.empty()) {
+        problem = "--skip: for sheets; a roll's next label is the first";
+    } else if (problem.empty() && r.skip >= g.columns * g.rows) {
+        problem = "--skip: a sheet has " + std::to_string(g.columns * g.rows) + " labels, and at least one is left";
     }
     std::unique_ptr<SheetSink> sink = problem.empty() ? SinkFor(r.output, r, g, &problem) : nullptr;
     std::unique_ptr<SheetSink> preview;
@@ -555,6 +579,9 @@ int RunSheet(const SheetRequest& r)
         return Usage(problem);
     }
     std::FILE* in = OpenList(r.list, &problem);
+    if (in != nullptr && (SameFile(in, r.list, r.output) || SameFile(in, r.list, r.preview))) {
+        return Usage("-o and --preview name the list itself, which they would overwrite");
+    }
     if (in == nullptr) {
         std::fprintf(stderr, "sheet: cannot read %s: %s\n", Quoted(r.list).c_str(), problem.c_str());
         return 1;
