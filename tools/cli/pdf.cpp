@@ -295,6 +295,40 @@ std::unique_ptr<SheetSink> PdfSheet(double, double)
     return nullptr;
 }
 
+#if defined(_WIN32)
+
+// Windows measures the text as its GDI draws it: the face at an em of 1000 units, scaled.
+double TextWidthMm(const std::string& utf8, const std::string& face, bool bold, double pt)
+{
+    std::string text, name;
+    LOGFONTA font = DefaultLabelFont;
+    if (!Cp1252FromUtf8(utf8, &text) || !Cp1252FromUtf8(face, &name)) {
+        return 1e9; // no width it fits in
+    }
+    std::snprintf(font.lfFaceName, LF_FACESIZE, "%s", name.c_str());
+    font.lfHeight = -1000;
+    font.lfWeight = bold ? 700 : 400;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT made = dc != nullptr ? CreateFontIndirectA(&font) : nullptr;
+    HGDIOBJ old = made != nullptr ? SelectObject(dc, made) : nullptr;
+    SIZE extent = {};
+    const BOOL measured = old != nullptr && GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    if (old != nullptr) {
+        SelectObject(dc, old);
+    }
+    if (made != nullptr) {
+        DeleteObject(made);
+    }
+    if (dc != nullptr) {
+        DeleteDC(dc);
+    }
+    return measured ? extent.cx / 1000.0 * pt * MmPerPoint : 1e9;
+}
+
+#else
+
+// Without cairo or GDI to measure it, a character is reckoned at 0.6 of the size, as wide as the
+// widest faces set it.
 double TextWidthMm(const std::string& utf8, const std::string&, bool, double pt)
 {
     size_t characters = 0;
@@ -303,5 +337,7 @@ double TextWidthMm(const std::string& utf8, const std::string&, bool, double pt)
     }
     return static_cast<double>(characters) * 0.6 * pt * MmPerPoint;
 }
+
+#endif
 
 #endif

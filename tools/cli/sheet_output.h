@@ -44,7 +44,7 @@ std::unique_ptr<SheetSink> PdfSheet(double widthMm, double heightMm);
 std::unique_ptr<SheetSink> RasterSheet(double widthMm, double heightMm, int dpi, bool zpl);
 
 // How wide text is set in face at pt points, in millimetres: measured by cairo where the build has
-// it, else reckoned at 0.6 of the size a character.
+// it, by GDI on Windows, else reckoned at 0.6 of the size a character.
 double TextWidthMm(const std::string& utf8, const std::string& face, bool bold, double pt);
 
 // Millimetres a point.
