@@ -151,6 +151,13 @@ for k, (i, ean) in enumerate(good):
     x, y = 7.2 + (at % 3) * 66.0, 15.15 + (at // 3) * 38.1
     if read(page, (x, y + 9, x + 63.5, y + 38.1)) != ean:
         fail("shop: label %d (line %d) reads %s, expected %s" % (slot, i + 2, read(page, (x, y + 9, x + 63.5, y + 38.1)), ean))
+# At 100 %, an EAN-13's bars from the first guard bar to the last are 95 modules of 0.33 mm.
+first = pages[0]
+x, y = 7.2 + (5 % 3) * 66.0, 15.15 + (5 // 3) * 38.1
+strip = [round(v * DPI / IN) for v in (x, y + 20, x + 63.5, y + 20.2)]
+bars = ImageOps.invert(first.crop(tuple(strip))).point(lambda v: 255 if v > 128 else 0).getbbox()
+if bars is None or abs((bars[2] - bars[0]) * IN / DPI - 95 * 0.33) > 0.1:
+    fail("shop: the EAN-13's bars are %s px wide, not 31.35 mm" % (bars and bars[2] - bars[0]))
 if "%d,19" % good[-1][0] not in shown:
     fail("shop: the last price is not shown")
 if not os.path.exists(os.path.join(WORK, "shop.png")) or Image.open(os.path.join(WORK, "shop.png")).size != (1240, 1754):
@@ -173,6 +180,53 @@ for (w, h, total, total2, per_row, data), sscc in zip(fields, ["3401234500000000
     found = zxingcpp.read_barcode(ImageOps.expand(ImageOps.invert(image), border=40, fill=255))
     if found is None or found.text != "00" + sscc and found.text != "(00)" + sscc and found.text != sscc:
         fail("roll.zpl: the label reads %s, expected the SSCC %s" % (found and found.text, sscc))
+
+# The logistic label against GS1's figures: the data under their titles 7 mm high, the SSCC's
+# GS1-128 in the lowest part of the label, 156 modules (start, FNC1, 10 digit pairs, check, stop)
+# of 0.495 mm and bars of at least 31.75 mm.
+code, out, err = run("--roll", "4x6in", "--layout", "logistic", "-o", "logistic.pdf",
+                     list_text="text;Von;An\n340123450000000017;Muster GmbH;Beispiel AG\n")
+placed = subprocess.run(["pdftotext", "-bbox", os.path.join(WORK, "logistic.pdf"), "-"], capture_output=True,
+                        text=True).stdout
+boxes = {m.group(3): (float(m.group(1)), float(m.group(2))) for m in re.finditer(
+    r'<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>', placed)}
+data = boxes.get("340123450000000017")
+# Liberation Sans' box is 1.116 of its size from its ascent to its descent.
+if code != 0 or data is None or (data[1] - data[0]) / 1.116 * IN / 72 < 7 - 0.05:
+    fail("logistic: the SSCC's data is not 7 mm high: %s %s" % (data, err))
+image = Image.open(os.path.join(WORK, page_images(os.path.join(WORK, "logistic.pdf"), "logistic-")[0]))
+lowest = [round(v * DPI / IN) for v in (0, 60, 4 * IN, 6 * IN)]
+symbol = ImageOps.invert(image.crop(tuple(lowest))).point(lambda v: 255 if v > 128 else 0).getbbox()
+texts_end = max(b[1] for word, b in boxes.items() if not word.startswith("(00)")) * IN / 72
+if symbol is None or symbol[1] * IN / DPI + 60 < texts_end:
+    fail("logistic: the symbol is not below the texts")
+else:
+    top = symbol[1] * IN / DPI + 60
+    row = [round(v * DPI / IN) for v in (0, top + 10, 4 * IN, top + 10.1)]
+    across = ImageOps.invert(image.crop(tuple(row))).point(lambda v: 255 if v > 128 else 0).getbbox()
+    column = [across[0] + 1, round(top * DPI / IN) - 5, across[0] + 3, round((top + 45) * DPI / IN)]
+    first_bar = ImageOps.invert(image.crop(tuple(column))).point(lambda v: 255 if v > 128 else 0).getbbox()
+    if abs((across[2] - across[0]) * IN / DPI - 156 * 0.495) > 0.1:
+        fail("logistic: the GS1-128 is %.2f mm wide, not 156 x 0.495 mm" % ((across[2] - across[0]) * IN / DPI))
+    if (first_bar[3] - first_bar[1]) * IN / DPI < 31.75 - 0.05:
+        fail("logistic: the bars are %.2f mm tall" % ((first_bar[3] - first_bar[1]) * IN / DPI))
+
+# The pharmacy layout's lines are the element strings' data under healthcare's data titles, beside
+# the GS1 DataMatrix that holds them.
+code, out, err = run("--template", "L7163", "--layout", "pharmacy", "-o", "pharmacy.pdf",
+                     list_text="text\n(01)09501101530003(17)261231(10)ABC123(21)SN0042\n(01)09501101530003(10)B2\n")
+lines = subprocess.run(["pdftotext", "-layout", os.path.join(WORK, "pharmacy.pdf"), "-"], capture_output=True,
+                       text=True).stdout
+for line in ["GTIN: 09501101530003", "EXP: 2026-12-31", "BATCH/LOT: ABC123", "SN: SN0042", "BATCH/LOT: B2"]:
+    if line not in lines:
+        fail("pharmacy: no line '%s' in %s %s" % (line, lines, err))
+if code != 0 or lines.count("EXP:") != 1 or lines.count("SN:") != 1:
+    fail("pharmacy: the second pack's missing AIs are not left out: %s" % lines)
+image = Image.open(os.path.join(WORK, page_images(os.path.join(WORK, "pharmacy.pdf"), "pharmacy-")[0]))
+found = zxingcpp.read_barcode(ImageOps.expand(image.crop((0, 0, 2400, 1200)), border=40, fill=255))
+if found is None or found.text != "01095011015300031726123110ABC123\x1d21SN0042" and \
+        found.text != "01095011015300031726123110ABC12321SN0042":
+    fail("pharmacy: the DataMatrix reads %r" % (found and found.text))
 
 # A roll as PNG at 300 dpi: 4 x 6 inches are 1200 x 1800 dots a label.
 code, out, err = run("--roll", "4x6in", "--dpi", "300", "-o", "roll.png", list_text="text\n4006381333931\n")
