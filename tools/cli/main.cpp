@@ -221,9 +221,16 @@ CLI::App* AddSheetCommand(CLI::App* app, Request* request)
                                         "102x76, 57x32; portrait unless --landscape")
         ->type_name("WxH[mm|in]");
     sheet->add_flag("--landscape", s.landscape, "--roll: the label wider than tall");
-    sheet->add_option("--skip", s.skip, "labels of the first sheet already used: the first label goes after them")
+    sheet
+        ->add_option("--skip", s.skip, "labels of the first sheet already used: the first label goes after them")
         ->type_name("N")
-        ->check(CLI::Range(0, 10000));
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                return AllDigits(v) && v.size() <= 5 && std::stoi(v) <= 10000
+                           ? std::string()
+                           : "bad value '" + v + "', expected a whole number from 0 to 10000";
+            },
+            ""));
     sheet->add_option("--layout", s.layout, "the label's symbol box and texts: " + LayoutNames() +
                                                 ", or a JSON file (see docs/label-layout.schema.json)")
         ->type_name("NAME|FILE");
