@@ -263,6 +263,22 @@ for fmt in ["png", "svg", "pdf"]:
                 found.orientation % 360 != degrees or tall != (degrees in (90, 270)):
             fail("%s --rotate %d: %s, %s" % (fmt, degrees, image.size, found and found.orientation))
 
+# A turned symbol on a label: an EAN-13 at 100 % (37.29 x 25.93 mm) fits a standing 40 x 60 mm label
+# only turned, and reads so from the PDF and the ZPL alike.
+for out_name in ["turned.pdf", "turned.zpl"]:
+    code, out, err = run("--roll", "40x60", "--rotate", "90", "--dpi", "300", "-o", out_name,
+                         list_text="text\n4006381333931\n")
+    if out_name.endswith(".pdf"):
+        image = Image.open(os.path.join(WORK, page_images(os.path.join(WORK, out_name), "turned-")[0]))
+    else:
+        field = re.search(r"\^GFA,(\d+),\d+,(\d+),([0-9A-F]+)\^FS", open(os.path.join(WORK, out_name)).read())
+        per_row = int(field.group(2))
+        image = ImageOps.invert(Image.frombytes("1", (per_row * 8, int(field.group(1)) // per_row),
+                                                bytes.fromhex(field.group(3))).convert("L"))
+    found = zxingcpp.read_barcode(ImageOps.expand(image, border=40, fill=255))
+    if code != 0 or found is None or found.text != "4006381333931" or found.orientation % 360 != 90:
+        fail("%s: exit %d, reads %s %s" % (out_name, code, found and found.text, err))
+
 if FAILURES:
     sys.exit(1)
 print("sheets: every template's geometry and labels, the shop's list, skip, ZPL and PNG rolls, turns")

@@ -257,8 +257,8 @@ void AddDrawing(CLI::App* command, PictureOptions* p)
     command
         ->add_option_function<std::string>(
             "--rotate", [p](const std::string& v) { p->rotate = std::atoi(v.c_str()); },
-            "turn the finished picture clockwise by 90, 180 or 270 degrees (bmp, png, svg, pdf, eps), its "
-            "sides swapping for 90 and 270. A --size taller than wide turns the symbol itself 90 degrees "
+            "turn the finished picture clockwise by 90, 180 or 270 degrees (bmp, png, svg, pdf, eps; sheet: "
+            "each symbol in its box), its sides swapping for 90 and 270. A --size taller than wide turns the symbol itself 90 degrees "
             "already: the library draws it along the longer side, bars across, its first bar at the bottom")
         ->type_name("0|90|180|270")
         ->check(Checked("0, 90, 180 or 270",

@@ -221,10 +221,13 @@ class PdfSink final : public SheetSink {
     bool Symbol(const Plan& plan, const Bytes& drawn, double x, double y) override
     {
         const Canvas& c = plan.canvas;
+        const double width = Points(c.width * c.unitMm), height = Points(c.height * c.unitMm);
+        const Turn turn = TurnOf(plan.rotate, width, height);
         cairo_save(cr_);
         cairo_identity_matrix(cr_);
-        cairo_translate(cr_, Points(x), Points(y));
-        CairoSink sink(cr_, Points(c.width * c.unitMm), Points(c.height * c.unitMm));
+        cairo_translate(cr_, Points(x) + turn.dx, Points(y) + turn.dy);
+        cairo_rotate(cr_, plan.rotate * M_PI / 180);
+        CairoSink sink(cr_, width, height);
         Window window;
         bool played = PlayMetafile(drawn, &sink, &window);
         sink.Fill();

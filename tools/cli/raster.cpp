@@ -138,6 +138,12 @@ class RasterSink final : public SheetSink {
         if (drawn.size() < BmpImageSize(c.width, c.height)) {
             return false;
         }
+        if (plan.rotate != 0) {
+            const bool swapped = TurnOf(plan.rotate, 0, 0).swapped;
+            const Bytes turned = TurnedRows(drawn, c.width, c.height, plan.rotate);
+            Blit(turned.data(), swapped ? c.height : c.width, swapped ? c.width : c.height, Dot(x), Dot(y), &page_);
+            return true;
+        }
         Blit(drawn.data(), c.width, c.height, Dot(x), Dot(y), &page_);
         return true;
     }

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "draw.h"
+#include "encode.h"
 #include "element_strings.h"
 #include "layout.h"
 #include "list.h"
@@ -342,7 +343,8 @@ std::string PlanSymbol(const Job& job, const LabelLayout& layout, const PictureO
     out->plan = planned.plan;
     const Canvas& c = out->plan.canvas;
     const double unit = sink.Dpi() > 0 ? MmPerInch / sink.Dpi() : c.unitMm;
-    const double width = c.width * unit, height = c.height * unit;
+    const bool turned = TurnOf(out->plan.rotate, 0, 0).swapped;
+    const double width = (turned ? c.height : c.width) * unit, height = (turned ? c.width : c.height) * unit;
     const LabelBox box = Resolved(layout.symbol, g.labelWidth, g.labelHeight);
     if (width > box.width + 1e-6 || height > box.height + 1e-6) {
         char words[200];
