@@ -282,8 +282,9 @@ std::string FitText(const TextBox& t, const LabelBox& box, const std::string& te
 }
 
 // The picture options of a line's symbol: the line's code over the layout's over the options';
-// the layout's sizes, or else the symbology's 100 % (a module of 0.33 mm, 0.5 mm for 2D symbols)
-// where the options size it neither in millimetres nor in units; labelled as the layout says.
+// the layout's sizes, or else the symbology's 100 % (a module of 0.33 mm, 0.5 mm for 2D symbols, a
+// logistic unit's GS1-128 as the planner sizes it) where the options size it neither in
+// millimetres nor in units; labelled as the layout says.
 std::string SymbolOptions(const Job& job, const LabelLayout& layout, PictureOptions* o)
 {
     const std::string code = !job.code.empty() ? job.code : layout.code;
@@ -302,7 +303,10 @@ std::string SymbolOptions(const Job& job, const LabelLayout& layout, PictureOpti
     const int kind = MeaningOf(text, o->code, o->addOn, o->key).parts.kind;
     const bool retail = kind == BAR_EAN13 || kind == BAR_EAN8 || kind == BAR_UPC12 || kind == BAR_ISBN ||
                         kind == BAR_ISBN13 || kind == BAR_ITF14;
-    if (o->magnification == 0 && o->moduleMm == 0 && kind != 0 && kind != BAR_GS1_128) {
+    // A logistic unit's GS1-128 (an SSCC, or AI 02) takes the logistic size the planner gives it.
+    const bool logistic = kind == BAR_GS1_128 && (o->key == "00" || text.find("(00)") != std::string::npos ||
+                                                  text.find("(02)") != std::string::npos);
+    if (o->magnification == 0 && o->moduleMm == 0 && kind != 0 && !logistic) {
         if (retail) {
             o->magnification = 100;
         } else {
