@@ -237,6 +237,15 @@ if code != 0 or Image.open(os.path.join(WORK, "roll.png")).size != (1200, 1800):
 code, out, err = run("--grid", "2x2", "--label", "30x20", "-o", "small.pdf", list_text="text\n4006381333931\n")
 if code != 1 or "the symbol is 37.29 x 25.93 mm at its size" not in err:
     fail("small label: exit %d %s" % (code, err))
+# With --fit it is drawn smaller until it fits, and still reads: an EAN-13 at 100 % and a GS1-128 at
+# 0.33 mm on labels of 34 x 24 mm, centred on A4.
+code, out, err = run("--grid", "2x1", "--label", "34x24", "--fit", "-o", "fit.pdf",
+                     list_text="text\n4006381333931\n(01)09501101530003(10)ABC\n")
+image = Image.open(os.path.join(WORK, page_images(os.path.join(WORK, "fit.pdf"), "fit-")[0]))
+top = (297 - 24) / 2
+reads = [read(image, ((210 - 68) / 2 + i * 34, top, (210 - 68) / 2 + i * 34 + 34, top + 24)) for i in range(2)]
+if code != 0 or reads != ["4006381333931", "010950110153000310ABC"]:
+    fail("--fit: exit %d, reads %s %s" % (code, reads, err))
 with open(os.path.join(WORK, "bad.json"), "w") as f:
     f.write('{"symbol": {"box": {"x": 1}},\n "texts": [{"size": "big"}]}')
 code, out, err = run("--template", "L7160", "--layout", "bad.json", "-o", "bad.pdf", list_text="text\nA\n")

@@ -322,11 +322,11 @@ std::string SymbolMember(const std::string& name, const Value& value, LabelLayou
         layout->magnification = static_cast<int>(percent);
         return problem.empty() && percent != layout->magnification ? At(value, "a whole percent") : problem;
     }
-    if (name == "label") {
-        layout->label = value.flag;
-        return value.kind == Value::Kind::Bool ? "" : At(value, "\"label\" is true or false");
+    if (name == "label" || name == "fit") {
+        (name == "label" ? layout->label : layout->fit) = value.flag;
+        return value.kind == Value::Kind::Bool ? "" : At(value, "\"" + name + "\" is true or false");
     }
-    return At(value, "the symbol has box, code, module, height, magnification and label, not \"" + name + "\"");
+    return At(value, "the symbol has box, code, module, height, magnification, label and fit, not \"" + name + "\"");
 }
 
 std::string LayoutOf(const Value& root, LabelLayout* layout)

@@ -27,13 +27,14 @@ struct TextBox {
 
 // What a label holds: the symbol's box (the symbol centred in it at its size) and code ("" for the
 // options'), the module, bar height and magnification it is drawn at (0 for the options' or the
-// symbology's 100 %), and the text boxes.
+// symbology's 100 %), whether it is drawn smaller where it does not fit its box (else the line is
+// refused), and the text boxes.
 struct LabelLayout {
     LabelBox symbol;
     std::string code;
     double moduleMm = 0, heightMm = 0;
     int magnification = 0;
-    bool label = true;
+    bool label = true, fit = false;
     std::vector<TextBox> texts;
 };
 

@@ -52,7 +52,7 @@ _linora()
     bmp | png | wmf | svg | pdf | eps | batch | sheet)
         [ "${COMP_WORDS[1]}" = batch ] && options+=" --jobs --output-dir"
         [ "${COMP_WORDS[1]}" = sheet ] &&
-            options+=" --output --template --grid --label --margins --gap --page --roll --landscape --skip --layout --preview"
+            options+=" --output --template --grid --label --margins --gap --page --roll --landscape --fit --skip --layout --preview"
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "$options" -- "$cur"))
         else

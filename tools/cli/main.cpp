@@ -41,7 +41,8 @@ const char SheetFooter[] =
     "lines. Each line's label goes in the next free place, row by row: a refused line is reported\n"
     "with its number and leaves no empty label. Symbols are drawn at their size exactly (EAN, UPC\n"
     "and ISBN at 100 % unless the options or the layout say otherwise); one that does not fit its\n"
-    "box refuses its line. The output's ending picks its format: .pdf (vector symbols, one page a\n"
+    "box refuses its line, unless --fit draws it smaller. The output's ending picks its format:\n"
+    ".pdf (vector symbols, one page a\n"
     "sheet or roll label), .png (the pages one below the other, at --dpi, default 300) or .zpl (a\n"
     "roll's labels for ZPL II printers, each one graphic field at --dpi 203, 300 or 600). Sizes are\n"
     "millimetres; a roll's WxH may end in mm or in (4x6in, 100x150, 102x76, 57x32). Exit code 0\n"
@@ -221,6 +222,9 @@ CLI::App* AddSheetCommand(CLI::App* app, Request* request)
                                         "102x76, 57x32; portrait unless --landscape")
         ->type_name("WxH[mm|in]");
     sheet->add_flag("--landscape", s.landscape, "--roll: the label wider than tall");
+    sheet->add_flag("--fit", s.fit,
+                    "a symbol larger than its box is drawn smaller until it fits (EAN, UPC and ISBN by whole "
+                    "percents, down to GS1's least: 80 %), not refused");
     sheet
         ->add_option("--skip", s.skip, "labels of the first sheet already used: the first label goes after them")
         ->type_name("N")

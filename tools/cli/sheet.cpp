@@ -328,8 +328,39 @@ struct LabelPlan {
     std::vector<PlacedText> texts;
 };
 
+// A planned symbol's size on the page in millimetres, turned as it is drawn.
+void SymbolSize(const Plan& plan, const SheetSink& sink, double* width, double* height)
+{
+    const Canvas& c = plan.canvas;
+    const double unit = sink.Dpi() > 0 ? MmPerInch / sink.Dpi() : c.unitMm;
+    const bool turned = TurnOf(plan.rotate, 0, 0).swapped;
+    *width = (turned ? c.height : c.width) * unit;
+    *height = (turned ? c.width : c.height) * unit;
+}
+
+// The options of a symbol too large for its box made smaller by scale, as --fit asks: a
+// magnification to the whole percent below, else the module as drawn and the bars in proportion.
+void Shrink(const Plan& plan, const SheetSink& sink, double scale, PictureOptions* o)
+{
+    if (o->magnification > 0) {
+        o->magnification = static_cast<int>(std::floor(o->magnification * scale));
+        return;
+    }
+    const double unit = sink.Dpi() > 0 ? MmPerInch / sink.Dpi() : plan.canvas.unitMm;
+    const double units = plan.module * SymbolUnitsPerModule(plan.parts.kind);
+    // A bitmap's module is whole dots: the fewer dots, or it would round back to as many; the bars
+    // shrink as the module did.
+    const double smaller = sink.Dpi() > 0 ? std::max(1.0, std::floor(units * scale)) : units * scale;
+    o->moduleMm = smaller * unit;
+    // Bars asked no taller than the whole symbol was, scaled: its label's share comes off on the
+    // next try.
+    const RECT& s = plan.symbol;
+    o->heightMm = (o->heightMm > 0 ? o->heightMm : std::abs(s.bottom - s.top) * unit) * smaller / units;
+}
+
 // The symbol of a line planned and drawn for sink, centred in its box on the label; "" or why the
-// line is refused (a symbol larger than its box among them).
+// line is refused: a symbol larger than its box among them, unless the layout fits it, when it is
+// planned smaller until it fits (a few times, since a size rounds to its grain).
 std::string PlanSymbol(const Job& job, const LabelLayout& layout, const PictureOptions& defaults,
                        const SheetGeometry& g, const SheetSink& sink, LabelPlan* out)
 {
@@ -340,22 +371,25 @@ std::string PlanSymbol(const Job& job, const LabelLayout& layout, const PictureO
         return problem.empty() ? "the text has a character that code page 1252 does not have" : problem;
     }
     out->key = options.key;
-    Planned planned = PlanPicture(sink.PlanFormat(), text, options);
-    if (!planned.problem.empty()) {
-        return Utf8FromCp1252(planned.problem.c_str());
-    }
-    out->plan = planned.plan;
-    const Canvas& c = out->plan.canvas;
-    const double unit = sink.Dpi() > 0 ? MmPerInch / sink.Dpi() : c.unitMm;
-    const bool turned = TurnOf(out->plan.rotate, 0, 0).swapped;
-    const double width = (turned ? c.height : c.width) * unit, height = (turned ? c.width : c.height) * unit;
     const LabelBox box = Resolved(layout.symbol, g.labelWidth, g.labelHeight);
-    if (width > box.width + 1e-6 || height > box.height + 1e-6) {
-        char words[200];
-        std::snprintf(words, sizeof words,
-                      "the symbol is %.2f x %.2f mm at its size, and its box on the label %.2f x %.2f mm", width,
-                      height, box.width, box.height);
-        return words;
+    double width = 0, height = 0;
+    for (int attempt = 0;; ++attempt) {
+        Planned planned = PlanPicture(sink.PlanFormat(), text, options);
+        if (!planned.problem.empty()) {
+            return (attempt > 0 ? "made smaller to fit its box: " : "") + Utf8FromCp1252(planned.problem.c_str());
+        }
+        out->plan = planned.plan;
+        SymbolSize(out->plan, sink, &width, &height);
+        if (width <= box.width + 1e-6 && height <= box.height + 1e-6) {
+            break;
+        }
+        if (!layout.fit || attempt == 4) {
+            char words[200];
+            std::snprintf(words, sizeof words, "the symbol is %.2f x %.2f mm at its %s, and its box on the label %.2f x %.2f mm",
+                          width, height, attempt > 0 ? "least size tried" : "size", box.width, box.height);
+            return words;
+        }
+        Shrink(out->plan, sink, std::min(box.width / width, box.height / height) * (1 - 0.01 * attempt), &options);
     }
     out->symbolX = box.x + (box.width - width) / 2;
     out->symbolY = box.y + (box.height - height) / 2;
@@ -568,6 +602,7 @@ int RunSheet(const SheetRequest& r)
     if (problem.empty() && !r.layout.empty()) {
         problem = LoadLayout(r.layout, &layout);
     }
+    layout.fit = layout.fit || r.fit;
     if (problem.empty() && r.skip > 0 && !r.roll.empty()) {
         problem = "--skip: for sheets; a roll's next label is the first";
     } else if (problem.empty() && r.skip >= g.columns * g.rows) {

@@ -30,7 +30,7 @@ extern const size_t SheetTemplateCount;
 struct SheetRequest {
     std::string list, output, templateName, grid, label, margins, gap, page = "a4", roll, layout, preview;
     int skip = 0, dpi = 0;
-    bool landscape = false;
+    bool landscape = false, fit = false;
     PictureOptions options;
 };
 
