@@ -42,11 +42,11 @@ const char SheetFooter[] =
     "with its number and leaves no empty label. Symbols are drawn at their size exactly (EAN, UPC\n"
     "and ISBN at 100 % unless the options or the layout say otherwise); one that does not fit its\n"
     "box refuses its line, unless --fit draws it smaller. The output's ending picks its format:\n"
-    ".pdf (vector symbols, one page a\n"
-    "sheet or roll label), .png (the pages one below the other, at --dpi, default 300) or .zpl (a\n"
-    "roll's labels for ZPL II printers, each one graphic field at --dpi 203, 300 or 600). Sizes are\n"
-    "millimetres; a roll's WxH may end in mm or in (4x6in, 100x150, 102x76, 57x32). Exit code 0\n"
-    "when every line was printed, 1 when any was refused, 2 for a usage error.";
+    ".pdf (vector symbols, one page a sheet or roll label), .png (the pages one below the other,\n"
+    "at --dpi, default 300) or .zpl (a roll's labels for ZPL II printers, each one graphic field\n"
+    "at --dpi 203, 300 or 600). Sizes are millimetres; a roll's WxH may end in mm or in (4x6in,\n"
+    "100x150, 102x76, 57x32). Exit code 0 when every line was printed, 1 when any was refused, 2\n"
+    "for a usage error.";
 
 // What the user asked for once the command line is read.
 struct Request {
