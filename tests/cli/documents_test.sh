@@ -9,7 +9,7 @@ page=$2/tools/cli/linora.1.in
 completion=$2/tools/cli/linora.bash
 fail() { echo "documents_test: $*" >&2; exit 1; }
 
-for command in bmp batch; do
+for command in bmp batch sheet; do
     for option in $("$tool" "$command" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
         [ "$option" = --help ] && continue
         grep -q -- "$(sed 's/-/\\\\-/g' <<<"$option")" "$page" || fail "$option of $command is not in the manual page"
@@ -33,6 +33,9 @@ check "ean13 ean-13 ean ean8 ean-8 ean5 ean-5 ean2 ean-2 ean128 ean-128" linora 
 check "upca upc-a upc upc12" linora png out.png 036000291452 --code up
 check "--jobs" linora batch list.txt --j
 check "png pdf" linora batch list.csv --format p
+check "--template" linora sheet list.csv --te
+check "L7160 L7163 L7651" linora sheet list.csv --template L
+check "0 90 180 270" linora png out.png 4006381333931 --rotate ""
 check "" linora bmp out.bmp --j
 check "codabar code39 code-39 code128 code-128" linora type A40156B co
 check "gs1-128 gs1128 gtin14 gtin-14 gs1-qr gs1qr gs1-digital-link gs1-datamatrix gs1datamatrix" linora png out.png 4006381333931 --code g

@@ -4,6 +4,7 @@
 #include "encode.h"
 
 #include <cmath>
+#include <utility>
 
 #include "output/output.h"
 
@@ -48,7 +49,7 @@ bool EncodeSvg(const Plan& plan, const Bytes& records, Bytes* file)
 {
     const Canvas& c = plan.canvas;
     std::string svg;
-    if (!SvgFromMetafile(records, c.width * c.unitMm, c.height * c.unitMm, &svg)) {
+    if (!SvgFromMetafile(records, c.width * c.unitMm, c.height * c.unitMm, &svg, plan.rotate)) {
         return false;
     }
     file->assign(svg.begin(), svg.end());
@@ -58,7 +59,7 @@ bool EncodeSvg(const Plan& plan, const Bytes& records, Bytes* file)
 template <bool Eps> bool EncodeCairo(const Plan& plan, const Bytes& records, Bytes* file)
 {
     const Canvas& c = plan.canvas;
-    return VectorFromMetafile(records, c.width * c.unitMm, c.height * c.unitMm, Eps, file);
+    return VectorFromMetafile(records, c.width * c.unitMm, c.height * c.unitMm, Eps, file, plan.rotate);
 }
 
 struct Encoder {
@@ -78,8 +79,41 @@ constexpr Encoder Encoders[] = {
 
 } // namespace
 
+Bytes TurnedRows(const Bytes& rows, int width, int height, int rotate)
+{
+    const Turn turn = TurnOf(rotate, width, height);
+    const int turnedWidth = turn.swapped ? height : width, turnedHeight = turn.swapped ? width : height;
+    const size_t from = RowBytes(width), to = RowBytes(turnedWidth);
+    Bytes turned(to * static_cast<size_t>(turnedHeight), 0xFF);
+    // Each dot of the turned picture from the one it was, counted from the top left as seen.
+    for (int y = 0; y < turnedHeight; ++y) {
+        for (int x = 0; x < turnedWidth; ++x) {
+            const int sx = rotate == 90 ? y : rotate == 180 ? width - 1 - x : rotate == 270 ? width - 1 - y : x;
+            const int sy = rotate == 90 ? height - 1 - x : rotate == 180 ? height - 1 - y : rotate == 270 ? x : y;
+            const unsigned char bit = rows[from * static_cast<size_t>(height - 1 - sy) + static_cast<size_t>(sx) / 8] &
+                                      (0x80 >> (sx % 8));
+            if (bit == 0) {
+                turned[to * static_cast<size_t>(turnedHeight - 1 - y) + static_cast<size_t>(x) / 8] &=
+                    static_cast<unsigned char>(~(0x80u >> (x % 8)));
+            }
+        }
+    }
+    return turned;
+}
+
 int EncodePicture(const Plan& plan, const Bytes& drawn, Bytes* file, std::string* note)
 {
+    if (plan.rotate != 0 && IsBitmap(plan.format)) {
+        Plan turned = plan;
+        Canvas& c = turned.canvas;
+        turned.rotate = 0;
+        const Bytes rows = TurnedRows(drawn, c.width, c.height, plan.rotate);
+        if (TurnOf(plan.rotate, 0, 0).swapped) {
+            std::swap(c.width, c.height);
+            std::swap(c.printWidth, c.printHeight);
+        }
+        return EncodePicture(turned, rows, file, note);
+    }
     for (const Encoder& encoder : Encoders) {
         if (encoder.format == plan.format) {
             if (encoder.encode(plan, drawn, file)) {

@@ -711,8 +711,17 @@ bool Placeholder(const std::string& word, const Job* job, size_t line, std::stri
     if (key == "line" || key.compare(0, 5, "line:") == 0) {
         return LineNumber(key, line, value, problem);
     }
+    // NAME|OTHER: the first of the names the list has, for layouts that serve lists in either
+    // language.
     const std::string name = column ? word.substr(7) : word;
-    if (job == nullptr || CellNamed(*job, name, value)) {
+    for (size_t at = 0; job != nullptr && at <= name.size();) {
+        const size_t bar = std::min(name.find('|', at), name.size());
+        if (CellNamed(*job, name.substr(at, bar - at), value)) {
+            return true;
+        }
+        at = bar + 1;
+    }
+    if (job == nullptr) {
         return true;
     }
     std::vector<std::string> names;

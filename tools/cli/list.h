@@ -69,9 +69,10 @@ class ListReader {
 
 // The pattern with each {...} filled from a job of line number line: {text} the text, {line} the
 // line number ({line:4} or {line:04}: zero-padded to 4 digits, 1 to 20), {column:NAME} or {NAME}
-// the cell under the header NAME (in any letter case, umlauts or their two letters; a column
-// named text or line only as {column:NAME}); {{ and }} are one brace. "" with the reason in problem for a pattern that cannot be read, a column the line
-// lacks or a result longer than MaxRecord.
+// the cell under the header NAME ({A|B}: A's, else B's; in any letter case, umlauts or their two
+// letters; a column named text or line only as {column:NAME}); {{ and }} are one brace. "" with
+// the reason in problem for a pattern that cannot be read, a column the line lacks or a result
+// longer than MaxRecord.
 std::string ExpandTemplate(const std::string& pattern, const Job& job, size_t line, std::string* problem);
 
 // What is wrong with a pattern's braces and words whatever the list ("" when nothing is): an

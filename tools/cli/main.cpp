@@ -19,6 +19,8 @@
 #include "names.h"
 #include "options.h"
 #include "plan.h"
+#include "sheet.h"
+#include "layout.h"
 #include "text.h"
 #include "write.h"
 
@@ -44,8 +46,22 @@ const char BatchFooter[] =
     "so far stay whole).";
 // clang-format on
 
+const char SheetFooter[] =
+    "LIST is read as batch reads it: CSV with a header row naming its columns (the symbol's text\n"
+    "under text or EAN, the others by their names for a layout's texts), or FORMAT;CODE;TEXT;FILE\n"
+    "lines. Each line's label goes in the next free place, row by row: a refused line is reported\n"
+    "with its number and leaves no empty label. Symbols are drawn at their size exactly (EAN, UPC\n"
+    "and ISBN at 100 % unless the options or the layout say otherwise); one that does not fit its\n"
+    "box refuses its line, unless --fit draws it smaller. The output's ending picks its format:\n"
+    ".pdf (vector symbols, one page a sheet or roll label), .png (the pages one below the other,\n"
+    "at --dpi, default 300) or .zpl (a roll's labels for ZPL II printers, each one graphic field\n"
+    "at --dpi 203, 300 or 600). Sizes are millimetres; a roll's WxH may end in mm or in (4x6in,\n"
+    "100x150, 102x76, 57x32). Exit code 0 when every line was printed, 1 when any was refused, 2\n"
+    "for a usage error.";
+
 // What the user asked for once the command line is read.
 struct Request {
+    SheetRequest sheet;
     PictureOptions options;
     std::string file, text, list, code = "-1";
     BatchSettings batch; // its jobs 0 for the default
@@ -53,6 +69,7 @@ struct Request {
 
 // The commands besides the formats', to tell which one was given.
 struct Commands {
+    CLI::App* sheet;
     CLI::App* batch;
     CLI::App* type;
     CLI::App* name;
@@ -166,6 +183,14 @@ int BatchCommand(const Request& request)
     return RunBatch(request.list, request.options, settings);
 }
 
+int SheetCommand(const Request& request)
+{
+    SheetRequest sheet = request.sheet;
+    sheet.options = request.options;
+    sheet.dpi = request.options.dpi;
+    return RunSheet(sheet);
+}
+
 // A positional argument, shown by its name alone.
 CLI::Option* Positional(CLI::App* command, const char* name, std::string& value, const char* description)
 {
@@ -228,8 +253,52 @@ void AddListOptions(CLI::App* batch, BatchSettings* settings)
             ""));
 }
 
+// linora sheet and its options besides the picture options.
+CLI::App* AddSheetCommand(CLI::App* app, Request* request)
+{
+    SheetRequest& s = request->sheet;
+    CLI::App* sheet = app->add_subcommand("sheet", "Print the labels of a list on sheets or a roll");
+    sheet->footer(SheetFooter);
+    Positional(sheet, "LIST", s.list, "the list of labels; - reads standard input")->required();
+    sheet->add_option("-o,--output", s.output, "the file to write: .pdf, .png or .zpl")->type_name("FILE")->required();
+    sheet->add_option("--template", s.templateName, "a maker's sheet: " + TemplateNames())->type_name("NAME");
+    sheet->add_option("--grid", s.grid, "a sheet of your own: COLUMNSxROWS labels, with --label")->type_name("CxR");
+    sheet->add_option("--label", s.label, "--grid: a label's width and height in millimetres")->type_name("WxH");
+    sheet->add_option("--margins", s.margins,
+                      "--grid: millimetres from the page's top and left edges to the first label (default: "
+                      "the grid centred)")
+        ->type_name("TOPxLEFT");
+    sheet->add_option("--gap", s.gap, "--grid: millimetres between labels across and down (default 0x0)")
+        ->type_name("HxV");
+    sheet->add_option("--page", s.page, "--grid: a4 (the default) or letter")->type_name("a4|letter");
+    sheet->add_option("--roll", s.roll, "one label a page of WxH (mm, or inches with in): 4x6in, 100x150, "
+                                        "102x76, 57x32; portrait unless --landscape")
+        ->type_name("WxH[mm|in]");
+    sheet->add_flag("--landscape", s.landscape, "--roll: the label wider than tall");
+    sheet->add_flag("--fit", s.fit,
+                    "a symbol larger than its box is drawn smaller until it fits (EAN, UPC and ISBN by whole "
+                    "percents, down to GS1's least: 80 %), not refused");
+    sheet
+        ->add_option("--skip", s.skip, "labels of the first sheet already used: the first label goes after them")
+        ->type_name("N")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                return AllDigits(v) && v.size() <= 5 && std::stoi(v) <= 10000
+                           ? std::string()
+                           : "bad value '" + v + "', expected a whole number from 0 to 10000";
+            },
+            ""));
+    sheet->add_option("--layout", s.layout, "the label's symbol box and texts: " + LayoutNames() +
+                                                ", or a JSON file (see docs/label-layout.schema.json)")
+        ->type_name("NAME|FILE");
+    sheet->add_option("--preview", s.preview, "also a PNG of the first page at 150 dpi")->type_name("FILE.png");
+    AddPictureOptions(sheet, &request->options, nullptr);
+    return sheet;
+}
+
 Commands AddOtherCommands(CLI::App* app, Request* request)
 {
+    CLI::App* sheet = AddSheetCommand(app, request);
     CLI::App* batch = app->add_subcommand("batch", "Draw one picture a line of a list");
     batch->footer(BatchFooter);
     Positional(batch, "LIST", request->list, "the list of pictures; - reads standard input")->required();
@@ -249,7 +318,7 @@ Commands AddOtherCommands(CLI::App* app, Request* request)
     Positional(ean, "ISBN", request->text,
                "ten characters (hyphens allowed, x in either case) or a 978 ISBN-13")
         ->required();
-    return Commands{batch, type, name, isbn};
+    return Commands{sheet, batch, type, name, isbn};
 }
 
 // A format this build cannot write is refused in one line, not as an unknown command; true when
@@ -298,6 +367,9 @@ int Dispatch(const CLI::App& app, const Commands& commands, const Request& reque
     }
     if (commands.batch->parsed()) {
         return BatchCommand(request);
+    }
+    if (commands.sheet->parsed()) {
+        return SheetCommand(request);
     }
     if (commands.type->parsed()) {
         return TypeCommand(request);

@@ -284,6 +284,15 @@ void AddDrawing(CLI::App* command, PictureOptions* p)
                &p->barReduction);
     command->add_flag_callback(
         "--no-label", [p] { p->label = false; }, "no human-readable text");
+    command
+        ->add_option_function<std::string>(
+            "--rotate", [p](const std::string& v) { p->rotate = std::atoi(v.c_str()); },
+            "turn the finished picture clockwise by 90, 180 or 270 degrees (bmp, png, svg, pdf, eps; sheet: "
+            "each symbol in its box), its sides swapping for 90 and 270. A --size taller than wide turns the symbol itself 90 degrees "
+            "already: the library draws it along the longer side, bars across, its first bar at the bottom")
+        ->type_name("0|90|180|270")
+        ->check(Checked("0, 90, 180 or 270",
+                        [](const std::string& v) { return v == "0" || v == "90" || v == "180" || v == "270"; }));
     command->add_flag_callback(
         "--strict", [p] { p->strict = true; },
         "refuse a picture outside GS1's sizes for its application (a module or bars the report would note)");

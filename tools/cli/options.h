@@ -35,6 +35,7 @@ struct PictureOptions {
     std::string digitalLink; // element strings drawn as a QR Code of their GS1 Digital Link URI on
                              // this domain; "" for none
     LOGFONTA font = DefaultLabelFont;
+    int rotate = 0; // degrees the picture is turned clockwise: 0, 90, 180 or 270
 };
 
 // Whether a Digital Link domain is what RFC 3986 and GS1's Digital Link standard allow for a URI's

@@ -1191,6 +1191,12 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     if (problem.empty() && options.strict && !plan.warning.empty()) {
         problem = "--strict: " + plan.warning;
     }
-    plan.note = SizeNote(plan, millimetres) + (plan.warning.empty() ? "" : "; " + plan.warning);
+    plan.rotate = options.rotate;
+    if (problem.empty() && options.rotate != 0 && format == Format::Wmf) {
+        problem = "--rotate: a placeable metafile's labels cannot be turned; BMP, PNG, SVG, PDF and EPS can";
+    }
+    plan.library = plan.library && options.rotate == 0;
+    plan.note = SizeNote(plan, millimetres) + (plan.warning.empty() ? "" : "; " + plan.warning) +
+                (options.rotate == 0 ? "" : "; turned " + std::to_string(options.rotate) + " degrees clockwise");
     return planned;
 }

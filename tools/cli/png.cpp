@@ -9,7 +9,7 @@ namespace {
 // width x height pixels.
 [[maybe_unused]] size_t RowStride(const Bytes& rows, int width, int height)
 {
-    size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
+    size_t stride = RowBytes(width);
     return width > 0 && height > 0 && rows.size() >= stride * static_cast<size_t>(height) ? stride : 0;
 }
 

@@ -86,7 +86,7 @@ class SvgSink final : public PictureSink {
 
 } // namespace
 
-bool SvgFromMetafile(const Bytes& metafile, double width, double height, std::string* svg)
+bool SvgFromMetafile(const Bytes& metafile, double width, double height, std::string* svg, int rotate)
 {
     SvgSink sink;
     Window w;
@@ -101,14 +101,23 @@ bool SvgFromMetafile(const Bytes& metafile, double width, double height, std::st
                       std::fabs(hundredths - std::round(hundredths)) < 1e-6 ? "%.2fmm" : "%.4fmm", mm);
         return std::string(text);
     };
-    char head[400];
+    // Turned, the window's picture is moved to the origin, turned and moved back onto the page,
+    // whose box is then the turned window's.
+    const Turn turn = TurnOf(rotate, w.extX, w.extY);
+    char box[96], turning[128] = "";
+    std::snprintf(box, sizeof box, "%d %d %d %d", rotate == 0 ? w.orgX : 0, rotate == 0 ? w.orgY : 0,
+                  turn.swapped ? w.extY : w.extX, turn.swapped ? w.extX : w.extY);
+    if (rotate != 0) {
+        std::snprintf(turning, sizeof turning, "<g transform=\"translate(%g %g) rotate(%d) translate(%d %d)\">\n",
+                      turn.dx, turn.dy, rotate, -w.orgX, -w.orgY);
+    }
+    char head[512];
     std::snprintf(head, sizeof head,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%s\" height=\"%s\" "
-                  "viewBox=\"%d %d %d %d\">\n"
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%s\" height=\"%s\" viewBox=\"%s\">\n%s"
                   "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"white\"/>\n<g fill=\"black\">\n",
-                  millimetres(width).c_str(), millimetres(height).c_str(), w.orgX, w.orgY, w.extX, w.extY,
-                  w.orgX, w.orgY, w.extX, w.extY);
-    *svg = head + sink.body + "</g>\n</svg>\n";
+                  millimetres(turn.swapped ? height : width).c_str(),
+                  millimetres(turn.swapped ? width : height).c_str(), box, turning, w.orgX, w.orgY, w.extX, w.extY);
+    *svg = head + sink.body + "</g>\n" + (rotate != 0 ? "</g>\n" : "") + "</svg>\n";
     return true;
 }

@@ -72,7 +72,8 @@ int PictureFile(const Plan& plan, Bytes* file, std::string* failure)
     return result == BAR_OUT_OK ? EncodePicture(plan, drawn, file, failure) : result;
 }
 
-// The file's bytes to path, named in UTF-8, by the library's one writer.
+} // namespace
+
 Written WriteBytes(const Bytes& file, const std::string& path)
 {
 #if defined(_WIN32)
@@ -87,8 +88,6 @@ Written WriteBytes(const Bytes& file, const std::string& path)
                                     static_cast<UINT>(file.size()));
     return Written{result, result == BAR_OUT_FILE_ERROR ? LastErrorWords() : ""};
 }
-
-} // namespace
 
 void CatchInterrupts()
 {

@@ -31,6 +31,9 @@ constexpr const char* InPlaceWords =
     "rewritten in place, as another user's or a many-named file is: a kill or a crash during the "
     "write could have left it part old, part new";
 
+// Writes a file's bytes to path, a name in UTF-8 ("-": standard output), by the library's one writer.
+Written WriteBytes(const Bytes& file, const std::string& path);
+
 // Writes the plan's picture to path, a name in UTF-8.
 Written WritePicture(const Plan& plan, const std::string& path);
 
