@@ -61,7 +61,7 @@ TEST(Layouts, BuiltInOnesRead)
     }
     LabelLayout shelf;
     LoadLayout("SHELF", &shelf);
-    EXPECT_EQ(shelf.code, "ean13");
+    EXPECT_EQ(shelf.code, "retail");
     EXPECT_EQ(shelf.magnification, 100);
 }
 

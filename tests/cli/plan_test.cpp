@@ -557,6 +557,13 @@ const MeaningRow Meanings[] = {
     {"0950110153000",      BAR_GS1_128, "", 0,  "a GTIN-14 is 14 digits, or element strings beginning (01); 0950110153000 has 13: a GTIN-13 is written 0 and its 13 digits, but 0950110153000 ends in a wrong check digit (expected 7); an indicator digit and 12 digits need their check digit", 0, "01"},
     {"(00)340123450000000017(400)A", BAR_GS1_128, "", BAR_GS1_128, "(00)340123450000000017(400)A", 0, "00"},
     {"(01)09501101530003", BAR_GS1_128, "", 0,  "an SSCC is 18 digits, or element strings beginning (00)", 0, "00"},
+    // retail: only a shop's numbers, none of them made another product's
+    {"9783161484100",      -1, "", BAR_EAN13,   "9783161484100", 0, "retail"}, // a book's number, no heading
+    {"036000291452",       -1, "", BAR_UPC12,   "03600029145", 0, "retail"},
+    {"400638133393",       -1, "", 0,           "UPC-A 400638133393: check digit 3, expected 0", 0, "retail"},
+    {"03600029145",        -1, "", 0,           "a spreadsheet may have dropped a leading zero", 0, "retail"},
+    {"3-16-148410-X",      -1, "", 0,           "--code retail: a retail number is 13 digits", 0, "retail"},
+    {"(01)09501101530003", -1, "", 0,           "--code retail: a retail number is 13 digits", 0, "retail"},
 };
 
 // clang-format on

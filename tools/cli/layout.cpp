@@ -354,8 +354,10 @@ std::string LayoutOf(const Value& root, LabelLayout* layout)
     return "";
 }
 
-// The built-in layouts, in the file format. shelf: a shelf label's name and price above an EAN-13
-// at 100 % (37.29 x 25.93 mm with its digits and quiet zones: GS1's table 1 of sizes), for labels
+// The built-in layouts, in the file format. shelf: a shelf label's name and price above the retail
+// symbol the number is (--code retail: an EAN-13, EAN-8 or UPC-A, its check digit verified, so that
+// a number is never made another product's), at 100 % (an EAN-13 37.29 x 25.93 mm with its digits
+// and quiet zones: GS1's table 1 of sizes), for labels
 // of 63.5 x 38.1 mm, 70 x 37 mm or larger. book: the title above the ISBN's EAN-13 at 100 % with
 // its heading. pharmacy: a pack's GS1 DataMatrix (0.5 mm a module) beside its human-readable lines
 // as healthcare packs print them, each a data title and its data from the element strings: GTIN
@@ -373,7 +375,7 @@ struct BuiltIn {
 
 // clang-format off
 const BuiltIn BuiltIns[] = {
-    {"shelf", R"({"symbol": {"box": {"x": 0, "y": 9, "width": 0, "height": 0}, "code": "ean13",
+    {"shelf", R"({"symbol": {"box": {"x": 0, "y": 9, "width": 0, "height": 0}, "code": "retail",
                             "magnification": 100},
                  "texts": [{"box": {"x": 2, "y": 0.8, "width": 0, "height": 3.6}, "text": "{Bezeichnung|Name}",
                             "size": 9, "least": 6},

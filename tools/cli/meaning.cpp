@@ -301,6 +301,30 @@ std::string AutoMain(const std::string& text, Parts* parts)
     return parts->kind != 0 && SymbolTakes(parts->kind, text.c_str()) ? "" : TextProblem(BAR_3OF9, text);
 }
 
+// The symbol of a retail number as a shop keeps it (--code retail): 13 digits an EAN-13 (a book's
+// 978 number too, without the ISBN heading), 12 a UPC-A, 8 an EAN-8, each check digit verified; 11
+// and 7 digits and a letter among digits refused as under auto; any other text refused.
+std::string RetailMain(const std::string& text, Parts* parts)
+{
+    const std::string trimmed = TrimSpaces(text);
+    const size_t letter = LetterAmongDigits(trimmed);
+    std::string digits;
+    if (letter != std::string::npos) {
+        return LetterProblem(trimmed, letter);
+    }
+    const bool number = PrintedDigits(trimmed, &digits);
+    const size_t n = digits.size();
+    if (number && (n == 11 || n == 7)) {
+        return ShortRetailProblem(digits);
+    }
+    if (!number || (n != 13 && n != 12 && n != 8)) {
+        return "--code retail: a retail number is 13 digits (EAN-13), 12 (UPC-A) or 8 (EAN-8), each "
+               "with its check digit; " +
+               InQuotes(trimmed) + " is none";
+    }
+    return RetailText(n == 13 ? BAR_EAN13 : n == 12 ? BAR_UPC12 : BAR_EAN8, digits, parts);
+}
+
 bool IsSingle(int code)
 {
     return code > 0 && (code & (code - 1)) == 0;
@@ -393,7 +417,8 @@ Meaning MeaningOf(const std::string& text, int code, const std::string& addOn, c
     problem = SplitAddOn(text, code, &main, &add);
     if (problem.empty()) {
         problem =
-            code == Auto ? AutoMain(main, &meaning.parts) : ExplicitMain(main, code, key, &meaning.parts);
+            code == Auto ? (key == "retail" ? RetailMain(main, &meaning.parts) : AutoMain(main, &meaning.parts))
+                         : ExplicitMain(main, code, key, &meaning.parts);
     }
     if (problem.empty() && !add.empty()) {
         if (SymbolAddOnOffset(meaning.parts.kind) == 0) {

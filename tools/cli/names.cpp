@@ -38,6 +38,7 @@ constexpr Symbology Symbologies[] = {
     {BAR_DATAMATRIX, "datamatrix data-matrix",            ""  },
     {BAR_GS1_DATAMATRIX, "gs1-datamatrix gs1datamatrix",      ""  },
     {-1,          "auto",                              ""  },
+    {-1,          "retail",                            "retail"},
 };
 
 // clang-format on
