@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     }
     // The same bytes as a pattern of a line's texts.
-    Job job{"", "", "4006381333931", "", {{"Preis", "1,19"}, {"Bezeichnung", text}}};
+    Job job;
+    job.text = "4006381333931";
+    job.cells = {{"Preis", "1,19"}, {"Bezeichnung", text}};
     std::string why;
     ExpandTemplate(text, job, 12, &why);
     return 0;
