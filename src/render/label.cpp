@@ -97,12 +97,14 @@ bool IsDigit(char c)
 // Whether an AI in parentheses, "(" then 2 to 4 digits and ")", begins the text at at.
 bool AiAt(const char* text, int at, int count)
 {
+    if (text[at] != '(') {
+        return false;
+    }
     int digits = 0;
-    while (at + 1 + digits < count && IsDigit(text[at + 1 + digits])) {
+    while (digits <= 4 && at + 1 + digits < count && IsDigit(text[at + 1 + digits])) {
         ++digits;
     }
-    return text[at] == '(' && digits >= 2 && digits <= 4 && at + 1 + digits < count &&
-           text[at + 1 + digits] == ')';
+    return digits >= 2 && digits <= 4 && at + 1 + digits < count && text[at + 1 + digits] == ')';
 }
 
 // Where the piece that begins at start ends: before the next AI, or at the end.
