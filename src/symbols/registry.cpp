@@ -110,6 +110,9 @@ constexpr int EanBars = 69242, Ean8Bars = 55242, Itf14Bars = 62500, Gs1_128Bars 
 // grid holds its 10 narrow elements and its bearer bars; QR Code 4 modules, Data Matrix 1. The
 // add-on gap: GS1 asks 7 to 12 modules after an EAN-13 and 9 to 12 after a UPC-A, and both get 9
 // with what their grids leave blank (4 and 2).
+// A row: code, its constant, German and English names, its rule in words; BarCodeTyp's rule, the
+// painter, {copy check, grid, units, quiet left, quiet right, add-on gap, copy length}; the 2D
+// symbol's size, units a module, the heading, bars at 100 %, the tool's words.
 // clang-format off
 constexpr Symbology Symbologies[SymbologyCount] = {
     {BAR_ISBN, "BAR_ISBN", "ISBN", "ISBN",
@@ -122,7 +125,8 @@ constexpr Symbology Symbologies[SymbologyCount] = {
     {BAR_EAN8, "BAR_EAN8", "EAN 8", "EAN-8", "EAN-8 takes 8 digits, or 7 without the check digit",
      Ean8Rule, PaintEan8, {nullptr, Ean8Grid, nullptr, 7, 7, 0, 0},
      nullptr, 1, false, Ean8Bars, "ean8 ean-8"},
-    {BAR_UPC12, "BAR_UPC12", "UPC 12", "UPC-A", "UPC-A takes 11 digits, to which the library adds the check digit",
+    {BAR_UPC12, "BAR_UPC12", "UPC 12", "UPC-A",
+     "UPC-A takes 11 digits, to which the library adds the check digit",
      DigitsRule<11>, PaintUpcA, {nullptr, UpcGrid, nullptr, 7, 7, 7, 0},
      nullptr, 1, false, EanBars, "upca upc-a upc upc12"},
     {BAR_EAN5, "BAR_EAN5", "EAN5 Zusatz zu EAN13", "EAN-5", "EAN-5 takes 5 digits",
@@ -138,7 +142,8 @@ constexpr Symbology Symbologies[SymbologyCount] = {
      "Codabar takes a start letter A to D, digits and - $ : / . +, and a stop letter A to D",
      CopyRule<CodabarTextValid>, PaintCodabar, {CodabarTextValid, 0, Plain<CodabarModules>, 10, 10, 0, 0},
      nullptr, 1, false, EanBars, "codabar"},
-    {BAR_3OF9, "BAR_3OF9", "3 aus 9", "Code 39", "Code 39 takes digits, upper-case letters, space and - . $ / + %",
+    {BAR_3OF9, "BAR_3OF9", "3 aus 9", "Code 39",
+     "Code 39 takes digits, upper-case letters, space and - . $ / + %",
      CopyRule<Code39TextValid>, PaintCode39, {Code39TextValid, 0, Plain<Code39Units>, 10, 10, 0, 0},
      nullptr, 1, false, EanBars, "code39 code-39 3of9"},
     {BAR_CODE128, "BAR_CODE128", "Code 128", "Code 128", "Code 128 takes 1 to 69 characters",
@@ -164,9 +169,11 @@ constexpr Symbology Symbologies[SymbologyCount] = {
      WholeRule<Gs1QrTextValid>, PaintGs1Qr, {nullptr, 0, Gs1QrSide, 4, 4, 0, Gs1MostText},
      QrMatrix<QrOfElementStrings>, 1, false, 0, "gs1-qr gs1qr"},
     {BAR_GS1_DATAMATRIX, "BAR_GS1_DATAMATRIX", "GS1 DataMatrix", "GS1 DataMatrix", "",
-     WholeRule<Gs1DataMatrixTextValid>, PaintGs1DataMatrix, {nullptr, 0, Gs1DataMatrixSide, 1, 1, 0, Gs1MostText},
+     WholeRule<Gs1DataMatrixTextValid>, PaintGs1DataMatrix,
+     {nullptr, 0, Gs1DataMatrixSide, 1, 1, 0, Gs1MostText},
      DmMatrix<DmOfElementStrings>, 1, false, 0, "gs1-datamatrix gs1datamatrix"},
 };
+
 // clang-format on
 
 namespace {
@@ -187,7 +194,8 @@ constexpr bool CodesAreTheBitsInOrder()
 static_assert(CodesAreTheBitsInOrder(), "one row a code, the codes the single bits in increasing order");
 static_assert(Symbologies[SymbolNineCount - 1].code == BAR_3OF9 && SymbolNineBits == 0x1FF,
               "the nine are the first nine rows, bits 1 to 256");
-static_assert(Symbologies[SymbolNineCount].code == BAR_CODE128, "the symbologies beyond the nine follow them");
+static_assert(Symbologies[SymbolNineCount].code == BAR_CODE128,
+              "the symbologies beyond the nine follow them");
 static_assert(SymbolLastCode == BAR_GS1_DATAMATRIX, "the last row is the last code");
 
 const Symbology* SymbologyOf(int code)

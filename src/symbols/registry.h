@@ -15,11 +15,11 @@ constexpr int SymbolJudgedCharacters = 18;
 
 // What BarCodeTyp's rules look at, gathered once per call.
 struct SymbolText {
-    int allDigits;    // digit test of the whole text
-    int length;       // length of the whole text in bytes
-    const char* text; // the whole text, which the symbologies beyond the nine judge
+    int allDigits;                         // digit test of the whole text
+    int length;                            // length of the whole text in bytes
+    const char* text;                      // the whole text, which the symbologies beyond the nine judge
     char copy[SymbolJudgedCharacters + 2]; // the first 18 characters, which the text validators judge
-    SymbolWork* work; // the call's memory, where those beyond the nine judge it
+    SymbolWork* work;                      // the call's memory, where those beyond the nine judge it
 };
 
 // A symbology's units: a fixed grid of modules, or units counted from the text (in the call's

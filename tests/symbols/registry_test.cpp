@@ -79,6 +79,7 @@ const ConstantsCase CONSTANTS_CASES[] = {
     /* 2*/ {"bindings/delphi/Linora.pas", R"(\b(BAR_\w+) = (-?\d+);)",                     false},
     /* 3*/ {"bindings/vba/Linora.bas",    R"(Public Const (BAR_\w+) As Long = (-?\d+))",   false},
 };
+
 // clang-format on
 
 TEST(Registry, EveryCodeIsTheSameConstantInTheHeaderAndEachBinding)
@@ -146,6 +147,7 @@ const WordsCase WORDS_CASES[] = {
     /* 1*/ {"tools/cli/linora.bash",     CompletionWords},
     /* 2*/ {"tools/cli/linora.1.in",     ManualWords    },
 };
+
 // clang-format on
 
 TEST(Registry, EveryWordOfARowIsInTheHelpTheCompletionAndTheManual)
