@@ -4,6 +4,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "linora.h"
+#include "symbols/registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -14,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int kind = BarCodeTyp(text.c_str(), code);
     // The answer is 0 or one requested code, one of the nine for a negative code or one that names
     // any of them, and the names are always terminated strings.
-    const bool nine = code < 0 || (code & 0x1FF) != 0;
+    const bool nine = code < 0 || (code & SymbolNineBits) != 0;
     if (kind != 0 &&
-        ((kind & (kind - 1)) != 0 || (kind & code) == 0 || kind > (nine ? BAR_3OF9 : BAR_GS1_DATAMATRIX))) {
+        ((kind & (kind - 1)) != 0 || (kind & code) == 0 || kind > (nine ? BAR_3OF9 : SymbolLastCode))) {
         __builtin_trap();
     }
     if (std::strlen(BarCodeName(kind)) == 0 || std::strlen(BarCodeName(code)) == 0) {

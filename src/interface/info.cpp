@@ -9,35 +9,18 @@
 #include "interface/interface.h"
 #include "linora.h"
 #include "symbols/facts.h"
+#include "symbols/registry.h"
 
 namespace {
 
 // The first form of the record: every member up to leastHeight.
 constexpr UINT LeastInfoSize = offsetof(BAR_CODE_INFO, reason);
 
-// A linear symbology's bars at 100 %, in thousandths of a unit of its grid (GS1's sizes, as the
-// tool sizes pictures: EAN/UPC 22.85 mm at a module of 0.330 mm, EAN-8 18.23 mm, ITF-14 31.75 mm at
-// a narrow element of 1.016 mm of two units, GS1-128 31.75 mm at 0.495 mm; any other the EAN/UPC
-// proportion).
-struct NominalBars {
-    int code;
-    int thousandths;
-};
-
-constexpr NominalBars Nominal[] = {
-    {BAR_EAN8,    55242},
-    {BAR_ITF14,   62500},
-    {BAR_GS1_128, 64141},
-    {0,           69242},
-};
-
+// A linear symbology's bars at 100 %, in thousandths of a unit of its grid.
 int NominalThousandths(int code)
 {
-    const NominalBars* entry = Nominal;
-    while (entry->code != code && entry->code != 0) {
-        ++entry;
-    }
-    return entry->thousandths;
+    const Symbology* row = SymbologyOf(code);
+    return row != nullptr ? row->nominalBars : 0;
 }
 
 // The least layout height in which Bar2Hdc draws the linear symbol of code width wide with bars

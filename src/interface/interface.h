@@ -1,24 +1,13 @@
-// Symbology names and codes shared by the other folders.
+// BarCodeTyp and the reasons as the other folders call them.
 // SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_INTERFACE_H
 #define LINORA_INTERFACE_H
 
 #include "linora.h"
+#include "symbols/registry.h"
 #include "symbols/work.h"
 
 static_assert(sizeof(int) == 4, "all layout arithmetic is signed 32-bit");
-
-// One symbology code and its German display name (code page 1252).
-struct SymbologyName {
-    int code;
-    const char* name;
-};
-
-// Display names in lookup order, ended by the pair {0, "Ung\xFCltig"}.
-extern const SymbologyName SymbologyNameTable[18];
-
-// The characters of a text BarCodeTyp's rules of the nine symbologies judge: its first 18.
-constexpr int SymbolJudgedCharacters = 18;
 
 // What BarCodeTyp gives for text and code, the symbologies beyond the nine judging it in the call's
 // memory work: 0 also when that memory cannot be had, which work then records.

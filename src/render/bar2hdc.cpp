@@ -1,60 +1,26 @@
-// Bar2Hdc: classify the text, orient the layout, make the label font and call one painter: the
-// one place the drawing frame reaches up to the painters.
+// Bar2Hdc: classify the text, orient the layout, make the label font and call the painter of the
+// symbology's registry row: the one place the drawing frame reaches up to the painters.
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include "interface/interface.h"
 #include "linora.h"
 #include "render/render.h"
-#include "symbols/book/book.h"
-#include "symbols/code128/code128.h"
 #include "symbols/datamatrix/datamatrix.h"
-#include "symbols/ean/ean.h"
 #include "symbols/facts.h"
 #include "symbols/qr/qr.h"
-#include "symbols/width/width.h"
+#include "symbols/registry.h"
 #include "symbols/work.h"
 
 namespace {
 
-using SymbolPainter = int (*)(HDC dc, const char* text, const RECT* layout, int labelHeight);
-
-struct PainterEntry {
-    int code;
-    SymbolPainter paint;
-};
-
-constexpr PainterEntry Painters[] = {
-    {BAR_ISBN,           PaintIsbn         },
-    {BAR_EAN13,          PaintEan13        },
-    {BAR_EAN8,           PaintEan8         },
-    {BAR_UPC12,          PaintUpcA         },
-    {BAR_EAN5,           PaintEan5         },
-    {BAR_EAN2,           PaintEan2         },
-    {BAR_2OF5,           Paint2of5         },
-    {BAR_CODABAR,        PaintCodabar      },
-    {BAR_3OF9,           PaintCode39       },
-    {BAR_CODE128,        PaintCode128      },
-    {BAR_GS1_128,        PaintGs1_128      },
-    {BAR_ITF14,          PaintItf14        },
-    {BAR_ISBN13,         PaintIsbn13       },
-    {BAR_QR,             PaintQr           },
-    {BAR_GS1_QR,         PaintGs1Qr        },
-    {BAR_DATAMATRIX,     PaintDataMatrix   },
-    {BAR_GS1_DATAMATRIX, PaintGs1DataMatrix},
-};
-
 // The painter for kind whose copy passes its check; null draws the invalid marker instead. The copy
 // holds up to 69 characters (more for GS1's element strings and the 2D symbols), of which
 // BarCodeTyp has judged only the first 18 of the nine symbologies.
-const PainterEntry* FindPainter(int kind, const char* copy)
+const Symbology* FindPainter(int kind, const char* copy)
 {
-    for (const PainterEntry& entry : Painters) {
-        if (entry.code == kind) {
-            return copy != nullptr && SymbolCopyValid(kind, copy) != 0 ? &entry : nullptr;
-        }
-    }
-    return nullptr;
+    const Symbology* row = SymbologyOf(kind);
+    return row != nullptr && copy != nullptr && SymbolCopyValid(kind, copy) != 0 ? row : nullptr;
 }
 
 // Writes DrawState for the caller's rectangle and returns the layout rectangle: the caller's own in
@@ -121,7 +87,7 @@ bool LinearLayout(int kind, const char* copy, bool picture, RECT* layout)
 
 // The painter's result for the copy of a text as kind in layout: the symbologies beyond the nine
 // in the layout LinearLayout gives them or, 2D, with their quiet zones inside a picture's.
-int Paint(HDC dc, const PainterEntry& painter, const char* copy, RECT layout, int labelHeight, bool picture,
+int Paint(HDC dc, const Symbology& painter, const char* copy, RECT layout, int labelHeight, bool picture,
           SymbolWork* work)
 {
     const bool beyond = BeyondNine(painter.code), square = SymbolIs2D(painter.code);
@@ -160,7 +126,7 @@ int Draw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int k
     }
 
     int result = 0;
-    const PainterEntry* painter = FindPainter(kind, seen);
+    const Symbology* painter = FindPainter(kind, seen);
     if (painter != nullptr) {
         result = Paint(dc, *painter, seen, layout, labelHeight, picture, work);
     } else {

@@ -1,4 +1,4 @@
-// The symbol facts: one table of each symbology's units and margins, and what follows from it.
+// The symbol facts: what follows from each symbology's row of the registry.
 // SPDX-License-Identifier: Apache-2.0
 #include "symbols/facts.h"
 
@@ -12,110 +12,17 @@
 #include "symbols/gs1/gs1.h"
 #include "symbols/matrix.h"
 #include "symbols/qr/qr.h"
+#include "symbols/registry.h"
 #include "symbols/width/width.h"
 #include "symbols/words.h"
 #include "symbols/work.h"
 
 namespace {
 
-// A symbology's units: a fixed grid of modules, or narrow units counted from the text where grid
-// is 0. quietLeft and quietRight are the units of light margin the symbology's standard asks for
-// beside the symbol beyond what the grid already leaves blank: GS1 asks 11 modules left and 7
-// right of an EAN-13 (the grid leaves 8 and 4), 7 and 7 of an EAN-8 (none), 9 and 9 of a UPC-A
-// (2 and 2), 7 before an add-on and 5 after it (none and 2); interleaved 2 of 5, Codabar and
-// Code 39 at least 10 narrow elements each side (2 of 5's grid leaves 4 at the right), Code 128 10
-// modules (ISO/IEC 15417, 4.2.2); ITF-14's grid holds its 10 narrow elements and its bearer bars. addOnGap
-// is the light space between the grid and an add-on beside it, 0 for a symbology that takes none:
-// GS1 asks 7 to 12 modules after an EAN-13 and 9 to 12 after a UPC-A, and both get 9 with what
-// their grids leave blank (4 and 2).
-struct Facts {
-    int code;
-    int (*copyValid)(const char* copy); // null where BarCodeTyp's rule already covers the whole text
-    int grid;
-    int (*units)(const char* text, SymbolWork* work); // in the call's memory
-    int quietLeft, quietRight;
-    int addOnGap;
-    int copyLength; // the characters of Bar2Hdc's copy, SymbolMostCharacters where 0
-};
-
-// The width-coded symbologies count their units without the call's memory.
-template <int (*Count)(const char* text)> int Plain(const char* text, SymbolWork*)
+const SymbolFacts* FactsOf(int code)
 {
-    return Count(text);
-}
-
-// clang-format off
-constexpr Facts Symbols[] = {
-    {BAR_ISBN,    IsbnSymbolTextValid, Ean13Grid, nullptr,               3,  3,  5, 0},
-    {BAR_EAN13,   nullptr,             Ean13Grid, nullptr,               3,  3,  5, 0},
-    {BAR_EAN8,    nullptr,             Ean8Grid,  nullptr,               7,  7,  0, 0},
-    {BAR_UPC12,   nullptr,             UpcGrid,   nullptr,               7,  7,  7, 0},
-    {BAR_EAN5,    nullptr,             Ean5Grid,  nullptr,               7,  3,  0, 0},
-    {BAR_EAN2,    nullptr,             Ean2Grid,  nullptr,               7,  3,  0, 0},
-    {BAR_2OF5,    TwoOfFiveTextValid,  0,         Plain<TwoOfFiveUnits>, 10, 6,  0, 0},
-    {BAR_CODABAR, CodabarTextValid,    0,         Plain<CodabarModules>, 10, 10, 0, 0},
-    {BAR_3OF9,    Code39TextValid,     0,         Plain<Code39Units>,    10, 10, 0, 0},
-    {BAR_CODE128, Code128TextValid,    0,         Code128Modules,        10, 10, 0, 0},
-    {BAR_GS1_128, nullptr,             0,         Gs1_128Modules,        10, 10, 0, Gs1MostText},
-    {BAR_ITF14,   Itf14TextValid,      Itf14Grid, nullptr,               0,  0,  0, 0},
-    {BAR_ISBN13,  Isbn13SymbolTextValid, Ean13Grid, nullptr,             3,  3,  5, 0},
-    {BAR_QR,      nullptr,             0,         QrSide,                4,  4,  0, QrMostCharacters},
-    {BAR_GS1_QR,  nullptr,             0,         Gs1QrSide,             4,  4,  0, Gs1MostText},
-    {BAR_DATAMATRIX, nullptr,          0,         DataMatrixSide,        1,  1,  0, DmMostCharacters},
-    {BAR_GS1_DATAMATRIX, nullptr,      0,         Gs1DataMatrixSide,     1,  1,  0, Gs1MostText},
-};
-
-// clang-format on
-
-const Facts* FactsOf(int code)
-{
-    for (const Facts& entry : Symbols) {
-        if (entry.code == code) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
-// Each symbology's name and its rule in English, as reasons word them; GS1's symbols, QR Code and
-// Data Matrix have words of their own for each fault.
-struct Named {
-    int code;
-    const char* name;
-    const char* takes;
-};
-
-// clang-format off
-constexpr Named Names[] = {
-    {BAR_ISBN,           "ISBN",               "an ISBN has ten characters (the last may be X), hyphens allowed between them"},
-    {BAR_EAN13,          "EAN-13",             "EAN-13 takes 13 digits, or 12 without the check digit"},
-    {BAR_EAN8,           "EAN-8",              "EAN-8 takes 8 digits, or 7 without the check digit"},
-    {BAR_UPC12,          "UPC-A",              "UPC-A takes 11 digits, to which the library adds the check digit"},
-    {BAR_EAN5,           "EAN-5",              "EAN-5 takes 5 digits"},
-    {BAR_EAN2,           "EAN-2",              "EAN-2 takes 2 digits"},
-    {BAR_2OF5,           "Interleaved 2 of 5", "Interleaved 2 of 5 takes digits in pairs"},
-    {BAR_CODABAR,        "Codabar",            "Codabar takes a start letter A to D, digits and - $ : / . +, and a stop letter A to D"},
-    {BAR_3OF9,           "Code 39",            "Code 39 takes digits, upper-case letters, space and - . $ / + %"},
-    {BAR_CODE128,        "Code 128",           "Code 128 takes 1 to 69 characters"},
-    {BAR_GS1_128,        "GS1-128",            ""},
-    {BAR_ITF14,          "ITF-14",             "ITF-14 takes 14 digits"},
-    {BAR_ISBN13,         "ISBN-13",            "an ISBN-13 has 13 digits beginning 978 or 979, hyphens allowed between them"},
-    {BAR_QR,             "QR Code",            ""},
-    {BAR_GS1_QR,         "GS1 QR Code",        ""},
-    {BAR_DATAMATRIX,     "Data Matrix",        ""},
-    {BAR_GS1_DATAMATRIX, "GS1 DataMatrix",     ""},
-};
-
-// clang-format on
-
-const Named* NamedOf(int code)
-{
-    for (const Named& entry : Names) {
-        if (entry.code == code) {
-            return &entry;
-        }
-    }
-    return nullptr;
+    const Symbology* row = SymbologyOf(code);
+    return row != nullptr ? &row->facts : nullptr;
 }
 
 // The symbologies whose texts are digits only.
@@ -128,7 +35,8 @@ bool TakesDigits(int code)
 // The symbols with the ISBN heading above them.
 bool HasHeading(int code)
 {
-    return code == BAR_ISBN || code == BAR_ISBN13;
+    const Symbology* row = SymbologyOf(code);
+    return row != nullptr && row->heading;
 }
 
 } // namespace
@@ -142,64 +50,39 @@ static_assert(SymbolSquare == DmSquare && SymbolRectangle == DmRectangle && Symb
 
 bool SymbolIs2D(int code)
 {
-    return code == BAR_QR || code == BAR_GS1_QR || code == BAR_DATAMATRIX || code == BAR_GS1_DATAMATRIX;
+    const Symbology* row = SymbologyOf(code);
+    return row != nullptr && row->matrix != nullptr;
 }
 
 int SymbolMatrixModule(int code, int columns, int rows, int width, int height, const LOGFONTA* font)
 {
-    const Facts* facts = FactsOf(code);
+    const SymbolFacts* facts = FactsOf(code);
     return facts != nullptr && SymbolIs2D(code) && columns > 0 && rows > 0
                ? MatrixModule(columns, rows, facts->quietLeft, width, height, SymbolLabelHeight(font, height))
                : 0;
 }
 
-namespace {
-
-// SymbolMatrix in the call's memory.
-bool MatrixOf(int code, const char* text, const SymbolChoices& choices, SymbolWork* work, int* columns,
-              int* rows)
-{
-    if (code == BAR_QR || code == BAR_GS1_QR) {
-        const auto level = static_cast<QrLevel>(choices.qrLevel);
-        const QrSymbol* symbol =
-            code == BAR_QR ? QrOfText(text, level, work) : QrOfElementStrings(text, level, work);
-        if (symbol == nullptr) {
-            return false;
-        }
-        *columns = *rows = symbol->side;
-        return true;
-    }
-    const auto shape = static_cast<DmShape>(choices.dmShape);
-    const DmSymbol* symbol = code == BAR_DATAMATRIX       ? DmOfText(text, shape, work)
-                             : code == BAR_GS1_DATAMATRIX ? DmOfElementStrings(text, shape, work)
-                                                          : nullptr;
-    if (symbol == nullptr) {
-        return false;
-    }
-    *columns = symbol->size->columns;
-    *rows = symbol->size->rows;
-    return true;
-}
-
-} // namespace
-
 bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, int* columns, int* rows)
 {
+    const Symbology* row = SymbologyOf(code);
+    if (row == nullptr || row->matrix == nullptr) {
+        return false;
+    }
     SymbolWork work = NoSymbolWork;
-    const bool made = MatrixOf(code, text, choices, &work, columns, rows);
+    const bool made = row->matrix(text, choices, &work, columns, rows);
     SymbolWorkRelease(&work);
     return made;
 }
 
 int SymbolCopyLength(int code)
 {
-    const Facts* facts = FactsOf(code);
+    const SymbolFacts* facts = FactsOf(code);
     return facts != nullptr && facts->copyLength > 0 ? facts->copyLength : SymbolMostCharacters;
 }
 
 int SymbolCopyValid(int code, const char* copy)
 {
-    const Facts* facts = FactsOf(code);
+    const SymbolFacts* facts = FactsOf(code);
     return facts != nullptr && (facts->copyValid == nullptr || facts->copyValid(copy) != 0) ? 1 : 0;
 }
 
@@ -245,7 +128,7 @@ char SymbolCheckCharacter(int code, const char* data)
 
 int SymbolUnits(int code, const char* text)
 {
-    const Facts* facts = FactsOf(code);
+    const SymbolFacts* facts = FactsOf(code);
     if (facts == nullptr) {
         return 0;
     }
@@ -263,7 +146,7 @@ int SymbolUnits(int code, const char* text)
 
 void SymbolQuietZones(int code, int* left, int* right)
 {
-    const Facts* facts = FactsOf(code);
+    const SymbolFacts* facts = FactsOf(code);
     *left = facts != nullptr ? facts->quietLeft : 0;
     *right = facts != nullptr ? facts->quietRight : 0;
 }
@@ -292,7 +175,8 @@ int SymbolLabelHeight(const LOGFONTA* font, int height)
 
 int SymbolUnitsPerModule(int code)
 {
-    return code == BAR_ITF14 ? 2 : 1;
+    const Symbology* row = SymbologyOf(code);
+    return row != nullptr ? row->unitsPerModule : 1;
 }
 
 int SymbolBarHeight(int code, int width, int height, const LOGFONTA* font)
@@ -319,7 +203,7 @@ int SymbolHeadingLength(int code, const char* text)
 
 int SymbolAddOnOffset(int code)
 {
-    const Facts* facts = FactsOf(code);
+    const SymbolFacts* facts = FactsOf(code);
     return facts != nullptr && facts->addOnGap > 0 ? facts->grid + facts->addOnGap : 0;
 }
 
@@ -346,14 +230,20 @@ bool SymbolAddOnRect(int code, const RECT& rect, const LOGFONTA* font, int addOn
 
 const char* SymbolName(int code)
 {
-    const Named* named = NamedOf(code);
-    return named != nullptr ? named->name : "";
+    const Symbology* row = SymbologyOf(code);
+    return row != nullptr ? row->name : "";
 }
 
 const char* SymbolTakesWords(int code)
 {
-    const Named* named = NamedOf(code);
-    return named != nullptr ? named->takes : "";
+    const Symbology* row = SymbologyOf(code);
+    return row != nullptr ? row->takes : "";
+}
+
+const char* SymbolWords(int code)
+{
+    const Symbology* row = SymbologyOf(code);
+    return row != nullptr ? row->words : "";
 }
 
 int SymbolCheckWords(int code, const char* number, char* buffer, int size)

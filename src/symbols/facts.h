@@ -91,6 +91,10 @@ char SymbolCheckCharacter(int code, const char* data);
 const char* SymbolName(int code);
 const char* SymbolTakesWords(int code);
 
+// The tool's --code words of a single symbology code, the main one first, separated by spaces
+// ("ean13 ean-13 ean"); "" for any other code.
+const char* SymbolWords(int code);
+
 // The words below go into buffer of size bytes with its terminator, cut short where they do not
 // fit, and return the whole words' length: English, the text's characters quoted as they are.
 

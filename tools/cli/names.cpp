@@ -10,38 +10,45 @@ namespace {
 
 struct Symbology {
     int code;
-    const char* words; // the --code words, the main one first, separated by spaces
+    const char* words; // the --code words, the main one first, separated by spaces; null: the
+                       // library's words of code
     const char* key;   // GS1-128 under a GS1 key's words: the AI a bare number stands for; "link"
                        // for the QR Code of element strings' GS1 Digital Link URI
 };
 
+// In the order the help lists them: the library's words of each symbology, and the tool's own.
 // clang-format off
 constexpr Symbology Symbologies[] = {
-    {BAR_ISBN,    "isbn",                              ""  },
-    {BAR_EAN13,   "ean13 ean-13 ean",                  ""  },
-    {BAR_EAN8,    "ean8 ean-8",                        ""  },
-    {BAR_UPC12,   "upca upc-a upc upc12",              ""  },
-    {BAR_EAN5,    "ean5 ean-5",                        ""  },
-    {BAR_EAN2,    "ean2 ean-2",                        ""  },
-    {BAR_2OF5,    "itf i2of5 2of5 interleaved-2-of-5", ""  },
-    {BAR_CODABAR, "codabar",                           ""  },
-    {BAR_3OF9,    "code39 code-39 3of9",               ""  },
-    {BAR_CODE128, "code128 code-128",                  ""  },
-    {BAR_GS1_128, "gs1-128 gs1128 ean128 ean-128",     ""  },
-    {BAR_GS1_128, "sscc sscc18 sscc-18",               "00"},
-    {BAR_GS1_128, "gtin14 gtin-14",                    "01"},
-    {BAR_ITF14,   "itf14 itf-14",                      ""  },
-    {BAR_ISBN13,  "isbn13 isbn-13",                    ""  },
-    {BAR_QR,      "qr qr-code qrcode",                 ""  },
-    {BAR_GS1_QR,  "gs1-qr gs1qr",                      ""  },
-    {BAR_QR,      "digital-link gs1-digital-link",     "link"},
-    {BAR_DATAMATRIX, "datamatrix data-matrix",            ""  },
-    {BAR_GS1_DATAMATRIX, "gs1-datamatrix gs1datamatrix",      ""  },
-    {-1,          "auto",                              ""  },
-    {-1,          "retail",                            "retail"},
+    {BAR_ISBN,           nullptr,                          ""    },
+    {BAR_EAN13,          nullptr,                          ""    },
+    {BAR_EAN8,           nullptr,                          ""    },
+    {BAR_UPC12,          nullptr,                          ""    },
+    {BAR_EAN5,           nullptr,                          ""    },
+    {BAR_EAN2,           nullptr,                          ""    },
+    {BAR_2OF5,           nullptr,                          ""    },
+    {BAR_CODABAR,        nullptr,                          ""    },
+    {BAR_3OF9,           nullptr,                          ""    },
+    {BAR_CODE128,        nullptr,                          ""    },
+    {BAR_GS1_128,        nullptr,                          ""    },
+    {BAR_GS1_128,        "sscc sscc18 sscc-18",            "00"  },
+    {BAR_GS1_128,        "gtin14 gtin-14",                 "01"  },
+    {BAR_ITF14,          nullptr,                          ""    },
+    {BAR_ISBN13,         nullptr,                          ""    },
+    {BAR_QR,             nullptr,                          ""    },
+    {BAR_GS1_QR,         nullptr,                          ""    },
+    {BAR_QR,             "digital-link gs1-digital-link",  "link"},
+    {BAR_DATAMATRIX,     nullptr,                          ""    },
+    {BAR_GS1_DATAMATRIX, nullptr,                          ""    },
+    {-1,                 "auto",                           ""    },
+    {-1,                 "retail",                         "retail"},
 };
 
 // clang-format on
+
+std::string WordsOf(const Symbology& entry)
+{
+    return entry.words != nullptr ? entry.words : SymbolWords(entry.code);
+}
 
 // Whether word is one of the space-separated words.
 bool AmongWords(const std::string& word, const std::string& words)
@@ -55,7 +62,7 @@ bool CodeOfWord(const std::string& word, int* code, std::string* key, bool* link
 {
     const std::string lower = Lowercase(word);
     for (const Symbology& entry : Symbologies) {
-        if (!lower.empty() && AmongWords(lower, entry.words)) {
+        if (!lower.empty() && AmongWords(lower, WordsOf(entry))) {
             const bool linked = std::string(entry.key) == "link";
             *code = entry.code;
             if (key != nullptr) {
@@ -74,7 +81,7 @@ std::string CodeWordList()
 {
     std::string list;
     for (const Symbology& entry : Symbologies) {
-        std::string words = entry.words;
+        std::string words = WordsOf(entry);
         size_t space = words.find(' ');
         list += (list.empty() ? "" : ", ") + words.substr(0, space);
         if (space != std::string::npos) {
