@@ -163,19 +163,41 @@ if "%d,19" % good[-1][0] not in shown:
 if not os.path.exists(os.path.join(WORK, "shop.png")) or Image.open(os.path.join(WORK, "shop.png")).size != (1240, 1754):
     fail("shop: no preview of the first A4 sheet at 150 dpi")
 
+def zpl_bytes(data, per_row):
+    """A graphic field's bytes from ZPL II's compressed ASCII hexadecimal: G to Y count 1 to 19
+    and g to z 20 to 400 of the next character, ',' zeros and '!' ones to the row's end, ':' the
+    row before again."""
+    rows, row, count = [], "", 0
+    for c in data:
+        if "G" <= c <= "Y":
+            count += ord(c) - ord("F")
+        elif "g" <= c <= "z":
+            count += 20 * (ord(c) - ord("f"))
+        elif c in ",!:":
+            row = rows[-1] if c == ":" else row + ("0" if c == "," else "F") * (2 * per_row - len(row))
+        else:
+            row += c * max(count, 1)
+            count = 0
+        if len(row) >= 2 * per_row:
+            rows.append(row[:2 * per_row])
+            row = ""
+    return bytes.fromhex("".join(rows))
+
+
 # A roll's ZPL: each label one graphic field of its raster at 203 dpi, read back to pixels.
 code, out, err = run("--roll", "4x6in", "--dpi", "203", "--layout", "logistic", "-o", "roll.zpl",
                      list_text="text;Von;An\n340123450000000017;Muster GmbH;Beispiel AG\n376104250021234569;A;B\n")
 zpl = open(os.path.join(WORK, "roll.zpl")).read() if code == 0 else ""
-fields = re.findall(r"\^XA\n\^PW(\d+)\n\^LL(\d+)\n\^FO0,0\^GFA,(\d+),(\d+),(\d+),([0-9A-F]+)\^FS\n\^XZ\n", zpl)
+fields = re.findall(r"\^XA\n\^PW(\d+)\n\^LL(\d+)\n\^FO0,0\^GFA,(\d+),(\d+),(\d+),([0-9A-Za-z,!:]+)\^FS\n\^XZ\n", zpl)
 if code != 0 or len(fields) != 2:
     fail("roll.zpl: exit %d, %d labels %s" % (code, len(fields), err))
 for (w, h, total, total2, per_row, data), sscc in zip(fields, ["340123450000000017", "376104250021234569"]):
     w, h, per_row = int(w), int(h), int(per_row)
-    if (w, h) != (812, 1218) or int(total) != per_row * h or total != total2 or len(data) != 2 * int(total):
-        fail("roll.zpl: a field of %dx%d, %s bytes" % (w, h, total))
+    bits = zpl_bytes(data, per_row)
+    if (w, h) != (812, 1218) or int(total) != per_row * h or total != total2 or len(bits) != int(total) or \
+            len(data) >= len(bits):
+        fail("roll.zpl: a field of %dx%d, %s bytes, %d after %d characters" % (w, h, total, len(bits), len(data)))
         continue
-    bits = bytes.fromhex(data)
     image = Image.frombytes("1", (per_row * 8, h), bits).convert("L")
     found = zxingcpp.read_barcode(ImageOps.expand(ImageOps.invert(image), border=40, fill=255))
     if found is None or found.text != "00" + sscc and found.text != "(00)" + sscc and found.text != sscc:
@@ -280,10 +302,10 @@ for out_name in ["turned.pdf", "turned.zpl"]:
     if out_name.endswith(".pdf"):
         image = Image.open(os.path.join(WORK, page_images(os.path.join(WORK, out_name), "turned-")[0]))
     else:
-        field = re.search(r"\^GFA,(\d+),\d+,(\d+),([0-9A-F]+)\^FS", open(os.path.join(WORK, out_name)).read())
+        field = re.search(r"\^GFA,(\d+),\d+,(\d+),([0-9A-Za-z,!:]+)\^FS", open(os.path.join(WORK, out_name)).read())
         per_row = int(field.group(2))
         image = ImageOps.invert(Image.frombytes("1", (per_row * 8, int(field.group(1)) // per_row),
-                                                bytes.fromhex(field.group(3))).convert("L"))
+                                                zpl_bytes(field.group(3), per_row)).convert("L"))
     found = zxingcpp.read_barcode(ImageOps.expand(image, border=40, fill=255))
     if code != 0 or found is None or found.text != "4006381333931" or found.orientation % 360 != 90:
         fail("%s: exit %d, reads %s %s" % (out_name, code, found and found.text, err))

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "encode.h"
@@ -75,8 +76,46 @@ int TakeText(HDC dc, HBITMAP bitmap, void* context)
     return ReadBitmapRows(dc, bitmap, t.width, t.height, t.rows.data()) ? BAR_OUT_OK : BAR_OUT_NO_RESOURCE;
 }
 
-// The ZPL II label of a page: its width and length in dots, and the page as one graphic field of
-// ASCII hexadecimal, a bit a dot (1 black), rows of whole bytes.
+// ZPL II's count of a run of one hexadecimal character: G to Y for 1 to 19, g to z for 20 to 400
+// in twenties, z again for every 400 beyond.
+void AppendCount(size_t count, std::string* zpl)
+{
+    for (; count >= 400; count -= 400) {
+        *zpl += 'z';
+    }
+    if (count >= 20) {
+        *zpl += static_cast<char>('f' + count / 20);
+    }
+    if (count % 20 != 0) {
+        *zpl += static_cast<char>('F' + count % 20);
+    }
+}
+
+// One row of a graphic field in ZPL II's compressed ASCII hexadecimal: ':' for a row like the one
+// before, runs of a character as their count and the character, ',' for zeros to the row's end.
+void AppendRow(const std::string& row, const std::string& before, std::string* zpl)
+{
+    if (!before.empty() && row == before) {
+        *zpl += ':';
+        return;
+    }
+    const size_t end = row.find_last_not_of('0') + 1; // 0 for a row of zeros
+    for (size_t at = 0; at < end;) {
+        const size_t run = std::min(row.find_first_not_of(row[at], at), end) - at;
+        if (run > 1) {
+            AppendCount(run, zpl);
+        }
+        *zpl += row[at];
+        at += run;
+    }
+    if (end < row.size()) {
+        *zpl += ',';
+    }
+}
+
+// The ZPL II label of a page: its width and length in dots, and the page as one graphic field, a
+// bit a dot (1 black), rows of whole bytes, in compressed ASCII hexadecimal (what every ZPL II
+// printer reads), so that a roll's labels take a fraction of their raster.
 void AppendZpl(const Dots& page, std::string* zpl)
 {
     const size_t perRow = (static_cast<size_t>(page.width) + 7) / 8;
@@ -86,20 +125,27 @@ void AppendZpl(const Dots& page, std::string* zpl)
                   total, perRow);
     *zpl += head;
     static const char hex[] = "0123456789ABCDEF";
-    for (int y = 0; y < page.height; ++y) {
-        const unsigned char* row = page.dots.data() + static_cast<size_t>(y) * static_cast<size_t>(page.width);
+    std::string row, before;
+    for (int y = 0; y < page.height; ++y, before.swap(row)) {
+        const unsigned char* dots = page.dots.data() + static_cast<size_t>(y) * static_cast<size_t>(page.width);
+        row.clear();
         for (size_t b = 0; b < perRow; ++b) {
             unsigned int byte = 0;
             for (size_t bit = 0; bit < 8; ++bit) {
                 const size_t x = b * 8 + bit;
-                byte |= x < static_cast<size_t>(page.width) && row[x] != 0 ? 0x80u >> bit : 0;
+                byte |= x < static_cast<size_t>(page.width) && dots[x] != 0 ? 0x80u >> bit : 0;
             }
-            *zpl += hex[byte >> 4];
-            *zpl += hex[byte & 15];
+            row += hex[byte >> 4];
+            row += hex[byte & 15];
         }
+        AppendRow(row, before, zpl);
     }
     *zpl += "^FS\n^XZ\n";
 }
+
+// The most bytes a ZPL file of a roll's labels may take, so that a long list cannot take all
+// memory.
+constexpr size_t MostZplBytes = 256u << 20;
 
 // The most bytes a PNG's pages may take packed, so that a long list cannot take all memory.
 constexpr size_t MostPngBytes = 256u << 20;
@@ -192,6 +238,11 @@ class RasterSink final : public SheetSink {
     {
         if (zpl_) {
             AppendZpl(page_, &zpl_text_);
+            if (zpl_text_.size() > MostZplBytes) {
+                problem_ = "a ZPL file holds at most " + std::to_string(pages_ - 1) +
+                           " labels of this size; give fewer lines";
+                return false;
+            }
             return true;
         }
         const size_t stride = RowBytes(page_.width);
