@@ -41,6 +41,7 @@ struct FaceTable {
     std::recursive_mutex lock;
     FT_Library library = nullptr;
     std::map<std::tuple<std::string, bool, bool>, FontFile> files; // name, bold, italic
+    std::map<std::tuple<std::string, bool, bool>, std::string> families; // the same: the family matched
     std::list<std::pair<FontFile, FaceRef>> open;                  // most recently used first
     uint64_t nextId = 1;
 };
@@ -192,11 +193,19 @@ FaceRef OpenFace(const FontFile& file, std::vector<FaceRef>* closed)
     return face;
 }
 
+// What a font's match is remembered by: its name (a caller's record may fill all 32 characters
+// without a terminator), whether bold, whether italic.
+std::tuple<std::string, bool, bool> MatchKey(const LOGFONTA& font)
+{
+    const std::string name(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
+    return std::make_tuple(name, font.lfWeight >= 600, font.lfItalic != 0);
+}
+
 // The file fontconfig matches for a font, remembered by name, weight and slant.
 bool FileFor(const LOGFONTA& font, FontFile* file)
 {
     FaceTable& table = Faces();
-    auto key = std::make_tuple(std::string(font.lfFaceName), font.lfWeight >= 600, font.lfItalic != 0);
+    auto key = MatchKey(font);
     auto found = table.files.find(key);
     if (found != table.files.end()) {
         *file = found->second;
@@ -318,7 +327,14 @@ int OpenFaces() noexcept
 
 std::string FamilyFor(const LOGFONTA& font)
 {
+    // A match costs a whole fontconfig search: each name, weight and slant is matched once.
     std::lock_guard<std::recursive_mutex> hold(FaceLock());
+    FaceTable& table = Faces();
+    auto key = MatchKey(font);
+    auto found = table.families.find(key);
+    if (found != table.families.end()) {
+        return found->second;
+    }
     FcPattern* match = MatchPattern(font);
     FcChar8* family = nullptr;
     std::string name;
@@ -328,6 +344,10 @@ std::string FamilyFor(const LOGFONTA& font)
     if (match != nullptr) {
         FcPatternDestroy(match);
     }
+    if (table.families.size() >= MaxFaceNames) {
+        table.families.clear();
+    }
+    table.families.emplace(key, name);
     return name;
 }
 
