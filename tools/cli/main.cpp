@@ -12,17 +12,17 @@
 #include <thread>
 #include <vector>
 
-#include "batch.h"
-#include "format.h"
-#include "list.h"
-#include "meaning.h"
-#include "names.h"
-#include "options.h"
-#include "plan.h"
-#include "sheet.h"
-#include "layout.h"
-#include "text.h"
-#include "write.h"
+#include "batches/batch.h"
+#include "batches/layout.h"
+#include "batches/sheet.h"
+#include "formats/format.h"
+#include "plan/plan.h"
+#include "request/list.h"
+#include "request/meaning.h"
+#include "request/names.h"
+#include "request/options.h"
+#include "request/text.h"
+#include "write/write.h"
 
 #if defined(_WIN32)
 #include <shellapi.h>

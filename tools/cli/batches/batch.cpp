@@ -24,14 +24,14 @@
 #include <unistd.h>
 #endif
 
-#include "batch.h"
-#include "format.h"
-#include "list.h"
-#include "names.h"
+#include "batches/batch.h"
+#include "formats/format.h"
 #include "output/output.h"
-#include "plan.h"
-#include "text.h"
-#include "write.h"
+#include "plan/plan.h"
+#include "request/list.h"
+#include "request/names.h"
+#include "request/text.h"
+#include "write/write.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "options.h"
+#include "request/options.h"
 
 // What a batch is told for all its lines besides the picture options.
 struct BatchSettings {

@@ -1,7 +1,7 @@
 // Label layouts: a small JSON reader bounded in size and depth, the layout's fields read from it
 // with their line and column in every complaint, and the built-in layouts written in the same JSON.
 // SPDX-License-Identifier: Apache-2.0
-#include "layout.h"
+#include "batches/layout.h"
 
 #include <cerrno>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "text.h"
+#include "request/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // its label (the symbol by the tool's own planner, the texts fitted to their boxes) and placed in
 // the next free place, a refused line leaving none empty.
 // SPDX-License-Identifier: Apache-2.0
-#include "sheet.h"
+#include "batches/sheet.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,18 +14,18 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "draw.h"
-#include "encode.h"
-#include "element_strings.h"
-#include "layout.h"
-#include "list.h"
-#include "meaning.h"
-#include "names.h"
-#include "plan.h"
-#include "sheet_output.h"
+#include "batches/layout.h"
+#include "draw/draw.h"
+#include "formats/encode.h"
+#include "formats/sheet_output.h"
+#include "plan/plan.h"
+#include "request/element_strings.h"
+#include "request/list.h"
+#include "request/meaning.h"
+#include "request/names.h"
+#include "request/text.h"
 #include "symbols/facts.h"
-#include "text.h"
-#include "write.h"
+#include "write/write.h"
 
 namespace {
 

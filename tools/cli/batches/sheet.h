@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "options.h"
+#include "request/options.h"
 
 // A sheet of labels in millimetres: the page, a label, columns x rows, the top and left margins to
 // the first label, the pitch from one label's edge to the next's across and down, the corner

@@ -2,15 +2,15 @@
 // BarToBmp's file and an SVG the records of BarToWmf's, with the add-on drawn beside a symbol or
 // the tool's label lines below a 2D one.
 // SPDX-License-Identifier: Apache-2.0
-#include "draw.h"
+#include "draw/draw.h"
 
 #include <algorithm>
 #include <climits>
 #include <functional>
 #include <new>
 
+#include "formats/player.h"
 #include "output/output.h"
-#include "player.h"
 #include "symbols/facts.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #ifndef LINORA_CLI_DRAW_H
 #define LINORA_CLI_DRAW_H
 
-#include "plan.h"
+#include "plan/plan.h"
 
 // The plan's picture: for BMP and PNG the rows of a white 1-bit bitmap of the canvas, bottom-up,
 // 32-bit aligned, 0 black; for the other formats the metafile's bits (its 18-byte header, then

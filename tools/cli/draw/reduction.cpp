@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "draw.h"
+#include "draw/draw.h"
 #include "platform/metafile_records.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The encoders of the tool's formats, one row each: BMP and WMF by the library's own headers, PNG
 // from the rows, SVG, PDF and EPS from the records.
 // SPDX-License-Identifier: Apache-2.0
-#include "encode.h"
+#include "formats/encode.h"
 
 #include <cmath>
 #include <utility>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "plan.h"
+#include "plan/plan.h"
 
 // Where a picture of width x height, turned clockwise by rotate degrees (0, 90, 180 or 270) about
 // its top left corner, is moved so that it stands on the page again, and whether its sides swap.

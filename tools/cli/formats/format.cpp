@@ -1,8 +1,8 @@
 // The formats' table read.
 // SPDX-License-Identifier: Apache-2.0
-#include "format.h"
+#include "formats/format.h"
 
-#include "text.h"
+#include "request/text.h"
 
 const FormatFacts& FactsOf(Format format)
 {

@@ -2,10 +2,10 @@
 // filled rectangles and labels as text in their face, which cairo embeds; and the pages of a
 // sheet of labels on one PDF surface.
 // SPDX-License-Identifier: Apache-2.0
-#include "encode.h"
-#include "player.h"
-#include "sheet_output.h"
-#include "text.h"
+#include "formats/encode.h"
+#include "formats/player.h"
+#include "formats/sheet_output.h"
+#include "request/text.h"
 
 #if defined(LINORA_HAVE_CAIRO)
 #include <algorithm>

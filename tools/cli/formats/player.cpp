@@ -1,7 +1,7 @@
 // The record player: the object table, window and alignment a metafile's records keep, and each
 // bar and label handed to the sink.
 // SPDX-License-Identifier: Apache-2.0
-#include "player.h"
+#include "formats/player.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "format.h"
+#include "formats/format.h"
 
 // A label's font as the metafile records it: the whole record, and what the vector formats take
 // of it.

@@ -1,7 +1,7 @@
 // PNG output: the rows of the library's 1-bit bitmap written with libpng (or on Windows the
 // system's imaging component), same pixels, resolution in pHYs.
 // SPDX-License-Identifier: Apache-2.0
-#include "encode.h"
+#include "formats/encode.h"
 
 namespace {
 

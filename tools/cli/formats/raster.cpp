@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "encode.h"
+#include "formats/encode.h"
+#include "formats/sheet_output.h"
 #include "output/output.h"
-#include "sheet_output.h"
-#include "text.h"
+#include "request/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "plan.h"
+#include "plan/plan.h"
 
 // A line of text on a page: its box in millimetres from the page's top left, its UTF-8 text, face,
 // size in points, alignment in the box (-1 left, 0 centre, 1 right) and weight.

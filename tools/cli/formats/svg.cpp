@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "encode.h"
-#include "player.h"
-#include "text.h"
+#include "formats/encode.h"
+#include "formats/player.h"
+#include "request/text.h"
 
 namespace {
 

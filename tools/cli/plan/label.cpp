@@ -1,6 +1,6 @@
 // The label lines below a 2D symbol: the library's human-readable text, split to fit its width.
 // SPDX-License-Identifier: Apache-2.0
-#include "label.h"
+#include "plan/label.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "meaning.h"
+#include "request/meaning.h"
 
 // The text Bar2Hdc prints below the symbol of parts: a GS1 symbol's AIs in parentheses before
 // their data (check digits included), another symbol's characters from space on (no control

@@ -1,7 +1,7 @@
 // Planning a picture: its parts, its canvas in pixels or millimetres, its quiet zones, the add-on's
 // place and the bar reduction, each worked out once from the library's facts of its symbols.
 // SPDX-License-Identifier: Apache-2.0
-#include "plan.h"
+#include "plan/plan.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "element_strings.h"
-#include "label.h"
 #include "output/output.h"
+#include "plan/label.h"
+#include "request/element_strings.h"
+#include "request/text.h"
 #include "symbols/facts.h"
-#include "text.h"
 
 namespace {
 

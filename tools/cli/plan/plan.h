@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "format.h"
-#include "meaning.h"
-#include "options.h"
+#include "formats/format.h"
+#include "request/meaning.h"
+#include "request/options.h"
 
 // The picture's canvas in pixels or metafile units; the printed size of a bitmap's canvas in
 // hundredths of a millimetre, and the printer's dots per inch where those say it (0 where the

@@ -1,7 +1,7 @@
 // GS1 element strings: the text the library takes for GS1-128, and what the user is told when
 // GS1's table refuses them.
 // SPDX-License-Identifier: Apache-2.0
-#include "element_strings.h"
+#include "request/element_strings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "linora.h"
-#include "names.h"
+#include "request/names.h"
+#include "request/text.h"
 #include "symbols/facts.h"
 #include "symbols/gs1/gs1.h"
-#include "text.h"
 
 namespace {
 

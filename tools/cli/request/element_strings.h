@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "meaning.h"
+#include "request/meaning.h"
 
 // Whether text begins as element strings do: an AI of 2 to 4 digits in parentheses.
 bool LooksLikeElementStrings(const std::string& text);

@@ -1,6 +1,6 @@
 // Lists: lines as they come, records of one line or more, a header's separator and columns.
 // SPDX-License-Identifier: Apache-2.0
-#include "list.h"
+#include "request/list.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +15,8 @@
 #include <unistd.h>
 #endif
 
-#include "format.h"
-#include "text.h"
+#include "formats/format.h"
+#include "request/text.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The auto rules, the retail numbers as people have them, and the reasons a text is refused.
 // SPDX-License-Identifier: Apache-2.0
-#include "meaning.h"
+#include "request/meaning.h"
 
-#include "element_strings.h"
 #include "linora.h"
-#include "names.h"
+#include "request/element_strings.h"
+#include "request/names.h"
+#include "request/text.h"
 #include "symbols/facts.h"
-#include "text.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The symbology words and names.
 // SPDX-License-Identifier: Apache-2.0
-#include "names.h"
+#include "request/names.h"
 
 #include "linora.h"
+#include "request/text.h"
 #include "symbols/facts.h"
-#include "text.h"
 
 namespace {
 

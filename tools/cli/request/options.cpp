@@ -1,6 +1,6 @@
 // The picture options of the command line and their strict readers.
 // SPDX-License-Identifier: Apache-2.0
-#include "options.h"
+#include "request/options.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "format.h"
-#include "names.h"
-#include "text.h"
+#include "formats/format.h"
+#include "request/names.h"
+#include "request/text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Code page 1252 to and from UTF-8, by the platform's own table of the code page; strict UTF-8.
 // SPDX-License-Identifier: Apache-2.0
-#include "text.h"
+#include "request/text.h"
 
 #include "platform/win32.h"
 

@@ -1,6 +1,6 @@
 // One picture into one file or standard output.
 // SPDX-License-Identifier: Apache-2.0
-#include "write.h"
+#include "write/write.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,10 +15,10 @@
 #include <signal.h>
 #endif
 
-#include "draw.h"
-#include "encode.h"
+#include "draw/draw.h"
+#include "formats/encode.h"
 #include "output/output.h"
-#include "text.h"
+#include "request/text.h"
 
 volatile std::sig_atomic_t Interrupted = 0;
 

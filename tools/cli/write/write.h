@@ -7,7 +7,7 @@
 #include <csignal>
 #include <string>
 
-#include "plan.h"
+#include "plan/plan.h"
 
 // What became of a picture: a BAR_OUT_ code and, when it was not written, why; inPlace when an
 // existing file was rewritten in place (a kill or crash meanwhile could have left it torn).
