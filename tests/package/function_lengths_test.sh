@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Lists every function body of the tool and the library longer than 40 lines and fails on any
-# not in the allow-list of the library's known long functions ("path function-name" lines).
+# Lists every function of the tool and the library longer than 40 lines (signature to closing
+# brace) and fails on any not in the allow-list of the library's known long functions
+# ("path function-name" lines).
 # function_lengths_test.sh SOURCE_DIR [ALLOW_LIST]
 # SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
@@ -32,8 +33,8 @@ long_functions() {
                     next
                 }
                 /^\}/ {
-                    if (open && NR - open - 1 > limit)
-                        printf "%s %s %d\n", file, name, NR - open - 1
+                    if (open && NR - start + 1 > limit)
+                        printf "%s %s %d\n", file, name, NR - start + 1
                     open = 0
                     start = 0
                     next
@@ -49,7 +50,7 @@ unexpected=$(printf '%s\n' "$found" | awk 'NF' | while read -r path name lines; 
 done)
 if [ -n "$unexpected" ]; then
     echo "function_lengths_test: functions over $limit lines (split them into named steps):" >&2
-    printf '  %s\n' "$unexpected" >&2
+    printf '%s\n' "$unexpected" | sed 's/^/  /' >&2
     exit 1
 fi
 echo "no function over $limit lines but the $(printf '%s\n' "$found" | awk 'NF' | wc -l) listed"
