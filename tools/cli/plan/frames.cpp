@@ -155,10 +155,8 @@ void GuardFrame(const Asked& asked, const Grain& grain, const LOGFONTA* font, RE
     }
 }
 
-// The frame of a picture sized in millimetres: the symbol alone, every module a whole number of
-// printer dots or of metafile units, its bars as tall as asked. Returns what is wrong, or "".
-std::string MillimetreFrame(Format format, const Parts& parts, const PictureOptions& p, Frame* frame,
-                            std::string* note)
+// What is wrong with the magnification asked for the symbol of parts, or "".
+std::string MagnificationProblem(const Parts& parts, const PictureOptions& p)
 {
     if (p.magnification > 0 && !HasMagnification(parts.kind)) {
         return "--magnification: for EAN, UPC, ISBN and ITF-14 symbols; give this one --module and --height";
@@ -169,24 +167,15 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
         return "--magnification " + std::to_string(p.magnification) + ": " + range->application + " is " +
                std::to_string(range->leastPercent) + " to " + std::to_string(range->mostPercent) + " %";
     }
-    const Asked asked = AskedMillimetres(parts, p);
+    return "";
+}
+
+// The frame of a symbol of width and height in units of grain, printed at dpi, with the note of
+// its module and bars and the warning of what is outside GS1's range.
+void MillimetreFrameAt(Format format, const Parts& parts, const PictureOptions& p, const Asked& asked,
+                       const Grain& grain, int dpi, int width, int height, Frame* frame, std::string* note)
+{
     const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
-    int units = PartsUnits(parts), quietLeft = 0, quietRight = 0;
-    PartsQuietZones(parts, &quietLeft, &quietRight);
-    long long across = units + (p.quietZone ? quietLeft + quietRight : 0);
-    const int dpi = p.dpi > 0 ? p.dpi : DefaultDpi;
-    Grain grain = GrainOf(format, asked.moduleMm, across, dpi);
-    if (grain.perModule < 1 || across * grain.perModule > grain.limit) {
-        return "--module: the picture would be too large for its format at this module width";
-    }
-    std::string problem = format == Format::Wmf ? WholeInch(asked.moduleMm, &grain) : "";
-    int width = static_cast<int>(units * grain.perModule), height = 0;
-    if (problem.empty()) {
-        problem = BarsHeight(parts, asked, grain, font, width, &height);
-    }
-    if (!problem.empty()) {
-        return problem;
-    }
     const bool bitmap = IsBitmap(format);
     auto printed = [bitmap, dpi](int pixels) {
         return bitmap ? static_cast<int>(static_cast<long long>(pixels) * HundredthsPerInch / dpi) : 0;
@@ -209,6 +198,36 @@ std::string MillimetreFrame(Format format, const Parts& parts, const PictureOpti
     frame->warning = RangeWarning(
         parts, p, static_cast<double>(grain.perModule * SymbolUnitsPerModule(parts.kind)) * grain.unitMm,
         asked.moduleMm * SymbolUnitsPerModule(parts.kind), bars * grain.unitMm, grain.unitMm);
+}
+
+// The frame of a picture sized in millimetres: the symbol alone, every module a whole number of
+// printer dots or of metafile units, its bars as tall as asked. Returns what is wrong, or "".
+std::string MillimetreFrame(Format format, const Parts& parts, const PictureOptions& p, Frame* frame,
+                            std::string* note)
+{
+    const std::string magnification = MagnificationProblem(parts, p);
+    if (!magnification.empty()) {
+        return magnification;
+    }
+    const Asked asked = AskedMillimetres(parts, p);
+    const LOGFONTA* font = p.label ? &p.font : BAR_NO_LABEL;
+    int units = PartsUnits(parts), quietLeft = 0, quietRight = 0;
+    PartsQuietZones(parts, &quietLeft, &quietRight);
+    long long across = units + (p.quietZone ? quietLeft + quietRight : 0);
+    const int dpi = p.dpi > 0 ? p.dpi : DefaultDpi;
+    Grain grain = GrainOf(format, asked.moduleMm, across, dpi);
+    if (grain.perModule < 1 || across * grain.perModule > grain.limit) {
+        return "--module: the picture would be too large for its format at this module width";
+    }
+    std::string problem = format == Format::Wmf ? WholeInch(asked.moduleMm, &grain) : "";
+    int width = static_cast<int>(units * grain.perModule), height = 0;
+    if (problem.empty()) {
+        problem = BarsHeight(parts, asked, grain, font, width, &height);
+    }
+    if (!problem.empty()) {
+        return problem;
+    }
+    MillimetreFrameAt(format, parts, p, asked, grain, dpi, width, height, frame, note);
     return "";
 }
 

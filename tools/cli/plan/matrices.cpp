@@ -60,6 +60,20 @@ long long SquareCanvasHeight(long long layout, long long margin, bool label)
     return margin + layout + (label ? 0 : margin);
 }
 
+// What the user is told of a 2D symbol sized in millimetres: its module of m units of unitMm, and
+// in a bitmap the printer's dots it is.
+std::string SquareNote(bool bitmap, long long m, double unitMm, int dpi)
+{
+    char words[120];
+    if (bitmap) {
+        std::snprintf(words, sizeof words, "module %.3f mm = %lld dots at %d dpi", static_cast<double>(m) * unitMm,
+                      m, dpi);
+    } else {
+        std::snprintf(words, sizeof words, "module %.3f mm", static_cast<double>(m) * unitMm);
+    }
+    return words;
+}
+
 // The frame of a 2D symbol sized in millimetres: whole printer dots or metafile units a module,
 // its quiet zones inside the canvas. Returns what is wrong, or "".
 std::string SquareMillimetreFrame(Format format, const PictureOptions& p, const Matrix& matrix, Frame* frame,
@@ -93,14 +107,7 @@ std::string SquareMillimetreFrame(Format format, const PictureOptions& p, const 
         RECT{left, left,  left + static_cast<int>(m * matrix.columns),             left + static_cast<int>(layout)                       },
         static_cast<int>(m)
     };
-    char words[120];
-    if (bitmap) {
-        std::snprintf(words, sizeof words, "module %.3f mm = %lld dots at %d dpi",
-                      static_cast<double>(m) * grain.unitMm, m, dpi);
-    } else {
-        std::snprintf(words, sizeof words, "module %.3f mm", static_cast<double>(m) * grain.unitMm);
-    }
-    *note = words;
+    *note = SquareNote(bitmap, m, grain.unitMm, dpi);
     return "";
 }
 
@@ -213,6 +220,43 @@ long long LeastLabelUnits(const Canvas& c)
     return static_cast<long long>(std::ceil(LeastLabelMm / c.unitMm - 1e-9));
 }
 
+// The frame of a 2D symbol sized in millimetres with the tool's label lines below its quiet zone,
+// or the library's label in one line where the lines are too many for the format.
+std::string LabelledSquareFrame(Format format, const Parts& parts, const PictureOptions& p, const Matrix& matrix,
+                                Frame* frame, std::string* note)
+{
+    PictureOptions bare = p; // the label is the tool's, below the quiet zone
+    bare.label = false;
+    std::string problem = SquareMillimetreFrame(format, bare, matrix, frame, note);
+    if (problem.empty() && p.label && !AddLabelLines(format, parts, p, matrix, frame)) {
+        problem = SquareMillimetreFrame(format, p, matrix, frame, note);
+        frame->warning = "the label's " + std::to_string(ShownText(parts).size()) +
+                         " characters do not fit the picture at " + AsWritten(LeastLabelMm) +
+                         " mm, and are printed smaller";
+    }
+    return problem;
+}
+
+// The frame of the 2D symbol of matrix: in millimetres, in the size asked, or the library's own
+// without quiet zones. Returns what is wrong, or "".
+std::string SquareFrame(Format format, const Parts& parts, const PictureOptions& p, const Matrix& matrix,
+                        Frame* frame, std::string* note)
+{
+    if (SizedInMillimetres(p) || (p.width == 0 && p.printWidth == 0 && p.quietZone)) {
+        return LabelledSquareFrame(format, parts, p, matrix, frame, note);
+    }
+    if (p.quietZone) {
+        return SquareFitFrame(format, parts, p, matrix, frame);
+    }
+    *frame = LibraryFrame(format, parts, p);
+    const RECT& s = frame->symbol;
+    frame->module = SymbolMatrixModule(parts.kind, matrix.columns, matrix.rows, s.right - s.left,
+                                       s.bottom - s.top, p.label ? &p.font : BAR_NO_LABEL);
+    return frame->module < 1 ? "--size: too small for " + PictureName(parts) + " with a module of a" +
+                                   (IsBitmap(format) ? " pixel" : " unit")
+                             : "";
+}
+
 // The frame of a 2D symbol: in millimetres (0.5 mm a module unless --module says otherwise, and
 // whenever neither --size nor --print is given), in the size asked, or the library's own without
 // quiet zones.
@@ -231,29 +275,7 @@ std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& 
     }
     int unused = 0;
     SymbolQuietZones(parts.kind, &matrix.quiet, &unused);
-    std::string problem;
-    if (SizedInMillimetres(p) || (p.width == 0 && p.printWidth == 0 && p.quietZone)) {
-        PictureOptions bare = p; // the label is the tool's, below the quiet zone
-        bare.label = false;
-        problem = SquareMillimetreFrame(format, bare, matrix, frame, note);
-        if (problem.empty() && p.label && !AddLabelLines(format, parts, p, matrix, frame)) {
-            // Lines too many for the format: the library's label, in one line below the symbol.
-            problem = SquareMillimetreFrame(format, p, matrix, frame, note);
-            frame->warning = "the label's " + std::to_string(ShownText(parts).size()) +
-                             " characters do not fit the picture at " + AsWritten(LeastLabelMm) +
-                             " mm, and are printed smaller";
-        }
-    } else if (p.quietZone) {
-        problem = SquareFitFrame(format, parts, p, matrix, frame);
-    } else {
-        *frame = LibraryFrame(format, parts, p);
-        const RECT& s = frame->symbol;
-        frame->module = SymbolMatrixModule(parts.kind, matrix.columns, matrix.rows, s.right - s.left,
-                                           s.bottom - s.top, p.label ? &p.font : BAR_NO_LABEL);
-        problem = frame->module < 1 ? "--size: too small for " + PictureName(parts) + " with a module of a" +
-                                          (IsBitmap(format) ? " pixel" : " unit")
-                                    : "";
-    }
+    const std::string problem = SquareFrame(format, parts, p, matrix, frame, note);
     const bool retail = parts.kind == BAR_GS1_QR || !p.digitalLink.empty();
     if (problem.empty() && retail && frame->module * frame->canvas.unitMm < LeastRetailModuleMm - 1e-9 &&
         SizedInMillimetres(p)) {

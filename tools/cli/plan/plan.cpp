@@ -80,6 +80,91 @@ Meaning PictureMeaning(const std::string& text, const PictureOptions& options)
     return MeaningOf(meant, code, options.addOn, options.key);
 }
 
+// The parts the text means with the options, in plan; what is wrong with the sizes asked or the
+// text, or "".
+std::string PlanParts(Format format, const std::string& text, const PictureOptions& options, Plan* plan)
+{
+    std::string problem = SizeProblem(format, options.width, options.height);
+    if (problem.empty()) {
+        Meaning meaning = PictureMeaning(text, options);
+        plan->parts = meaning.parts;
+        plan->code = meaning.parts.kind; // the symbology meant, whatever set was asked
+        problem = meaning.problem;
+    }
+    return problem;
+}
+
+// The frame of the plan's parts, planned with sized: a logistic label's module unless sized
+// otherwise, a label font no wider than the symbol, and without the library's label where a
+// GS1-128 one would be too low to read (gs1Lines, the tool's lines below the bars). Returns what
+// is wrong, or "".
+std::string PlanFrames(const PictureOptions& options, Plan* plan, PictureOptions* sized, Frame* frame,
+                       std::string* millimetres, bool* gs1Lines)
+{
+    const Format format = plan->format;
+    if (Logistic(plan->parts) && options.width == 0 && options.printWidth == 0 &&
+        !SizedInMillimetres(options) && options.quietZone) {
+        sized->moduleMm = StandardOf(BAR_GS1_128).moduleMm;
+    }
+    std::string problem = PlanFrame(format, plan->parts, *sized, frame, millimetres);
+    if (problem.empty() && options.label && LowerLabel(plan->parts, *frame, &sized->font)) {
+        plan->font = sized->font;
+        problem = PlanFrame(format, plan->parts, *sized, frame, millimetres);
+    }
+    *gs1Lines = problem.empty() && LabelTooLow(plan->parts, *sized, *frame);
+    if (*gs1Lines) { // the bars the whole layout, the label the tool's below them
+        sized->label = false;
+        problem = PlanFrame(format, plan->parts, *sized, frame, millimetres);
+    }
+    return problem;
+}
+
+// What is wrong with the printed size, the resolution and the bearer bars asked, or "".
+std::string PrintedProblem(const PictureOptions& options, const Plan& plan, const Frame& frame)
+{
+    std::string problem = PrintProblem(plan.format, options, frame.canvas);
+    if (problem.empty()) {
+        problem = PrintDpiProblem(plan.format, options, frame.canvas);
+    }
+    if (problem.empty() && !options.bearerFrame && plan.parts.kind != BAR_ITF14) {
+        problem = "--bearer: for ITF-14 symbols";
+    }
+    return problem;
+}
+
+// The canvas with the symbols placed on it, and a GS1-128 label printed by the tool where gs1Lines
+// says so. Returns what is wrong, or "".
+std::string PlaceSymbols(const PictureOptions& sized, const Frame& frame, bool gs1Lines, Plan* plan)
+{
+    std::string problem = Place(sized, frame, plan);
+    if (problem.empty() && gs1Lines) {
+        problem = AddLinearLabel(plan);
+    }
+    if (problem.empty()) {
+        problem = WidthProblem(sized, *plan);
+    }
+    return problem;
+}
+
+// The plan's warning, turn and note, and the problem found so far or what --strict and --rotate
+// make of them.
+std::string FinishPlan(const PictureOptions& options, const Frame& frame, const std::string& millimetres,
+                       std::string problem, Plan* plan)
+{
+    plan->warning = frame.warning;
+    if (problem.empty() && options.strict && !plan->warning.empty()) {
+        problem = "--strict: " + plan->warning;
+    }
+    plan->rotate = options.rotate;
+    if (problem.empty() && options.rotate != 0 && plan->format == Format::Wmf) {
+        problem = "--rotate: a placeable metafile's labels cannot be turned; BMP, PNG, SVG, PDF and EPS can";
+    }
+    plan->library = plan->library && options.rotate == 0;
+    plan->note = SizeNote(*plan, millimetres) + (plan->warning.empty() ? "" : "; " + plan->warning) +
+                 (options.rotate == 0 ? "" : "; turned " + std::to_string(options.rotate) + " degrees clockwise");
+    return problem;
+}
+
 } // namespace
 
 bool HasMagnification(int kind)
@@ -115,60 +200,19 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     plan.font = options.font;
     plan.label = options.label;
     Frame frame{};
-    std::string& problem = planned.problem;
     std::string millimetres;
-    problem = SizeProblem(format, options.width, options.height);
-    if (problem.empty()) {
-        Meaning meaning = PictureMeaning(text, options);
-        plan.parts = meaning.parts;
-        plan.code = meaning.parts.kind; // the symbology meant, whatever set was asked
-        problem = meaning.problem;
-    }
     PictureOptions sized = options; // with a label font no wider than the symbol
-    if (problem.empty() && Logistic(plan.parts) && options.width == 0 && options.printWidth == 0 &&
-        !SizedInMillimetres(options) && options.quietZone) {
-        sized.moduleMm = StandardOf(BAR_GS1_128).moduleMm; // a logistic label's, unless sized otherwise
+    bool gs1Lines = false;
+    std::string problem = PlanParts(format, text, options, &plan);
+    if (problem.empty()) {
+        problem = PlanFrames(options, &plan, &sized, &frame, &millimetres, &gs1Lines);
     }
     if (problem.empty()) {
-        problem = PlanFrame(format, plan.parts, sized, &frame, &millimetres);
-    }
-    if (problem.empty() && options.label && LowerLabel(plan.parts, frame, &sized.font)) {
-        plan.font = sized.font;
-        problem = PlanFrame(format, plan.parts, sized, &frame, &millimetres);
-    }
-    const bool gs1Lines = problem.empty() && LabelTooLow(plan.parts, sized, frame);
-    if (gs1Lines) { // the bars the whole layout, the label the tool's below them
-        sized.label = false;
-        problem = PlanFrame(format, plan.parts, sized, &frame, &millimetres);
+        problem = PrintedProblem(options, plan, frame);
     }
     if (problem.empty()) {
-        problem = PrintProblem(format, options, frame.canvas);
+        problem = PlaceSymbols(sized, frame, gs1Lines, &plan);
     }
-    if (problem.empty()) {
-        problem = PrintDpiProblem(format, options, frame.canvas);
-    }
-    if (problem.empty() && !options.bearerFrame && plan.parts.kind != BAR_ITF14) {
-        problem = "--bearer: for ITF-14 symbols";
-    }
-    if (problem.empty()) {
-        problem = Place(sized, frame, &plan);
-    }
-    if (problem.empty() && gs1Lines) {
-        problem = AddLinearLabel(&plan);
-    }
-    if (problem.empty()) {
-        problem = WidthProblem(sized, plan);
-    }
-    plan.warning = frame.warning;
-    if (problem.empty() && options.strict && !plan.warning.empty()) {
-        problem = "--strict: " + plan.warning;
-    }
-    plan.rotate = options.rotate;
-    if (problem.empty() && options.rotate != 0 && format == Format::Wmf) {
-        problem = "--rotate: a placeable metafile's labels cannot be turned; BMP, PNG, SVG, PDF and EPS can";
-    }
-    plan.library = plan.library && options.rotate == 0;
-    plan.note = SizeNote(plan, millimetres) + (plan.warning.empty() ? "" : "; " + plan.warning) +
-                (options.rotate == 0 ? "" : "; turned " + std::to_string(options.rotate) + " degrees clockwise");
+    planned.problem = FinishPlan(options, frame, millimetres, problem, &plan);
     return planned;
 }
