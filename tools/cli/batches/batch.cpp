@@ -813,6 +813,23 @@ bool OpenDestination(const std::string& folder, std::FILE* list, Destination* to
     return true;
 }
 
+// Tells the batch's counts, and why the list was not read to its end (a failure of its own);
+// returns the exit code: 130 when interrupted, 1 when any line failed, else 0.
+int Summary(Batch& batch, const std::string& listPath, const std::string& stopped, size_t failed)
+{
+    if (!stopped.empty() && Interrupted == 0) {
+        ++failed;
+        std::fprintf(stderr, "batch: %s: %s; the rest is not read\n", Quoted(listPath).c_str(), stopped.c_str());
+    }
+    const size_t inPlace = batch.InPlace();
+    std::printf("batch: %zu written, %zu failed%s\n", batch.Written(), failed,
+                Interrupted != 0 ? ", interrupted" : "");
+    if (inPlace > 0) {
+        std::printf("batch: %zu of them %s\n", inPlace, InPlaceWords);
+    }
+    return Interrupted != 0 ? 130 : failed == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int RunBatch(const std::string& listPath, const PictureOptions& defaults, const BatchSettings& settings)
@@ -847,15 +864,5 @@ int RunBatch(const std::string& listPath, const PictureOptions& defaults, const 
         ShowProgress(batch.Finished(), batch.Total(), start);
     }
     Finish(in, to, terminal);
-    if (!stopped.empty() && Interrupted == 0) {
-        ++failed;
-        std::fprintf(stderr, "batch: %s: %s; the rest is not read\n", Quoted(listPath).c_str(), stopped.c_str());
-    }
-    const size_t inPlace = batch.InPlace();
-    std::printf("batch: %zu written, %zu failed%s\n", batch.Written(), failed,
-                Interrupted != 0 ? ", interrupted" : "");
-    if (inPlace > 0) {
-        std::printf("batch: %zu of them %s\n", inPlace, InPlaceWords);
-    }
-    return Interrupted != 0 ? 130 : failed == 0 ? 0 : 1;
+    return Summary(batch, listPath, stopped, failed);
 }

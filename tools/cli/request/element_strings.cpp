@@ -207,6 +207,27 @@ int IndexOf(const Gs1Message& message, const std::string& ai)
     return -1;
 }
 
+// The query of a Digital Link URI: the element strings not placed in its path as attributes, those
+// of predefined length first. Returns what is wrong, or "".
+std::string AttributesQuery(const Gs1Message& message, const Gs1Ai& primary, const std::vector<bool>& placed,
+                            std::string* query)
+{
+    for (int pass = 0; pass < 2; ++pass) { // the attributes of predefined length, then the others
+        for (int k = 0; k < message.count; ++k) {
+            const Gs1Ai& ai = *message.elements[k].ai;
+            if (placed[static_cast<size_t>(k)] || ai.predefined != (pass == 0)) {
+                continue;
+            }
+            if (!ai.attribute) {
+                return std::string("--digital-link: (") + ai.ai + ") is neither a qualifier of (" +
+                       primary.ai + ") nor a Digital Link attribute";
+            }
+            *query += (query->empty() ? "?" : "&") + std::string(ai.ai) + "=" + ValueOf(message, k);
+        }
+    }
+    return "";
+}
+
 } // namespace
 
 std::string DigitalLinkUri(const std::string& text, const std::string& domain, std::string* uri)
@@ -241,19 +262,9 @@ std::string DigitalLinkUri(const std::string& text, const std::string& domain, s
         }
     }
     std::string query;
-    for (int pass = 0; pass < 2; ++pass) { // the attributes of predefined length, then the others
-        for (int k = 0; k < message.count; ++k) {
-            const Gs1Ai& ai = *message.elements[k].ai;
-            if (placed[static_cast<size_t>(k)] || ai.predefined != (pass == 0)) {
-                continue;
-            }
-            if (!ai.attribute) {
-                return std::string("--digital-link: (") + ai.ai + ") is neither a qualifier of (" +
-                       primary.ai + ") nor a Digital Link attribute";
-            }
-            query += (query.empty() ? "?" : "&") + std::string(ai.ai) + "=" + ValueOf(message, k);
-        }
+    const std::string problem = AttributesQuery(message, primary, placed, &query);
+    if (problem.empty()) {
+        *uri += query;
     }
-    *uri += query;
-    return "";
+    return problem;
 }

@@ -256,6 +256,35 @@ std::string TextProblem(int code, const std::string& text)
     return "no requested symbology takes the text";
 }
 
+// The main symbol of digits under auto, printed as trimmed: a retail number that symbol, 11 or 7
+// digits refused as a number without its check digit, any other length refused.
+std::string DigitsMain(const std::string& trimmed, const std::string& digits, Parts* parts)
+{
+    switch (digits.size()) {
+    case 13:
+        return digits.compare(0, 3, "978") == 0 || digits.compare(0, 3, "979") == 0
+                   ? Isbn13Text(trimmed, digits, parts)
+                   : RetailText(BAR_EAN13, digits, parts);
+    case 12:
+        return RetailText(BAR_UPC12, digits, parts);
+    case 8:
+        return RetailText(BAR_EAN8, digits, parts);
+    case 11:
+    case 7:
+        return ShortRetailProblem(digits);
+    case 5:
+        return RetailText(BAR_EAN5, digits, parts);
+    case 2:
+        return RetailText(BAR_EAN2, digits, parts);
+    default:
+        return (digits.size() == 1 ? std::string("1 digit is")
+                                   : std::to_string(digits.size()) + " digits are") +
+               " no retail number (EAN-13 has 13 digits or 12 "
+               "without the check digit, UPC-A 12, EAN-8 8, an add-on 2 or 5); give --code itf, "
+               "itf14 or code39 for those symbologies";
+    }
+}
+
 // The main symbol under auto: a retail number is that symbol, 11 or 7 digits and a number with a
 // letter that passes for a digit are refused, anything else is what the library's first accepting
 // symbology makes of it.
@@ -273,29 +302,7 @@ std::string AutoMain(const std::string& text, Parts* parts)
         return LetterProblem(trimmed, letter);
     }
     if (PrintedDigits(trimmed, &digits)) {
-        switch (digits.size()) {
-        case 13:
-            return digits.compare(0, 3, "978") == 0 || digits.compare(0, 3, "979") == 0
-                       ? Isbn13Text(trimmed, digits, parts)
-                       : RetailText(BAR_EAN13, digits, parts);
-        case 12:
-            return RetailText(BAR_UPC12, digits, parts);
-        case 8:
-            return RetailText(BAR_EAN8, digits, parts);
-        case 11:
-        case 7:
-            return ShortRetailProblem(digits);
-        case 5:
-            return RetailText(BAR_EAN5, digits, parts);
-        case 2:
-            return RetailText(BAR_EAN2, digits, parts);
-        default:
-            return (digits.size() == 1 ? std::string("1 digit is")
-                                       : std::to_string(digits.size()) + " digits are") +
-                   " no retail number (EAN-13 has 13 digits or 12 "
-                   "without the check digit, UPC-A 12, EAN-8 8, an add-on 2 or 5); give --code itf, "
-                   "itf14 or code39 for those symbologies";
-        }
+        return DigitsMain(trimmed, digits, parts);
     }
     *parts = Parts{text, BarCodeTyp(text.c_str(), Auto), "", 0};
     return parts->kind != 0 && SymbolTakes(parts->kind, text.c_str()) ? "" : TextProblem(BAR_3OF9, text);

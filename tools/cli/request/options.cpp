@@ -269,6 +269,26 @@ void AddSizes(CLI::App* command, PictureOptions* p)
     AddPrint(command, p, {module, barHeight, magnification});
 }
 
+// The light margins round the symbol and ITF-14's bearer bars.
+void AddMargins(CLI::App* command, PictureOptions* p)
+{
+    command
+        ->add_option_function<std::string>(
+            "--quiet-zone", [p](const std::string& v) { p->quietZone = v == "on"; },
+            "on (the default): light margins beside the symbol as its standard asks (GS1: 11 and 7 "
+            "modules of an EAN-13, 10 narrow elements of Code 39); off: the library's picture as "
+            "BarToBmp and BarToWmf draw it")
+        ->type_name("on|off")
+        ->check(Checked("on or off", [](const std::string& v) { return v == "on" || v == "off"; }));
+    command
+        ->add_option_function<std::string>(
+            "--bearer", [p](const std::string& v) { p->bearerFrame = v == "frame"; },
+            "ITF-14: frame (the default: bearer bars round the symbol and its quiet zones, as printing "
+            "plates on corrugated board need them) or bars (above and below only, for printed labels)")
+        ->type_name("frame|bars")
+        ->check(Checked("frame or bars", [](const std::string& v) { return v == "frame" || v == "bars"; }));
+}
+
 // What is drawn besides the bars: the add-on, narrower bars, the label, the quiet zones.
 void AddDrawing(CLI::App* command, PictureOptions* p)
 {
@@ -296,21 +316,7 @@ void AddDrawing(CLI::App* command, PictureOptions* p)
     command->add_flag_callback(
         "--strict", [p] { p->strict = true; },
         "refuse a picture outside GS1's sizes for its application (a module or bars the report would note)");
-    command
-        ->add_option_function<std::string>(
-            "--quiet-zone", [p](const std::string& v) { p->quietZone = v == "on"; },
-            "on (the default): light margins beside the symbol as its standard asks (GS1: 11 and 7 "
-            "modules of an EAN-13, 10 narrow elements of Code 39); off: the library's picture as "
-            "BarToBmp and BarToWmf draw it")
-        ->type_name("on|off")
-        ->check(Checked("on or off", [](const std::string& v) { return v == "on" || v == "off"; }));
-    command
-        ->add_option_function<std::string>(
-            "--bearer", [p](const std::string& v) { p->bearerFrame = v == "frame"; },
-            "ITF-14: frame (the default: bearer bars round the symbol and its quiet zones, as printing "
-            "plates on corrugated board need them) or bars (above and below only, for printed labels)")
-        ->type_name("frame|bars")
-        ->check(Checked("frame or bars", [](const std::string& v) { return v == "frame" || v == "bars"; }));
+    AddMargins(command, p);
 }
 
 // RFC 3986's characters of a path segment besides letters and digits: unreserved marks,
@@ -395,6 +401,29 @@ bool ValidDomain(const std::string& domain)
 
 namespace {
 
+// GS1 Digital Link: element strings drawn as the QR Code of their URI on a domain.
+void AddDigitalLink(CLI::App* command, PictureOptions* p)
+{
+    command
+        ->add_option_function<std::string>(
+            "--digital-link",
+            [p](const std::string& v) {
+                p->digitalLink = v.empty() ? Gs1Resolver : v;
+                while (p->digitalLink.size() > 1 && p->digitalLink.back() == '/') {
+                    p->digitalLink.pop_back();
+                }
+            },
+            std::string("element strings as a QR Code of their GS1 Digital Link URI, on DOMAIN (default ") +
+                Gs1Resolver + ")")
+        ->type_name("[=DOMAIN]")
+        ->expected(0, 1)
+        ->default_str("")
+        ->check(
+            Checked("an http:// or https:// URI of a host, an optional port and an optional path (no user, "
+                    "query or fragment)",
+                    [](const std::string& v) { return v.empty() || ValidDomain(v); }));
+}
+
 // The QR Code's error correction, the Data Matrix shape and GS1 Digital Link.
 void AddTwoD(CLI::App* command, PictureOptions* p)
 {
@@ -426,24 +455,7 @@ void AddTwoD(CLI::App* command, PictureOptions* p)
             const std::string word = Lowercase(v);
             return word == "square" || word == "rectangle" || word == "auto";
         }));
-    command
-        ->add_option_function<std::string>(
-            "--digital-link",
-            [p](const std::string& v) {
-                p->digitalLink = v.empty() ? Gs1Resolver : v;
-                while (p->digitalLink.size() > 1 && p->digitalLink.back() == '/') {
-                    p->digitalLink.pop_back();
-                }
-            },
-            std::string("element strings as a QR Code of their GS1 Digital Link URI, on DOMAIN (default ") +
-                Gs1Resolver + ")")
-        ->type_name("[=DOMAIN]")
-        ->expected(0, 1)
-        ->default_str("")
-        ->check(
-            Checked("an http:// or https:// URI of a host, an optional port and an optional path (no user, "
-                    "query or fragment)",
-                    [](const std::string& v) { return v.empty() || ValidDomain(v); }));
+    AddDigitalLink(command, p);
 }
 
 // The label's face and height.
