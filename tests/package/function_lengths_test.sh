@@ -23,8 +23,9 @@ long_functions() {
                     sub(/.*[^A-Za-z0-9_:~]/, "", head)
                     return head
                 }
+                open && !/^\}/ { next }
                 /^[A-Za-z_~]/ { start = NR; signature = $0; next }
-                /^[ \t]/ && start && !open { signature = signature " " $0; next }
+                /^[ \t]/ && start { signature = signature " " $0; next }
                 /^\{[ \t]*$/ {
                     if (start && signature ~ /\(/ && signature !~ /=[^()]*$/) {
                         open = NR
@@ -39,15 +40,28 @@ long_functions() {
                     start = 0
                     next
                 }
-                /^$/ || /^\/\// || /^#/ { if (!open) start = 0 }
+                /^$/ || /^\/\// || /^#/ { start = 0 }
             ' "$file"
         done
 }
 
+# The tool and the whole-file writer have no long function, listed or not.
+allowed() {
+    case $1 in
+    tools/cli/* | src/platform/posix/whole_files*) return 1 ;;
+    esac
+    grep -qxF "$1 $2" "$allow" 2>/dev/null
+}
+
 found=$(long_functions)
 unexpected=$(printf '%s\n' "$found" | awk 'NF' | while read -r path name lines; do
-    grep -qxF "$path $name" "$allow" 2>/dev/null || echo "$path $name ($lines lines)"
+    allowed "$path" "$name" || echo "$path $name ($lines lines)"
 done)
+# A listed function split since is no longer long: its line may go.
+{ grep -v '^#' "$allow" 2>/dev/null || true; } | awk 'NF' | while read -r path name; do
+    printf '%s\n' "$found" | grep -q "^$path $name " ||
+        echo "function_lengths_test: $path $name is no longer long; its line in the list may go"
+done
 if [ -n "$unexpected" ]; then
     echo "function_lengths_test: functions over $limit lines (split them into named steps):" >&2
     printf '%s\n' "$unexpected" | sed 's/^/  /' >&2
