@@ -5,16 +5,16 @@
 // file holds the lookup, links, streams and devices; the copy, the rewrite in place and existing
 // files have theirs.
 // SPDX-License-Identifier: Apache-2.0
+#include "platform/posix/whole_files.h"
+
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -22,7 +22,6 @@
 #include "platform/posix/files.h"
 #include "platform/posix/places.h"
 #include "platform/posix/waits.h"
-#include "platform/posix/whole_files.h"
 
 namespace files {
 namespace whole {

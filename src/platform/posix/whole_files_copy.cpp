@@ -1,25 +1,20 @@
 // Whole files through a complete copy: written nameless or under a staging name, given the file's
 // owner, mode and extended attributes, then named or moved over the target's name.
 // SPDX-License-Identifier: Apache-2.0
-#include "platform/posix/whole_files.h"
-
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <new>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <utility>
 
 #include "platform/posix/faults.h"
 #include "platform/posix/files.h"
 #include "platform/posix/places.h"
 #include "platform/posix/waits.h"
+#include "platform/posix/whole_files.h"
 
 namespace files {
 namespace whole {

@@ -1,8 +1,6 @@
 // The frames of linear symbols: the module and bars asked in millimetres, the picture of a size
 // asked or the library's own, the quiet zones round the symbol and the label's font.
 // SPDX-License-Identifier: Apache-2.0
-#include "plan/planner.h"
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -13,6 +11,7 @@
 #include "output/output.h"
 #include "plan/label.h"
 #include "plan/plan.h"
+#include "plan/planner.h"
 #include "request/element_strings.h"
 #include "request/text.h"
 #include "symbols/facts.h"

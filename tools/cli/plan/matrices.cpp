@@ -1,8 +1,6 @@
 // The frames of 2D symbols: a whole number of dots or units a module, their quiet zones inside
 // the canvas, and the label lines the tool prints below them.
 // SPDX-License-Identifier: Apache-2.0
-#include "plan/planner.h"
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -13,6 +11,7 @@
 #include "output/output.h"
 #include "plan/label.h"
 #include "plan/plan.h"
+#include "plan/planner.h"
 #include "request/element_strings.h"
 #include "request/text.h"
 #include "symbols/facts.h"
@@ -66,8 +65,8 @@ std::string SquareNote(bool bitmap, long long m, double unitMm, int dpi)
 {
     char words[120];
     if (bitmap) {
-        std::snprintf(words, sizeof words, "module %.3f mm = %lld dots at %d dpi", static_cast<double>(m) * unitMm,
-                      m, dpi);
+        std::snprintf(words, sizeof words, "module %.3f mm = %lld dots at %d dpi",
+                      static_cast<double>(m) * unitMm, m, dpi);
     } else {
         std::snprintf(words, sizeof words, "module %.3f mm", static_cast<double>(m) * unitMm);
     }
@@ -222,8 +221,8 @@ long long LeastLabelUnits(const Canvas& c)
 
 // The frame of a 2D symbol sized in millimetres with the tool's label lines below its quiet zone,
 // or the library's label in one line where the lines are too many for the format.
-std::string LabelledSquareFrame(Format format, const Parts& parts, const PictureOptions& p, const Matrix& matrix,
-                                Frame* frame, std::string* note)
+std::string LabelledSquareFrame(Format format, const Parts& parts, const PictureOptions& p,
+                                const Matrix& matrix, Frame* frame, std::string* note)
 {
     PictureOptions bare = p; // the label is the tool's, below the quiet zone
     bare.label = false;

@@ -160,8 +160,9 @@ std::string FinishPlan(const PictureOptions& options, const Frame& frame, const 
         problem = "--rotate: a placeable metafile's labels cannot be turned; BMP, PNG, SVG, PDF and EPS can";
     }
     plan->library = plan->library && options.rotate == 0;
-    plan->note = SizeNote(*plan, millimetres) + (plan->warning.empty() ? "" : "; " + plan->warning) +
-                 (options.rotate == 0 ? "" : "; turned " + std::to_string(options.rotate) + " degrees clockwise");
+    const std::string turned =
+        options.rotate == 0 ? "" : "; turned " + std::to_string(options.rotate) + " degrees clockwise";
+    plan->note = SizeNote(*plan, millimetres) + (plan->warning.empty() ? "" : "; " + plan->warning) + turned;
     return problem;
 }
 

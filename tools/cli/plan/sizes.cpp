@@ -1,8 +1,6 @@
 // The sizes of a picture: GS1's ranges for the symbol's application, the grain of a canvas, the
 // limits of each format and what the user is told of the size printed.
 // SPDX-License-Identifier: Apache-2.0
-#include "plan/planner.h"
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -13,6 +11,7 @@
 #include "output/output.h"
 #include "plan/label.h"
 #include "plan/plan.h"
+#include "plan/planner.h"
 #include "request/element_strings.h"
 #include "request/text.h"
 #include "symbols/facts.h"
