@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "layout.h"
-#include "list.h"
+#include "batches/layout.h"
+#include "request/list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

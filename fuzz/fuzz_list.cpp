@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "list.h"
+#include "request/list.h"
 
 namespace {
 

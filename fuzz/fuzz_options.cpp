@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
-#include "plan.h"
-#include "text.h"
+#include "plan/plan.h"
+#include "request/options.h"
+#include "request/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

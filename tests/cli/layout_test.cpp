@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "layout.h"
-#include "list.h"
-#include "sheet.h"
+#include "batches/layout.h"
+#include "batches/sheet.h"
+#include "request/list.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "list.h"
+#include "request/list.h"
 #include "support/files.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "element_strings.h"
-#include "options.h"
-#include "plan.h"
+#include "plan/plan.h"
+#include "request/element_strings.h"
+#include "request/options.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "names.h"
+#include "request/names.h"
 #include "symbols/registry.h"
 
 namespace {

@@ -12,17 +12,17 @@
 #include <thread>
 #include <vector>
 
-#include "batch.h"
-#include "format.h"
-#include "list.h"
-#include "meaning.h"
-#include "names.h"
-#include "options.h"
-#include "plan.h"
-#include "sheet.h"
-#include "layout.h"
-#include "text.h"
-#include "write.h"
+#include "batches/batch.h"
+#include "batches/layout.h"
+#include "batches/sheet.h"
+#include "formats/format.h"
+#include "plan/plan.h"
+#include "request/list.h"
+#include "request/meaning.h"
+#include "request/names.h"
+#include "request/options.h"
+#include "request/text.h"
+#include "write/write.h"
 
 #if defined(_WIN32)
 #include <shellapi.h>
@@ -253,6 +253,25 @@ void AddListOptions(CLI::App* batch, BatchSettings* settings)
             ""));
 }
 
+// linora sheet's options of where the labels go: a maker's sheet, a grid of one's own or a roll.
+void AddSheetGeometry(CLI::App* sheet, SheetRequest* s)
+{
+    sheet->add_option("--template", s->templateName, "a maker's sheet: " + TemplateNames())->type_name("NAME");
+    sheet->add_option("--grid", s->grid, "a sheet of your own: COLUMNSxROWS labels, with --label")->type_name("CxR");
+    sheet->add_option("--label", s->label, "--grid: a label's width and height in millimetres")->type_name("WxH");
+    sheet->add_option("--margins", s->margins,
+                      "--grid: millimetres from the page's top and left edges to the first label (default: "
+                      "the grid centred)")
+        ->type_name("TOPxLEFT");
+    sheet->add_option("--gap", s->gap, "--grid: millimetres between labels across and down (default 0x0)")
+        ->type_name("HxV");
+    sheet->add_option("--page", s->page, "--grid: a4 (the default) or letter")->type_name("a4|letter");
+    sheet->add_option("--roll", s->roll, "one label a page of WxH (mm, or inches with in): 4x6in, 100x150, "
+                                         "102x76, 57x32; portrait unless --landscape")
+        ->type_name("WxH[mm|in]");
+    sheet->add_flag("--landscape", s->landscape, "--roll: the label wider than tall");
+}
+
 // linora sheet and its options besides the picture options.
 CLI::App* AddSheetCommand(CLI::App* app, Request* request)
 {
@@ -261,20 +280,7 @@ CLI::App* AddSheetCommand(CLI::App* app, Request* request)
     sheet->footer(SheetFooter);
     Positional(sheet, "LIST", s.list, "the list of labels; - reads standard input")->required();
     sheet->add_option("-o,--output", s.output, "the file to write: .pdf, .png or .zpl")->type_name("FILE")->required();
-    sheet->add_option("--template", s.templateName, "a maker's sheet: " + TemplateNames())->type_name("NAME");
-    sheet->add_option("--grid", s.grid, "a sheet of your own: COLUMNSxROWS labels, with --label")->type_name("CxR");
-    sheet->add_option("--label", s.label, "--grid: a label's width and height in millimetres")->type_name("WxH");
-    sheet->add_option("--margins", s.margins,
-                      "--grid: millimetres from the page's top and left edges to the first label (default: "
-                      "the grid centred)")
-        ->type_name("TOPxLEFT");
-    sheet->add_option("--gap", s.gap, "--grid: millimetres between labels across and down (default 0x0)")
-        ->type_name("HxV");
-    sheet->add_option("--page", s.page, "--grid: a4 (the default) or letter")->type_name("a4|letter");
-    sheet->add_option("--roll", s.roll, "one label a page of WxH (mm, or inches with in): 4x6in, 100x150, "
-                                        "102x76, 57x32; portrait unless --landscape")
-        ->type_name("WxH[mm|in]");
-    sheet->add_flag("--landscape", s.landscape, "--roll: the label wider than tall");
+    AddSheetGeometry(sheet, &s);
     sheet->add_flag("--fit", s.fit,
                     "a symbol larger than its box is drawn smaller until it fits (EAN, UPC and ISBN by whole "
                     "percents, down to GS1's least: 80 %), not refused");

@@ -1,0 +1,868 @@
+// linora batch: many pictures from a list, going on past bad lines.
+// SPDX-License-Identifier: Apache-2.0
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+#if defined(_WIN32)
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+#include "batches/batch.h"
+#include "formats/format.h"
+#include "output/output.h"
+#include "plan/plan.h"
+#include "request/list.h"
+#include "request/names.h"
+#include "request/text.h"
+#include "write/write.h"
+
+namespace {
+
+// Which file a name or an open stream is, as the system tells files apart; known is false where it
+// cannot say, regular whether it is a file on a disk.
+struct FileIdentity {
+    bool known = false, regular = false;
+    unsigned long long device = 0, index = 0;
+};
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.known && b.known && a.device == b.device && a.index == b.index;
+}
+
+#if defined(_WIN32)
+// What stat says of a name in UTF-8, asked by its UTF-16 form: the ANSI calls would miss a name
+// beyond the ANSI code page, or find a look-alike. The C runtime finds no folder by a name ending
+// in a separator, so a folder's goes, unless it is a root's ("/", "C:\").
+using Stat = struct _stat64;
+
+int StatOf(std::string path, Stat* info)
+{
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\') &&
+           !(path.size() == 3 && path[1] == ':')) {
+        path.pop_back();
+    }
+    return _wstat64(WideFromUtf8(path).c_str(), info);
+}
+
+FileIdentity IdentityOf(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION info = {};
+    FileIdentity id;
+    id.known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info) &&
+               GetFileType(file) == FILE_TYPE_DISK;
+    id.regular = id.known;
+    id.device = info.dwVolumeSerialNumber;
+    id.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return id;
+}
+#else
+using Stat = struct stat;
+
+int StatOf(const std::string& path, Stat* info)
+{
+    return stat(path.c_str(), info);
+}
+
+FileIdentity IdentityOf(int found, const struct stat& info)
+{
+    FileIdentity id;
+    id.known = found == 0;
+    id.regular = id.known && S_ISREG(info.st_mode);
+    id.device = info.st_dev;
+    id.index = info.st_ino;
+    return id;
+}
+#endif
+
+// Where a list's files go: as each line names them, or confined to an output folder, opened once;
+// and what no line may write: the list's own file, and standard output, which has the summary.
+struct Destination {
+    std::string folder; // "" where the lines name their files as they are
+#if !defined(_WIN32)
+    int fd = -1;
+#endif
+    FileIdentity list, out;
+};
+
+// Why a line's file may not be written within the output folder: an absolute name or one that
+// climbs out by "..". Links out of it are refused as the file is written, by the kernel.
+std::string OutsideFolder(const std::string& file)
+{
+#if defined(_WIN32)
+    const bool absolute = file.find(':') != std::string::npos || file[0] == '/' || file[0] == '\\';
+    const char* separators = "/\\";
+#else
+    const bool absolute = file[0] == '/';
+    const char* separators = "/";
+#endif
+    if (absolute) {
+        return "an absolute file name, where --output-dir takes names inside its folder";
+    }
+    for (size_t at = 0; at <= file.size();) {
+        size_t end = std::min(file.find_first_of(separators, at), file.size());
+        if (file.compare(at, end - at, "..") == 0) {
+            return "a file name with '..', where --output-dir takes names inside its folder";
+        }
+        at = end + 1;
+    }
+    return "";
+}
+
+// The path a line's file is written by: within the output folder as the folder's own name on
+// Windows; elsewhere the name itself, which the confined writer takes relative to the folder.
+std::string PathOf(const Destination& to, const std::string& file)
+{
+#if defined(_WIN32)
+    return to.folder.empty() ? file : to.folder + "\\" + file;
+#else
+    (void)to;
+    return file;
+#endif
+}
+
+// Whether a line may not write its file, looked up once, and why in problem: it is standard
+// output by any of its names ("-", /dev/stdout, the file it was sent to), or the list being read
+// (by another name, a link or a second name).
+bool Taken(const Destination& to, const std::string& file, std::string* problem)
+{
+    const char* output = "standard output takes no picture in a batch"; // it has the summary
+    if (to.folder.empty() && file == "-") {
+        *problem = output;
+        return true;
+    }
+#if defined(_WIN32)
+    HANDLE named = CreateFileW(WideFromUtf8(PathOf(to, file)).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const FileIdentity id = IdentityOf(named);
+    if (named != INVALID_HANDLE_VALUE) {
+        CloseHandle(named);
+    }
+#else
+    struct stat info = {};
+    const FileIdentity id =
+        IdentityOf(to.fd >= 0 ? fstatat(to.fd, file.c_str(), &info, 0) : stat(file.c_str(), &info), info);
+    if (to.folder.empty() && SameFile(id, to.out)) {
+        *problem = output;
+        return true;
+    }
+#endif
+    if (to.list.regular && id.regular && SameFile(id, to.list)) {
+        *problem = "the file is the list being read";
+        return true;
+    }
+    return false;
+}
+
+// The sizes a line may give in columns of its own, and the names the report gives them.
+struct SizeColumn {
+    LineSize size;
+    std::string Job::*cell;
+    const char* name;
+};
+
+const SizeColumn SizeColumns[] = {
+    {LineSize::Module,        &Job::module,        "module"       },
+    {LineSize::Magnification, &Job::magnification, "magnification"},
+    {LineSize::Height,        &Job::height,        "height"       },
+    {LineSize::Dpi,           &Job::dpi,           "dpi"          },
+};
+
+// Why a line's symbology or format cannot take a size its own column gives; "" where it can.
+std::string SizeRefused(LineSize size, int kind, Format format)
+{
+    if (size == LineSize::Magnification && !HasMagnification(kind)) {
+        return SymbologyName(kind) + " has none (EAN, UPC, ISBN and ITF-14 have one); give it a module";
+    }
+    if (size == LineSize::Height && SymbolIs2D(kind)) {
+        return SymbologyName(kind) + " has no bars to be that tall; give it a module";
+    }
+    if (size == LineSize::Dpi && !IsBitmap(format)) {
+        return std::string("for bmp and png pictures; ") + FactsOf(format).word + " has no printer dots";
+    }
+    return "";
+}
+
+// A line's size column wins over the options it would clash with on the command line.
+void PutAside(LineSize size, PictureOptions* p)
+{
+    const PictureOptions none;
+    if (size == LineSize::Module || size == LineSize::Magnification || size == LineSize::Height) {
+        p->width = none.width;
+        p->height = none.height;
+        p->printWidth = none.printWidth;
+        p->printHeight = none.printHeight;
+    }
+    p->magnification = size == LineSize::Module ? none.magnification : p->magnification;
+    p->moduleMm = size == LineSize::Magnification ? none.moduleMm : p->moduleMm;
+}
+
+// A line's options: the batch's where its symbology takes them, its own size columns over them;
+// "" or why the line cannot take a size it gives.
+std::string LineOptions(const Job& job, Format format, const std::string& text, PictureOptions* p)
+{
+    const int kind = PictureKind(text, *p);
+    *p = kind == BAR_INVALID ? *p : OptionsTaken(kind, *p);
+    if (!job.module.empty() && !job.magnification.empty()) {
+        return "a module and a magnification; a line gives one of them";
+    }
+    for (const SizeColumn& column : SizeColumns) {
+        const std::string& value = job.*column.cell;
+        if (value.empty()) {
+            continue;
+        }
+        const std::string expected = ReadLineSize(column.size, value, p);
+        const std::string refused = kind == BAR_INVALID ? "" : SizeRefused(column.size, kind, format);
+        if (!expected.empty() || !refused.empty()) {
+            return std::string(column.name) + " " + InQuotes(value) + ": " +
+                   (expected.empty() ? refused : "expected " + expected);
+        }
+        PutAside(column.size, p);
+    }
+    return "";
+}
+
+// What is wrong with a line's fields before its picture is planned; "" where nothing is.
+std::string FieldsProblem(const Job& job, Format* format, PictureOptions* options, const Destination& to)
+{
+    if (job.format.empty()) {
+        return "no format (a format column, or --format for the lines that leave it empty)";
+    }
+    if (!ParseFormat(job.format, format)) {
+        return "unknown format " + InQuotes(job.format) +
+               " (bmp, png, wmf, svg, pdf, eps, in any letter case)";
+    }
+    if (!BuildLacks(*format).empty()) {
+        return BuildLacks(*format);
+    }
+    if (!job.code.empty() && !ParseCode(job.code, &options->code, &options->key, &options->digitalLink)) {
+        return "unknown code " + InQuotes(job.code) + " (" + CodeWordList() +
+               ", in any letter case, or a number)";
+    }
+    if (job.text.empty()) {
+        return "no text";
+    }
+    if (job.file.empty()) {
+        return "no file name";
+    }
+    std::string problem = to.folder.empty() ? "" : OutsideFolder(job.file);
+    if (problem.empty()) {
+        Taken(to, job.file, &problem); // problem says which, where it is
+    }
+    return problem;
+}
+
+// The plan of a line's picture, or what is wrong with its fields, before anything is drawn (in
+// UTF-8).
+Planned PlanJob(const Job& job, const PictureOptions& defaults, const Destination& to)
+{
+    Planned planned;
+    Format format = Format::Bmp;
+    PictureOptions options = defaults;
+    std::string text;
+    planned.problem = FieldsProblem(job, &format, &options, to);
+    if (planned.problem.empty() && !Cp1252FromUtf8(job.text, &text)) {
+        planned.problem = "the text has a character that code page 1252 does not have";
+    }
+    if (planned.problem.empty()) {
+        planned.problem = LineOptions(job, format, text, &options);
+    }
+    if (planned.problem.empty()) {
+        planned = PlanPicture(format, text, options);
+        planned.problem = Utf8FromCp1252(planned.problem.c_str());
+    }
+    return planned;
+}
+
+#if defined(_WIN32)
+// Whether Windows takes a name for one of its devices, which it opens by that name in any folder
+// and with any extension (CON, NUL.png, com1.svg).
+bool DeviceName(const std::string& name)
+{
+    std::string base = Lowercase(name.substr(0, name.find('.')));
+    base.erase(base.find_last_not_of(' ') + 1);
+    const bool numbered = base.size() == 4 && (base.compare(0, 3, "com") == 0 || base.compare(0, 3, "lpt") == 0) &&
+                          std::isdigit(static_cast<unsigned char>(base[3])) != 0;
+    return numbered || base == "con" || base == "prn" || base == "aux" || base == "nul";
+}
+#endif
+
+// The name of a line's file from --name's template, or "" with the reason in problem. The values
+// are the list's: the name they make stays one name in the output folder (no folder of its own,
+// not . or .., no control character, on Windows no stream or device), whatever the list holds.
+std::string NameFromTemplate(const std::string& pattern, const Job& job, size_t line, std::string* problem)
+{
+    std::string name = ExpandTemplate(pattern, job, line, problem);
+#if defined(_WIN32)
+    const char* separators = "/\\:";
+#else
+    const char* separators = "/\\";
+#endif
+    const std::string made = "the file name " + InQuotes(pattern) + " makes " + InQuotes(name);
+    if (!problem->empty()) {
+        *problem = "the file name " + InQuotes(pattern) + ": " + *problem;
+    } else if (name.find_first_of(separators) != std::string::npos) {
+        *problem = made + ", and a name from the list holds no " +
+                   (std::strchr(separators, ':') != nullptr ? "'/', '\\' or ':'" : "'/' or '\\'") +
+                   " (--output-dir gives the folder)";
+    } else if (name == "." || name == ".." || Quoted(name) != name) {
+        *problem = made + ", which is no file name";
+    }
+#if defined(_WIN32)
+    if (problem->empty() && DeviceName(name)) {
+        *problem = made + ", which Windows takes for a device";
+    }
+#endif
+    return problem->empty() ? name : "";
+}
+
+// A line's file and text as its report shows them, before what happened to it.
+std::string Shown(const Job& job)
+{
+    const std::string text = Quoted(job.text);
+    return (job.file.empty() ? "" : Quoted(job.file) + ", ") + "text " +
+           (text == job.text ? "\"" + text + "\"" : text) + ": ";
+}
+
+// A line's format and file where it leaves them to --format and --name: without --name, the file
+// of a list that names none is the text with the format's extension ({text}.png). The record's
+// problem says why the template gives it none.
+void Resolve(const BatchSettings& settings, bool namesFiles, Record* record)
+{
+    Job& job = record->job;
+    Format format = Format::Bmp;
+    if (record->blank || !record->problem.empty()) {
+        return;
+    }
+    job.format = job.format.empty() ? settings.format : job.format;
+    const std::string pattern = !settings.name.empty() ? settings.name
+                                : namesFiles || job.text.empty() || !ParseFormat(job.format, &format)
+                                    ? ""
+                                    : std::string("{text}.") + FactsOf(format).word;
+    if (job.file.empty() && !pattern.empty()) {
+        std::string problem;
+        job.file = NameFromTemplate(pattern, job, record->line, &problem);
+        record->problem = problem.empty() ? "" : Shown(job) + problem;
+    }
+}
+
+// The progress line on a terminal: count, rate and, once the list's end is known, time left.
+void ShowProgress(size_t done, size_t total, std::chrono::steady_clock::time_point start)
+{
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    if (total == 0) {
+        std::fprintf(stderr, "\r%zu lines %.0f/s ", done, rate);
+        return;
+    }
+    int left = rate > 0 ? static_cast<int>(static_cast<double>(total - done) / rate) : 0;
+    const int width = 30;
+    int filled = static_cast<int>(width * done / total);
+    std::fprintf(stderr, "\r[%s%s] %zu/%zu %.0f/s %d:%02d left ",
+                 std::string(static_cast<size_t>(filled), '#').c_str(),
+                 std::string(static_cast<size_t>(width - filled), ' ').c_str(), done, total, rate, left / 60,
+                 left % 60);
+}
+
+// What one record of the list comes to: "" when its picture was written or it holds nothing to
+// draw, else its report: its line, its file and text, and why it failed.
+std::string RunRecord(const Record& record, const PictureOptions& defaults, const Destination& to,
+                      bool* inPlace)
+{
+    if (record.blank) {
+        return "";
+    }
+    const std::string line = "line " + std::to_string(record.line) + ": ";
+    if (!record.problem.empty()) {
+        return line + record.problem;
+    }
+    const Job& job = record.job;
+    Planned planned = PlanJob(job, defaults, to);
+    if (!planned.problem.empty()) {
+        return line + Shown(job) + Escaped(planned.problem);
+    }
+    Written written = WritePicture(planned.plan, PathOf(to, job.file));
+    *inPlace = written.inPlace;
+    return written.result == BAR_OUT_OK ? "" : line + Shown(job) + "not written: " + written.reason;
+}
+
+// How many records are read ahead of the last one reported: memory stays bounded whatever the
+// list, and a pipe's first lines are drawn before it ends.
+constexpr size_t Window = 4096;
+
+// One record on its way: its place in the list's order and the record.
+struct Item {
+    size_t line = 0;
+    Record record;
+};
+
+// The lines given to one drawing thread, in line order.
+struct Queue {
+    std::deque<Item> items;
+    bool closed = false;
+};
+
+// What the reader, the drawing threads and the reporter share. Lines are read at most Window
+// ahead of the last one reported, and outcomes wait in a ring of that size: a few bytes a line
+// in flight, however long the list.
+class Batch {
+  public:
+    explicit Batch(int jobs) : queues_(static_cast<size_t>(jobs)), slots_(Window) {}
+
+    // The reader: waits for room in the window, then gives the line to the thread of its file.
+    bool Give(Item item, const std::string& key)
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        changed_.wait(guard, [&] { return item.line < reported_ + Window || Interrupted != 0; });
+        if (Interrupted != 0) {
+            return false;
+        }
+        queues_[std::hash<std::string>()(key) % queues_.size()].items.push_back(std::move(item));
+        ++read_;
+        changed_.notify_all();
+        return true;
+    }
+
+    // The reader has come to the list's end (or stopped).
+    void Close()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (Queue& queue : queues_) {
+            queue.closed = true;
+        }
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    // A drawing thread: the next line of its queue; false when there is none and none will come,
+    // or the batch was interrupted (the lines not yet begun are left).
+    bool Take(size_t thread, Item* item)
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        Queue& queue = queues_[thread];
+        changed_.wait(guard, [&] { return !queue.items.empty() || queue.closed || Interrupted != 0; });
+        if (queue.items.empty() || Interrupted != 0) {
+            return false;
+        }
+        *item = std::move(queue.items.front());
+        queue.items.pop_front();
+        return true;
+    }
+
+    // A drawing thread's outcome for a line: "" when its picture was written or it had nothing
+    // to draw.
+    void Set(size_t line, bool written, bool inPlace, std::string problem)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        Slot& slot = slots_[line % Window];
+        slot.done = true;
+        slot.problem = std::move(problem);
+        written_ += written ? 1 : 0;
+        inPlace_ += written && inPlace ? 1 : 0;
+        ++finished_;
+        changed_.notify_all();
+    }
+
+    // A drawing thread has left.
+    void Leave()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        ++left_;
+        changed_.notify_all();
+    }
+
+    // The reporter: the outcome of the next line in order, waiting at most a while for it; false
+    // when it is not done yet. *over once no line is left to report.
+    bool Next(size_t line, std::string* problem, bool* over, std::chrono::milliseconds most)
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        Slot& slot = slots_[line % Window];
+        auto ready = [&] { return slot.done || (ended_ && line >= read_) || left_ == queues_.size(); };
+        changed_.wait_for(guard, most, ready);
+        *over = !slot.done && ((ended_ && line >= read_) || left_ == queues_.size());
+        if (!slot.done) {
+            return false;
+        }
+        *problem = std::move(slot.problem);
+        slot = Slot();
+        reported_ = line + 1;
+        changed_.notify_all();
+        return true;
+    }
+
+    // Wakes every thread to look at the interrupt.
+    void Wake()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        changed_.notify_all();
+    }
+
+    size_t Written()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return written_;
+    }
+
+    size_t InPlace()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return inPlace_;
+    }
+
+    size_t Finished()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return finished_;
+    }
+
+    // Lines in the list once its end is known, else 0.
+    size_t Total()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return ended_ ? read_ : 0;
+    }
+
+  private:
+    struct Slot {
+        bool done = false;
+        std::string problem;
+    };
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Queue> queues_;
+    std::vector<Slot> slots_;
+    size_t reported_ = 0, read_ = 0, written_ = 0, inPlace_ = 0, finished_ = 0, left_ = 0;
+    bool ended_ = false;
+};
+
+// Opens a list ("-": standard input; on Windows by its name's UTF-16 form); null with the reason
+// in problem when it is not a file that can be read.
+std::FILE* OpenList(const std::string& path, std::string* problem)
+{
+#if defined(_WIN32)
+    std::FILE* in = path == "-" ? stdin : _wfopen(WideFromUtf8(path).c_str(), L"rb");
+#else
+    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+#endif
+    struct stat info = {};
+    if (in == nullptr || (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode))) {
+        *problem = in == nullptr ? std::strerror(errno) : "it is a folder";
+        if (in != nullptr && in != stdin) {
+            std::fclose(in);
+        }
+        return nullptr;
+    }
+    return in;
+}
+
+// The folders a list's files go into that do not exist, each told once at the head of the report
+// rather than in every line's failure; a bounded memory of the folders looked at.
+class MissingFolders {
+  public:
+    explicit MissingFolders(const Destination& to) : to_(to) {}
+
+    void Tell(const std::string& file)
+    {
+        size_t slash = file.find_last_of(Slashes);
+        std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
+        if (folder.empty() || seen_.count(folder) != 0) {
+            return;
+        }
+        if (seen_.size() >= 4096) {
+            seen_.clear();
+        }
+        seen_.insert(folder);
+#if defined(_WIN32)
+        Stat info = {};
+        int found = StatOf(PathOf(to_, folder), &info);
+#else
+        struct stat info = {};
+        int found = to_.fd >= 0 ? fstatat(to_.fd, folder.c_str(), &info, 0) : stat(folder.c_str(), &info);
+#endif
+        if (found != 0 || !S_ISDIR(info.st_mode)) {
+            std::fprintf(stderr, "batch: no folder %s: the lines writing into it fail\n",
+                         Quoted(folder).c_str());
+        }
+    }
+
+  private:
+#if defined(_WIN32)
+    static constexpr const char* Slashes = "/\\";
+#else
+    static constexpr const char* Slashes = "/";
+#endif
+    const Destination& to_;
+    std::set<std::string> seen_;
+};
+
+// Tells once, at the head of the report, that the list is read as code page 1252, when its first
+// line beyond ASCII has shown it; whether it has been told.
+bool TellCp1252(const ListReader& reader, const std::string& listPath)
+{
+    if (reader.Cp1252Line() == 0) {
+        return false;
+    }
+    std::fprintf(stderr, "batch: %s: line %zu is not UTF-8; the list is read as code page 1252\n",
+                 Quoted(listPath).c_str(), reader.Cp1252Line());
+    return true;
+}
+
+// What is wrong with --name for the list's header: a column it names that the list lacks; "".
+std::string TemplateColumnsProblem(const std::string& pattern, const std::vector<std::string>& header)
+{
+    Job probe;
+    for (const std::string& name : header) {
+        probe.cells.push_back(Cell{name, ""});
+    }
+    std::string problem;
+    ExpandTemplate(pattern, probe, 1, &problem);
+    return problem.empty() ? "" : "--name " + InQuotes(pattern) + ": " + problem;
+}
+
+// Reads the list line by line and gives each to its drawing thread, with its format and file from
+// --format and --name where it leaves them; the problems of lines that cannot be drawn at all go
+// with them. A --name naming a column the list lacks stops the list at its first line to draw.
+// Returns the reason the list could not be read to its end, or "".
+std::string ReadList(std::FILE* in, const std::string& listPath, const BatchSettings& settings, Batch* batch,
+                     const Destination& to)
+{
+    ListReader reader(in, &Interrupted);
+    MissingFolders missing(to);
+    Item item;
+    bool told = false, checked = settings.name.empty();
+    std::string stopped;
+    for (size_t order = 0; stopped.empty() && reader.Next(&item.record); ++order) {
+        told = told || TellCp1252(reader, listPath);
+        if (!checked && !item.record.blank && item.record.problem.empty()) {
+            checked = true;
+            stopped = TemplateColumnsProblem(settings.name, reader.Header());
+        }
+        Resolve(settings, reader.NamesFiles(), &item.record);
+        item.line = order;
+        missing.Tell(item.record.job.file);
+        // Lines naming the same file go to one drawing thread and are written in list order.
+        std::string key = item.record.job.file;
+        if (!stopped.empty() || !batch->Give(std::move(item), key)) {
+            break;
+        }
+    }
+    if (!told) {
+        TellCp1252(reader, listPath);
+    }
+    batch->Close();
+    return stopped.empty() ? reader.Stopped() : stopped;
+}
+
+// Writes a report line to standard error; a closed pipe there ends the batch as an interrupt does.
+void Report(const std::string& line, bool terminal)
+{
+    if (std::fprintf(stderr, "%s%s\n", terminal ? "\r" : "", line.c_str()) < 0 || std::fflush(stderr) != 0) {
+        if (errno == EPIPE) {
+            Interrupted = 1;
+        }
+    }
+}
+
+// Starts the drawing threads: each takes the lines of its files in order until its queue ends or
+// the batch is interrupted, and finishes the picture in hand.
+std::vector<std::thread> StartDrawing(Batch* batch, int jobs, const PictureOptions& defaults,
+                                      const Destination& to)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < jobs; ++t) {
+        threads.emplace_back([batch, t, &defaults, &to] {
+#if !defined(_WIN32)
+            ConfineFileWrites(to.fd);
+#endif
+            for (Item item; batch->Take(static_cast<size_t>(t), &item);) {
+                bool inPlace = false;
+                std::string problem = RunRecord(item.record, defaults, to, &inPlace);
+                bool written = !item.record.blank && problem.empty();
+                batch->Set(item.line, written, inPlace, std::move(problem));
+            }
+            batch->Leave();
+        });
+    }
+    return threads;
+}
+
+// Reports, in line order, each line's problem as it is done, with progress on a terminal; returns
+// the number of lines that failed.
+size_t ReportInOrder(Batch* batch, bool terminal, std::chrono::steady_clock::time_point start)
+{
+    size_t failed = 0;
+    bool woken = false;
+    for (size_t i = 0;;) {
+        std::string problem;
+        bool over = false;
+        if (batch->Next(i, &problem, &over, std::chrono::milliseconds(50))) {
+            if (!problem.empty()) {
+                ++failed;
+                Report(problem, terminal);
+            }
+            ++i;
+            continue;
+        }
+        if (over) {
+            return failed;
+        }
+        if (Interrupted != 0 && !woken) {
+            woken = true; // the waiting threads look at the interrupt
+            batch->Wake();
+        }
+        if (terminal) {
+            ShowProgress(batch->Finished(), batch->Total(), start);
+        }
+    }
+}
+
+// Closes the list and the output folder, and ends the progress line on a terminal.
+void Finish(std::FILE* in, const Destination& to, bool terminal)
+{
+    if (in != stdin) {
+        std::fclose(in);
+    }
+#if !defined(_WIN32)
+    if (to.fd >= 0) {
+        close(to.fd);
+    }
+#else
+    (void)to;
+#endif
+    if (terminal) {
+        std::fputc('\n', stderr);
+    }
+}
+
+// Makes a folder and those above it that are missing, as mkdir -p does, each with the mode the
+// umask leaves; false with the system's reason where one cannot be made.
+bool MakeFolders(const std::string& folder, std::string* problem)
+{
+#if defined(_WIN32)
+    const char* separators = "/\\";
+#else
+    const char* separators = "/";
+#endif
+    for (size_t end = folder.find_first_of(separators, 1);; end = folder.find_first_of(separators, end + 1)) {
+        const std::string part = folder.substr(0, end);
+#if defined(_WIN32)
+        const bool made = _wmkdir(WideFromUtf8(part).c_str()) == 0;
+#else
+        const bool made = mkdir(part.c_str(), 0777) == 0;
+#endif
+        const int error = errno; // the making's, not the look that follows it
+        Stat info = {};
+        const bool there = made || (StatOf(part, &info) == 0 && S_ISDIR(info.st_mode));
+        if (end >= folder.size()) {
+            *problem = there ? "" : std::strerror(error);
+            return there;
+        }
+    }
+}
+
+// Opens the output folder once, where there is one, made where it is missing, and notes the
+// list's own file; false with the reason in problem.
+bool OpenDestination(const std::string& folder, std::FILE* list, Destination* to, std::string* problem)
+{
+    to->folder = folder;
+#if defined(_WIN32)
+    to->list = IdentityOf(reinterpret_cast<HANDLE>(_get_osfhandle(fileno(list))));
+#else
+    struct stat info = {};
+    to->list = IdentityOf(fstat(fileno(list), &info), info);
+    to->out = IdentityOf(fstat(1, &info), info);
+#endif
+    if (folder.empty()) {
+        return true;
+    }
+    if (!MakeFolders(folder, problem)) {
+        return false;
+    }
+#if defined(_WIN32)
+    Stat info = {};
+    if (StatOf(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        *problem = S_ISDIR(info.st_mode) || info.st_mode != 0 ? "it is no folder" : std::strerror(errno);
+        return false;
+    }
+#else
+    to->fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (to->fd < 0) {
+        *problem = std::strerror(errno);
+        return false;
+    }
+#endif
+    return true;
+}
+
+// Tells the batch's counts, and why the list was not read to its end (a failure of its own);
+// returns the exit code: 130 when interrupted, 1 when any line failed, else 0.
+int Summary(Batch& batch, const std::string& listPath, const std::string& stopped, size_t failed)
+{
+    if (!stopped.empty() && Interrupted == 0) {
+        ++failed;
+        std::fprintf(stderr, "batch: %s: %s; the rest is not read\n", Quoted(listPath).c_str(), stopped.c_str());
+    }
+    const size_t inPlace = batch.InPlace();
+    std::printf("batch: %zu written, %zu failed%s\n", batch.Written(), failed,
+                Interrupted != 0 ? ", interrupted" : "");
+    if (inPlace > 0) {
+        std::printf("batch: %zu of them %s\n", inPlace, InPlaceWords);
+    }
+    return Interrupted != 0 ? 130 : failed == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int RunBatch(const std::string& listPath, const PictureOptions& defaults, const BatchSettings& settings)
+{
+    std::string unreadable;
+    std::FILE* in = OpenList(listPath, &unreadable);
+    if (in == nullptr) {
+        std::fprintf(stderr, "batch: cannot read %s: %s\n", Quoted(listPath).c_str(), unreadable.c_str());
+        return 1;
+    }
+    Destination to;
+    if (!OpenDestination(settings.outputDir, in, &to, &unreadable)) {
+        std::fprintf(stderr, "batch: cannot write into %s: %s\n", Quoted(settings.outputDir).c_str(),
+                     unreadable.c_str());
+        return 1;
+    }
+    CatchInterrupts();
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int jobs = settings.jobs;
+    Batch batch(jobs);
+    std::string stopped;
+    std::thread reader([&] { stopped = ReadList(in, listPath, settings, &batch, to); });
+    std::vector<std::thread> threads = StartDrawing(&batch, jobs, defaults, to);
+    size_t failed = ReportInOrder(&batch, terminal, start);
+    batch.Wake();
+    reader.join();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    if (terminal) {
+        ShowProgress(batch.Finished(), batch.Total(), start);
+    }
+    Finish(in, to, terminal);
+    return Summary(batch, listPath, stopped, failed);
+}
