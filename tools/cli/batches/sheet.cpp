@@ -580,9 +580,9 @@ int PlaceAll(std::FILE* in, const SheetRequest& r, const LabelLayout& layout, co
     }
     bool written = WriteSink(sink, r.output);
     written = (preview == nullptr || WriteSink(preview, r.preview)) && written;
-    const char* pages = !r.roll.empty() ? " of the roll" : p.pages == 1 ? " sheet" : " sheets";
-    std::fprintf(IsStandardOutput(r.output) ? stderr : stdout, "sheet: %zu label%s on %zu%s, %zu refused%s\n",
-                 p.placed, p.placed == 1 ? "" : "s", p.pages, pages, p.refused, room ? "" : ", the rest left out");
+    const std::string on = !r.roll.empty() ? "the roll" : std::to_string(p.pages) + (p.pages == 1 ? " sheet" : " sheets");
+    std::fprintf(IsStandardOutput(r.output) ? stderr : stdout, "sheet: %zu label%s on %s, %zu refused%s\n",
+                 p.placed, p.placed == 1 ? "" : "s", on.c_str(), p.refused, room ? "" : ", the rest left out");
     return written && room && p.refused == 0 ? 0 : 1;
 }
 
