@@ -26,20 +26,21 @@ int PictureModule(int columns, int rows, int quiet, int width, int height, int l
 
 } // namespace
 
-int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet, const RECT* layout,
-                int labelHeight, const char* shown, int length)
+int PaintMatrix(const PaintContext& context, const uint8_t* modules, int columns, int rows, int quiet,
+                const RECT* layout, int labelHeight, const char* shown, int length)
 {
+    const DrawContext& draw = context.draw;
     const int below = labelHeight != 0 ? quiet : 0;
     const int width = WrapAbs(WrapSub(layout->right, layout->left));
     const int height = WrapAbs(WrapSub(layout->bottom, layout->top));
-    const int module = DrawState.quietInside ? PictureModule(columns, rows, quiet, width, height, labelHeight)
-                                             : MatrixModule(columns, rows, quiet, width, height, labelHeight);
+    const int module = context.quietInside ? PictureModule(columns, rows, quiet, width, height, labelHeight)
+                                           : MatrixModule(columns, rows, quiet, width, height, labelHeight);
     if (module <= 0) {
         return 0; // no room for a module: nothing drawn
     }
     const int left = WrapAdd(layout->left, (width - module * columns) / 2);
     int top = layout->top;
-    if (DrawState.quietInside) { // the symbol, its quiet zones and the label centred down the picture
+    if (context.quietInside) { // the symbol, its quiet zones and the label centred down the picture
         top = WrapAdd(top, (height - module * (rows + 2 * quiet) - labelHeight) / 2 + module * quiet);
     }
     for (int row = 0; row < rows; ++row) {
@@ -50,17 +51,17 @@ int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet
                 ++end;
             }
             if (end > column) {
-                DrawBar(dc, WrapAdd(left, WrapMul(column, module)), y, WrapAdd(left, WrapMul(end, module)),
+                DrawBar(draw, WrapAdd(left, WrapMul(column, module)), y, WrapAdd(left, WrapMul(end, module)),
                         WrapAdd(y, module));
             }
             column = end + 1;
         }
     }
     if (labelHeight != 0) {
-        UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
-        DrawFittedLabel(dc, WrapAdd(left, module * columns / 2), WrapAdd(top, module * (rows + below)), shown,
-                        length);
-        SetTextAlign(dc, previous);
+        UINT previous = SetTextAlign(draw.dc, TA_CENTER | TA_TOP);
+        DrawFittedLabel(draw, WrapAdd(left, module * columns / 2), WrapAdd(top, module * (rows + below)),
+                        shown, length);
+        SetTextAlign(draw.dc, previous);
     }
     return 1;
 }

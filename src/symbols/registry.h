@@ -7,6 +7,7 @@
 #include "platform/win32.h"
 
 #include "symbols/facts.h"
+#include "symbols/paint.h"
 
 struct SymbolWork;
 
@@ -35,8 +36,10 @@ struct SymbolFacts {
     int copyLength; // the characters of Bar2Hdc's copy, SymbolMostCharacters where 0
 };
 
-// A painter: draws text into layout (logical units) with labels labelHeight tall; returns 1.
-using SymbolPainter = int (*)(HDC dc, const char* text, const RECT* layout, int labelHeight);
+// A painter: draws text in the call's context into layout (logical units) with labels labelHeight tall;
+// returns 1.
+using SymbolPainter = int (*)(const PaintContext& context, const char* text, const RECT* layout,
+                              int labelHeight);
 
 // Modules across (columns) and down (rows) of a 2D symbol of text with choices, in the call's
 // memory; false when there is none.

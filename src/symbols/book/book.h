@@ -5,6 +5,8 @@
 
 #include "platform/win32.h"
 
+#include "symbols/paint.h"
+
 // 1 when text can be drawn as an ISBN symbol: its EAN number is 13 digits and its heading
 // "ISBN " + text fits the heading's 27 characters.
 int IsbnSymbolTextValid(const char* text);
@@ -12,7 +14,7 @@ int IsbnSymbolTextValid(const char* text);
 // Symbol painter for BAR_ISBN: the heading "ISBN " + text top-centred, then the EAN-13 symbol of
 // the text's 978 number in the rectangle moved down by IsbnHeadingRoom. Leaves the text alignment
 // as it found it.
-int PaintIsbn(HDC dc, const char* text, const RECT* rect, int labelHeight);
+int PaintIsbn(const PaintContext& context, const char* text, const RECT* rect, int labelHeight);
 
 // The most characters of text the heading line holds after its "ISBN ": a longer text is drawn as
 // no ISBN symbol.
@@ -28,7 +30,7 @@ int Isbn13SymbolTextValid(const char* text);
 // Symbol painter for BAR_ISBN13: the heading "ISBN " + text as written top-centred, then the EAN-13
 // symbol of its digits in the rectangle moved down by IsbnHeadingRoom. Leaves the text alignment
 // as it found it.
-int PaintIsbn13(HDC dc, const char* text, const RECT* rect, int labelHeight);
+int PaintIsbn13(const PaintContext& context, const char* text, const RECT* rect, int labelHeight);
 
 // The room the ISBN heading takes above the EAN-13 symbol: 3 x labelHeight / 2.
 int IsbnHeadingRoom(int labelHeight);

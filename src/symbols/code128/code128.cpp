@@ -4,6 +4,7 @@
 #include "symbols/code128/code128.h"
 
 #include "render/render.h"
+#include "symbols/paint.h"
 
 namespace {
 
@@ -49,14 +50,14 @@ static_assert(PatternsHold(), "11 modules of 3 bars and 3 spaces a symbol charac
 
 // Draws the pattern of value at layout x, bars from the top down to labelHeight above the bottom;
 // returns the width drawn.
-int PaintValue(HDC dc, int value, int module, const RECT* layout, int labelHeight, int x)
+int PaintValue(const DrawContext& draw, int value, int module, const RECT* layout, int labelHeight, int x)
 {
     int start = x;
     bool bar = true;
     for (const char* w = Patterns[value]; *w != '\0'; ++w, bar = !bar) {
         int width = WrapMul(*w - '0', module);
         if (bar) {
-            DrawBar(dc, x, layout->top, WrapAdd(x, width), WrapSub(layout->bottom, labelHeight));
+            DrawBar(draw, x, layout->top, WrapAdd(x, width), WrapSub(layout->bottom, labelHeight));
         }
         x = WrapAdd(x, width);
     }
@@ -65,27 +66,28 @@ int PaintValue(HDC dc, int value, int module, const RECT* layout, int labelHeigh
 
 } // namespace
 
-int PaintCode128Values(HDC dc, const int* values, int count, const RECT* layout, int labelHeight,
-                       const char* shown, int length)
+int PaintCode128Values(const DrawContext& draw, const int* values, int count, const RECT* layout,
+                       int labelHeight, const char* shown, int length)
 {
     const int module = WrapAbs(WrapSub(layout->right, layout->left)) / (11 * count + 13);
     int x = layout->left; // no quiet zone: the start character begins at the left edge
     for (int k = 0; k < count; ++k) {
-        x = WrapAdd(x, PaintValue(dc, values[k], module, layout, labelHeight, x));
+        x = WrapAdd(x, PaintValue(draw, values[k], module, layout, labelHeight, x));
     }
-    x = WrapAdd(x, PaintValue(dc, Code128Stop, module, layout, labelHeight, x));
+    x = WrapAdd(x, PaintValue(draw, Code128Stop, module, layout, labelHeight, x));
     if (labelHeight != 0) {
-        UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
-        DrawFittedLabel(dc, WrapAdd(layout->left, WrapSub(x, layout->left) / 2),
+        UINT previous = SetTextAlign(draw.dc, TA_CENTER | TA_TOP);
+        DrawFittedLabel(draw, WrapAdd(layout->left, WrapSub(x, layout->left) / 2),
                         WrapSub(layout->bottom, labelHeight), shown, length);
-        SetTextAlign(dc, previous);
+        SetTextAlign(draw.dc, previous);
     }
     return 1;
 }
 
-int PaintCode128(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintCode128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    Code128Work* w = Code128WorkOf(DrawState.work);
+    const DrawContext& draw = context.draw;
+    Code128Work* w = Code128WorkOf(context.work);
     const int count = w != nullptr ? Code128Values(text, &w->scratch.plan, w->values) : 0;
     if (count == 0) {
         return 0;
@@ -98,5 +100,5 @@ int PaintCode128(HDC dc, const char* text, const RECT* layout, int labelHeight)
             shown[length++] = *c;
         }
     }
-    return PaintCode128Values(dc, w->values, count, layout, labelHeight, shown, length);
+    return PaintCode128Values(draw, w->values, count, layout, labelHeight, shown, length);
 }

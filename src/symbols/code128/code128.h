@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "symbols/gs1/gs1.h"
+#include "symbols/paint.h"
 #include "symbols/work.h"
 
 // The most characters of a text the encoder takes (Bar2Hdc's copy holds no more), and the most
@@ -90,17 +91,17 @@ int Gs1_128Modules(const char* text, SymbolWork* work);
 
 // Draws count symbol character values and the stop from the layout's left edge, bars down to
 // labelHeight above the bottom, and shown (length characters) centred below them.
-int PaintCode128Values(HDC dc, const int* values, int count, const RECT* layout, int labelHeight,
-                       const char* shown, int length);
+int PaintCode128Values(const DrawContext& draw, const int* values, int count, const RECT* layout,
+                       int labelHeight, const char* shown, int length);
 
-// Symbol painter for BAR_GS1_128, in DrawState's memory for the call: the symbol as PaintCode128
+// Symbol painter for BAR_GS1_128, in the context's memory for the call: the symbol as PaintCode128
 // draws it, the element strings below with their AIs in parentheses. Leaves the text alignment as
 // it found it; 0 without the memory.
-int PaintGs1_128(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintGs1_128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
-// Symbol painter for BAR_CODE128, in DrawState's memory for the call: the symbol from the layout's
+// Symbol painter for BAR_CODE128, in the context's memory for the call: the symbol from the layout's
 // left edge, its text centred below the bars without its control characters. Leaves the text
 // alignment as it found it; 0 without the memory.
-int PaintCode128(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintCode128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
 #endif

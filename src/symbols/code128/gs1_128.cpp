@@ -5,6 +5,7 @@
 #include "render/render.h"
 #include "symbols/code128/code128.h"
 #include "symbols/gs1/gs1.h"
+#include "symbols/paint.h"
 
 int Gs1_128Values(const char* text, Gs1_128Scratch* scratch, int* values)
 {
@@ -32,13 +33,14 @@ int Gs1_128Modules(const char* text, SymbolWork* work)
     return count == 0 ? 0 : 11 * count + 13;
 }
 
-int PaintGs1_128(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintGs1_128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    Code128Work* w = Code128WorkOf(DrawState.work);
+    const DrawContext& draw = context.draw;
+    Code128Work* w = Code128WorkOf(context.work);
     int count = w != nullptr ? Gs1_128Values(text, &w->scratch, w->values) : 0;
     if (count == 0) {
         return 0;
     }
     int length = Gs1Shown(w->scratch.message, w->shown, static_cast<int>(sizeof w->shown));
-    return PaintCode128Values(dc, w->values, count, layout, labelHeight, w->shown, length);
+    return PaintCode128Values(draw, w->values, count, layout, labelHeight, w->shown, length);
 }

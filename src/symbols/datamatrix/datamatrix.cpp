@@ -5,6 +5,7 @@
 #include "render/render.h"
 #include "symbols/gs1/gs1.h"
 #include "symbols/matrix.h"
+#include "symbols/paint.h"
 
 namespace {
 
@@ -182,16 +183,17 @@ const DmSymbol* SymbolOf(DmWork* w, int n, DmShape shape)
                                                                                                 : nullptr;
 }
 
-DmShape ChosenShape()
+DmShape ChosenShape(const SymbolChoices& choices)
 {
-    return DrawState.dmShape == DmRectangle || DrawState.dmShape == DmAnyShape
-               ? static_cast<DmShape>(DrawState.dmShape)
+    return choices.dmShape == DmRectangle || choices.dmShape == DmAnyShape
+               ? static_cast<DmShape>(choices.dmShape)
                : DmSquare;
 }
 
-int Paint(HDC dc, const DmSymbol& symbol, const RECT* layout, int labelHeight, const char* shown, int length)
+int Paint(const PaintContext& context, const DmSymbol& symbol, const RECT* layout, int labelHeight,
+          const char* shown, int length)
 {
-    return PaintMatrix(dc, symbol.modules, symbol.size->columns, symbol.size->rows, DmQuietZone, layout,
+    return PaintMatrix(context, symbol.modules, symbol.size->columns, symbol.size->rows, DmQuietZone, layout,
                        labelHeight, shown, length);
 }
 
@@ -241,25 +243,28 @@ int Gs1DataMatrixSide(const char* text, SymbolWork* work)
     return w != nullptr ? SquareSide(w, ElementCharacters(text, w)) : 0;
 }
 
-int PaintDataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintDataMatrix(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    DmWork* w = WorkOf(DrawState.work);
-    const DmSymbol* symbol = w != nullptr ? SymbolOf(w, TextCharacters(text, w), ChosenShape()) : nullptr;
+    DmWork* w = WorkOf(context.work);
+    const DmSymbol* symbol =
+        w != nullptr ? SymbolOf(w, TextCharacters(text, w), ChosenShape(context.choices)) : nullptr;
     if (symbol == nullptr) {
         return 0;
     }
-    return Paint(dc, *symbol, layout, labelHeight, w->shown, MatrixShown(text, w->shown, sizeof w->shown));
+    return Paint(context, *symbol, layout, labelHeight, w->shown,
+                 MatrixShown(text, w->shown, sizeof w->shown));
 }
 
-int PaintGs1DataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintGs1DataMatrix(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    DmWork* w = WorkOf(DrawState.work);
-    const DmSymbol* symbol = w != nullptr ? SymbolOf(w, ElementCharacters(text, w), ChosenShape()) : nullptr;
+    DmWork* w = WorkOf(context.work);
+    const DmSymbol* symbol =
+        w != nullptr ? SymbolOf(w, ElementCharacters(text, w), ChosenShape(context.choices)) : nullptr;
     if (symbol == nullptr) {
         return 0;
     }
     // As long as the label of any element strings: their text and a computed check digit each.
     constexpr int ShownSize = Gs1MostText + 3 * Gs1MostElements;
     static_assert(ShownSize <= sizeof DmWork::shown, "the label fits");
-    return Paint(dc, *symbol, layout, labelHeight, w->shown, Gs1Shown(w->message, w->shown, ShownSize));
+    return Paint(context, *symbol, layout, labelHeight, w->shown, Gs1Shown(w->message, w->shown, ShownSize));
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "symbols/paint.h"
 #include "symbols/reed_solomon.h"
 #include "symbols/work.h"
 
@@ -196,12 +197,12 @@ int Gs1DataMatrixTextValid(const char* text, SymbolWork* work);
 int DataMatrixSide(const char* text, SymbolWork* work);
 int Gs1DataMatrixSide(const char* text, SymbolWork* work);
 
-// Symbol painters for BAR_DATAMATRIX and BAR_GS1_DATAMATRIX in DrawState's shape and memory for the
+// Symbol painters for BAR_DATAMATRIX and BAR_GS1_DATAMATRIX in the context's shape and memory for the
 // call: squares of whole logical units a module, the largest that fit the layout less the label and
 // the quiet zone above it, at its top centre; the text below (GS1 DataMatrix: its AIs in
 // parentheses), centred, DmQuietZone modules below the symbol. Leave the text alignment as they
 // found it; 0 without the memory.
-int PaintDataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight);
-int PaintGs1DataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintDataMatrix(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
+int PaintGs1DataMatrix(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
 #endif

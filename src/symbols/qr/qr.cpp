@@ -6,6 +6,7 @@
 #include "render/render.h"
 #include "symbols/gs1/gs1.h"
 #include "symbols/matrix.h"
+#include "symbols/paint.h"
 
 namespace {
 
@@ -71,10 +72,11 @@ const QrSymbol* SymbolOfElementStrings(const char* text, QrLevel level, QrWork* 
     return Encode(w, ElementCharacters(text, w), false, true, level);
 }
 
-int Paint(HDC dc, const QrSymbol& symbol, const RECT* layout, int labelHeight, const char* shown, int length)
+int Paint(const PaintContext& context, const QrSymbol& symbol, const RECT* layout, int labelHeight,
+          const char* shown, int length)
 {
-    return PaintMatrix(dc, symbol.modules, symbol.side, symbol.side, QrQuietZone, layout, labelHeight, shown,
-                       length);
+    return PaintMatrix(context, symbol.modules, symbol.side, symbol.side, QrQuietZone, layout, labelHeight,
+                       shown, length);
 }
 
 } // namespace
@@ -116,27 +118,29 @@ int Gs1QrSide(const char* text, SymbolWork* work)
     return symbol != nullptr ? symbol->side : 0;
 }
 
-int PaintQr(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintQr(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    QrWork* w = WorkOf(DrawState.work);
+    QrWork* w = WorkOf(context.work);
     const QrSymbol* symbol =
-        w != nullptr ? SymbolOfText(text, static_cast<QrLevel>(DrawState.qrLevel), w) : nullptr;
+        w != nullptr ? SymbolOfText(text, static_cast<QrLevel>(context.choices.qrLevel), w) : nullptr;
     if (symbol == nullptr) {
         return 0;
     }
-    return Paint(dc, *symbol, layout, labelHeight, w->shown, MatrixShown(text, w->shown, sizeof w->shown));
+    return Paint(context, *symbol, layout, labelHeight, w->shown,
+                 MatrixShown(text, w->shown, sizeof w->shown));
 }
 
-int PaintGs1Qr(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintGs1Qr(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    QrWork* w = WorkOf(DrawState.work);
+    QrWork* w = WorkOf(context.work);
     const QrSymbol* symbol =
-        w != nullptr ? SymbolOfElementStrings(text, static_cast<QrLevel>(DrawState.qrLevel), w) : nullptr;
+        w != nullptr ? SymbolOfElementStrings(text, static_cast<QrLevel>(context.choices.qrLevel), w)
+                     : nullptr;
     if (symbol == nullptr) {
         return 0;
     }
     // As long as the label of any element strings: their text and a computed check digit each.
     constexpr int ShownSize = Gs1MostText + 3 * Gs1MostElements;
     static_assert(ShownSize <= sizeof QrWork::shown, "the label fits");
-    return Paint(dc, *symbol, layout, labelHeight, w->shown, Gs1Shown(w->message, w->shown, ShownSize));
+    return Paint(context, *symbol, layout, labelHeight, w->shown, Gs1Shown(w->message, w->shown, ShownSize));
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "symbols/paint.h"
 #include "symbols/work.h"
 
 // Error correction levels, in the order of ISO/IEC 18004 table 9.
@@ -139,12 +140,12 @@ int Gs1QrTextValid(const char* text, SymbolWork* work);
 int QrSide(const char* text, SymbolWork* work);
 int Gs1QrSide(const char* text, SymbolWork* work);
 
-// Symbol painters for BAR_QR and BAR_GS1_QR at DrawState's level, in DrawState's memory for the
+// Symbol painters for BAR_QR and BAR_GS1_QR at the context's level, in the context's memory for the
 // call: squares of whole logical units a module, the largest that fit the layout less the label
 // and the quiet zone above it, at its top centre; the text below (GS1 QR: its AIs in
 // parentheses), centred, QrQuietZone modules below the symbol. Leave the text alignment as they
 // found it; 0 without the memory.
-int PaintQr(HDC dc, const char* text, const RECT* layout, int labelHeight);
-int PaintGs1Qr(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintQr(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
+int PaintGs1Qr(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
 #endif
