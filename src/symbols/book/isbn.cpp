@@ -3,7 +3,6 @@
 #include "platform/win32.h"
 
 #include "checks/checks.h"
-#include "linora.h"
 #include "render/render.h"
 #include "symbols/book/book.h"
 #include "symbols/ean/ean.h"
@@ -22,11 +21,12 @@ constexpr UINT CenterTop = TA_CENTER | TA_TOP;
 
 int IsbnSymbolTextValid(const char* text)
 {
+    if (lstrlenA(text) > HeadingTextRoom || !IsbnConvertible(text)) {
+        return 0;
+    }
     char ean[20];
-    return lstrlenA(text) <= HeadingTextRoom && BarEanFromIsbn(ean, text) == 1 && AllDigits(ean) == 1 &&
-                   lstrlenA(ean) == 13
-               ? 1
-               : 0;
+    EanOfIsbn(text, ean);
+    return AllDigits(ean) == 1 && lstrlenA(ean) == 13 ? 1 : 0;
 }
 
 int IsbnHeadingLength(const char* text)
@@ -63,7 +63,7 @@ int PaintHeadingAndEan13(const PaintContext& context, const char* text, const ch
 int PaintIsbn(const PaintContext& context, const char* text, const RECT* rect, int labelHeight)
 {
     char ean[20];
-    BarEanFromIsbn(ean, text);
+    EanOfIsbn(text, ean); // the check has found text convertible
     return PaintHeadingAndEan13(context, text, ean, rect, labelHeight);
 }
 
