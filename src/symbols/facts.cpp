@@ -64,14 +64,17 @@ int SymbolMatrixModule(int code, int columns, int rows, int width, int height, c
 
 bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, int* columns, int* rows)
 {
-    const Symbology* row = SymbologyOf(code);
-    if (row == nullptr || row->matrix == nullptr) {
-        return false;
-    }
     SymbolWork work = NoSymbolWork;
-    const bool made = row->matrix(text, choices, &work, columns, rows);
+    const bool made = SymbolMatrixIn(code, text, choices, &work, columns, rows);
     SymbolWorkRelease(&work);
     return made;
+}
+
+bool SymbolMatrixIn(int code, const char* text, const SymbolChoices& choices, SymbolWork* work, int* columns,
+                    int* rows)
+{
+    const Symbology* row = SymbologyOf(code);
+    return row != nullptr && row->matrix != nullptr && row->matrix(text, choices, work, columns, rows);
 }
 
 int SymbolCopyLength(int code)

@@ -70,6 +70,10 @@ constexpr int SymbolLastCode = 1 << (SymbologyCount - 1);
 
 extern const Symbology Symbologies[SymbologyCount];
 
+// SymbolMatrix (facts.h) in a call's memory work, reading the symbol the call has made already.
+bool SymbolMatrixIn(int code, const char* text, const SymbolChoices& choices, SymbolWork* work, int* columns,
+                    int* rows);
+
 // The row of a single symbology code; null for any other value.
 const Symbology* SymbologyOf(int code);
 

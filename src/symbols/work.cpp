@@ -8,6 +8,7 @@ void* SymbolWorkArea(SymbolWork* work, size_t size)
     if (work == nullptr) {
         return nullptr;
     }
+    work->kept = 0; // whoever asks may write over what the block holds
     if (work->bytes != nullptr && work->size >= size) {
         return work->bytes;
     }
@@ -21,8 +22,20 @@ void* SymbolWorkArea(SymbolWork* work, size_t size)
         work->failed = true;
         return nullptr;
     }
-    *work = SymbolWork{block, bytes, size, work->failed};
+    *work = SymbolWork{block, bytes, size, work->failed, 0};
     return bytes;
+}
+
+void* SymbolWorkKept(const SymbolWork* work, int kept)
+{
+    return work != nullptr && kept != 0 && work->kept == kept ? work->bytes : nullptr;
+}
+
+void SymbolWorkKeep(SymbolWork* work, int kept)
+{
+    if (work != nullptr && work->bytes != nullptr) {
+        work->kept = kept;
+    }
 }
 
 void SymbolWorkRelease(SymbolWork* work)
@@ -31,5 +44,5 @@ void SymbolWorkRelease(SymbolWork* work)
         GlobalUnlock(work->block);
         GlobalFree(work->block);
     }
-    *work = SymbolWork{nullptr, nullptr, 0, work->failed};
+    *work = SymbolWork{nullptr, nullptr, 0, work->failed, 0};
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "symbols/matrix.h"
 #include "symbols/paint.h"
 #include "symbols/reed_solomon.h"
 #include "symbols/work.h"
@@ -188,8 +189,14 @@ const DmSymbol* DmOfText(const char* text, DmShape shape, SymbolWork* work);
 // element strings or no symbol of shape holds them.
 const DmSymbol* DmOfElementStrings(const char* text, DmShape shape, SymbolWork* work);
 
-// 1 when the painters of BAR_DATAMATRIX and BAR_GS1_DATAMATRIX draw text (as a square), worked out
-// in the call's memory; 0 also when it cannot be had.
+// The symbol of text as code (BAR_DATAMATRIX, or BAR_GS1_DATAMATRIX for element strings) of shape,
+// its modules and its label, made once a call: the call's memory keeps it for the same text, code
+// and shape asked again (by the check, the facts and the painter). Null when there is none or the
+// memory cannot be had.
+const MatrixSymbol* DmMatrixOf(int code, const char* text, DmShape shape, SymbolWork* work);
+
+// 1 when the painters of BAR_DATAMATRIX and BAR_GS1_DATAMATRIX draw text (as a square): the square
+// symbol made and kept in the call's memory; 0 also when the memory cannot be had.
 int DataMatrixTextValid(const char* text, SymbolWork* work);
 int Gs1DataMatrixTextValid(const char* text, SymbolWork* work);
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "symbols/matrix.h"
 #include "symbols/paint.h"
 #include "symbols/work.h"
 
@@ -131,8 +132,14 @@ const QrSymbol* QrOfText(const char* text, QrLevel level, SymbolWork* work);
 // strings.
 const QrSymbol* QrOfElementStrings(const char* text, QrLevel level, SymbolWork* work);
 
-// 1 when the painters of BAR_QR and BAR_GS1_QR draw text (at level M), worked out in the call's
-// memory; 0 also when it cannot be had.
+// The symbol of text as code (BAR_QR, or BAR_GS1_QR for element strings) at level, its modules and
+// its label, made once a call: the call's memory keeps it for the same text, code and level asked
+// again (by the check, the facts and the painter). Null when there is none or the memory cannot be
+// had.
+const MatrixSymbol* QrMatrixOf(int code, const char* text, QrLevel level, SymbolWork* work);
+
+// 1 when the painters of BAR_QR and BAR_GS1_QR draw text (at level M): the symbol made at level M
+// and kept in the call's memory; 0 also when the memory cannot be had.
 int QrTextValid(const char* text, SymbolWork* work);
 int Gs1QrTextValid(const char* text, SymbolWork* work);
 
