@@ -61,15 +61,16 @@ bool BeyondNine(int kind)
 }
 
 // The layout the painter of a linear symbol beyond the nine draws copy in: in a file writer's
-// picture the symbol centred along the layout with its quiet zones, else the layout itself.
-// false when the layout holds no module of a unit.
-bool LinearLayout(int kind, const char* copy, bool picture, RECT* layout)
+// picture the symbol centred along the layout with its quiet zones, else the layout itself; its
+// units counted in the call's memory work, where the painter finds the symbol made. false when
+// the layout holds no module of a unit.
+bool LinearLayout(int kind, const char* copy, bool picture, SymbolWork* work, RECT* layout)
 {
     int before = 0, after = 0;
     if (picture) {
         SymbolQuietZones(kind, &before, &after);
     }
-    const int units = SymbolUnits(kind, copy), whole = units + before + after;
+    const int units = SymbolUnitsIn(kind, copy, work), whole = units + before + after;
     const int along = WrapAbs(WrapSub(layout->right, layout->left));
     const int module = units > 0 ? along / whole : 0;
     if (module < 1) {
@@ -88,7 +89,7 @@ int Paint(PaintContext* context, const Symbology& painter, const char* copy, REC
           bool picture)
 {
     const bool beyond = BeyondNine(painter.code), square = SymbolIs2D(painter.code);
-    if (beyond && !square && !LinearLayout(painter.code, copy, picture, &layout)) {
+    if (beyond && !square && !LinearLayout(painter.code, copy, picture, context->work, &layout)) {
         return 0; // no module of a unit: nothing drawn
     }
     context->quietInside = picture && square;

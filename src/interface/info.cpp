@@ -64,7 +64,7 @@ void Measure(const char* text, const LOGFONTA* font, int kind, int unit, SymbolW
 {
     const bool square = SymbolIs2D(kind);
     if (!square || !SymbolMatrixIn(kind, text, LibraryChoices, work, &info->columns, &info->rows)) {
-        info->columns = SymbolUnits(kind, text);
+        info->columns = SymbolUnitsIn(kind, text, work);
         info->rows = 1;
     }
     info->unitsPerModule = SymbolUnitsPerModule(kind);

@@ -138,13 +138,22 @@ int SymbolUnits(int code, const char* text)
     if (facts->units == nullptr) {
         return facts->grid;
     }
+    SymbolWork work = NoSymbolWork;
+    const int units = SymbolUnitsIn(code, text, &work);
+    SymbolWorkRelease(&work);
+    return units;
+}
+
+int SymbolUnitsIn(int code, const char* text, SymbolWork* work)
+{
+    const SymbolFacts* facts = FactsOf(code);
+    if (facts == nullptr || facts->units == nullptr) {
+        return facts != nullptr ? facts->grid : 0;
+    }
     // As the painter sees the text: Bar2Hdc's copy.
     char copy[SymbolMostCharacters + 1];
     const char* seen = SymbolCopy(code, text, copy);
-    SymbolWork work = NoSymbolWork;
-    const int units = seen != nullptr ? facts->units(seen, &work) : 0;
-    SymbolWorkRelease(&work);
-    return units;
+    return seen != nullptr ? facts->units(seen, work) : 0;
 }
 
 void SymbolQuietZones(int code, int* left, int* right)

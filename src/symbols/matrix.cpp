@@ -4,7 +4,6 @@
 #include "symbols/matrix.h"
 
 #include "render/render.h"
-#include "symbols/encoding_count.h"
 
 int MatrixModule(int columns, int rows, int quiet, int width, int height, int labelHeight)
 {
@@ -45,20 +44,7 @@ void PaintModules(const DrawContext& draw, const MatrixSymbol& symbol, int left,
     }
 }
 
-// Encodings of a 2D symbol's text on this thread.
-thread_local int encodings = 0;
-
 } // namespace
-
-void MatrixCountEncoding()
-{
-    ++encodings;
-}
-
-int MatrixEncodingCount()
-{
-    return encodings;
-}
 
 int PaintMatrix(const PaintContext& context, const MatrixSymbol& symbol, const RECT* layout, int labelHeight)
 {

@@ -31,10 +31,6 @@ struct MatrixSymbol {
 // alignment as it found it; returns 1, or 0 with nothing drawn where no module of a unit fits.
 int PaintMatrix(const PaintContext& context, const MatrixSymbol& symbol, const RECT* layout, int labelHeight);
 
-// Counts one encoding of a 2D symbol's text, for the tests (symbols/encoding_count.h); the count is
-// per thread, so that tests on other threads never change it.
-void MatrixCountEncoding();
-
 // The Unicode character of a code page 1252 byte by the platform's table of the code page; a byte
 // the code page leaves undefined is its C1 control, as Windows has it.
 WCHAR MatrixUnicodeOf(const char* c);

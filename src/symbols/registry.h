@@ -70,6 +70,9 @@ constexpr int SymbolLastCode = 1 << (SymbologyCount - 1);
 
 extern const Symbology Symbologies[SymbologyCount];
 
+// SymbolUnits (facts.h) in a call's memory work, reading the symbol the call has made already.
+int SymbolUnitsIn(int code, const char* text, SymbolWork* work);
+
 // SymbolMatrix (facts.h) in a call's memory work, reading the symbol the call has made already.
 bool SymbolMatrixIn(int code, const char* text, const SymbolChoices& choices, SymbolWork* work, int* columns,
                     int* rows);

@@ -3,6 +3,25 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "symbols/work.h"
 
+#include "symbols/encoding_count.h"
+
+namespace {
+
+// Encodings on this thread.
+thread_local int encodings = 0;
+
+} // namespace
+
+void SymbolCountEncoding()
+{
+    ++encodings;
+}
+
+int SymbolEncodingCount()
+{
+    return encodings;
+}
+
 void* SymbolWorkArea(SymbolWork* work, size_t size)
 {
     if (work == nullptr) {

@@ -41,6 +41,11 @@ void* SymbolWorkKept(const SymbolWork* work, int kept);
 // Marks the call's block as holding what kept names, until the next SymbolWorkArea.
 void SymbolWorkKeep(SymbolWork* work, int kept);
 
+// Counts one encoding of a text by an encoder that searches (QR Code, Data Matrix, Code 128 and their
+// GS1 forms), for the tests (symbols/encoding_count.h). The count is the one state kept per thread,
+// so that tests on other threads never change it; nothing in the library reads it.
+void SymbolCountEncoding();
+
 // Releases the call's block, if it has one.
 void SymbolWorkRelease(SymbolWork* work);
 

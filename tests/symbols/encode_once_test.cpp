@@ -1,5 +1,5 @@
-// A 2D symbol is encoded once a call: the check, the facts and the painter of one picture read the
-// symbol the call made first.
+// A 2D symbol, a Code 128 and a GS1-128 symbol are encoded once a call: the check, the facts and the
+// painter of one picture read the symbol the call made first.
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
@@ -28,16 +28,18 @@ constexpr OnceCase CASES[] = {
     /* 2*/ {"(01)09501101530003",      BAR_GS1_QR        },
     /* 3*/ {"Data Matrix 2D",          BAR_DATAMATRIX    },
     /* 4*/ {"(01)09501101530003(10)A", BAR_GS1_DATAMATRIX},
+    /* 5*/ {"Code 128 1234",           BAR_CODE128       },
+    /* 6*/ {"(01)09501101530003(10)A", BAR_GS1_128       },
 };
 
 // clang-format on
 
-// The encodings of 2D texts that call made.
+// The encodings of texts that call made.
 int EncodingsOf(const std::function<void()>& call)
 {
-    const int before = MatrixEncodingCount();
+    const int before = SymbolEncodingCount();
     call();
-    return MatrixEncodingCount() - before;
+    return SymbolEncodingCount() - before;
 }
 
 TEST(EncodeOnce, Bar2HdcEncodesItsSymbolOnce)

@@ -3,6 +3,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "symbols/code128/code128.h"
 
+#include <cstring>
+
+#include "linora.h"
 #include "render/render.h"
 #include "symbols/paint.h"
 
@@ -84,15 +87,12 @@ int PaintCode128Values(const DrawContext& draw, const int* values, int count, co
     return 1;
 }
 
-int PaintCode128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
+namespace {
+
+// The label of a Code 128 text the encoder takes into shown: the text without its control
+// characters; its length.
+int Code128Shown(const char* text, char* shown)
 {
-    const DrawContext& draw = context.draw;
-    Code128Work* w = Code128WorkOf(context.work);
-    const int count = w != nullptr ? Code128Values(text, &w->scratch.plan, w->values) : 0;
-    if (count == 0) {
-        return 0;
-    }
-    char shown[Code128MostCharacters + 1];
     int length = 0;
     for (const char* c = text; *c != '\0'; ++c) {
         auto byte = static_cast<unsigned char>(*c);
@@ -100,5 +100,45 @@ int PaintCode128(const PaintContext& context, const char* text, const RECT* layo
             shown[length++] = *c;
         }
     }
-    return PaintCode128Values(draw, w->values, count, layout, labelHeight, shown, length);
+    return length;
+}
+
+// The symbol of text as code made into the work, kept there for the call's later askers where the
+// text fits the work's copy; null when there is none.
+const Code128Symbol* Make(int code, const char* text, Code128Work* w, SymbolWork* work)
+{
+    const int count = code == BAR_GS1_128 ? Gs1_128Values(text, &w->scratch, w->values)
+                                          : Code128Values(text, &w->scratch.plan, w->values);
+    if (count == 0) {
+        return nullptr;
+    }
+    const int length = code == BAR_GS1_128
+                           ? Gs1Shown(w->scratch.message, w->shown, static_cast<int>(sizeof w->shown))
+                           : Code128Shown(text, w->shown);
+    w->made = Code128Symbol{w->values, count, w->shown, length};
+    if (lstrlenA(text) < static_cast<int>(sizeof w->text)) {
+        lstrcpyA(w->text, text);
+        SymbolWorkKeep(work, code);
+    }
+    return &w->made;
+}
+
+} // namespace
+
+const Code128Symbol* Code128SymbolOf(int code, const char* text, SymbolWork* work)
+{
+    auto* kept = static_cast<Code128Work*>(SymbolWorkKept(work, code));
+    if (kept != nullptr && std::strcmp(kept->text, text) == 0) {
+        return &kept->made;
+    }
+    Code128Work* w = Code128WorkOf(work);
+    return w != nullptr ? Make(code, text, w, work) : nullptr;
+}
+
+int PaintCode128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
+{
+    const Code128Symbol* symbol = Code128SymbolOf(BAR_CODE128, text, context.work);
+    return symbol != nullptr ? PaintCode128Values(context.draw, symbol->values, symbol->count, layout,
+                                                  labelHeight, symbol->shown, symbol->shownLength)
+                             : 0;
 }

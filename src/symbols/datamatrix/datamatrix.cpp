@@ -130,7 +130,7 @@ const DmSize* SizeOf(DmWork* w, int n, DmShape shape, uint8_t* codewords, int* c
 // codewords to different sizes. Null when none holds them.
 const DmSymbol* SymbolOf(DmWork* w, int n, DmShape shape)
 {
-    MatrixCountEncoding();
+    SymbolCountEncoding();
     int count = 0, rectangleCount = 0;
     const DmSize* size = SizeOf(w, n, shape == DmAnyShape ? DmSquare : shape, w->codewords, &count);
     const uint8_t* codewords = w->codewords;

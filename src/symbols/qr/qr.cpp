@@ -54,7 +54,7 @@ int ElementCharacters(const char* text, QrWork* w)
 // The symbol of n of the work's characters at level, the work's; null when none holds them.
 const QrSymbol* Encode(QrWork* w, int n, bool eci, bool gs1, QrLevel level)
 {
-    MatrixCountEncoding();
+    SymbolCountEncoding();
     return n > 0 && QrEncode(w->characters, n, eci, gs1, level, &w->scratch, &w->symbol) != 0 ? &w->symbol
                                                                                               : nullptr;
 }
