@@ -10,6 +10,7 @@
 #include "linora.h"
 #include "symbols/facts.h"
 #include "symbols/registry.h"
+#include "symbols/work.h"
 
 namespace {
 
@@ -57,12 +58,13 @@ int MatrixLeastHeight(int code, int columns, int rows, int module, const LOGFONT
 }
 
 // The grid and margins of the symbol Bar2Hdc draws of text as kind, and its least rectangle at
-// unit units a unit.
-void Measure(const char* text, const LOGFONTA* font, int kind, int unit, BAR_CODE_INFO* info)
+// unit units a unit; a 2D symbol's the one the call's memory work holds made.
+void Measure(const char* text, const LOGFONTA* font, int kind, int unit, SymbolWork* work,
+             BAR_CODE_INFO* info)
 {
     const bool square = SymbolIs2D(kind);
-    if (!square || !SymbolMatrix(kind, text, LibraryChoices, &info->columns, &info->rows)) {
-        info->columns = SymbolUnits(kind, text);
+    if (!square || !SymbolMatrixIn(kind, text, LibraryChoices, work, &info->columns, &info->rows)) {
+        info->columns = SymbolUnitsIn(kind, text, work);
         info->rows = 1;
     }
     info->unitsPerModule = SymbolUnitsPerModule(kind);
@@ -79,6 +81,15 @@ void Measure(const char* text, const LOGFONTA* font, int kind, int unit, BAR_COD
                                                    bars < INT32_MAX ? static_cast<int>(bars) : INT32_MAX, font);
 }
 
+// The symbology Bar2Hdc draws text as under code, 0 for none: BarCodeTyp's, if it draws the whole
+// text, judged in the call's memory work (which keeps a 2D symbol for Measure).
+int DrawnKind(const char* text, int code, SymbolWork* work)
+{
+    const int kind = SymbolKind(text, code, work);
+    return kind != 0 && lstrlenA(text) <= SymbolCopyLength(kind) && SymbolCopyValid(kind, text) != 0 ? kind
+                                                                                                     : 0;
+}
+
 } // namespace
 
 int BAR_CALL BarCodeInfo(const char* text, const LOGFONTA* font, int code, int unit, BAR_CODE_INFO* info) noexcept
@@ -89,11 +100,14 @@ int BAR_CALL BarCodeInfo(const char* text, const LOGFONTA* font, int code, int u
     }
     BAR_CODE_INFO filled = {};
     filled.cbSize = info->cbSize;
-    const int kind = BarCodeTyp(text, code);
-    if (kind != 0 && SymbolTakes(kind, text)) {
+    SymbolWork work = NoSymbolWork;
+    const int kind = DrawnKind(text, code, &work);
+    if (kind != 0) {
         filled.code = kind;
-        Measure(text, font, kind, unit, &filled);
-    } else {
+        Measure(text, font, kind, unit, &work, &filled);
+    }
+    SymbolWorkRelease(&work);
+    if (kind == 0) {
         SymbolRefusalUtf8(text, code, filled.reason, sizeof filled.reason);
         SymbolRefusal(text, code, filled.reasonAnsi, sizeof filled.reasonAnsi);
     }

@@ -14,8 +14,6 @@
 #include <windows.h>
 // bcrypt.h needs the types of windows.h.
 #include <bcrypt.h>
-// The library's orientation state is called DrawState; it never uses the USER call of that name.
-#undef DrawState
 
 #else
 

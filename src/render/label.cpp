@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "render/render.h"
-#include "symbols/work.h"
 
 namespace {
 
@@ -23,9 +22,9 @@ struct Ruler {
 };
 
 // Selects the label's face at height into the ruler; false when it cannot be had.
-bool SetHeight(Ruler* ruler, int height)
+bool SetHeight(Ruler* ruler, const LOGFONTA& face, int height)
 {
-    LOGFONTA upright = DrawState.label.face;
+    LOGFONTA upright = face;
     upright.lfHeight = height;
     upright.lfEscapement = upright.lfOrientation = 0;
     HFONT font = CreateFontIndirectA(&upright);
@@ -46,10 +45,10 @@ bool SetHeight(Ruler* ruler, int height)
     return true;
 }
 
-bool OpenRuler(Ruler* ruler)
+bool OpenRuler(Ruler* ruler, const LabelRoom& room)
 {
     *ruler = Ruler{CreateCompatibleDC(nullptr), nullptr, nullptr, 0};
-    return ruler->dc != nullptr && SetHeight(ruler, DrawState.label.height);
+    return ruler->dc != nullptr && SetHeight(ruler, room.face, room.height);
 }
 
 void CloseRuler(Ruler* ruler)
@@ -82,10 +81,10 @@ int Inside(int x, int extent, const LabelRoom& room)
 
 // Marks the call failed: a label that cannot be measured or set in its face is not drawn as
 // another picture.
-void Fail()
+void Fail(const DrawContext& draw)
 {
-    if (DrawState.work != nullptr) {
-        DrawState.work->failed = true;
+    if (draw.failed != nullptr) {
+        *draw.failed = true;
     }
 }
 
@@ -150,7 +149,8 @@ int NextLine(const char* text, int start, int count, int perLine, int* next)
 // The face height at which the label in lines of at most perLine characters fits the room, in
 // proportion to its widest line at the ruler's height; its lines' count in lines; 0 when none
 // does, -1 when a line cannot be measured.
-int FittingHeight(const Ruler& ruler, const char* text, int count, int perLine, int width, int* lines)
+int FittingHeight(const Ruler& ruler, int roomHeight, const char* text, int count, int perLine, int width,
+                  int* lines)
 {
     int widest = 0;
     *lines = 0;
@@ -162,27 +162,27 @@ int FittingHeight(const Ruler& ruler, const char* text, int count, int perLine, 
         widest = line > widest ? line : widest;
     }
     const int64_t across = widest > 0 ? static_cast<int64_t>(width) * ruler.height / widest : INT32_MAX;
-    const int down = DrawState.label.height / (*lines > 0 ? *lines : 1);
+    const int down = roomHeight / (*lines > 0 ? *lines : 1);
     return across < down ? static_cast<int>(across) : down;
 }
 
 // The label in lines of at most perLine characters, each height tall, in the label's face.
-void DrawLines(HDC dc, int x, int y, const char* text, int count, int perLine, int height,
+void DrawLines(const DrawContext& draw, int x, int y, const char* text, int count, int perLine, int height,
                const Ruler& ruler)
 {
-    LOGFONTA face = DrawState.label.face;
+    LOGFONTA face = draw.label.face;
     face.lfHeight = height;
     HFONT font = CreateFontIndirectA(&face);
-    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    HGDIOBJ old = font != nullptr ? SelectObject(draw.dc, font) : nullptr;
     if (old == nullptr) {
-        Fail();
+        Fail(draw);
     }
     for (int start = 0, next = 0; old != nullptr && start < count; start = next, y = WrapAdd(y, height)) {
         const int length = NextLine(text, start, count, perLine, &next);
-        DrawLabel(dc, Inside(x, Measure(ruler, text + start, length), DrawState.label), y, text + start, length);
+        DrawLabel(draw, Inside(x, Measure(ruler, text + start, length), draw.label), y, text + start, length);
     }
     if (old != nullptr) {
-        SelectObject(dc, old);
+        SelectObject(draw.dc, old);
     }
     if (font != nullptr) {
         DeleteObject(font);
@@ -217,14 +217,15 @@ int PerLine(const char* text, int count, int lines)
 
 // The height at which the label in lines of at most perLine characters fits width as measured,
 // from the estimate height down: the ruler left at it. 0 when none fits, -1 for a failure.
-int MeasuredHeight(Ruler* ruler, const char* text, int count, int perLine, int width, int height)
+int MeasuredHeight(Ruler* ruler, const LabelRoom& room, const char* text, int count, int perLine, int width,
+                   int height)
 {
     while (height >= 1) {
         int lines = 0;
-        if (!SetHeight(ruler, height)) {
+        if (!SetHeight(ruler, room.face, height)) {
             return -1;
         }
-        const int fits = FittingHeight(*ruler, text, count, perLine, width, &lines);
+        const int fits = FittingHeight(*ruler, room.height, text, count, perLine, width, &lines);
         if (fits < 0 || fits >= height) {
             return fits < 0 ? -1 : height;
         }
@@ -235,15 +236,15 @@ int MeasuredHeight(Ruler* ruler, const char* text, int count, int perLine, int w
 
 // DrawFittedLabel of a label the room's width does not hold as it is: the lines and face that
 // give the largest characters.
-void DrawSmaller(HDC dc, int x, int y, const char* text, int count, int width, Ruler* ruler)
+void DrawSmaller(const DrawContext& draw, int x, int y, const char* text, int count, int width, Ruler* ruler)
 {
     int best = 0, bestPerLine = count;
-    for (int k = 1; k <= MostLabelLines && DrawState.label.height / k > best; ++k) {
+    for (int k = 1; k <= MostLabelLines && draw.label.height / k > best; ++k) {
         int lines = 0;
         const int perLine = PerLine(text, count, k);
-        const int height = FittingHeight(*ruler, text, count, perLine, width, &lines);
+        const int height = FittingHeight(*ruler, draw.label.height, text, count, perLine, width, &lines);
         if (height < 0) {
-            Fail();
+            Fail(draw);
             return;
         }
         if (height > best) {
@@ -251,32 +252,35 @@ void DrawSmaller(HDC dc, int x, int y, const char* text, int count, int width, R
             bestPerLine = perLine;
         }
     }
-    const int measured = best >= 1 ? MeasuredHeight(ruler, text, count, bestPerLine, width, best) : 0;
+    const int measured =
+        best >= 1 ? MeasuredHeight(ruler, draw.label, text, count, bestPerLine, width, best) : 0;
     if (measured < 0) {
-        Fail();
+        Fail(draw);
     } else if (measured >= 1) {
-        DrawLines(dc, x, y, text, count, bestPerLine, measured, *ruler);
+        DrawLines(draw, x, y, text, count, bestPerLine, measured, *ruler);
     }
 }
 
 } // namespace
 
-int LabelFitHeight(const char* text, int count, int width)
+int LabelFitHeight(const DrawContext& draw, const char* text, int count, int width)
 {
     Ruler ruler = {nullptr, nullptr, nullptr, 0};
-    const int height = OpenRuler(&ruler) ? MeasuredHeight(&ruler, text, count, count, width, ruler.height) : -1;
+    const int height = OpenRuler(&ruler, draw.label)
+                           ? MeasuredHeight(&ruler, draw.label, text, count, count, width, ruler.height)
+                           : -1;
     CloseRuler(&ruler);
     return height;
 }
 
-HFONT SelectLabelFace(HDC dc, int height, HGDIOBJ* old)
+HFONT SelectLabelFace(const DrawContext& draw, int height, HGDIOBJ* old)
 {
-    LOGFONTA face = DrawState.label.face;
+    LOGFONTA face = draw.label.face;
     face.lfHeight = height;
     HFONT font = CreateFontIndirectA(&face);
-    *old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    *old = font != nullptr ? SelectObject(draw.dc, font) : nullptr;
     if (*old == nullptr) {
-        Fail();
+        Fail(draw);
         if (font != nullptr) {
             DeleteObject(font);
         }
@@ -285,24 +289,24 @@ HFONT SelectLabelFace(HDC dc, int height, HGDIOBJ* old)
     return font;
 }
 
-void DrawFittedLabel(HDC dc, int x, int y, const char* text, int count)
+void DrawFittedLabel(const DrawContext& draw, int x, int y, const char* text, int count)
 {
-    const LabelRoom& room = DrawState.label;
+    const LabelRoom& room = draw.label;
     const int width = WrapAbs(WrapSub(room.right, room.left));
     // No face is wider a character than its cell is tall: a label within that needs no measure.
     const int64_t most = static_cast<int64_t>(count) * room.height;
     if (count <= 0 || (most <= width && Inside(x, static_cast<int>(most), room) == x)) {
-        DrawLabel(dc, x, y, text, count);
+        DrawLabel(draw, x, y, text, count);
         return;
     }
     Ruler ruler = {nullptr, nullptr, nullptr, 0};
-    const int extent = OpenRuler(&ruler) ? Measure(ruler, text, count) : -1;
+    const int extent = OpenRuler(&ruler, room) ? Measure(ruler, text, count) : -1;
     if (extent < 0) {
-        Fail();
+        Fail(draw);
     } else if (extent <= width) {
-        DrawLabel(dc, Inside(x, extent, room), y, text, count);
+        DrawLabel(draw, Inside(x, extent, room), y, text, count);
     } else {
-        DrawSmaller(dc, x, y, text, count, width, &ruler);
+        DrawSmaller(draw, x, y, text, count, width, &ruler);
     }
     CloseRuler(&ruler);
 }

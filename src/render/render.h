@@ -1,4 +1,4 @@
-// The drawing frame every painter uses: orientation state, the two drawing primitives and the
+// The drawing frame every painter uses: the drawing context, the two drawing primitives and the
 // wrap-around arithmetic of layout coordinates. What callers may ask of a symbol is in
 // symbols/facts.h.
 // SPDX-License-Identifier: Apache-2.0
@@ -6,8 +6,6 @@
 #define LINORA_RENDER_H
 
 #include "platform/win32.h"
-
-struct SymbolWork;
 
 // Where the current call's label may go: across the layout from left to right (the caller's
 // rectangle), height units down from its top; face is the label font's record, lfHeight that
@@ -17,45 +15,50 @@ struct LabelRoom {
     LOGFONTA face;
 };
 
-// Orientation of the current drawing call. In portrait, layout (x, y) lands on the device at
+// The orientation of one drawing call. In portrait, layout (x, y) lands on the device at
 // (originX + y, originY + span - x): the symbol turned 90 degrees counter-clockwise.
-struct OrientationState {
-    int escapement;   // 0 landscape, 900 portrait; also the label font's escapement
-    int originX;      // caller's left edge, written in portrait only
-    int originY;      // caller's top edge, written in portrait only
-    int span;         // layout right - layout left
-    int qrLevel;      // the QR error correction level (QrLevel) of the current call
-    int dmShape;      // the Data Matrix shape (DmShape) of the current call
-    SymbolWork* work; // the current call's memory for its symbols (symbols/work.h); null between calls
-    bool quietInside; // a 2D symbol keeps its quiet zones inside the layout (the file writers' pictures)
-    LabelRoom label;  // the current call's label room, for DrawFittedLabel
+struct Orientation {
+    int escapement; // 0 landscape, 900 portrait; also the label font's escapement
+    int originX;    // caller's left edge, read in portrait only
+    int originY;    // caller's top edge, read in portrait only
+    int span;       // layout right - layout left
 };
 
-// Per thread, so that calls on different threads never disturb each other.
-extern thread_local OrientationState DrawState;
+// What the drawing primitives draw with, made by each drawing call for itself and passed down: the
+// device context, the orientation, the label room and where the call's failure is recorded (a label
+// that cannot be measured or set in its face). Nothing of it outlives the call or is shared between
+// calls, so calls on different threads never disturb each other.
+struct DrawContext {
+    HDC dc;
+    Orientation orientation;
+    LabelRoom label;
+    bool* failed;
+};
 
-// Blackens the layout area (x1, y1)-(x2, y2), mapped by DrawState, with the selected pen and brush.
-void DrawBar(HDC dc, int x1, int y1, int x2, int y2);
+// Blackens the layout area (x1, y1)-(x2, y2), mapped by the context's orientation, with the
+// selected pen and brush.
+void DrawBar(const DrawContext& draw, int x1, int y1, int x2, int y2);
 
 // Draws count characters of text with the selected font and the device context's alignment at the
-// layout point (x, y), mapped by DrawState.
-void DrawLabel(HDC dc, int x, int y, const char* text, int count);
+// layout point (x, y), mapped by the context's orientation.
+void DrawLabel(const DrawContext& draw, int x, int y, const char* text, int count);
 
 // DrawLabel of a label centred on x with its top at y, the alignment TA_CENTER | TA_TOP, kept
-// inside DrawState.label: moved in where it fits the room's width, else in the largest smaller
-// face of the label font that fits, on one line or on as many as that takes (broken before an
-// AI's "(", else at a space, else where a line is full). Nothing is drawn where no face a unit
+// inside the context's label room: moved in where it fits the room's width, else in the largest
+// smaller face of the label font that fits, on one line or on as many as that takes (broken before
+// an AI's "(", else at a space, else where a line is full). Nothing is drawn where no face a unit
 // tall fits.
-void DrawFittedLabel(HDC dc, int x, int y, const char* text, int count);
+void DrawFittedLabel(const DrawContext& draw, int x, int y, const char* text, int count);
 
 // The largest height, at most the label room's, at which count characters of text in the label's
 // face are at most width wide as measured; 0 when none is, -1 (the call failed) when they cannot
 // be measured.
-int LabelFitHeight(const char* text, int count, int width);
+int LabelFitHeight(const DrawContext& draw, const char* text, int count, int width);
 
-// The label's face at height selected into dc, old receiving what it replaced; null (the call
-// failed) when it cannot be had. The caller selects old back and deletes the font.
-HFONT SelectLabelFace(HDC dc, int height, HGDIOBJ* old);
+// The label's face at height selected into the context's device context, old receiving what it
+// replaced; null (the call failed) when it cannot be had. The caller selects old back and deletes
+// the font.
+HFONT SelectLabelFace(const DrawContext& draw, int height, HGDIOBJ* old);
 
 // Layout coordinates are signed 32-bit and wrap around like the machine's registers: rectangles
 // near the limits give defined, wrapped positions instead of C++ overflow.

@@ -64,14 +64,17 @@ int SymbolMatrixModule(int code, int columns, int rows, int width, int height, c
 
 bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, int* columns, int* rows)
 {
-    const Symbology* row = SymbologyOf(code);
-    if (row == nullptr || row->matrix == nullptr) {
-        return false;
-    }
     SymbolWork work = NoSymbolWork;
-    const bool made = row->matrix(text, choices, &work, columns, rows);
+    const bool made = SymbolMatrixIn(code, text, choices, &work, columns, rows);
     SymbolWorkRelease(&work);
     return made;
+}
+
+bool SymbolMatrixIn(int code, const char* text, const SymbolChoices& choices, SymbolWork* work, int* columns,
+                    int* rows)
+{
+    const Symbology* row = SymbologyOf(code);
+    return row != nullptr && row->matrix != nullptr && row->matrix(text, choices, work, columns, rows);
 }
 
 int SymbolCopyLength(int code)
@@ -135,13 +138,22 @@ int SymbolUnits(int code, const char* text)
     if (facts->units == nullptr) {
         return facts->grid;
     }
+    SymbolWork work = NoSymbolWork;
+    const int units = SymbolUnitsIn(code, text, &work);
+    SymbolWorkRelease(&work);
+    return units;
+}
+
+int SymbolUnitsIn(int code, const char* text, SymbolWork* work)
+{
+    const SymbolFacts* facts = FactsOf(code);
+    if (facts == nullptr || facts->units == nullptr) {
+        return facts != nullptr ? facts->grid : 0;
+    }
     // As the painter sees the text: Bar2Hdc's copy.
     char copy[SymbolMostCharacters + 1];
     const char* seen = SymbolCopy(code, text, copy);
-    SymbolWork work = NoSymbolWork;
-    const int units = seen != nullptr ? facts->units(seen, &work) : 0;
-    SymbolWorkRelease(&work);
-    return units;
+    return seen != nullptr ? facts->units(seen, work) : 0;
 }
 
 void SymbolQuietZones(int code, int* left, int* right)

@@ -24,43 +24,50 @@ int PictureModule(int columns, int rows, int quiet, int width, int height, int l
     return module > 0 ? module : 0;
 }
 
-} // namespace
-
-int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet, const RECT* layout,
-                int labelHeight, const char* shown, int length)
+// Each run of dark modules in a row of the symbol as one bar, module units a module from (left, top).
+void PaintModules(const DrawContext& draw, const MatrixSymbol& symbol, int left, int top, int module)
 {
-    const int below = labelHeight != 0 ? quiet : 0;
-    const int width = WrapAbs(WrapSub(layout->right, layout->left));
-    const int height = WrapAbs(WrapSub(layout->bottom, layout->top));
-    const int module = DrawState.quietInside ? PictureModule(columns, rows, quiet, width, height, labelHeight)
-                                             : MatrixModule(columns, rows, quiet, width, height, labelHeight);
-    if (module <= 0) {
-        return 0; // no room for a module: nothing drawn
-    }
-    const int left = WrapAdd(layout->left, (width - module * columns) / 2);
-    int top = layout->top;
-    if (DrawState.quietInside) { // the symbol, its quiet zones and the label centred down the picture
-        top = WrapAdd(top, (height - module * (rows + 2 * quiet) - labelHeight) / 2 + module * quiet);
-    }
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < symbol.rows; ++row) {
         const int y = WrapAdd(top, WrapMul(row, module));
-        for (int column = 0; column < columns;) {
+        const uint8_t* modules = symbol.modules + row * symbol.columns;
+        for (int column = 0; column < symbol.columns;) {
             int end = column;
-            while (end < columns && modules[row * columns + end] != 0) {
+            while (end < symbol.columns && modules[end] != 0) {
                 ++end;
             }
             if (end > column) {
-                DrawBar(dc, WrapAdd(left, WrapMul(column, module)), y, WrapAdd(left, WrapMul(end, module)),
+                DrawBar(draw, WrapAdd(left, WrapMul(column, module)), y, WrapAdd(left, WrapMul(end, module)),
                         WrapAdd(y, module));
             }
             column = end + 1;
         }
     }
+}
+
+} // namespace
+
+int PaintMatrix(const PaintContext& context, const MatrixSymbol& symbol, const RECT* layout, int labelHeight)
+{
+    const int columns = symbol.columns, rows = symbol.rows, quiet = symbol.quiet;
+    const int below = labelHeight != 0 ? quiet : 0;
+    const int width = WrapAbs(WrapSub(layout->right, layout->left));
+    const int height = WrapAbs(WrapSub(layout->bottom, layout->top));
+    const int module = context.quietInside ? PictureModule(columns, rows, quiet, width, height, labelHeight)
+                                           : MatrixModule(columns, rows, quiet, width, height, labelHeight);
+    if (module <= 0) {
+        return 0; // no room for a module: nothing drawn
+    }
+    const int left = WrapAdd(layout->left, (width - module * columns) / 2);
+    int top = layout->top;
+    if (context.quietInside) { // the symbol, its quiet zones and the label centred down the picture
+        top = WrapAdd(top, (height - module * (rows + 2 * quiet) - labelHeight) / 2 + module * quiet);
+    }
+    PaintModules(context.draw, symbol, left, top, module);
     if (labelHeight != 0) {
-        UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
-        DrawFittedLabel(dc, WrapAdd(left, module * columns / 2), WrapAdd(top, module * (rows + below)), shown,
-                        length);
-        SetTextAlign(dc, previous);
+        UINT previous = SetTextAlign(context.draw.dc, TA_CENTER | TA_TOP);
+        DrawFittedLabel(context.draw, WrapAdd(left, module * columns / 2),
+                        WrapAdd(top, module * (rows + below)), symbol.shown, symbol.shownLength);
+        SetTextAlign(context.draw.dc, previous);
     }
     return 1;
 }

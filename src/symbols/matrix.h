@@ -8,18 +8,28 @@
 
 #include <cstdint>
 
+#include "symbols/paint.h"
+
 // The module a symbol of columns x rows modules is drawn in, in a layout width x height with a
 // label labelHeight high: whole units, the largest that fit across and, with a label, down with
 // the quiet zone of quiet modules above the label; 0 when none fits.
 int MatrixModule(int columns, int rows, int quiet, int width, int height, int labelHeight);
 
-// Draws the modules (row by row, non-zero dark) at layout's top centre (in a file writer's
-// picture, DrawState.quietInside, centred with the quiet zone all round), each run of dark modules
-// in a row one bar, and shown (length characters) centred below it beyond the quiet zone, kept in
-// the label room. Leaves the text alignment as it found it; returns 1, or 0 with nothing drawn
-// where no module of a unit fits.
-int PaintMatrix(HDC dc, const uint8_t* modules, int columns, int rows, int quiet, const RECT* layout,
-                int labelHeight, const char* shown, int length);
+// A 2D symbol as a call makes it once for its check, its facts and its painter to read: its
+// modules row by row (non-zero dark), columns x rows of them, its quiet zone in modules and its
+// label, shownLength characters of shown. It lives in the call's memory while the call holds it.
+struct MatrixSymbol {
+    const uint8_t* modules;
+    int columns, rows, quiet;
+    const char* shown;
+    int shownLength;
+};
+
+// Draws the symbol's modules at layout's top centre (in a file writer's picture, the context's
+// quietInside, centred with the quiet zone all round), each run of dark modules in a row one bar,
+// and its label centred below it beyond the quiet zone, kept in the label room. Leaves the text
+// alignment as it found it; returns 1, or 0 with nothing drawn where no module of a unit fits.
+int PaintMatrix(const PaintContext& context, const MatrixSymbol& symbol, const RECT* layout, int labelHeight);
 
 // The Unicode character of a code page 1252 byte by the platform's table of the code page; a byte
 // the code page leaves undefined is its C1 control, as Windows has it.

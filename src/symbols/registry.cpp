@@ -71,29 +71,29 @@ template <int (*Count)(const char* text)> int Plain(const char* text, SymbolWork
     return Count(text);
 }
 
-// The side of a QR Code made by Make at the choices' level.
-template <const QrSymbol* (*Make)(const char*, QrLevel, SymbolWork*)>
-bool QrMatrix(const char* text, const SymbolChoices& choices, SymbolWork* work, int* columns, int* rows)
+// The size of a 2D symbol, false where there is none.
+bool SizeOf(const MatrixSymbol* symbol, int* columns, int* rows)
 {
-    const QrSymbol* symbol = Make(text, static_cast<QrLevel>(choices.qrLevel), work);
     if (symbol == nullptr) {
         return false;
     }
-    *columns = *rows = symbol->side;
+    *columns = symbol->columns;
+    *rows = symbol->rows;
     return true;
 }
 
-// The size of a Data Matrix symbol made by Make in the choices' shape.
-template <const DmSymbol* (*Make)(const char*, DmShape, SymbolWork*)>
+// The size of the QR Code of text as Code at the choices' level, the one the call made where it has.
+template <int Code>
+bool QrMatrix(const char* text, const SymbolChoices& choices, SymbolWork* work, int* columns, int* rows)
+{
+    return SizeOf(QrMatrixOf(Code, text, static_cast<QrLevel>(choices.qrLevel), work), columns, rows);
+}
+
+// The size of the Data Matrix symbol of text as Code in the choices' shape, likewise.
+template <int Code>
 bool DmMatrix(const char* text, const SymbolChoices& choices, SymbolWork* work, int* columns, int* rows)
 {
-    const DmSymbol* symbol = Make(text, static_cast<DmShape>(choices.dmShape), work);
-    if (symbol == nullptr) {
-        return false;
-    }
-    *columns = symbol->size->columns;
-    *rows = symbol->size->rows;
-    return true;
+    return SizeOf(DmMatrixOf(Code, text, static_cast<DmShape>(choices.dmShape), work), columns, rows);
 }
 
 // Bars at 100 % in thousandths of a grid unit (GS1's sizes, as the tool sizes pictures): EAN/UPC
@@ -161,17 +161,17 @@ constexpr Symbology Symbologies[SymbologyCount] = {
      nullptr, 1, true, EanBars, "isbn13 isbn-13"},
     {BAR_QR, "BAR_QR", "QR-Code", "QR Code", "",
      WholeRule<QrTextValid>, PaintQr, {nullptr, 0, QrSide, 4, 4, 0, QrMostCharacters},
-     QrMatrix<QrOfText>, 1, false, 0, "qr qr-code qrcode"},
+     QrMatrix<BAR_QR>, 1, false, 0, "qr qr-code qrcode"},
     {BAR_DATAMATRIX, "BAR_DATAMATRIX", "Data Matrix", "Data Matrix", "",
      WholeRule<DataMatrixTextValid>, PaintDataMatrix, {nullptr, 0, DataMatrixSide, 1, 1, 0, DmMostCharacters},
-     DmMatrix<DmOfText>, 1, false, 0, "datamatrix data-matrix"},
+     DmMatrix<BAR_DATAMATRIX>, 1, false, 0, "datamatrix data-matrix"},
     {BAR_GS1_QR, "BAR_GS1_QR", "GS1 QR-Code", "GS1 QR Code", "",
      WholeRule<Gs1QrTextValid>, PaintGs1Qr, {nullptr, 0, Gs1QrSide, 4, 4, 0, Gs1MostText},
-     QrMatrix<QrOfElementStrings>, 1, false, 0, "gs1-qr gs1qr"},
+     QrMatrix<BAR_GS1_QR>, 1, false, 0, "gs1-qr gs1qr"},
     {BAR_GS1_DATAMATRIX, "BAR_GS1_DATAMATRIX", "GS1 DataMatrix", "GS1 DataMatrix", "",
      WholeRule<Gs1DataMatrixTextValid>, PaintGs1DataMatrix,
      {nullptr, 0, Gs1DataMatrixSide, 1, 1, 0, Gs1MostText},
-     DmMatrix<DmOfElementStrings>, 1, false, 0, "gs1-datamatrix gs1datamatrix"},
+     DmMatrix<BAR_GS1_DATAMATRIX>, 1, false, 0, "gs1-datamatrix gs1datamatrix"},
 };
 
 // clang-format on

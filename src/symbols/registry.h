@@ -7,6 +7,7 @@
 #include "platform/win32.h"
 
 #include "symbols/facts.h"
+#include "symbols/paint.h"
 
 struct SymbolWork;
 
@@ -35,8 +36,10 @@ struct SymbolFacts {
     int copyLength; // the characters of Bar2Hdc's copy, SymbolMostCharacters where 0
 };
 
-// A painter: draws text into layout (logical units) with labels labelHeight tall; returns 1.
-using SymbolPainter = int (*)(HDC dc, const char* text, const RECT* layout, int labelHeight);
+// A painter: draws text in the call's context into layout (logical units) with labels labelHeight tall;
+// returns 1.
+using SymbolPainter = int (*)(const PaintContext& context, const char* text, const RECT* layout,
+                              int labelHeight);
 
 // Modules across (columns) and down (rows) of a 2D symbol of text with choices, in the call's
 // memory; false when there is none.
@@ -66,6 +69,13 @@ constexpr int SymbolNineBits = (1 << SymbolNineCount) - 1;
 constexpr int SymbolLastCode = 1 << (SymbologyCount - 1);
 
 extern const Symbology Symbologies[SymbologyCount];
+
+// SymbolUnits (facts.h) in a call's memory work, reading the symbol the call has made already.
+int SymbolUnitsIn(int code, const char* text, SymbolWork* work);
+
+// SymbolMatrix (facts.h) in a call's memory work, reading the symbol the call has made already.
+bool SymbolMatrixIn(int code, const char* text, const SymbolChoices& choices, SymbolWork* work, int* columns,
+                    int* rows);
 
 // The row of a single symbology code; null for any other value.
 const Symbology* SymbologyOf(int code);

@@ -3,11 +3,31 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "symbols/work.h"
 
+#include "symbols/encoding_count.h"
+
+namespace {
+
+// Encodings on this thread.
+thread_local int encodings = 0;
+
+} // namespace
+
+void SymbolCountEncoding()
+{
+    ++encodings;
+}
+
+int SymbolEncodingCount()
+{
+    return encodings;
+}
+
 void* SymbolWorkArea(SymbolWork* work, size_t size)
 {
     if (work == nullptr) {
         return nullptr;
     }
+    work->kept = 0; // whoever asks may write over what the block holds
     if (work->bytes != nullptr && work->size >= size) {
         return work->bytes;
     }
@@ -21,8 +41,20 @@ void* SymbolWorkArea(SymbolWork* work, size_t size)
         work->failed = true;
         return nullptr;
     }
-    *work = SymbolWork{block, bytes, size, work->failed};
+    *work = SymbolWork{block, bytes, size, work->failed, 0};
     return bytes;
+}
+
+void* SymbolWorkKept(const SymbolWork* work, int kept)
+{
+    return work != nullptr && kept != 0 && work->kept == kept ? work->bytes : nullptr;
+}
+
+void SymbolWorkKeep(SymbolWork* work, int kept)
+{
+    if (work != nullptr && work->bytes != nullptr) {
+        work->kept = kept;
+    }
 }
 
 void SymbolWorkRelease(SymbolWork* work)
@@ -31,5 +63,5 @@ void SymbolWorkRelease(SymbolWork* work)
         GlobalUnlock(work->block);
         GlobalFree(work->block);
     }
-    *work = SymbolWork{nullptr, nullptr, 0, work->failed};
+    *work = SymbolWork{nullptr, nullptr, 0, work->failed, 0};
 }

@@ -10,15 +10,17 @@
 #include <cstddef>
 
 // A call's block, none until a symbology asks; failed once one could not be made, which the call
-// reports as its failure (Bar2Hdc's 0, the file writers' BAR_OUT_NO_RESOURCE).
+// reports as its failure (Bar2Hdc's 0, the file writers' BAR_OUT_NO_RESOURCE); kept names what the
+// block holds made for later askers in the call (a symbology code), 0 nothing.
 struct SymbolWork {
     HGLOBAL block;
     void* bytes;
     size_t size;
     bool failed;
+    int kept;
 };
 
-constexpr SymbolWork NoSymbolWork = {nullptr, nullptr, 0, false};
+constexpr SymbolWork NoSymbolWork = {nullptr, nullptr, 0, false, 0};
 
 // size bytes of the call's block, as the last user left them: the call's block, or a new one when
 // it has none or a smaller one (whose bytes are then gone). Null, with failed set, when the
@@ -31,6 +33,18 @@ template <typename T> T* SymbolWorkAs(SymbolWork* work)
     static_assert(alignof(T) <= 8, "a block is aligned to 8 bytes on every platform");
     return static_cast<T*>(SymbolWorkArea(work, sizeof(T)));
 }
+
+// The call's block as its holder left it when it holds what kept names, else null: what a check made
+// for the painter of the same call to read.
+void* SymbolWorkKept(const SymbolWork* work, int kept);
+
+// Marks the call's block as holding what kept names, until the next SymbolWorkArea.
+void SymbolWorkKeep(SymbolWork* work, int kept);
+
+// Counts one encoding of a text by an encoder that searches (QR Code, Data Matrix, Code 128 and their
+// GS1 forms), for the tests (symbols/encoding_count.h). The count is the one state kept per thread,
+// so that tests on other threads never change it; nothing in the library reads it.
+void SymbolCountEncoding();
 
 // Releases the call's block, if it has one.
 void SymbolWorkRelease(SymbolWork* work);

@@ -4,21 +4,23 @@
 
 #include "platform/win32.h"
 
-#include "render/render.h"
 #include "support/gdi_probe.h"
+#include "symbols/paint.h"
 
 namespace probe {
 
 int PaintLandscape(HDC dc, Painter painter, const char* text, const RECT& layout, int labelHeight)
 {
-    DrawState.escapement = 0;
-    DrawState.span = layout.right - layout.left;
+    const PaintContext context = {
+        {dc, {0, 0, 0, layout.right - layout.left}, {}, nullptr},
+        LibraryChoices, nullptr, false
+    };
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     LOGFONTA record = {labelHeight, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
     HFONT font = labelHeight != 0 ? CreateFontIndirectA(&record) : nullptr;
     HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
-    int result = painter(dc, text, &layout, labelHeight);
+    int result = painter(context, text, &layout, labelHeight);
     if (font != nullptr) {
         SelectObject(dc, oldFont);
         DeleteObject(font);

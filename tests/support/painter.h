@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "symbols/paint.h"
+
 namespace probe {
 
-using Painter = int (*)(HDC dc, const char* text, const RECT* layout, int labelHeight);
+using Painter = int (*)(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
-// Landscape DrawState, the black brush and pen, a "Courier New" label font labelHeight high selected (none
-// for 0), the painter's result returned and the device context put back.
+// A landscape context without the call's memory, the black brush and pen, a "Courier New" label font
+// labelHeight high selected (none for 0), the painter's result returned and the device context put back.
 int PaintLandscape(HDC dc, Painter painter, const char* text, const RECT& layout, int labelHeight);
 
 // The pixels of a painter's symbol on a fresh white canvas as large as layout (from (0, 0)),

@@ -3,10 +3,10 @@
 #include "platform/win32.h"
 
 #include "checks/checks.h"
-#include "linora.h"
 #include "render/render.h"
 #include "symbols/book/book.h"
 #include "symbols/ean/ean.h"
+#include "symbols/paint.h"
 
 namespace {
 
@@ -21,11 +21,12 @@ constexpr UINT CenterTop = TA_CENTER | TA_TOP;
 
 int IsbnSymbolTextValid(const char* text)
 {
+    if (lstrlenA(text) > HeadingTextRoom || !IsbnConvertible(text)) {
+        return 0;
+    }
     char ean[20];
-    return lstrlenA(text) <= HeadingTextRoom && BarEanFromIsbn(ean, text) == 1 && AllDigits(ean) == 1 &&
-                   lstrlenA(ean) == 13
-               ? 1
-               : 0;
+    EanOfIsbn(text, ean);
+    return AllDigits(ean) == 1 && lstrlenA(ean) == 13 ? 1 : 0;
 }
 
 int IsbnHeadingLength(const char* text)
@@ -42,26 +43,28 @@ int IsbnHeadingRoom(int labelHeight)
 namespace {
 
 // The heading "ISBN " + text top-centred, then the EAN-13 symbol of ean below it.
-int PaintHeadingAndEan13(HDC dc, const char* text, const char* ean, const RECT* rect, int labelHeight)
+int PaintHeadingAndEan13(const PaintContext& context, const char* text, const char* ean, const RECT* rect,
+                         int labelHeight)
 {
-    UINT previous = SetTextAlign(dc, CenterTop);
+    const DrawContext& draw = context.draw;
+    UINT previous = SetTextAlign(draw.dc, CenterTop);
     char heading[HeadingRoom + 1];
     wsprintfA(heading, "ISBN %.22s", text); // never beyond its room, whatever the text
-    DrawLabel(dc, WrapAdd(rect->left, rect->right) / 2, rect->top, heading, lstrlenA(heading));
-    SetTextAlign(dc, previous);
+    DrawLabel(draw, WrapAdd(rect->left, rect->right) / 2, rect->top, heading, lstrlenA(heading));
+    SetTextAlign(draw.dc, previous);
 
     RECT symbol = *rect;
     symbol.top = WrapAdd(symbol.top, IsbnHeadingRoom(labelHeight));
-    return PaintEan13(dc, ean, &symbol, labelHeight);
+    return PaintEan13(context, ean, &symbol, labelHeight);
 }
 
 } // namespace
 
-int PaintIsbn(HDC dc, const char* text, const RECT* rect, int labelHeight)
+int PaintIsbn(const PaintContext& context, const char* text, const RECT* rect, int labelHeight)
 {
     char ean[20];
-    BarEanFromIsbn(ean, text);
-    return PaintHeadingAndEan13(dc, text, ean, rect, labelHeight);
+    EanOfIsbn(text, ean); // the check has found text convertible
+    return PaintHeadingAndEan13(context, text, ean, rect, labelHeight);
 }
 
 int Isbn13SymbolTextValid(const char* text)
@@ -74,28 +77,29 @@ namespace {
 // The height of the label's characters that keeps an ISBN-13's heading within the symbol's width
 // and each digit within its 7 modules, the leading one within the light margin: at most
 // labelHeight, or less where its face is too wide; 0 when none fits, -1 for a failure.
-int Isbn13FaceHeight(const char* heading, const RECT* rect, int labelHeight)
+int Isbn13FaceHeight(const DrawContext& draw, const char* heading, const RECT* rect, int labelHeight)
 {
     const int width = WrapAbs(WrapSub(rect->right, rect->left));
-    const int digits = LabelFitHeight("0", 1, 7 * (width / Ean13Grid));
-    const int whole = digits > 0 ? LabelFitHeight(heading, lstrlenA(heading), width) : digits;
+    const int digits = LabelFitHeight(draw, "0", 1, 7 * (width / Ean13Grid));
+    const int whole = digits > 0 ? LabelFitHeight(draw, heading, lstrlenA(heading), width) : digits;
     const int fits = digits < whole ? digits : whole;
     return fits < labelHeight ? fits : labelHeight;
 }
 
 } // namespace
 
-int PaintIsbn13(HDC dc, const char* text, const RECT* rect, int labelHeight)
+int PaintIsbn13(const PaintContext& context, const char* text, const RECT* rect, int labelHeight)
 {
+    const DrawContext& draw = context.draw;
     char digits[20], heading[HeadingRoom + 1];
     IsbnDigits(text, digits);
     wsprintfA(heading, "ISBN %.22s", text);
-    const int height = labelHeight != 0 ? Isbn13FaceHeight(heading, rect, labelHeight) : 0;
+    const int height = labelHeight != 0 ? Isbn13FaceHeight(draw, heading, rect, labelHeight) : 0;
     HGDIOBJ old = nullptr;
-    HFONT smaller = height > 0 && height < labelHeight ? SelectLabelFace(dc, height, &old) : nullptr;
-    const int result = height >= 0 ? PaintHeadingAndEan13(dc, text, digits, rect, labelHeight) : 0;
+    HFONT smaller = height > 0 && height < labelHeight ? SelectLabelFace(draw, height, &old) : nullptr;
+    const int result = height >= 0 ? PaintHeadingAndEan13(context, text, digits, rect, labelHeight) : 0;
     if (smaller != nullptr) {
-        SelectObject(dc, old);
+        SelectObject(draw.dc, old);
         DeleteObject(smaller);
     }
     return result;

@@ -3,7 +3,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "symbols/code128/code128.h"
 
+#include <cstring>
+
+#include "linora.h"
 #include "render/render.h"
+#include "symbols/paint.h"
 
 namespace {
 
@@ -49,14 +53,14 @@ static_assert(PatternsHold(), "11 modules of 3 bars and 3 spaces a symbol charac
 
 // Draws the pattern of value at layout x, bars from the top down to labelHeight above the bottom;
 // returns the width drawn.
-int PaintValue(HDC dc, int value, int module, const RECT* layout, int labelHeight, int x)
+int PaintValue(const DrawContext& draw, int value, int module, const RECT* layout, int labelHeight, int x)
 {
     int start = x;
     bool bar = true;
     for (const char* w = Patterns[value]; *w != '\0'; ++w, bar = !bar) {
         int width = WrapMul(*w - '0', module);
         if (bar) {
-            DrawBar(dc, x, layout->top, WrapAdd(x, width), WrapSub(layout->bottom, labelHeight));
+            DrawBar(draw, x, layout->top, WrapAdd(x, width), WrapSub(layout->bottom, labelHeight));
         }
         x = WrapAdd(x, width);
     }
@@ -65,32 +69,30 @@ int PaintValue(HDC dc, int value, int module, const RECT* layout, int labelHeigh
 
 } // namespace
 
-int PaintCode128Values(HDC dc, const int* values, int count, const RECT* layout, int labelHeight,
-                       const char* shown, int length)
+int PaintCode128Values(const DrawContext& draw, const int* values, int count, const RECT* layout,
+                       int labelHeight, const char* shown, int length)
 {
     const int module = WrapAbs(WrapSub(layout->right, layout->left)) / (11 * count + 13);
     int x = layout->left; // no quiet zone: the start character begins at the left edge
     for (int k = 0; k < count; ++k) {
-        x = WrapAdd(x, PaintValue(dc, values[k], module, layout, labelHeight, x));
+        x = WrapAdd(x, PaintValue(draw, values[k], module, layout, labelHeight, x));
     }
-    x = WrapAdd(x, PaintValue(dc, Code128Stop, module, layout, labelHeight, x));
+    x = WrapAdd(x, PaintValue(draw, Code128Stop, module, layout, labelHeight, x));
     if (labelHeight != 0) {
-        UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
-        DrawFittedLabel(dc, WrapAdd(layout->left, WrapSub(x, layout->left) / 2),
+        UINT previous = SetTextAlign(draw.dc, TA_CENTER | TA_TOP);
+        DrawFittedLabel(draw, WrapAdd(layout->left, WrapSub(x, layout->left) / 2),
                         WrapSub(layout->bottom, labelHeight), shown, length);
-        SetTextAlign(dc, previous);
+        SetTextAlign(draw.dc, previous);
     }
     return 1;
 }
 
-int PaintCode128(HDC dc, const char* text, const RECT* layout, int labelHeight)
+namespace {
+
+// The label of a Code 128 text the encoder takes into shown: the text without its control
+// characters; its length.
+int Code128Shown(const char* text, char* shown)
 {
-    Code128Work* w = Code128WorkOf(DrawState.work);
-    const int count = w != nullptr ? Code128Values(text, &w->scratch.plan, w->values) : 0;
-    if (count == 0) {
-        return 0;
-    }
-    char shown[Code128MostCharacters + 1];
     int length = 0;
     for (const char* c = text; *c != '\0'; ++c) {
         auto byte = static_cast<unsigned char>(*c);
@@ -98,5 +100,45 @@ int PaintCode128(HDC dc, const char* text, const RECT* layout, int labelHeight)
             shown[length++] = *c;
         }
     }
-    return PaintCode128Values(dc, w->values, count, layout, labelHeight, shown, length);
+    return length;
+}
+
+// The symbol of text as code made into the work, kept there for the call's later askers where the
+// text fits the work's copy; null when there is none.
+const Code128Symbol* Make(int code, const char* text, Code128Work* w, SymbolWork* work)
+{
+    const int count = code == BAR_GS1_128 ? Gs1_128Values(text, &w->scratch, w->values)
+                                          : Code128Values(text, &w->scratch.plan, w->values);
+    if (count == 0) {
+        return nullptr;
+    }
+    const int length = code == BAR_GS1_128
+                           ? Gs1Shown(w->scratch.message, w->shown, static_cast<int>(sizeof w->shown))
+                           : Code128Shown(text, w->shown);
+    w->made = Code128Symbol{w->values, count, w->shown, length};
+    if (lstrlenA(text) < static_cast<int>(sizeof w->text)) {
+        lstrcpyA(w->text, text);
+        SymbolWorkKeep(work, code);
+    }
+    return &w->made;
+}
+
+} // namespace
+
+const Code128Symbol* Code128SymbolOf(int code, const char* text, SymbolWork* work)
+{
+    auto* kept = static_cast<Code128Work*>(SymbolWorkKept(work, code));
+    if (kept != nullptr && std::strcmp(kept->text, text) == 0) {
+        return &kept->made;
+    }
+    Code128Work* w = Code128WorkOf(work);
+    return w != nullptr ? Make(code, text, w, work) : nullptr;
+}
+
+int PaintCode128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
+{
+    const Code128Symbol* symbol = Code128SymbolOf(BAR_CODE128, text, context.work);
+    return symbol != nullptr ? PaintCode128Values(context.draw, symbol->values, symbol->count, layout,
+                                                  labelHeight, symbol->shown, symbol->shownLength)
+                             : 0;
 }

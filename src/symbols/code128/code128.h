@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "symbols/gs1/gs1.h"
+#include "symbols/paint.h"
 #include "symbols/work.h"
 
 // The most characters of a text the encoder takes (Bar2Hdc's copy holds no more), and the most
@@ -58,13 +59,30 @@ struct Gs1_128Scratch {
     Code128Plan plan;
 };
 
+// A Code 128 or GS1-128 symbol as a call makes it once for its check, its units and its painter:
+// count symbol character values (start, data and check character; the stop is not among them)
+// and its label, shownLength characters of shown. It lives in the call's memory.
+struct Code128Symbol {
+    const int* values;
+    int count;
+    const char* shown;
+    int shownLength;
+};
+
 // What a Code 128 or GS1-128 call works in: GS1-128's scratch (Code 128's plan among it), the
-// symbol character values and the label.
+// symbol character values and the label, and the symbol kept with the text it was made of.
 struct Code128Work {
     Gs1_128Scratch scratch;
     int values[Code128MostValues];
     char shown[Gs1MostText + 3 * Gs1MostElements];
+    char text[Gs1MostText + 1];
+    Code128Symbol made;
 };
+
+// The symbol of text as code (BAR_CODE128, or BAR_GS1_128 for element strings), made once a call:
+// the call's memory keeps it for the same text and code asked again. Null when there is none or
+// the memory cannot be had.
+const Code128Symbol* Code128SymbolOf(int code, const char* text, SymbolWork* work);
 
 // The call's memory as a Code 128 or GS1-128 call's; null when it cannot be had.
 Code128Work* Code128WorkOf(SymbolWork* work);
@@ -90,17 +108,17 @@ int Gs1_128Modules(const char* text, SymbolWork* work);
 
 // Draws count symbol character values and the stop from the layout's left edge, bars down to
 // labelHeight above the bottom, and shown (length characters) centred below them.
-int PaintCode128Values(HDC dc, const int* values, int count, const RECT* layout, int labelHeight,
-                       const char* shown, int length);
+int PaintCode128Values(const DrawContext& draw, const int* values, int count, const RECT* layout,
+                       int labelHeight, const char* shown, int length);
 
-// Symbol painter for BAR_GS1_128, in DrawState's memory for the call: the symbol as PaintCode128
+// Symbol painter for BAR_GS1_128, in the context's memory for the call: the symbol as PaintCode128
 // draws it, the element strings below with their AIs in parentheses. Leaves the text alignment as
 // it found it; 0 without the memory.
-int PaintGs1_128(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintGs1_128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
-// Symbol painter for BAR_CODE128, in DrawState's memory for the call: the symbol from the layout's
+// Symbol painter for BAR_CODE128, in the context's memory for the call: the symbol from the layout's
 // left edge, its text centred below the bars without its control characters. Leaves the text
 // alignment as it found it; 0 without the memory.
-int PaintCode128(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintCode128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
 #endif

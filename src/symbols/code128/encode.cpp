@@ -7,6 +7,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <initializer_list>
 
+#include "linora.h"
 #include "symbols/code128/code128.h"
 
 namespace {
@@ -181,6 +182,7 @@ int Code128ValuesOf(const uint16_t* text, int n, Code128Plan* plan, int* values)
     if (n < 1 || n > Code128MostCharacters) {
         return 0;
     }
+    SymbolCountEncoding();
     Plan& p = *plan;
     for (int i = n; i >= 0; --i) {
         PlanAt(text, n, i, &p);
@@ -208,7 +210,6 @@ Code128Work* Code128WorkOf(SymbolWork* work)
 
 int Code128Modules(const char* text, SymbolWork* work)
 {
-    Code128Work* w = Code128WorkOf(work);
-    int count = w != nullptr ? Code128Values(text, &w->scratch.plan, w->values) : 0;
-    return count == 0 ? 0 : 11 * count + 13;
+    const Code128Symbol* symbol = Code128SymbolOf(BAR_CODE128, text, work);
+    return symbol == nullptr ? 0 : 11 * symbol->count + 13;
 }

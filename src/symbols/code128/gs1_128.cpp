@@ -2,9 +2,11 @@
 // not of predefined length but the last (GS1, section 5.4), the AIs in parentheses
 // below.
 // SPDX-License-Identifier: Apache-2.0
+#include "linora.h"
 #include "render/render.h"
 #include "symbols/code128/code128.h"
 #include "symbols/gs1/gs1.h"
+#include "symbols/paint.h"
 
 int Gs1_128Values(const char* text, Gs1_128Scratch* scratch, int* values)
 {
@@ -21,24 +23,19 @@ int Gs1_128Values(const char* text, Gs1_128Scratch* scratch, int* values)
 
 int Gs1_128TextValid(const char* text, SymbolWork* work)
 {
-    Code128Work* w = Code128WorkOf(work);
-    return w != nullptr && Gs1_128Values(text, &w->scratch, w->values) != 0 ? 1 : 0;
+    return Code128SymbolOf(BAR_GS1_128, text, work) != nullptr ? 1 : 0;
 }
 
 int Gs1_128Modules(const char* text, SymbolWork* work)
 {
-    Code128Work* w = Code128WorkOf(work);
-    int count = w != nullptr ? Gs1_128Values(text, &w->scratch, w->values) : 0;
-    return count == 0 ? 0 : 11 * count + 13;
+    const Code128Symbol* symbol = Code128SymbolOf(BAR_GS1_128, text, work);
+    return symbol == nullptr ? 0 : 11 * symbol->count + 13;
 }
 
-int PaintGs1_128(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintGs1_128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    Code128Work* w = Code128WorkOf(DrawState.work);
-    int count = w != nullptr ? Gs1_128Values(text, &w->scratch, w->values) : 0;
-    if (count == 0) {
-        return 0;
-    }
-    int length = Gs1Shown(w->scratch.message, w->shown, static_cast<int>(sizeof w->shown));
-    return PaintCode128Values(dc, w->values, count, layout, labelHeight, w->shown, length);
+    const Code128Symbol* symbol = Code128SymbolOf(BAR_GS1_128, text, context.work);
+    return symbol != nullptr ? PaintCode128Values(context.draw, symbol->values, symbol->count, layout,
+                                                  labelHeight, symbol->shown, symbol->shownLength)
+                             : 0;
 }

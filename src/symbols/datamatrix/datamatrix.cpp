@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "symbols/datamatrix/datamatrix.h"
 
+#include <cstring>
+
+#include "linora.h"
 #include "render/render.h"
 #include "symbols/gs1/gs1.h"
 #include "symbols/matrix.h"
+#include "symbols/paint.h"
 
 namespace {
 
@@ -32,6 +36,9 @@ struct DmWork {
     DmSymbol symbol;
     DmScratch scratch;
     char shown[DmMostCharacters + 1];
+    char text[DmMostCharacters + 1]; // the text the symbol kept in the work was made of
+    DmShape shape;                   // and its shape
+    MatrixSymbol made;
 };
 
 static_assert(1 + Gs1MostText + Gs1MostElements <= DmMostCharacters, "element strings' characters fit");
@@ -91,11 +98,6 @@ int TextCharacters(const char* text, DmWork* w)
     return n > 0 ? n : -1;
 }
 
-bool IsDigitCharacter(int c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // GS1's characters of element strings as GS1 DataMatrix carries them into the work's, FNC1 first,
 // the message read into the work's; -1 when the text is not valid element strings.
 int ElementCharacters(const char* text, DmWork* w)
@@ -115,41 +117,6 @@ int Codewords(DmWork* w, int n, DmShape shape, uint8_t* codewords)
     return n > 0 ? DmCodewords(w->characters, n, shape, &w->scratch, codewords, DmMostCodewords) : -1;
 }
 
-// A bound the fewest codewords of n characters never exceed: the least of the encodations in one
-// mode that the encoders write, ASCII (digit pairs, two codewords for 128 to 255); C40 or Text, its
-// latch, triplets and unlatch and at most two characters given back to ASCII; Base 256 without
-// FNC1, its latch and length field.
-int FewestBound(const uint16_t* characters, int n)
-{
-    const int leading = n > 0 ? DmLeadCodewords(characters[0], nullptr) : 0; // its codewords before all
-    const int first = leading > 0 ? 1 : 0;
-    int ascii = 0, c40 = 0, text = 0;
-    bool fnc1 = false;
-    for (int k = first; k < n; ++k) {
-        const int c = characters[k];
-        const bool pair = k + 1 < n && IsDigitCharacter(c) && IsDigitCharacter(characters[k + 1]);
-        ascii += pair ? 1 : DmValues(c, DmAscii);
-        c40 += DmValues(c, DmC40) + (pair ? DmValues(characters[k + 1], DmC40) : 0);
-        text += DmValues(c, DmText) + (pair ? DmValues(characters[k + 1], DmText) : 0);
-        fnc1 = fnc1 || c == DmFnc1Character;
-        k += pair ? 1 : 0;
-    }
-    // FNC1 first stays in ASCII before the latch: a codeword more than its two values.
-    const int fnc1First = n > first && characters[first] == DmFnc1Character ? 1 : 0;
-    const int triplets = 2 + 2 * (((c40 < text ? c40 : text) + 2) / 3) + 4 + fnc1First;
-    const int bytes = fnc1 ? ascii : 1 + (n <= 249 ? 1 : 2) + n;
-    const int bound = ascii < triplets ? ascii : triplets;
-    return leading + (bound < bytes ? bound : bytes);
-}
-
-// Whether n of the work's characters fit the largest square: surely where a bound of their fewest
-// codewords does; else as encoded.
-bool FitsSquare(DmWork* w, int n)
-{
-    return n > 0 && (FewestBound(w->characters, n) <= DmSizes[DmSizeCount - 1].data ||
-                     Codewords(w, n, DmSquare, w->codewords) > 0);
-}
-
 // The smallest size of shape that holds n of the work's characters, or null; in the fewest
 // codewords for that shape, which codewords receives.
 const DmSize* SizeOf(DmWork* w, int n, DmShape shape, uint8_t* codewords, int* count)
@@ -163,6 +130,7 @@ const DmSize* SizeOf(DmWork* w, int n, DmShape shape, uint8_t* codewords, int* c
 // codewords to different sizes. Null when none holds them.
 const DmSymbol* SymbolOf(DmWork* w, int n, DmShape shape)
 {
+    SymbolCountEncoding();
     int count = 0, rectangleCount = 0;
     const DmSize* size = SizeOf(w, n, shape == DmAnyShape ? DmSquare : shape, w->codewords, &count);
     const uint8_t* codewords = w->codewords;
@@ -182,25 +150,40 @@ const DmSymbol* SymbolOf(DmWork* w, int n, DmShape shape)
                                                                                                 : nullptr;
 }
 
-DmShape ChosenShape()
+DmShape ChosenShape(const SymbolChoices& choices)
 {
-    return DrawState.dmShape == DmRectangle || DrawState.dmShape == DmAnyShape
-               ? static_cast<DmShape>(DrawState.dmShape)
+    return choices.dmShape == DmRectangle || choices.dmShape == DmAnyShape
+               ? static_cast<DmShape>(choices.dmShape)
                : DmSquare;
 }
 
-int Paint(HDC dc, const DmSymbol& symbol, const RECT* layout, int labelHeight, const char* shown, int length)
+// The label of the text as code shows it, into the work's; its length.
+int Shown(int code, const char* text, DmWork* w)
 {
-    return PaintMatrix(dc, symbol.modules, symbol.size->columns, symbol.size->rows, DmQuietZone, layout,
-                       labelHeight, shown, length);
+    // As long as the label of any element strings: their text and a computed check digit each.
+    constexpr int ShownSize = Gs1MostText + 3 * Gs1MostElements;
+    static_assert(ShownSize <= sizeof DmWork::shown, "the label fits");
+    return code == BAR_GS1_DATAMATRIX ? Gs1Shown(w->message, w->shown, ShownSize)
+                                      : MatrixShown(text, w->shown, sizeof w->shown);
 }
 
-// Modules a side of the square symbol of n of the work's characters; 0 when there is none.
-int SquareSide(DmWork* w, int n)
+// The symbol of text as code of shape made into the work, kept there for the call's later askers
+// where the text fits the work's copy; null when there is none.
+const MatrixSymbol* Make(int code, const char* text, DmShape shape, DmWork* w, SymbolWork* work)
 {
-    int count = 0;
-    const DmSize* size = SizeOf(w, n, DmSquare, w->codewords, &count);
-    return size != nullptr ? size->columns : 0;
+    const int n = code == BAR_GS1_DATAMATRIX ? ElementCharacters(text, w) : TextCharacters(text, w);
+    const DmSymbol* symbol = SymbolOf(w, n, shape);
+    if (symbol == nullptr) {
+        return nullptr;
+    }
+    w->made = MatrixSymbol{symbol->modules, symbol->size->columns, symbol->size->rows, DmQuietZone,
+                           w->shown,        Shown(code, text, w)};
+    if (lstrlenA(text) < static_cast<int>(sizeof w->text)) {
+        lstrcpyA(w->text, text);
+        w->shape = shape;
+        SymbolWorkKeep(work, code);
+    }
+    return &w->made;
 }
 
 } // namespace
@@ -217,49 +200,47 @@ const DmSymbol* DmOfElementStrings(const char* text, DmShape shape, SymbolWork* 
     return w != nullptr ? SymbolOf(w, ElementCharacters(text, w), shape) : nullptr;
 }
 
+const MatrixSymbol* DmMatrixOf(int code, const char* text, DmShape shape, SymbolWork* work)
+{
+    auto* kept = static_cast<DmWork*>(SymbolWorkKept(work, code));
+    if (kept != nullptr && kept->shape == shape && std::strcmp(kept->text, text) == 0) {
+        return &kept->made;
+    }
+    DmWork* w = WorkOf(work);
+    return w != nullptr ? Make(code, text, shape, w, work) : nullptr;
+}
+
 int DataMatrixTextValid(const char* text, SymbolWork* work)
 {
-    DmWork* w = WorkOf(work);
-    return w != nullptr && FitsSquare(w, TextCharacters(text, w)) ? 1 : 0;
+    return DmMatrixOf(BAR_DATAMATRIX, text, DmSquare, work) != nullptr ? 1 : 0;
 }
 
 int Gs1DataMatrixTextValid(const char* text, SymbolWork* work)
 {
-    DmWork* w = WorkOf(work);
-    return w != nullptr && FitsSquare(w, ElementCharacters(text, w)) ? 1 : 0;
+    return DmMatrixOf(BAR_GS1_DATAMATRIX, text, DmSquare, work) != nullptr ? 1 : 0;
 }
 
 int DataMatrixSide(const char* text, SymbolWork* work)
 {
-    DmWork* w = WorkOf(work);
-    return w != nullptr ? SquareSide(w, TextCharacters(text, w)) : 0;
+    const MatrixSymbol* symbol = DmMatrixOf(BAR_DATAMATRIX, text, DmSquare, work);
+    return symbol != nullptr ? symbol->columns : 0;
 }
 
 int Gs1DataMatrixSide(const char* text, SymbolWork* work)
 {
-    DmWork* w = WorkOf(work);
-    return w != nullptr ? SquareSide(w, ElementCharacters(text, w)) : 0;
+    const MatrixSymbol* symbol = DmMatrixOf(BAR_GS1_DATAMATRIX, text, DmSquare, work);
+    return symbol != nullptr ? symbol->columns : 0;
 }
 
-int PaintDataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintDataMatrix(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    DmWork* w = WorkOf(DrawState.work);
-    const DmSymbol* symbol = w != nullptr ? SymbolOf(w, TextCharacters(text, w), ChosenShape()) : nullptr;
-    if (symbol == nullptr) {
-        return 0;
-    }
-    return Paint(dc, *symbol, layout, labelHeight, w->shown, MatrixShown(text, w->shown, sizeof w->shown));
+    const MatrixSymbol* symbol = DmMatrixOf(BAR_DATAMATRIX, text, ChosenShape(context.choices), context.work);
+    return symbol != nullptr ? PaintMatrix(context, *symbol, layout, labelHeight) : 0;
 }
 
-int PaintGs1DataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintGs1DataMatrix(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    DmWork* w = WorkOf(DrawState.work);
-    const DmSymbol* symbol = w != nullptr ? SymbolOf(w, ElementCharacters(text, w), ChosenShape()) : nullptr;
-    if (symbol == nullptr) {
-        return 0;
-    }
-    // As long as the label of any element strings: their text and a computed check digit each.
-    constexpr int ShownSize = Gs1MostText + 3 * Gs1MostElements;
-    static_assert(ShownSize <= sizeof DmWork::shown, "the label fits");
-    return Paint(dc, *symbol, layout, labelHeight, w->shown, Gs1Shown(w->message, w->shown, ShownSize));
+    const MatrixSymbol* symbol =
+        DmMatrixOf(BAR_GS1_DATAMATRIX, text, ChosenShape(context.choices), context.work);
+    return symbol != nullptr ? PaintMatrix(context, *symbol, layout, labelHeight) : 0;
 }

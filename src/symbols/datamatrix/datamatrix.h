@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "symbols/matrix.h"
+#include "symbols/paint.h"
 #include "symbols/reed_solomon.h"
 #include "symbols/work.h"
 
@@ -187,8 +189,14 @@ const DmSymbol* DmOfText(const char* text, DmShape shape, SymbolWork* work);
 // element strings or no symbol of shape holds them.
 const DmSymbol* DmOfElementStrings(const char* text, DmShape shape, SymbolWork* work);
 
-// 1 when the painters of BAR_DATAMATRIX and BAR_GS1_DATAMATRIX draw text (as a square), worked out
-// in the call's memory; 0 also when it cannot be had.
+// The symbol of text as code (BAR_DATAMATRIX, or BAR_GS1_DATAMATRIX for element strings) of shape,
+// its modules and its label, made once a call: the call's memory keeps it for the same text, code
+// and shape asked again (by the check, the facts and the painter). Null when there is none or the
+// memory cannot be had.
+const MatrixSymbol* DmMatrixOf(int code, const char* text, DmShape shape, SymbolWork* work);
+
+// 1 when the painters of BAR_DATAMATRIX and BAR_GS1_DATAMATRIX draw text (as a square): the square
+// symbol made and kept in the call's memory; 0 also when the memory cannot be had.
 int DataMatrixTextValid(const char* text, SymbolWork* work);
 int Gs1DataMatrixTextValid(const char* text, SymbolWork* work);
 
@@ -196,12 +204,12 @@ int Gs1DataMatrixTextValid(const char* text, SymbolWork* work);
 int DataMatrixSide(const char* text, SymbolWork* work);
 int Gs1DataMatrixSide(const char* text, SymbolWork* work);
 
-// Symbol painters for BAR_DATAMATRIX and BAR_GS1_DATAMATRIX in DrawState's shape and memory for the
+// Symbol painters for BAR_DATAMATRIX and BAR_GS1_DATAMATRIX in the context's shape and memory for the
 // call: squares of whole logical units a module, the largest that fit the layout less the label and
 // the quiet zone above it, at its top centre; the text below (GS1 DataMatrix: its AIs in
 // parentheses), centred, DmQuietZone modules below the symbol. Leave the text alignment as they
 // found it; 0 without the memory.
-int PaintDataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight);
-int PaintGs1DataMatrix(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintDataMatrix(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
+int PaintGs1DataMatrix(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
 #endif

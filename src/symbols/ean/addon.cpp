@@ -7,6 +7,7 @@
 #include "checks/checks.h"
 #include "render/render.h"
 #include "symbols/ean/ean.h"
+#include "symbols/paint.h"
 
 namespace {
 
@@ -41,27 +42,27 @@ constexpr UINT CenterTop = TA_CENTER | TA_TOP;
 
 // Digits above, bars below: the bars leave one label height at the top and a fortieth of the
 // height at the bottom.
-int PaintAddOn(HDC dc, const char* text, const RECT* rect, int labelHeight, int digits, int grid,
-               unsigned int parity)
+int PaintAddOn(const DrawContext& draw, const char* text, const RECT* rect, int labelHeight, int digits,
+               int grid, unsigned int parity)
 {
     int w = WrapAbs(WrapSub(rect->left, rect->right)) / grid;
     RECT bars = *rect;
-    UINT previous = SetTextAlign(dc, CenterTop);
+    UINT previous = SetTextAlign(draw.dc, CenterTop);
     int offset = -(WrapAbs(WrapSub(rect->top, rect->bottom)) / 40);
     bars.top = WrapAdd(bars.top, labelHeight);
-    PaintPattern(dc, AddOnStart, &bars, 0, 4, offset, grid);
+    PaintPattern(draw, AddOnStart, &bars, 0, 4, offset, grid);
     for (int i = 0; i < digits; ++i, parity <<= 1) {
         int p = 4 + 9 * i;
         const EanDigitRecord& r = EanDigit(text[i]);
-        PaintPattern(dc, (parity & 0x8000u) != 0 ? r.setB : r.setA, &bars, p, 7, offset, grid);
+        PaintPattern(draw, (parity & 0x8000u) != 0 ? r.setB : r.setA, &bars, p, 7, offset, grid);
         if (i != digits - 1) {
-            PaintPattern(dc, AddOnSeparator, &bars, p + 7, 2, offset, grid);
+            PaintPattern(draw, AddOnSeparator, &bars, p + 7, 2, offset, grid);
         }
         if (labelHeight != 0) {
-            DrawLabel(dc, WrapAdd(rect->left, WrapMul(p + 4, w)), rect->top, &text[i], 1);
+            DrawLabel(draw, WrapAdd(rect->left, WrapMul(p + 4, w)), rect->top, &text[i], 1);
         }
     }
-    SetTextAlign(dc, previous);
+    SetTextAlign(draw.dc, previous);
     return 1;
 }
 
@@ -74,14 +75,16 @@ int Remainder(int value, int modulus)
 
 } // namespace
 
-int PaintEan5(HDC dc, const char* text, const RECT* rect, int labelHeight)
+int PaintEan5(const PaintContext& context, const char* text, const RECT* rect, int labelHeight)
 {
-    return PaintAddOn(dc, text, rect, labelHeight, 5, Ean5Grid,
+    const DrawContext& draw = context.draw;
+    return PaintAddOn(draw, text, rect, labelHeight, 5, Ean5Grid,
                       Ean5ParityTable[Remainder(Ean5Checksum(text), 10)]);
 }
 
-int PaintEan2(HDC dc, const char* text, const RECT* rect, int labelHeight)
+int PaintEan2(const PaintContext& context, const char* text, const RECT* rect, int labelHeight)
 {
-    return PaintAddOn(dc, text, rect, labelHeight, 2, Ean2Grid,
+    const DrawContext& draw = context.draw;
+    return PaintAddOn(draw, text, rect, labelHeight, 2, Ean2Grid,
                       Ean2ParityTable[Remainder(Ean2Checksum(text), 4)]);
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "symbols/paint.h"
+
 // One digit of the EAN/UPC number sets; patterns are 7 modules, left-aligned (first module in
 // bit 15), 1 a dark module.
 struct EanDigitRecord {
@@ -62,24 +64,24 @@ const EanDigitRecord& EanDigitOfValue(int value);
 // Draws the dark modules of the first moduleCount modules of a left-aligned pattern as one bar per
 // run, on a grid of gridSize modules across rect from startModule on; bars run from rect's top to
 // its bottom plus bottomOffset. Returns moduleCount.
-int PaintPattern(HDC dc, unsigned int pattern, const RECT* rect, int startModule, int moduleCount,
-                 int bottomOffset, int gridSize);
+int PaintPattern(const DrawContext& draw, unsigned int pattern, const RECT* rect, int startModule,
+                 int moduleCount, int bottomOffset, int gridSize);
 
 // Symbol painter for BAR_EAN13 (107 modules): reads characters 0 to 11 and prints the computed
 // check digit. Leaves the device context's text alignment as it found it.
-int PaintEan13(HDC dc, const char* text, const RECT* rect, int labelHeight);
+int PaintEan13(const PaintContext& context, const char* text, const RECT* rect, int labelHeight);
 
 // Symbol painter for BAR_EAN8 (67 modules): reads characters 0 to 6. Leaves the text alignment as
 // it found it.
-int PaintEan8(HDC dc, const char* text, const RECT* rect, int labelHeight);
+int PaintEan8(const PaintContext& context, const char* text, const RECT* rect, int labelHeight);
 
 // Symbol painter for BAR_UPC12 (99 modules): 11 digits and the computed check digit. With a label it
 // leaves the text alignment at 0 (TA_LEFT | TA_TOP); without one it does not touch it.
-int PaintUpcA(HDC dc, const char* text, const RECT* rect, int labelHeight);
+int PaintUpcA(const PaintContext& context, const char* text, const RECT* rect, int labelHeight);
 
 // Symbol painters for BAR_EAN5 (49 modules) and BAR_EAN2 (22 modules), digits above the bars.
 // Leave the text alignment as they found it.
-int PaintEan5(HDC dc, const char* text, const RECT* rect, int labelHeight);
-int PaintEan2(HDC dc, const char* text, const RECT* rect, int labelHeight);
+int PaintEan5(const PaintContext& context, const char* text, const RECT* rect, int labelHeight);
+int PaintEan2(const PaintContext& context, const char* text, const RECT* rect, int labelHeight);
 
 #endif

@@ -5,6 +5,7 @@
 #include "checks/checks.h"
 #include "render/render.h"
 #include "symbols/ean/ean.h"
+#include "symbols/paint.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr UINT CenterBottom = TA_CENTER | TA_BOTTOM;
 
 // Where one symbol's digits go: its rectangle, grid, the lower end of its digit bars and labels.
 struct DigitRow {
-    HDC dc;
+    const DrawContext& draw;
     const RECT* rect;
     int grid;
     int offset;
@@ -23,13 +24,13 @@ struct DigitRow {
 void DigitLabel(const DigitRow& row, int m, const char* digit)
 {
     int w = WrapAbs(WrapSub(row.rect->right, row.rect->left)) / row.grid;
-    DrawLabel(row.dc, WrapAdd(row.rect->left, WrapMul(m, w)), row.rect->bottom, digit, 1);
+    DrawLabel(row.draw, WrapAdd(row.rect->left, WrapMul(m, w)), row.rect->bottom, digit, 1);
 }
 
 // One digit pattern at startModule, with its label 3 modules in when labels are drawn.
 void PaintDigit(const DigitRow& row, uint16_t pattern, int startModule, const char* digit)
 {
-    PaintPattern(row.dc, pattern, row.rect, startModule, 7, row.offset, row.grid);
+    PaintPattern(row.draw, pattern, row.rect, startModule, 7, row.offset, row.grid);
     if (row.labelHeight != 0) {
         DigitLabel(row, startModule + 3, digit);
     }
@@ -47,40 +48,42 @@ void PaintRightHalf(const DigitRow& row, const char* digits, int count, int firs
 
 } // namespace
 
-int PaintEan13(HDC dc, const char* text, const RECT* rect, int labelHeight)
+int PaintEan13(const PaintContext& context, const char* text, const RECT* rect, int labelHeight)
 {
+    const DrawContext& draw = context.draw;
     int guardOffset = -(WrapAbs(WrapSub(rect->top, rect->bottom)) / Ean13GuardDivisor);
-    DigitRow row = {dc, rect, Ean13Grid, -labelHeight, labelHeight};
-    UINT previous = SetTextAlign(dc, CenterBottom);
+    DigitRow row = {draw, rect, Ean13Grid, -labelHeight, labelHeight};
+    UINT previous = SetTextAlign(draw.dc, CenterBottom);
     if (labelHeight != 0) {
         DigitLabel(row, 4, &text[0]); // the leading digit stands in the left margin
     }
-    PaintPattern(dc, EAN_GUARD, rect, 8, 3, guardOffset, Ean13Grid);
+    PaintPattern(draw, EAN_GUARD, rect, 8, 3, guardOffset, Ean13Grid);
     // The leading digit has no bars: it picks set A or B for each left-half digit.
     unsigned int parity = EanDigit(text[0]).parity;
     for (int k = 0; k < 6; ++k, parity <<= 1) {
         const EanDigitRecord& r = EanDigit(text[1 + k]);
         PaintDigit(row, (parity & 0x8000u) != 0 ? r.setB : r.setA, 11 + 7 * k, &text[1 + k]);
     }
-    PaintPattern(dc, EAN_CENTRE, rect, 53, 5, guardOffset, Ean13Grid);
+    PaintPattern(draw, EAN_CENTRE, rect, 53, 5, guardOffset, Ean13Grid);
     PaintRightHalf(row, text + 7, 5, 58, Ean13CheckDigit(text));
-    PaintPattern(dc, EAN_GUARD, rect, 100, 3, guardOffset, Ean13Grid);
-    SetTextAlign(dc, previous);
+    PaintPattern(draw, EAN_GUARD, rect, 100, 3, guardOffset, Ean13Grid);
+    SetTextAlign(draw.dc, previous);
     return 1;
 }
 
-int PaintEan8(HDC dc, const char* text, const RECT* rect, int labelHeight)
+int PaintEan8(const PaintContext& context, const char* text, const RECT* rect, int labelHeight)
 {
-    UINT previous = SetTextAlign(dc, CenterBottom);
+    const DrawContext& draw = context.draw;
+    UINT previous = SetTextAlign(draw.dc, CenterBottom);
     int guardOffset = -(WrapAbs(WrapSub(rect->top, rect->bottom)) / 40);
-    DigitRow row = {dc, rect, Ean8Grid, rect->bottom > rect->top ? -labelHeight : labelHeight, labelHeight};
-    PaintPattern(dc, EAN_GUARD, rect, 0, 3, guardOffset, Ean8Grid);
+    DigitRow row = {draw, rect, Ean8Grid, rect->bottom > rect->top ? -labelHeight : labelHeight, labelHeight};
+    PaintPattern(draw, EAN_GUARD, rect, 0, 3, guardOffset, Ean8Grid);
     for (int k = 0; k < 4; ++k) {
         PaintDigit(row, EanDigit(text[k]).setA, 3 + 7 * k, &text[k]);
     }
-    PaintPattern(dc, EAN_CENTRE, rect, 31, 5, guardOffset, Ean8Grid);
+    PaintPattern(draw, EAN_CENTRE, rect, 31, 5, guardOffset, Ean8Grid);
     PaintRightHalf(row, text + 4, 3, 36, Ean8CheckDigit(text));
-    PaintPattern(dc, EAN_GUARD, rect, 64, 3, guardOffset, Ean8Grid);
-    SetTextAlign(dc, previous);
+    PaintPattern(draw, EAN_GUARD, rect, 64, 3, guardOffset, Ean8Grid);
+    SetTextAlign(draw.dc, previous);
     return 1;
 }

@@ -46,8 +46,8 @@ const EanDigitRecord& EanDigit(char c)
     return EanDigitOfValue(DigitValue(c));
 }
 
-int PaintPattern(HDC dc, unsigned int pattern, const RECT* rect, int startModule, int moduleCount,
-                 int bottomOffset, int gridSize)
+int PaintPattern(const DrawContext& draw, unsigned int pattern, const RECT* rect, int startModule,
+                 int moduleCount, int bottomOffset, int gridSize)
 {
     int w = WrapAbs(WrapSub(rect->right, rect->left)) / gridSize;
     int bottom = WrapAdd(rect->bottom, bottomOffset);
@@ -59,13 +59,13 @@ int PaintPattern(HDC dc, unsigned int pattern, const RECT* rect, int startModule
             continue;
         }
         if (x1 != x0) {
-            DrawBar(dc, x0, rect->top, x1, bottom);
+            DrawBar(draw, x0, rect->top, x1, bottom);
         }
         x1 = WrapAdd(x1, w);
         x0 = x1;
     }
     if (x1 != x0) {
-        DrawBar(dc, x0, rect->top, x1, bottom);
+        DrawBar(draw, x0, rect->top, x1, bottom);
     }
     return moduleCount;
 }

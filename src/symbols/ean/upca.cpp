@@ -7,6 +7,7 @@
 #include "checks/checks.h"
 #include "render/render.h"
 #include "symbols/ean/ean.h"
+#include "symbols/paint.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr uint32_t UpcCentre = 10;
 
 constexpr UINT CenterBottom = TA_CENTER | TA_BOTTOM;
 
-void PaintUpcLabels(HDC dc, const char* text, const RECT* rect, int check)
+void PaintUpcLabels(const DrawContext& draw, const char* text, const RECT* rect, int check)
 {
     char label[12];
     for (int i = 0; i < 11; ++i) {
@@ -36,51 +37,53 @@ void PaintUpcLabels(HDC dc, const char* text, const RECT* rect, int check)
     }
     label[11] = static_cast<char>(check == 10 ? '0' : '0' + check);
     int w = WrapAbs(WrapSub(rect->right, rect->left)) / UpcGrid;
-    SetTextAlign(dc, CenterBottom);
-    DrawLabel(dc, WrapAdd(rect->left, WrapMul(25, w)), rect->bottom, label, 6);
-    DrawLabel(dc, WrapAdd(rect->left, WrapMul(75, w)), rect->bottom, label + 6, 6);
-    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    SetTextAlign(draw.dc, CenterBottom);
+    DrawLabel(draw, WrapAdd(rect->left, WrapMul(25, w)), rect->bottom, label, 6);
+    DrawLabel(draw, WrapAdd(rect->left, WrapMul(75, w)), rect->bottom, label + 6, 6);
+    SetTextAlign(draw.dc, TA_LEFT | TA_TOP);
 }
 
 // Draws grid module m of the 99 of a UPC-A symbol as one bar from rect's top to its bottom plus
 // bottomOffset, even when the module width is 0.
-void PaintUpcModule(HDC dc, const RECT* rect, int module, int bottomOffset)
+void PaintUpcModule(const DrawContext& draw, const RECT* rect, int module, int bottomOffset)
 {
     int w = WrapAbs(WrapSub(rect->right, rect->left)) / UpcGrid;
-    DrawBar(dc, WrapAdd(rect->left, WrapMul(module, w)), rect->top,
+    DrawBar(draw, WrapAdd(rect->left, WrapMul(module, w)), rect->top,
             WrapAdd(rect->left, WrapMul(module + 1, w)), WrapAdd(rect->bottom, bottomOffset));
 }
 
 // Draws the dark modules of an n-module right-aligned pattern, its first module on grid module
 // start + 2.
-void PaintUpcPattern(HDC dc, unsigned int pattern, const RECT* rect, int start, int n, int bottomOffset)
+void PaintUpcPattern(const DrawContext& draw, unsigned int pattern, const RECT* rect, int start, int n,
+                     int bottomOffset)
 {
     for (int b = n - 1; b >= 0; --b) {
         if ((pattern >> b) & 1u) {
-            PaintUpcModule(dc, rect, start + n - b + 1, bottomOffset);
+            PaintUpcModule(draw, rect, start + n - b + 1, bottomOffset);
         }
     }
 }
 
 } // namespace
 
-int PaintUpcA(HDC dc, const char* text, const RECT* rect, int labelHeight)
+int PaintUpcA(const PaintContext& context, const char* text, const RECT* rect, int labelHeight)
 {
-    PaintUpcPattern(dc, UpcGuard, rect, 0, 3, 0);
+    const DrawContext& draw = context.draw;
+    PaintUpcPattern(draw, UpcGuard, rect, 0, 3, 0);
     for (int k = 0; k < 6; ++k) {
-        PaintUpcPattern(dc, UpcLeftPattern(DigitValue(text[k])), rect, 3 + 7 * k, 7, -labelHeight);
+        PaintUpcPattern(draw, UpcLeftPattern(DigitValue(text[k])), rect, 3 + 7 * k, 7, -labelHeight);
     }
-    PaintUpcPattern(dc, UpcCentre, rect, 45, 5, 0);
+    PaintUpcPattern(draw, UpcCentre, rect, 45, 5, 0);
     for (int k = 0; k < 5; ++k) {
-        PaintUpcPattern(dc, UpcRightPattern(DigitValue(text[6 + k])), rect, 50 + 7 * k, 7, -labelHeight);
+        PaintUpcPattern(draw, UpcRightPattern(DigitValue(text[6 + k])), rect, 50 + 7 * k, 7, -labelHeight);
     }
     // A check value of 10 prints as the digit 0; no other value outside 1 to 10 has bars.
     int check = UpcCheckValue(text);
-    PaintUpcPattern(dc, check >= 1 && check <= 10 ? UpcRightPattern(check % 10) : 0, rect, 85, 7,
+    PaintUpcPattern(draw, check >= 1 && check <= 10 ? UpcRightPattern(check % 10) : 0, rect, 85, 7,
                     -labelHeight);
-    PaintUpcPattern(dc, UpcGuard, rect, 92, 3, 0);
+    PaintUpcPattern(draw, UpcGuard, rect, 92, 3, 0);
     if (labelHeight != 0) {
-        PaintUpcLabels(dc, text, rect, check);
+        PaintUpcLabels(draw, text, rect, check);
     }
     return 1;
 }

@@ -3,9 +3,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "symbols/qr/qr.h"
 
+#include <cstring>
+
+#include "linora.h"
 #include "render/render.h"
 #include "symbols/gs1/gs1.h"
 #include "symbols/matrix.h"
+#include "symbols/paint.h"
 
 namespace {
 
@@ -17,6 +21,9 @@ struct QrWork {
     QrSymbol symbol;
     QrScratch scratch;
     char shown[QrMostCharacters + 1];
+    char text[QrMostCharacters + 1]; // the text the symbol kept in the work was made of
+    QrLevel level;                   // and its level
+    MatrixSymbol made;
 };
 
 static_assert(Gs1MostText + Gs1MostElements <= QrMostCharacters, "element strings' characters fit");
@@ -44,17 +51,10 @@ int ElementCharacters(const char* text, QrWork* w)
                : -1;
 }
 
-// Whether n of the work's characters fit version 40 at level M, and so some version: what Bar2Hdc
-// draws.
-bool FitsAtLevelM(QrWork* w, int n, bool eci, bool gs1)
-{
-    return n > 0 && QrSegmentBits(w->characters, n, QrMostVersion, eci, gs1, &w->scratch.path,
-                                  w->scratch.data, QrDataCodewords(QrMostVersion, QrLevelM) * 8) >= 0;
-}
-
 // The symbol of n of the work's characters at level, the work's; null when none holds them.
 const QrSymbol* Encode(QrWork* w, int n, bool eci, bool gs1, QrLevel level)
 {
+    SymbolCountEncoding();
     return n > 0 && QrEncode(w->characters, n, eci, gs1, level, &w->scratch, &w->symbol) != 0 ? &w->symbol
                                                                                               : nullptr;
 }
@@ -71,10 +71,33 @@ const QrSymbol* SymbolOfElementStrings(const char* text, QrLevel level, QrWork* 
     return Encode(w, ElementCharacters(text, w), false, true, level);
 }
 
-int Paint(HDC dc, const QrSymbol& symbol, const RECT* layout, int labelHeight, const char* shown, int length)
+// The label of the text as code shows it, into the work's; its length.
+int Shown(int code, const char* text, QrWork* w)
 {
-    return PaintMatrix(dc, symbol.modules, symbol.side, symbol.side, QrQuietZone, layout, labelHeight, shown,
-                       length);
+    // As long as the label of any element strings: their text and a computed check digit each.
+    constexpr int ShownSize = Gs1MostText + 3 * Gs1MostElements;
+    static_assert(ShownSize <= sizeof QrWork::shown, "the label fits");
+    return code == BAR_GS1_QR ? Gs1Shown(w->message, w->shown, ShownSize)
+                              : MatrixShown(text, w->shown, sizeof w->shown);
+}
+
+// The symbol of text as code at level made into the work, kept there for the call's later askers
+// where the text fits the work's copy; null when there is none.
+const MatrixSymbol* Make(int code, const char* text, QrLevel level, QrWork* w, SymbolWork* work)
+{
+    const QrSymbol* symbol =
+        code == BAR_GS1_QR ? SymbolOfElementStrings(text, level, w) : SymbolOfText(text, level, w);
+    if (symbol == nullptr) {
+        return nullptr;
+    }
+    w->made = MatrixSymbol{symbol->modules, symbol->side, symbol->side,
+                           QrQuietZone,     w->shown,     Shown(code, text, w)};
+    if (lstrlenA(text) < static_cast<int>(sizeof w->text)) {
+        lstrcpyA(w->text, text);
+        w->level = level;
+        SymbolWorkKeep(work, code);
+    }
+    return &w->made;
 }
 
 } // namespace
@@ -91,52 +114,48 @@ const QrSymbol* QrOfElementStrings(const char* text, QrLevel level, SymbolWork* 
     return w != nullptr ? SymbolOfElementStrings(text, level, w) : nullptr;
 }
 
+const MatrixSymbol* QrMatrixOf(int code, const char* text, QrLevel level, SymbolWork* work)
+{
+    auto* kept = static_cast<QrWork*>(SymbolWorkKept(work, code));
+    if (kept != nullptr && kept->level == level && std::strcmp(kept->text, text) == 0) {
+        return &kept->made;
+    }
+    QrWork* w = WorkOf(work);
+    return w != nullptr ? Make(code, text, level, w, work) : nullptr;
+}
+
 int QrTextValid(const char* text, SymbolWork* work)
 {
-    QrWork* w = WorkOf(work);
-    bool eci = false;
-    return w != nullptr && FitsAtLevelM(w, TextCharacters(text, w, &eci), eci, false) ? 1 : 0;
+    return QrMatrixOf(BAR_QR, text, QrLevelM, work) != nullptr ? 1 : 0;
 }
 
 int Gs1QrTextValid(const char* text, SymbolWork* work)
 {
-    QrWork* w = WorkOf(work);
-    return w != nullptr && FitsAtLevelM(w, ElementCharacters(text, w), false, true) ? 1 : 0;
+    return QrMatrixOf(BAR_GS1_QR, text, QrLevelM, work) != nullptr ? 1 : 0;
 }
 
 int QrSide(const char* text, SymbolWork* work)
 {
-    const QrSymbol* symbol = QrOfText(text, QrLevelM, work);
-    return symbol != nullptr ? symbol->side : 0;
+    const MatrixSymbol* symbol = QrMatrixOf(BAR_QR, text, QrLevelM, work);
+    return symbol != nullptr ? symbol->columns : 0;
 }
 
 int Gs1QrSide(const char* text, SymbolWork* work)
 {
-    const QrSymbol* symbol = QrOfElementStrings(text, QrLevelM, work);
-    return symbol != nullptr ? symbol->side : 0;
+    const MatrixSymbol* symbol = QrMatrixOf(BAR_GS1_QR, text, QrLevelM, work);
+    return symbol != nullptr ? symbol->columns : 0;
 }
 
-int PaintQr(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintQr(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    QrWork* w = WorkOf(DrawState.work);
-    const QrSymbol* symbol =
-        w != nullptr ? SymbolOfText(text, static_cast<QrLevel>(DrawState.qrLevel), w) : nullptr;
-    if (symbol == nullptr) {
-        return 0;
-    }
-    return Paint(dc, *symbol, layout, labelHeight, w->shown, MatrixShown(text, w->shown, sizeof w->shown));
+    const MatrixSymbol* symbol =
+        QrMatrixOf(BAR_QR, text, static_cast<QrLevel>(context.choices.qrLevel), context.work);
+    return symbol != nullptr ? PaintMatrix(context, *symbol, layout, labelHeight) : 0;
 }
 
-int PaintGs1Qr(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintGs1Qr(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    QrWork* w = WorkOf(DrawState.work);
-    const QrSymbol* symbol =
-        w != nullptr ? SymbolOfElementStrings(text, static_cast<QrLevel>(DrawState.qrLevel), w) : nullptr;
-    if (symbol == nullptr) {
-        return 0;
-    }
-    // As long as the label of any element strings: their text and a computed check digit each.
-    constexpr int ShownSize = Gs1MostText + 3 * Gs1MostElements;
-    static_assert(ShownSize <= sizeof QrWork::shown, "the label fits");
-    return Paint(dc, *symbol, layout, labelHeight, w->shown, Gs1Shown(w->message, w->shown, ShownSize));
+    const MatrixSymbol* symbol =
+        QrMatrixOf(BAR_GS1_QR, text, static_cast<QrLevel>(context.choices.qrLevel), context.work);
+    return symbol != nullptr ? PaintMatrix(context, *symbol, layout, labelHeight) : 0;
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "symbols/matrix.h"
+#include "symbols/paint.h"
 #include "symbols/work.h"
 
 // Error correction levels, in the order of ISO/IEC 18004 table 9.
@@ -130,8 +132,14 @@ const QrSymbol* QrOfText(const char* text, QrLevel level, SymbolWork* work);
 // strings.
 const QrSymbol* QrOfElementStrings(const char* text, QrLevel level, SymbolWork* work);
 
-// 1 when the painters of BAR_QR and BAR_GS1_QR draw text (at level M), worked out in the call's
-// memory; 0 also when it cannot be had.
+// The symbol of text as code (BAR_QR, or BAR_GS1_QR for element strings) at level, its modules and
+// its label, made once a call: the call's memory keeps it for the same text, code and level asked
+// again (by the check, the facts and the painter). Null when there is none or the memory cannot be
+// had.
+const MatrixSymbol* QrMatrixOf(int code, const char* text, QrLevel level, SymbolWork* work);
+
+// 1 when the painters of BAR_QR and BAR_GS1_QR draw text (at level M): the symbol made at level M
+// and kept in the call's memory; 0 also when the memory cannot be had.
 int QrTextValid(const char* text, SymbolWork* work);
 int Gs1QrTextValid(const char* text, SymbolWork* work);
 
@@ -139,12 +147,12 @@ int Gs1QrTextValid(const char* text, SymbolWork* work);
 int QrSide(const char* text, SymbolWork* work);
 int Gs1QrSide(const char* text, SymbolWork* work);
 
-// Symbol painters for BAR_QR and BAR_GS1_QR at DrawState's level, in DrawState's memory for the
+// Symbol painters for BAR_QR and BAR_GS1_QR at the context's level, in the context's memory for the
 // call: squares of whole logical units a module, the largest that fit the layout less the label
 // and the quiet zone above it, at its top centre; the text below (GS1 QR: its AIs in
 // parentheses), centred, QrQuietZone modules below the symbol. Leave the text alignment as they
 // found it; 0 without the memory.
-int PaintQr(HDC dc, const char* text, const RECT* layout, int labelHeight);
-int PaintGs1Qr(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintQr(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
+int PaintGs1Qr(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
 #endif

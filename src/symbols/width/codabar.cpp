@@ -7,6 +7,7 @@
 
 #include "checks/checks.h"
 #include "render/render.h"
+#include "symbols/paint.h"
 #include "symbols/width/width.h"
 
 namespace {
@@ -88,12 +89,13 @@ int CodabarModules(const char* text)
     return units;
 }
 
-int PaintCodabar(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintCodabar(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
+    const DrawContext& draw = context.draw;
     int total = CodabarModules(text);
     int module = total > 0 ? WrapAbs(WrapSub(layout->right, layout->left)) / total : 0;
     int position = 0; // from the layout's left edge, in 32 bits like every layout coordinate
-    UINT previous = SetTextAlign(dc, CenterBottom);
+    UINT previous = SetTextAlign(draw.dc, CenterBottom);
     for (const char* c = text; *c != '\0'; ++c) {
         uint16_t pattern = CodabarPattern(*c);
         if (pattern == 0) {
@@ -101,18 +103,18 @@ int PaintCodabar(HDC dc, const char* text, const RECT* layout, int labelHeight)
         }
         int start = WrapAdd(layout->left, position);
         if (labelHeight != 0) {
-            DrawLabel(dc, WrapAdd(start, WrapMul(5, module)), layout->bottom, c, 1);
+            DrawLabel(draw, WrapAdd(start, WrapMul(5, module)), layout->bottom, c, 1);
         }
         bool bar = true;
         for (unsigned int mask = 0x8000; mask >= 0x0100; mask >>= 1, bar = !bar) {
             int width = (pattern & mask) != 0 ? WrapMul(2, module) : module;
             int x = WrapAdd(layout->left, position);
             if (bar) {
-                DrawBar(dc, x, layout->top, WrapAdd(x, width), WrapSub(layout->bottom, labelHeight));
+                DrawBar(draw, x, layout->top, WrapAdd(x, width), WrapSub(layout->bottom, labelHeight));
             }
             position = WrapAdd(position, width);
         }
     }
-    SetTextAlign(dc, previous);
+    SetTextAlign(draw.dc, previous);
     return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "checks/checks.h"
 #include "render/render.h"
+#include "symbols/paint.h"
 #include "symbols/width/width.h"
 
 namespace {
@@ -109,18 +110,17 @@ uint32_t Code39Pattern(char c)
 
 } // namespace
 
-thread_local int narrowWidth = 3;
-
 int Code39Units(const char* text)
 {
     return (lstrlenA(text) + 2) * Code39CharUnits;
 }
 
-int PaintElement(HDC dc, int wide, int bar, const RECT* layout, int labelHeight, int x)
+int PaintElement(const DrawContext& draw, int narrowWidth, int wide, int bar, const RECT* layout,
+                 int labelHeight, int x)
 {
     int width = wide != 0 ? WrapMul(3, narrowWidth) : narrowWidth;
     if (bar != 0) {
-        DrawBar(dc, x, layout->top, WrapAdd(x, width), WrapSub(layout->bottom, labelHeight));
+        DrawBar(draw, x, layout->top, WrapAdd(x, width), WrapSub(layout->bottom, labelHeight));
     }
     return width;
 }
@@ -128,32 +128,34 @@ int PaintElement(HDC dc, int wide, int bar, const RECT* layout, int labelHeight,
 namespace {
 
 // Draws one Code 39 character from its 9-bit pattern (bit 8 the first element) and the narrow gap
-// after it at layout x; returns the width drawn, 16 x narrowWidth.
-int PaintCode39Char(HDC dc, unsigned int pattern, const RECT* layout, int labelHeight, int x)
+// after it at layout x, narrow elements narrowWidth wide; returns the width drawn, 16 x narrowWidth.
+int PaintCode39Char(const DrawContext& draw, int narrowWidth, unsigned int pattern, const RECT* layout,
+                    int labelHeight, int x)
 {
     int sum = 0;
     int bar = 1;
     for (unsigned int mask = 0x100; mask != 0; mask >>= 1) {
-        sum = WrapAdd(sum, PaintElement(dc, static_cast<int>(pattern & mask), bar, layout, labelHeight,
-                                        WrapAdd(x, sum)));
+        sum = WrapAdd(sum, PaintElement(draw, narrowWidth, static_cast<int>(pattern & mask), bar, layout,
+                                        labelHeight, WrapAdd(x, sum)));
         bar = 1 - bar;
     }
-    return WrapAdd(sum, PaintElement(dc, 0, 0, layout, labelHeight, WrapAdd(x, sum)));
+    return WrapAdd(sum, PaintElement(draw, narrowWidth, 0, 0, layout, labelHeight, WrapAdd(x, sum)));
 }
 
 } // namespace
 
-int PaintCode39(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintCode39(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    narrowWidth = WrapAbs(WrapSub(layout->right, layout->left)) / Code39Units(text);
+    const DrawContext& draw = context.draw;
+    const int narrowWidth = WrapAbs(WrapSub(layout->right, layout->left)) / Code39Units(text);
     int x = layout->left; // no quiet zone: the start character begins at the left edge
-    x = WrapAdd(x, PaintCode39Char(dc, CODE39_START_STOP, layout, labelHeight, x));
+    x = WrapAdd(x, PaintCode39Char(draw, narrowWidth, CODE39_START_STOP, layout, labelHeight, x));
     for (const char* c = text; *c != '\0'; ++c) {
         if (labelHeight != 0) {
-            DrawLabel(dc, x, WrapSub(layout->bottom, labelHeight), c, 1);
+            DrawLabel(draw, x, WrapSub(layout->bottom, labelHeight), c, 1);
         }
-        x = WrapAdd(x, PaintCode39Char(dc, Code39Pattern(*c), layout, labelHeight, x));
+        x = WrapAdd(x, PaintCode39Char(draw, narrowWidth, Code39Pattern(*c), layout, labelHeight, x));
     }
-    PaintCode39Char(dc, CODE39_START_STOP, layout, labelHeight, x);
+    PaintCode39Char(draw, narrowWidth, CODE39_START_STOP, layout, labelHeight, x);
     return 1;
 }

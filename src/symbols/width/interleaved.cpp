@@ -6,6 +6,7 @@
 
 #include "checks/checks.h"
 #include "render/render.h"
+#include "symbols/paint.h"
 #include "symbols/width/width.h"
 
 namespace {
@@ -50,15 +51,15 @@ constexpr int FrameUnits = 14;
 
 // Paints count bar/space couples from layout x, for bit count - 1 down to 0: a bar, wide when that
 // bit of barMask is set, then a space, wide when that bit of spaceMask is set. Returns the width.
-int PaintInterleaved(HDC dc, int count, unsigned int barMask, unsigned int spaceMask, const RECT* layout,
-                     int labelHeight, int x)
+int PaintInterleaved(const DrawContext& draw, int narrowWidth, int count, unsigned int barMask,
+                     unsigned int spaceMask, const RECT* layout, int labelHeight, int x)
 {
     int width = 0;
     for (int bit = count - 1; bit >= 0; --bit) {
-        width = WrapAdd(width, PaintElement(dc, static_cast<int>((barMask >> bit) & 1u), 1, layout,
-                                            labelHeight, WrapAdd(x, width)));
-        width = WrapAdd(width, PaintElement(dc, static_cast<int>((spaceMask >> bit) & 1u), 0, layout,
-                                            labelHeight, WrapAdd(x, width)));
+        width = WrapAdd(width, PaintElement(draw, narrowWidth, static_cast<int>((barMask >> bit) & 1u), 1,
+                                            layout, labelHeight, WrapAdd(x, width)));
+        width = WrapAdd(width, PaintElement(draw, narrowWidth, static_cast<int>((spaceMask >> bit) & 1u), 0,
+                                            layout, labelHeight, WrapAdd(x, width)));
     }
     return width;
 }
@@ -76,20 +77,23 @@ int TwoOfFiveUnits(const char* text)
     return PairUnits * (lstrlenA(text) / 2) + FrameUnits;
 }
 
-int Paint2of5(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int Paint2of5(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
+    const DrawContext& draw = context.draw;
     int pairs = lstrlenA(text) / 2;
-    narrowWidth = WrapAbs(WrapSub(layout->right, layout->left)) / TwoOfFiveUnits(text);
+    const int narrowWidth = WrapAbs(WrapSub(layout->right, layout->left)) / TwoOfFiveUnits(text);
     int x = layout->left;
-    x = WrapAdd(x, PaintInterleaved(dc, 2, 0, 0, layout, labelHeight, x)); // start: n bar n space x 2
+    x = WrapAdd(
+        x, PaintInterleaved(draw, narrowWidth, 2, 0, 0, layout, labelHeight, x)); // start: n bar n space x 2
     for (int i = 0; i < pairs; ++i) {
         const char* pair = text + 2 * i;
         if (labelHeight != 0) {
-            DrawLabel(dc, x, WrapSub(layout->bottom, labelHeight), pair, 2);
+            DrawLabel(draw, x, WrapSub(layout->bottom, labelHeight), pair, 2);
         }
-        x = WrapAdd(
-            x, PaintInterleaved(dc, 5, DigitPattern(pair[0]), DigitPattern(pair[1]), layout, labelHeight, x));
+        x = WrapAdd(x, PaintInterleaved(draw, narrowWidth, 5, DigitPattern(pair[0]), DigitPattern(pair[1]),
+                                        layout, labelHeight, x));
     }
-    PaintInterleaved(dc, 2, 2, 0, layout, labelHeight, x); // stop: W bar, n space, n bar, n space
+    PaintInterleaved(draw, narrowWidth, 2, 2, 0, layout, labelHeight,
+                     x); // stop: W bar, n space, n bar, n space
     return 1;
 }

@@ -7,6 +7,7 @@
 
 #include "checks/checks.h"
 #include "render/render.h"
+#include "symbols/paint.h"
 #include "symbols/width/width.h"
 
 namespace {
@@ -21,12 +22,12 @@ static_assert(2 * (Bearer + Quiet) + StartUnits + 7 * PairUnits + StopUnits == I
 
 // Draws elements at layout x from top to bottom: widths in units of unit, a bar first; returns x
 // after them.
-int PaintElements(HDC dc, const int* widths, int count, int unit, int top, int bottom, int x)
+int PaintElements(const DrawContext& draw, const int* widths, int count, int unit, int top, int bottom, int x)
 {
     for (int k = 0; k < count; ++k) {
         int width = WrapMul(widths[k], unit);
         if (k % 2 == 0) {
-            DrawBar(dc, x, top, WrapAdd(x, width), bottom);
+            DrawBar(draw, x, top, WrapAdd(x, width), bottom);
         }
         x = WrapAdd(x, width);
     }
@@ -34,14 +35,14 @@ int PaintElements(HDC dc, const int* widths, int count, int unit, int top, int b
 }
 
 // The bars of a digit pair: the first digit's in the bars, the second's in the spaces.
-int PaintPair(HDC dc, char first, char second, int unit, int top, int bottom, int x)
+int PaintPair(const DrawContext& draw, char first, char second, int unit, int top, int bottom, int x)
 {
     int widths[10];
     for (int k = 0; k < 5; ++k) {
         widths[2 * k] = (DigitPattern(first) >> (4 - k)) & 1 ? Wide : Narrow;
         widths[2 * k + 1] = (DigitPattern(second) >> (4 - k)) & 1 ? Wide : Narrow;
     }
-    return PaintElements(dc, widths, 10, unit, top, bottom, x);
+    return PaintElements(draw, widths, 10, unit, top, bottom, x);
 }
 
 } // namespace
@@ -51,8 +52,9 @@ int Itf14Bearer(int width)
     return WrapMul(Bearer, WrapAbs(width) / Itf14Grid);
 }
 
-int PaintItf14(HDC dc, const char* text, const RECT* layout, int labelHeight)
+int PaintItf14(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
+    const DrawContext& draw = context.draw;
     char digits[15];
     lstrcpynA(digits, text, 14);
     digits[13] = static_cast<char>('0' + Gtin14CheckDigit(digits));
@@ -62,21 +64,21 @@ int PaintItf14(HDC dc, const char* text, const RECT* layout, int labelHeight)
     const int left = layout->left, right = WrapAdd(left, WrapMul(Itf14Grid, unit));
     const int top = layout->top, bottom = WrapSub(layout->bottom, labelHeight);
     const int barsTop = WrapAdd(top, bearer), barsBottom = WrapSub(bottom, bearer);
-    DrawBar(dc, left, top, right, barsTop); // the frame
-    DrawBar(dc, left, barsBottom, right, bottom);
-    DrawBar(dc, left, barsTop, WrapAdd(left, bearer), barsBottom);
-    DrawBar(dc, WrapSub(right, bearer), barsTop, right, barsBottom);
+    DrawBar(draw, left, top, right, barsTop); // the frame
+    DrawBar(draw, left, barsBottom, right, bottom);
+    DrawBar(draw, left, barsTop, WrapAdd(left, bearer), barsBottom);
+    DrawBar(draw, WrapSub(right, bearer), barsTop, right, barsBottom);
     const int start[] = {Narrow, Narrow, Narrow, Narrow}, stop[] = {Wide, Narrow, Narrow};
-    int x =
-        PaintElements(dc, start, 4, unit, barsTop, barsBottom, WrapAdd(left, WrapMul(Bearer + Quiet, unit)));
+    int x = PaintElements(draw, start, 4, unit, barsTop, barsBottom,
+                          WrapAdd(left, WrapMul(Bearer + Quiet, unit)));
     for (int i = 0; i < 14; i += 2) {
-        x = PaintPair(dc, digits[i], digits[i + 1], unit, barsTop, barsBottom, x);
+        x = PaintPair(draw, digits[i], digits[i + 1], unit, barsTop, barsBottom, x);
     }
-    PaintElements(dc, stop, 3, unit, barsTop, barsBottom, x);
+    PaintElements(draw, stop, 3, unit, barsTop, barsBottom, x);
     if (labelHeight != 0) {
-        UINT previous = SetTextAlign(dc, TA_CENTER | TA_TOP);
-        DrawFittedLabel(dc, WrapAdd(left, WrapSub(right, left) / 2), bottom, digits, 14);
-        SetTextAlign(dc, previous);
+        UINT previous = SetTextAlign(draw.dc, TA_CENTER | TA_TOP);
+        DrawFittedLabel(draw, WrapAdd(left, WrapSub(right, left) / 2), bottom, digits, 14);
+        SetTextAlign(draw.dc, previous);
     }
     return 1;
 }

@@ -8,21 +8,21 @@
 
 #include <cstdint>
 
-// Width of a narrow element in logical units; a wide one is three times as wide. Set by the Code 39
-// and interleaved 2 of 5 painters before their first element, per thread, 3 before the first
-// call.
-extern thread_local int narrowWidth;
+#include "symbols/paint.h"
 
 // Draws one element at layout x: a bar from the layout top down to labelHeight above the layout
-// bottom, or nothing for a space. Returns its width, 3 x narrowWidth when wide, else narrowWidth.
-int PaintElement(HDC dc, int wide, int bar, const RECT* layout, int labelHeight, int x);
+// bottom, or nothing for a space. narrowWidth is the narrow element's width in logical units, which
+// the Code 39 and interleaved 2 of 5 painters work out before their first element. Returns the
+// element's width, 3 x narrowWidth when wide, else narrowWidth.
+int PaintElement(const DrawContext& draw, int narrowWidth, int wide, int bar, const RECT* layout,
+                 int labelHeight, int x);
 
 // Width of a Code 39 text's symbol in narrow units: start, each character and stop, 16 each.
 int Code39Units(const char* text);
 
 // Symbol painter for BAR_3OF9: start, each character with its label above nothing but its own first
 // bar, stop, from the layout's left edge. Sets no text alignment.
-int PaintCode39(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintCode39(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
 // The interleaved 2 of 5 pattern of a digit (ISO/IEC 16390): bit 4 the first of its five elements,
 // a set bit a wide one; 0 for a character that is no digit.
@@ -35,7 +35,7 @@ int TwoOfFiveUnits(const char* text);
 // Symbol painter for BAR_2OF5: start, each digit pair (bars from the first digit, spaces from the
 // second) with its two-digit label, stop. A last digit without a partner is not drawn. Sets no
 // text alignment.
-int Paint2of5(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int Paint2of5(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
 // Width of a Codabar text in narrow units: 10 for a digit, "-" or "$", 11 for the other characters
 // of the set; characters outside the set count nothing.
@@ -43,7 +43,7 @@ int CodabarModules(const char* text);
 
 // Symbol painter for BAR_CODABAR: each character with its label centred 5 modules after its start
 // on the layout bottom. Leaves the device context's text alignment as it found it.
-int PaintCodabar(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintCodabar(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
 // Units across an ITF-14 symbol of half a narrow element each: the bearer bars at both ends, the
 // quiet zones, start, seven digit pairs and stop.
@@ -55,7 +55,7 @@ constexpr int Itf14Grid = 301;
 // centred below. The frame comes first (the bar above, the bar below, the left end, the right
 // end), so that a caller's copy of the records can leave the ends out. Leaves the text alignment
 // as it found it.
-int PaintItf14(HDC dc, const char* text, const RECT* layout, int labelHeight);
+int PaintItf14(const PaintContext& context, const char* text, const RECT* layout, int labelHeight);
 
 // The thickness of ITF-14's bearer bars in a layout width wide.
 int Itf14Bearer(int width);

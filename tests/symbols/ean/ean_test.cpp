@@ -59,9 +59,12 @@ TEST(PaintPattern, OneBarPerRunOfDarkModules)
         SCOPED_TRACE(&c - cases);
         int result = -1;
         auto metafile = probe::RecordMetafile([&](HDC dc) {
-            probe::PaintLandscape(
-                dc, [](HDC, const char*, const RECT*, int) { return 1; }, "", c.rect, 0);
-            result = PaintPattern(dc, c.pattern, &c.rect, c.start, c.count, 0, c.grid);
+            const DrawContext draw = {
+                dc, {0,                  0, 0, c.rect.right - c.rect.left},
+                 {},
+                 nullptr
+            };
+            result = PaintPattern(draw, c.pattern, &c.rect, c.start, c.count, 0, c.grid);
         });
         EXPECT_EQ(result, c.count);
         EXPECT_EQ(probe::Lines(metafile, "RECT"), c.rects);

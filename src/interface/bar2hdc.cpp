@@ -23,36 +23,33 @@ const Symbology* FindPainter(int kind, const char* copy)
     return row != nullptr && copy != nullptr && SymbolCopyValid(kind, copy) != 0 ? row : nullptr;
 }
 
-// Writes DrawState for the caller's rectangle and returns the layout rectangle: the caller's own in
+// The orientation of the caller's rectangle, and the layout rectangle: the caller's own in
 // landscape (a square included) and for a 2D symbol, {0, 0, H, W} in portrait.
-RECT Orient(const RECT* rect, bool square)
+RECT Orient(const RECT* rect, bool square, Orientation* o)
 {
     int w = WrapSub(rect->right, rect->left);
     int h = WrapSub(rect->bottom, rect->top);
     RECT layout = *rect;
+    *o = Orientation{0, 0, 0, 0};
     if (SymbolTurned(*rect) && !square) {
         layout = RECT{0, 0, h, w};
-        DrawState.escapement = 900;
-        DrawState.originX = rect->left;
-        DrawState.originY = rect->top;
-    } else {
-        DrawState.escapement = 0;
+        *o = Orientation{900, rect->left, rect->top, 0};
     }
-    DrawState.span = WrapSub(layout.right, layout.left);
+    o->span = WrapSub(layout.right, layout.left);
     return layout;
 }
 
 // Creates the label font from the caller's record or DefaultLabelFont, scaled to the layout's
-// height and turned like the symbol, and gives the call's label room the layout's width;
+// height and turned like the symbol, and gives the context's label room the layout's width;
 // labelHeight receives its height in logical units.
-HFONT CreateLabelFont(const LOGFONTA* font, const RECT* layout, int* labelHeight)
+HFONT CreateLabelFont(const LOGFONTA* font, const RECT* layout, DrawContext* draw, int* labelHeight)
 {
     LOGFONTA local = font != nullptr ? *font : DefaultLabelFont;
     int h = SymbolLabelHeight(&local, WrapAbs(WrapSub(layout->top, layout->bottom)));
     local.lfHeight = h;
-    local.lfEscapement = DrawState.escapement;
+    local.lfEscapement = draw->orientation.escapement;
     *labelHeight = h;
-    DrawState.label = LabelRoom{layout->left, layout->right, h, local};
+    draw->label = LabelRoom{layout->left, layout->right, h, local};
     return CreateFontIndirectA(&local);
 }
 
@@ -64,15 +61,16 @@ bool BeyondNine(int kind)
 }
 
 // The layout the painter of a linear symbol beyond the nine draws copy in: in a file writer's
-// picture the symbol centred along the layout with its quiet zones, else the layout itself.
-// false when the layout holds no module of a unit.
-bool LinearLayout(int kind, const char* copy, bool picture, RECT* layout)
+// picture the symbol centred along the layout with its quiet zones, else the layout itself; its
+// units counted in the call's memory work, where the painter finds the symbol made. false when
+// the layout holds no module of a unit.
+bool LinearLayout(int kind, const char* copy, bool picture, SymbolWork* work, RECT* layout)
 {
     int before = 0, after = 0;
     if (picture) {
         SymbolQuietZones(kind, &before, &after);
     }
-    const int units = SymbolUnits(kind, copy), whole = units + before + after;
+    const int units = SymbolUnitsIn(kind, copy, work), whole = units + before + after;
     const int along = WrapAbs(WrapSub(layout->right, layout->left));
     const int module = units > 0 ? along / whole : 0;
     if (module < 1) {
@@ -87,19 +85,35 @@ bool LinearLayout(int kind, const char* copy, bool picture, RECT* layout)
 
 // The painter's result for the copy of a text as kind in layout: the symbologies beyond the nine
 // in the layout LinearLayout gives them or, 2D, with their quiet zones inside a picture's.
-int Paint(HDC dc, const Symbology& painter, const char* copy, RECT layout, int labelHeight, bool picture,
-          SymbolWork* work)
+int Paint(PaintContext* context, const Symbology& painter, const char* copy, RECT layout, int labelHeight,
+          bool picture)
 {
     const bool beyond = BeyondNine(painter.code), square = SymbolIs2D(painter.code);
-    if (beyond && !square && !LinearLayout(painter.code, copy, picture, &layout)) {
+    if (beyond && !square && !LinearLayout(painter.code, copy, picture, context->work, &layout)) {
         return 0; // no module of a unit: nothing drawn
     }
-    DrawState.work = work;
-    DrawState.quietInside = picture && square;
-    const int result = painter.paint(dc, copy, &layout, labelHeight);
-    DrawState.work = nullptr;
-    DrawState.quietInside = false;
-    return result;
+    context->quietInside = picture && square;
+    return painter.paint(*context, copy, &layout, labelHeight);
+}
+
+// The caller's choices within their ranges: QR level M and a square where they are not.
+SymbolChoices ChoicesWithin(const SymbolChoices& choices)
+{
+    return SymbolChoices{
+        choices.qrLevel >= QrLevelL && choices.qrLevel <= QrLevelH ? choices.qrLevel : QrLevelM,
+        choices.dmShape >= DmSquare && choices.dmShape <= DmAnyShape ? choices.dmShape : DmSquare};
+}
+
+// The painter of kind, or the invalid marker, for the text's copy seen in the context.
+int PaintOrMark(PaintContext* context, int kind, const char* seen, const RECT& layout, int labelHeight,
+                bool picture)
+{
+    const Symbology* painter = FindPainter(kind, seen);
+    if (painter != nullptr) {
+        return Paint(context, *painter, seen, layout, labelHeight, picture);
+    }
+    DrawLabel(context->draw, layout.left, WrapAdd(layout.top, layout.bottom) / 2, "UNGUELTIG", 9);
+    return 0;
 }
 
 // SymbolDraw of the text as the symbology kind BarCodeTyp gave, in the call's memory work; in a
@@ -111,27 +125,20 @@ int Draw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int k
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     char copy[SymbolMostCharacters + 1];
     const char* seen = SymbolCopy(kind, text != nullptr ? text : "", copy);
-    RECT layout = Orient(rect, SymbolIs2D(kind));
-    DrawState.qrLevel =
-        choices.qrLevel >= QrLevelL && choices.qrLevel <= QrLevelH ? choices.qrLevel : QrLevelM;
-    DrawState.dmShape =
-        choices.dmShape >= DmSquare && choices.dmShape <= DmAnyShape ? choices.dmShape : DmSquare;
+    PaintContext context = {};
+    context.draw = DrawContext{dc, {}, {}, &work->failed};
+    context.choices = ChoicesWithin(choices);
+    context.work = work;
+    RECT layout = Orient(rect, SymbolIs2D(kind), &context.draw.orientation);
 
     int labelHeight = 0;
     HFONT labelFont = nullptr;
     HGDIOBJ oldFont = nullptr;
     if (font != BAR_NO_LABEL) {
-        labelFont = CreateLabelFont(font, &layout, &labelHeight);
+        labelFont = CreateLabelFont(font, &layout, &context.draw, &labelHeight);
         oldFont = SelectObject(dc, labelFont);
     }
-
-    int result = 0;
-    const Symbology* painter = FindPainter(kind, seen);
-    if (painter != nullptr) {
-        result = Paint(dc, *painter, seen, layout, labelHeight, picture, work);
-    } else {
-        DrawLabel(dc, layout.left, WrapAdd(layout.top, layout.bottom) / 2, "UNGUELTIG", 9);
-    }
+    const int result = PaintOrMark(&context, kind, seen, layout, labelHeight, picture);
 
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);

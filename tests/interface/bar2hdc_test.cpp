@@ -317,7 +317,7 @@ std::vector<std::string> Draw(const char* text, int width, int height)
 
 TEST_F(Bar2HdcTest, ThreadsDrawingAtOnceGetTheBitsOfOneAfterAnother)
 {
-    // Different widths and orientations, so a shared DrawState or narrowWidth would show.
+    // Different widths and orientations, so drawing state shared between calls would show.
     struct Job {
         const char* text;
         int width, height;
