@@ -554,26 +554,6 @@ class Batch {
     bool ended_ = false;
 };
 
-// Opens a list ("-": standard input; on Windows by its name's UTF-16 form); null with the reason
-// in problem when it is not a file that can be read.
-std::FILE* OpenList(const std::string& path, std::string* problem)
-{
-#if defined(_WIN32)
-    std::FILE* in = path == "-" ? stdin : _wfopen(WideFromUtf8(path).c_str(), L"rb");
-#else
-    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-#endif
-    struct stat info = {};
-    if (in == nullptr || (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode))) {
-        *problem = in == nullptr ? std::strerror(errno) : "it is a folder";
-        if (in != nullptr && in != stdin) {
-            std::fclose(in);
-        }
-        return nullptr;
-    }
-    return in;
-}
-
 // The folders a list's files go into that do not exist, each told once at the head of the report
 // rather than in every line's failure; a bounded memory of the folders looked at.
 class MissingFolders {

@@ -464,18 +464,6 @@ std::unique_ptr<SheetSink> SinkFor(const std::string& path, const SheetRequest& 
     return nullptr;
 }
 
-// Opens a list ("-": standard input); null with the reason.
-std::FILE* OpenList(const std::string& path, std::string* problem)
-{
-#if defined(_WIN32)
-    std::FILE* in = path == "-" ? stdin : _wfopen(WideFromUtf8(path).c_str(), L"rb");
-#else
-    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-#endif
-    *problem = in == nullptr ? std::strerror(errno) : "";
-    return in;
-}
-
 // Whether path names the open list's own file listPath: by another name or a link too where the
 // system says which file a name is, by the same name on Windows.
 bool SameFile(std::FILE* list, const std::string& listPath, const std::string& path)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 #if defined(_WIN32)
@@ -777,4 +778,22 @@ std::string TemplateProblem(const std::string& pattern)
     std::string problem;
     Expand(pattern, nullptr, 1, &problem);
     return problem;
+}
+
+std::FILE* OpenList(const std::string& path, std::string* problem)
+{
+#if defined(_WIN32)
+    std::FILE* in = path == "-" ? stdin : _wfopen(WideFromUtf8(path).c_str(), L"rb");
+#else
+    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+#endif
+    struct stat info = {};
+    if (in == nullptr || (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode))) {
+        *problem = in == nullptr ? std::strerror(errno) : "it is a folder";
+        if (in != nullptr && in != stdin) {
+            std::fclose(in);
+        }
+        return nullptr;
+    }
+    return in;
 }

@@ -38,6 +38,10 @@ struct Record {
     bool blank = false;
 };
 
+// Opens a list ("-": standard input; on Windows by its name's UTF-16 form); null with the reason
+// in problem when it is not a file that can be read (a folder is not).
+std::FILE* OpenList(const std::string& path, std::string* problem);
+
 class ListReader {
   public:
     // Reads in; a quiet pipe is watched, and the reading ends once *stop is set.
