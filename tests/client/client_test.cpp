@@ -19,6 +19,7 @@ using Bar2HdcFn = int(__stdcall*)(HDC, const char*, const RECT*, const LOGFONTA*
 using BarToBmpFn = int(__stdcall*)(const char*, const char*, const LOGFONTA*, int, int, int, int, int);
 using BarToWmfFn = int(__stdcall*)(const char*, const char*, const LOGFONTA*, int, int, int);
 using BarToClipboardFn = int(__stdcall*)(const char*, const LOGFONTA*, int, int, int);
+using BarCodeInfoFn = int(__stdcall*)(const char*, const LOGFONTA*, int, int, BAR_CODE_INFO*);
 
 class Dll : public testing::Test {
   protected:
@@ -62,6 +63,7 @@ TEST_F(Dll, NamesAndOrdinalsAgree)
     EXPECT_EQ(Ordinal(14), GetProcAddress(module, "BarIsbnFromEan"));
     EXPECT_EQ(Ordinal(15), GetProcAddress(module, "BarEanFromIsbn"));
     EXPECT_EQ(Ordinal(16), GetProcAddress(module, "Bar2Hdc"));
+    EXPECT_EQ(Ordinal(18), GetProcAddress(module, "BarCodeInfo"));
 }
 
 TEST_F(Dll, BarCodeTypAtOrdinal12)
@@ -103,6 +105,25 @@ TEST_F(Dll, Bar2HdcAtOrdinal16)
     EXPECT_EQ(draw(dc, "A", &rect, nullptr, 256), 1);
     EXPECT_EQ(draw(dc, "a", &rect, nullptr, 256), 0);
     DeleteMetaFile(CloseMetaFile(dc));
+}
+
+// BarCodeInfo by its ordinal, with the record's size first: a GS1 DataMatrix's grid and least
+// rectangle, and a refused text's reason in both of its forms.
+TEST_F(Dll, BarCodeInfoAtOrdinal18)
+{
+    auto info = Resolve<BarCodeInfoFn>(18);
+    ASSERT_NE(info, nullptr);
+    BAR_CODE_INFO record = {};
+    record.cbSize = sizeof record;
+    ASSERT_EQ(info("(01)09501101530003(17)261231(10)ABC123(21)XYZ0001", nullptr, BAR_GS1_DATAMATRIX, 12, &record), 1);
+    EXPECT_EQ(record.columns, 22);
+    EXPECT_EQ(record.leastWidth, 22 * 12);
+    EXPECT_EQ(record.quietTop, 1);
+    EXPECT_EQ(info("Gr\xFC\xDF" "e", nullptr, BAR_3OF9, 2, &record), 0);
+    EXPECT_EQ(std::string(record.reasonAnsi).substr(0, 9), "'r' at ch");
+    record.cbSize = 4;
+    EXPECT_EQ(info("4006381333931", nullptr, BAR_EAN13, 2, &record), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 // The symbologies beyond the nine through every drawing export, by their codes alone; a code
