@@ -1,9 +1,11 @@
-// BarCodeTyp: which symbology of a code or set of codes accepts a text.
+// BarCodeTyp: which symbology of a code or set of codes accepts a text, and whether Bar2Hdc
+// draws it (the facts' SymbolTakes, which asks BarCodeTyp first and so lives beside it).
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
 #include "checks/checks.h"
 #include "interface/interface.h"
+#include "symbols/facts.h"
 #include "symbols/registry.h"
 #include "symbols/work.h"
 
@@ -46,4 +48,11 @@ int SymbolKind(const char* text, int code, SymbolWork* work)
         }
     }
     return 0;
+}
+
+bool SymbolTakes(int code, const char* text)
+{
+    // A text no longer than Bar2Hdc's copy is its own copy.
+    return BarCodeTyp(text, code) == code && lstrlenA(text) <= SymbolCopyLength(code) &&
+           SymbolCopyValid(code, text) != 0;
 }

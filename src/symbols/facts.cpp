@@ -103,13 +103,6 @@ const char* SymbolCopy(int code, const char* text, char* copy)
     return copy;
 }
 
-bool SymbolTakes(int code, const char* text)
-{
-    // A text no longer than Bar2Hdc's copy is its own copy.
-    return BarCodeTyp(text, code) == code && lstrlenA(text) <= SymbolCopyLength(code) &&
-           SymbolCopyValid(code, text) != 0;
-}
-
 char SymbolCheckCharacter(int code, const char* data)
 {
     switch (code) {
