@@ -398,6 +398,18 @@ void PutEdifact(Encoder* e, const int* values, int length)
     }
 }
 
+// Whether the symbol ends in ASCII with no EDIFACT unlatch after a whole quadruple, where what is
+// left fits it: in a larger symbol the reader would stay in EDIFACT.
+bool EndsWithoutUnlatch(const Encoder& e)
+{
+    int available = Capacity(e, e.count) - e.count;
+    const int remaining = e.n - e.at;
+    if (remaining > available) {
+        available = Capacity(e, e.count + 1) - e.count;
+    }
+    return remaining <= available && available <= 2 && AsciiCodewords(e, e.at) <= available;
+}
+
 // EDIFACT (5.2.8): four characters three codewords until the next mode is another at a
 // quadruple's end or a character EDIFACT lacks comes, then the unlatch value 31, left out where the
 // symbol ends with at most two codewords in ASCII.
@@ -417,17 +429,8 @@ void EncodeEdifact(Encoder* e)
     }
     values[length++] = 31; // unlatch
     e->mode = DmAscii;
-    if (length == 1) {
-        int available = Capacity(*e, e->count) - e->count;
-        const int remaining = e->n - e->at;
-        if (remaining > available) {
-            available = Capacity(*e, e->count + 1) - e->count;
-        }
-        // The symbol ends in ASCII with no unlatch, where what is left fits it: in a larger symbol
-        // the reader would stay in EDIFACT.
-        if (remaining <= available && available <= 2 && AsciiCodewords(*e, e->at) <= available) {
-            return;
-        }
+    if (length == 1 && EndsWithoutUnlatch(*e)) {
+        return;
     }
     const int rest = length - 1;
     bool restInAscii = e->at == e->n && rest <= 2;
