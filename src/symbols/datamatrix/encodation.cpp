@@ -217,25 +217,13 @@ void EncodeAscii(Encoder* e)
     ++e->at;
 }
 
-// The values of c in C40 or Text (5.2.5, tables 9 and 10): its basic set value, or a shift and a
-// value; an extended character after Shift 2's upper shift. Returns their count.
-constexpr int TripletValues(int c, bool text, int* values)
+// The shift and value of a character outside C40's or Text's basic set (5.2.5, tables 9 and 10):
+// FNC1, the controls, the punctuation and the letters of the other case. Returns their count.
+constexpr int ShiftedValues(int c, bool text, int* values)
 {
-    const bool letter = text ? c >= 'a' && c <= 'z' : c >= 'A' && c <= 'Z';
     const bool other = text ? c >= 'A' && c <= 'Z' : c >= 'a' && c <= 'z';
     int n = 0;
-    if (IsExtended(c)) {
-        values[n++] = 1;
-        values[n++] = 30;
-        return n + TripletValues(c - 128, text, values + n);
-    }
-    if (c == ' ') {
-        values[n++] = 3;
-    } else if (IsDigit(c)) {
-        values[n++] = c - '0' + 4;
-    } else if (letter) {
-        values[n++] = c - (text ? 'a' : 'A') + 14;
-    } else if (c == DmFnc1Character) {
+    if (c == DmFnc1Character) {
         values[n++] = 1;
         values[n++] = 27;
     } else if (c < ' ') {
@@ -262,6 +250,29 @@ constexpr int TripletValues(int c, bool text, int* values)
     } else {
         values[n++] = 2;
         values[n++] = text ? c - '{' + 27 : c - '`';
+    }
+    return n;
+}
+
+// The values of c in C40 or Text (5.2.5, tables 9 and 10): its basic set value, or a shift and a
+// value; an extended character after Shift 2's upper shift. Returns their count.
+constexpr int TripletValues(int c, bool text, int* values)
+{
+    const bool letter = text ? c >= 'a' && c <= 'z' : c >= 'A' && c <= 'Z';
+    int n = 0;
+    if (IsExtended(c)) {
+        values[n++] = 1;
+        values[n++] = 30;
+        return n + TripletValues(c - 128, text, values + n);
+    }
+    if (c == ' ') {
+        values[n++] = 3;
+    } else if (IsDigit(c)) {
+        values[n++] = c - '0' + 4;
+    } else if (letter) {
+        values[n++] = c - (text ? 'a' : 'A') + 14;
+    } else {
+        n = ShiftedValues(c, text, values);
     }
     return n;
 }
