@@ -227,6 +227,27 @@ bool IsWhite(COLORREF color) noexcept
 
 } // namespace gdi
 
+namespace {
+
+// Copies up to lines scan lines from line start into bits; returns how many it copied. Scan line
+// n counts from the bottom for a bottom-up request, from the top otherwise.
+int CopyScanLines(const gdi::Pixels& pixels, UINT start, UINT lines, bool bottomUp, LPVOID bits)
+{
+    UINT total = static_cast<UINT>(pixels.height);
+    UINT end = std::min(total, start + std::min(lines, total));
+    UINT copied = 0;
+    for (UINT line = start; line < end; ++line, ++copied) {
+        UINT row = bottomUp ? total - 1 - line : line;
+        std::memcpy(static_cast<uint8_t*>(bits) +
+                        static_cast<size_t>(copied) * static_cast<size_t>(pixels.stride),
+                    &pixels.bits[static_cast<size_t>(row) * static_cast<size_t>(pixels.stride)],
+                    static_cast<size_t>(pixels.stride));
+    }
+    return static_cast<int>(copied);
+}
+
+} // namespace
+
 extern "C" {
 
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) noexcept
@@ -291,19 +312,7 @@ int WINAPI GetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, LPVOID bits, L
     if (bits == nullptr) {
         return pixels.height;
     }
-    // Scan line n counts from the bottom for a bottom-up request, from the top otherwise.
-    bool bottomUp = header->biHeight > 0;
-    UINT total = static_cast<UINT>(pixels.height);
-    UINT end = std::min(total, start + std::min(lines, total));
-    UINT copied = 0;
-    for (UINT line = start; line < end; ++line, ++copied) {
-        UINT row = bottomUp ? total - 1 - line : line;
-        std::memcpy(static_cast<uint8_t*>(bits) +
-                        static_cast<size_t>(copied) * static_cast<size_t>(pixels.stride),
-                    &pixels.bits[static_cast<size_t>(row) * static_cast<size_t>(pixels.stride)],
-                    static_cast<size_t>(pixels.stride));
-    }
-    return static_cast<int>(copied);
+    return CopyScanLines(pixels, start, lines, header->biHeight > 0, bits);
 }
 
 } // extern "C"

@@ -97,6 +97,22 @@ int OpenFlags(DWORD disposition)
     }
 }
 
+// Whether path, opened without following a link, is a regular file this caller may write: its
+// status into *info, or the errno to fail with into *error.
+bool WritableFile(LPCSTR path, struct stat* info, int* error)
+{
+    int fd = ::open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, info) != 0 || !S_ISREG(info->st_mode) || ReadOnlyMode(info->st_mode)) {
+        *error = fd < 0 ? errno : EACCES;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 } // namespace
 
 extern "C" {
@@ -267,16 +283,11 @@ BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWO
     }
     // The replaced file must be a file this caller may write; the replacement takes its mode and,
     // where the caller may give it, its owner and group.
-    int fd = ::open(replaced, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat info;
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ReadOnlyMode(info.st_mode)) {
-        int error = fd < 0 ? errno : EACCES;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return Fail(FALSE, error);
+    int refused = 0;
+    if (!WritableFile(replaced, &info, &refused)) {
+        return Fail(FALSE, refused);
     }
-    ::close(fd);
     // Owner and mode go to the replacement through a descriptor of it, never by its name again:
     // a link put in its place is not followed.
     int file = ::open(replacement, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

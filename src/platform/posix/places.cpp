@@ -34,67 +34,95 @@ void Split(const std::string& path, std::string* folder, std::string* name)
     *name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Puts the names of from, split at its slashes, first in names.
+void PushNames(const std::string& from, std::deque<std::string>* names)
+{
+    std::deque<std::string> parts;
+    for (size_t at = 0; at <= from.size();) {
+        size_t end = from.find('/', at);
+        end = end == std::string::npos ? from.size() : end;
+        parts.push_back(from.substr(at, end - at));
+        at = end + 1;
+    }
+    names->insert(names->begin(), parts.begin(), parts.end());
+}
+
+// How one name of a walk went: on, failed with errno set, or refused with the refusal recorded.
+enum Walked { WalkedOn, WalkFailed, WalkRefused };
+
+// Follows the link name in folder here: its target's names go first in names, unless the target
+// is absolute, the link one too many, or one the kernel's protection of shared folders stops.
+Walked FollowLink(int here, const std::string& name, const struct stat& info, int* links,
+                  std::deque<std::string>* names)
+{
+    std::string target(PATH_MAX, '\0');
+    ssize_t length = ::readlinkat(here, name.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<size_t>(length) >= target.size() || ++*links > MaxLinks) {
+        errno = length < 0 ? errno : *links > MaxLinks ? ELOOP : ENAMETOOLONG;
+        return WalkFailed;
+    }
+    if (target[0] == '/') {
+        RecordRefusal(EXDEV, OutOfFolder);
+        return WalkRefused;
+    }
+    if (!MayFollowLink(here, info)) {
+        return WalkRefused;
+    }
+    target.resize(static_cast<size_t>(length));
+    PushNames(target, names);
+    return WalkedOn;
+}
+
+// One name of a walk from folder *here: "." stays, ".." goes back up but never above the root, a
+// link is followed, a folder is opened without following a link swapped in meanwhile.
+Walked WalkName(const std::string& name, Descriptor* here, std::vector<Descriptor>* above, int* links,
+                std::deque<std::string>* names)
+{
+    struct stat info;
+    if (name.empty() || name == ".") {
+        return WalkedOn;
+    }
+    if (name == "..") {
+        if (above->empty()) {
+            RecordRefusal(EXDEV, OutOfFolder);
+            return WalkRefused;
+        }
+        *here = std::move(above->back());
+        above->pop_back();
+        return WalkedOn;
+    }
+    if (::fstatat(here->fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return WalkFailed;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return FollowLink(here->fd, name, info, links, names);
+    }
+    Descriptor next(::openat(here->fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (next.fd < 0) {
+        return WalkFailed;
+    }
+    above->push_back(std::move(*here));
+    *here = std::move(next);
+    return WalkedOn;
+}
+
 // The folder reached from root by a walk one name at a time: ".." never above root, a link
 // never absolute, each folder opened without following a link swapped in meanwhile.
 int WalkBeneath(int root, const std::string& path)
 {
     std::deque<std::string> names;
-    auto push = [&names](const std::string& from) {
-        std::deque<std::string> parts;
-        for (size_t at = 0; at <= from.size();) {
-            size_t end = from.find('/', at);
-            end = end == std::string::npos ? from.size() : end;
-            parts.push_back(from.substr(at, end - at));
-            at = end + 1;
-        }
-        names.insert(names.begin(), parts.begin(), parts.end());
-    };
-    push(path);
+    PushNames(path, &names);
     std::vector<Descriptor> above;
     Descriptor here(::openat(root, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     bool failed = here.fd < 0;
     for (int links = 0; !failed && !names.empty();) {
         const std::string name = names.front();
         names.pop_front();
-        struct stat info;
-        if (name.empty() || name == ".") {
-            continue;
+        const Walked walked = WalkName(name, &here, &above, &links, &names);
+        if (walked == WalkRefused) {
+            return -1;
         }
-        if (name == "..") {
-            if (above.empty()) {
-                RecordRefusal(EXDEV, OutOfFolder);
-                return -1;
-            }
-            here = std::move(above.back());
-            above.pop_back();
-        } else if (::fstatat(here.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            failed = true;
-        } else if (S_ISLNK(info.st_mode)) {
-            std::string target(PATH_MAX, '\0');
-            ssize_t length = ::readlinkat(here.fd, name.c_str(), target.data(), target.size());
-            if (length <= 0 || static_cast<size_t>(length) >= target.size() || ++links > MaxLinks) {
-                errno = length < 0 ? errno : links > MaxLinks ? ELOOP : ENAMETOOLONG;
-                failed = true;
-                continue;
-            }
-            if (target[0] == '/') {
-                RecordRefusal(EXDEV, OutOfFolder);
-                return -1;
-            }
-            if (!MayFollowLink(here.fd, info)) {
-                return -1;
-            }
-            target.resize(static_cast<size_t>(length));
-            push(target);
-        } else {
-            Descriptor next(::openat(here.fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (next.fd < 0) {
-                failed = true;
-                continue;
-            }
-            above.push_back(std::move(here));
-            here = std::move(next);
-        }
+        failed = walked == WalkFailed;
     }
     if (failed) {
         RecordErrno(errno);

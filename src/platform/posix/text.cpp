@@ -266,6 +266,33 @@ const std::vector<const Glyph*>& GlyphsOf(const Metrics& m, const char* text, in
     return glyphs;
 }
 
+// Puts the ink of glyph g, its top left at (left, top) in the text's frame. Only the part that
+// lands on the bitmap is looked at.
+void DrawGlyph(Pixels* pixels, const Frame& frame, const Glyph& g, int64_t left, int64_t top, bool white)
+{
+    int64_t uMin = 0, uMax = 0, vMin = 0, vMax = 0;
+    frame.Visible(pixels, &uMin, &uMax, &vMin, &vMax);
+    int64_t gx0 = std::max<int64_t>(0, uMin - left), gx1 = std::min<int64_t>(g.width, uMax - left);
+    int64_t gy0 = std::max<int64_t>(0, vMin - top), gy1 = std::min<int64_t>(g.rows, vMax - top);
+    if (frame.upright && gx0 == 0 && gx1 == g.width) {
+        // Upright and wholly inside across: whole glyph rows go in a byte at a time.
+        for (int64_t gy = gy0; gy < gy1; ++gy) {
+            BlitRow(pixels, &g.ink[static_cast<size_t>(gy * g.pitch)], g.width,
+                    static_cast<int>(frame.x + left), static_cast<int>(frame.y + top + gy), white);
+        }
+        return;
+    }
+    for (int64_t gy = gy0; gy < gy1; ++gy) {
+        for (int64_t gx = gx0; gx < gx1; ++gx) {
+            if ((static_cast<unsigned int>(g.ink[static_cast<size_t>(gy * g.pitch + gx / 8)]) >>
+                 (7 - gx % 8)) &
+                1u) {
+                frame.Plot(pixels, left + gx, top + gy, white);
+            }
+        }
+    }
+}
+
 void Draw(Pixels* pixels, const DcState& state, int x, int y, const char* text, int count)
 {
     const LOGFONTA& font = state.font->logFont;
@@ -288,30 +315,8 @@ void Draw(Pixels* pixels, const DcState& state, int x, int y, const char* text, 
     bool white = IsWhite(state.textColor);
     int64_t pen = u0;
     int64_t baseline = vTop + m.ascent;
-    int64_t uMin = 0, uMax = 0, vMin = 0, vMax = 0;
-    frame.Visible(pixels, &uMin, &uMax, &vMin, &vMax);
     for (const Glyph* g : glyphs) {
-        // Only the part of each glyph that lands on the bitmap is looked at.
-        int64_t left = pen + g->left, top = baseline - g->top;
-        int64_t gx0 = std::max<int64_t>(0, uMin - left), gx1 = std::min<int64_t>(g->width, uMax - left);
-        int64_t gy0 = std::max<int64_t>(0, vMin - top), gy1 = std::min<int64_t>(g->rows, vMax - top);
-        if (frame.upright && gx0 == 0 && gx1 == g->width) {
-            // Upright and wholly inside across: whole glyph rows go in a byte at a time.
-            for (int64_t gy = gy0; gy < gy1; ++gy) {
-                BlitRow(pixels, &g->ink[static_cast<size_t>(gy * g->pitch)], g->width,
-                        static_cast<int>(frame.x + left), static_cast<int>(frame.y + top + gy), white);
-            }
-        } else {
-            for (int64_t gy = gy0; gy < gy1; ++gy) {
-                for (int64_t gx = gx0; gx < gx1; ++gx) {
-                    if ((static_cast<unsigned int>(g->ink[static_cast<size_t>(gy * g->pitch + gx / 8)]) >>
-                         (7 - gx % 8)) &
-                        1u) {
-                        frame.Plot(pixels, left + gx, top + gy, white);
-                    }
-                }
-            }
-        }
+        DrawGlyph(pixels, frame, *g, pen + g->left, baseline - g->top, white);
         pen += g->advance;
     }
 }

@@ -112,14 +112,28 @@ int Fnc4(int set)
     return set == A ? Code128CodeA : Code128CodeB;
 }
 
+// Writes a character of the set in force or, shifted, of the other of A and B, after a single FNC4
+// where its high bit differs from the latch; returns the values written.
+int WriteCharacter(int byte, int state, bool shifted, int* values)
+{
+    const int set = state / 2, extended = state % 2;
+    int count = 0;
+    if ((byte >= 128) != (extended != 0)) {
+        values[count++] = Fnc4(set);
+    }
+    if (shifted) {
+        values[count++] = Code128Shift;
+    }
+    values[count++] = ValueIn(shifted ? 1 - set : set, byte & 0x7F);
+    return count;
+}
+
 // Writes the values of the moves from state at position 0 to the end; returns their count.
 int Write(const uint16_t* text, int n, int state, const Plan& p, int* values)
 {
     int count = 0;
     for (int i = 0; i < n;) {
         const int set = state / 2, extended = state % 2;
-        const int byte = text[i];
-        const int base = byte & 0x7F;
         switch (p.move[i][state]) {
         case Pair:
             values[count++] = (text[i] - '0') * 10 + (text[i + 1] - '0');
@@ -130,18 +144,8 @@ int Write(const uint16_t* text, int n, int state, const Plan& p, int* values)
             ++i;
             break;
         case Character:
-            if ((byte >= 128) != (extended != 0)) {
-                values[count++] = Fnc4(set);
-            }
-            values[count++] = ValueIn(set, base);
-            ++i;
-            break;
         case Shifted:
-            if ((byte >= 128) != (extended != 0)) {
-                values[count++] = Fnc4(set);
-            }
-            values[count++] = Code128Shift;
-            values[count++] = ValueIn(1 - set, base);
+            count += WriteCharacter(text[i], state, p.move[i][state] == Shifted, values + count);
             ++i;
             break;
         case Toggle:

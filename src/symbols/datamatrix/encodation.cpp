@@ -79,77 +79,87 @@ int Capacity(const Encoder& e, int count)
     return DmCapacity(count, e.shape);
 }
 
-// Annex P's look-ahead from position at in mode: the mode the next characters take the fewest
-// codewords in. Costs are in twelfths of a codeword.
-DmMode LookAhead(const Encoder& e, int at, DmMode mode)
+// Twelfths of a codeword rounded up to whole codewords.
+constexpr int Whole(int twelfths)
 {
-    if (at >= e.n) {
-        return mode;
+    return (twelfths + 11) / 12;
+}
+
+// The look-ahead's costs before the first character, in twelfths: the latch to each mode from
+// mode, none for mode itself.
+void StartCosts(DmMode mode, int* cost)
+{
+    const int fromAscii[6] = {0, 12, 12, 12, 12, 15};
+    for (int m = 0; m < 6; ++m) {
+        cost[m] = mode == DmAscii ? fromAscii[m] : m == DmAscii ? 12 : m == DmBase256 ? 27 : 24;
     }
-    int cost[6] = {0, 12, 12, 12, 12, 15};
-    if (mode != DmAscii) {
-        for (int m = 0; m < 6; ++m) {
-            cost[m] = m == DmAscii ? 12 : m == DmBase256 ? 27 : 24;
-        }
-        cost[mode] = 0;
+    cost[mode] = 0;
+}
+
+// Adds what character c takes in each mode, in twelfths: in ASCII half a codeword for a digit, a
+// whole one or two after rounding up for any other.
+void AddCosts(int c, int* cost)
+{
+    cost[DmAscii] = IsDigit(c) ? cost[DmAscii] + 6 : Whole(cost[DmAscii]) * 12 + (IsExtended(c) ? 24 : 12);
+    cost[DmC40] += NativeC40(c) ? 8 : IsExtended(c) ? 32 : 16;
+    cost[DmText] += NativeText(c) ? 8 : IsExtended(c) ? 32 : 16;
+    cost[DmX12] += NativeX12(c) ? 8 : IsExtended(c) ? 52 : 40;
+    cost[DmEdifact] += NativeEdifact(c) ? 9 : IsExtended(c) ? 51 : 39;
+    cost[DmBase256] += 12;
+}
+
+// The fewest whole codewords of the modes given.
+int Least(const int* whole, std::initializer_list<int> modes)
+{
+    int low = 1 << 30;
+    for (int m : modes) {
+        low = whole[m] < low ? whole[m] : low;
     }
-    auto up = [](int twelfths) { return (twelfths + 11) / 12; };
-    for (int k = at; k < e.n; ++k) {
-        const int c = e.text[k];
-        cost[DmAscii] = IsDigit(c) ? cost[DmAscii] + 6 : up(cost[DmAscii]) * 12 + (IsExtended(c) ? 24 : 12);
-        cost[DmC40] += NativeC40(c) ? 8 : IsExtended(c) ? 32 : 16;
-        cost[DmText] += NativeText(c) ? 8 : IsExtended(c) ? 32 : 16;
-        cost[DmX12] += NativeX12(c) ? 8 : IsExtended(c) ? 52 : 40;
-        cost[DmEdifact] += NativeEdifact(c) ? 9 : IsExtended(c) ? 51 : 39;
-        cost[DmBase256] += 12;
-        int whole[6];
-        for (int m = 0; m < 6; ++m) {
-            whole[m] = up(cost[m]);
-        }
-        auto least = [&whole](std::initializer_list<int> modes) {
-            int low = 1 << 30;
-            for (int m : modes) {
-                low = whole[m] < low ? whole[m] : low;
-            }
-            return low;
-        };
-        if (k - at + 1 < 4) { // four characters seen before a mode is chosen on the way
-            continue;
-        }
-        if (whole[DmAscii] < least({DmBase256, DmC40, DmText, DmX12, DmEdifact})) {
-            return DmAscii;
-        }
-        if (whole[DmBase256] < whole[DmAscii] ||
-            whole[DmBase256] + 1 < least({DmC40, DmText, DmX12, DmEdifact})) {
-            return DmBase256;
-        }
-        if (whole[DmEdifact] + 1 < least({DmBase256, DmC40, DmText, DmX12, DmAscii})) {
-            return DmEdifact;
-        }
-        if (whole[DmText] + 1 < least({DmBase256, DmC40, DmEdifact, DmX12, DmAscii})) {
-            return DmText;
-        }
-        if (whole[DmX12] + 1 < least({DmBase256, DmC40, DmEdifact, DmText, DmAscii})) {
-            return DmX12;
-        }
-        if (whole[DmC40] + 1 < least({DmAscii, DmBase256, DmEdifact, DmText})) {
-            if (whole[DmC40] < whole[DmX12]) {
-                return DmC40;
-            }
-            if (whole[DmC40] == whole[DmX12]) {
-                for (int p = k + 2; p < e.n && NativeX12(e.text[p]); ++p) {
-                    if (X12Terminator(e.text[p])) {
-                        return DmX12;
-                    }
-                }
-                return DmC40;
-            }
+    return low;
+}
+
+// Whether an X12 terminator comes from position at on before a character X12 lacks.
+bool X12TerminatorAhead(const Encoder& e, int at)
+{
+    for (int p = at; p < e.n && NativeX12(e.text[p]); ++p) {
+        if (X12Terminator(e.text[p])) {
+            return true;
         }
     }
-    // The whole text seen: the mode of the fewest codewords, ASCII first, then one alone.
+    return false;
+}
+
+// Whether the whole codewords after the character at k already choose a mode, and which; C40 and
+// X12 as short as each other go to X12 where a terminator comes from k + 2 on.
+bool ChosenOnTheWay(const Encoder& e, int k, const int* whole, DmMode* chosen)
+{
+    if (whole[DmAscii] < Least(whole, {DmBase256, DmC40, DmText, DmX12, DmEdifact})) {
+        *chosen = DmAscii;
+    } else if (whole[DmBase256] < whole[DmAscii] ||
+               whole[DmBase256] + 1 < Least(whole, {DmC40, DmText, DmX12, DmEdifact})) {
+        *chosen = DmBase256;
+    } else if (whole[DmEdifact] + 1 < Least(whole, {DmBase256, DmC40, DmText, DmX12, DmAscii})) {
+        *chosen = DmEdifact;
+    } else if (whole[DmText] + 1 < Least(whole, {DmBase256, DmC40, DmEdifact, DmX12, DmAscii})) {
+        *chosen = DmText;
+    } else if (whole[DmX12] + 1 < Least(whole, {DmBase256, DmC40, DmEdifact, DmText, DmAscii})) {
+        *chosen = DmX12;
+    } else if (whole[DmC40] + 1 < Least(whole, {DmAscii, DmBase256, DmEdifact, DmText}) &&
+               whole[DmC40] <= whole[DmX12]) {
+        const bool x12 = whole[DmC40] == whole[DmX12] && X12TerminatorAhead(e, k + 2);
+        *chosen = x12 ? DmX12 : DmC40;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The mode of the whole text's fewest codewords: ASCII first, then one alone, else C40.
+DmMode ChosenAtEnd(const int* cost)
+{
     int whole[6], low = 1 << 30, ties = 0;
     for (int m = 0; m < 6; ++m) {
-        whole[m] = up(cost[m]);
+        whole[m] = Whole(cost[m]);
         low = whole[m] < low ? whole[m] : low;
     }
     for (int m = 0; m < 6; ++m) {
@@ -164,6 +174,30 @@ DmMode LookAhead(const Encoder& e, int at, DmMode mode)
         }
     }
     return DmC40;
+}
+
+// Annex P's look-ahead from position at in mode: the mode the next characters take the fewest
+// codewords in. Costs are in twelfths of a codeword.
+DmMode LookAhead(const Encoder& e, int at, DmMode mode)
+{
+    if (at >= e.n) {
+        return mode;
+    }
+    int cost[6];
+    StartCosts(mode, cost);
+    for (int k = at; k < e.n; ++k) {
+        AddCosts(e.text[k], cost);
+        int whole[6];
+        for (int m = 0; m < 6; ++m) {
+            whole[m] = Whole(cost[m]);
+        }
+        DmMode chosen = mode;
+        // A mode is chosen on the way only after four characters.
+        if (k - at + 1 >= 4 && ChosenOnTheWay(e, k, whole, &chosen)) {
+            return chosen;
+        }
+    }
+    return ChosenAtEnd(cost);
 }
 
 // The plan's mode for the character at, ASCII where a mode's end has given it back.
@@ -217,25 +251,13 @@ void EncodeAscii(Encoder* e)
     ++e->at;
 }
 
-// The values of c in C40 or Text (5.2.5, tables 9 and 10): its basic set value, or a shift and a
-// value; an extended character after Shift 2's upper shift. Returns their count.
-constexpr int TripletValues(int c, bool text, int* values)
+// The shift and value of a character outside C40's or Text's basic set (5.2.5, tables 9 and 10):
+// FNC1, the controls, the punctuation and the letters of the other case. Returns their count.
+constexpr int ShiftedValues(int c, bool text, int* values)
 {
-    const bool letter = text ? c >= 'a' && c <= 'z' : c >= 'A' && c <= 'Z';
     const bool other = text ? c >= 'A' && c <= 'Z' : c >= 'a' && c <= 'z';
     int n = 0;
-    if (IsExtended(c)) {
-        values[n++] = 1;
-        values[n++] = 30;
-        return n + TripletValues(c - 128, text, values + n);
-    }
-    if (c == ' ') {
-        values[n++] = 3;
-    } else if (IsDigit(c)) {
-        values[n++] = c - '0' + 4;
-    } else if (letter) {
-        values[n++] = c - (text ? 'a' : 'A') + 14;
-    } else if (c == DmFnc1Character) {
+    if (c == DmFnc1Character) {
         values[n++] = 1;
         values[n++] = 27;
     } else if (c < ' ') {
@@ -262,6 +284,29 @@ constexpr int TripletValues(int c, bool text, int* values)
     } else {
         values[n++] = 2;
         values[n++] = text ? c - '{' + 27 : c - '`';
+    }
+    return n;
+}
+
+// The values of c in C40 or Text (5.2.5, tables 9 and 10): its basic set value, or a shift and a
+// value; an extended character after Shift 2's upper shift. Returns their count.
+constexpr int TripletValues(int c, bool text, int* values)
+{
+    const bool letter = text ? c >= 'a' && c <= 'z' : c >= 'A' && c <= 'Z';
+    int n = 0;
+    if (IsExtended(c)) {
+        values[n++] = 1;
+        values[n++] = 30;
+        return n + TripletValues(c - 128, text, values + n);
+    }
+    if (c == ' ') {
+        values[n++] = 3;
+    } else if (IsDigit(c)) {
+        values[n++] = c - '0' + 4;
+    } else if (letter) {
+        values[n++] = c - (text ? 'a' : 'A') + 14;
+    } else {
+        n = ShiftedValues(c, text, values);
     }
     return n;
 }
@@ -398,6 +443,18 @@ void PutEdifact(Encoder* e, const int* values, int length)
     }
 }
 
+// Whether the symbol ends in ASCII with no EDIFACT unlatch after a whole quadruple, where what is
+// left fits it: in a larger symbol the reader would stay in EDIFACT.
+bool EndsWithoutUnlatch(const Encoder& e)
+{
+    int available = Capacity(e, e.count) - e.count;
+    const int remaining = e.n - e.at;
+    if (remaining > available) {
+        available = Capacity(e, e.count + 1) - e.count;
+    }
+    return remaining <= available && available <= 2 && AsciiCodewords(e, e.at) <= available;
+}
+
 // EDIFACT (5.2.8): four characters three codewords until the next mode is another at a
 // quadruple's end or a character EDIFACT lacks comes, then the unlatch value 31, left out where the
 // symbol ends with at most two codewords in ASCII.
@@ -417,17 +474,8 @@ void EncodeEdifact(Encoder* e)
     }
     values[length++] = 31; // unlatch
     e->mode = DmAscii;
-    if (length == 1) {
-        int available = Capacity(*e, e->count) - e->count;
-        const int remaining = e->n - e->at;
-        if (remaining > available) {
-            available = Capacity(*e, e->count + 1) - e->count;
-        }
-        // The symbol ends in ASCII with no unlatch, where what is left fits it: in a larger symbol
-        // the reader would stay in EDIFACT.
-        if (remaining <= available && available <= 2 && AsciiCodewords(*e, e->at) <= available) {
-            return;
-        }
+    if (length == 1 && EndsWithoutUnlatch(*e)) {
+        return;
     }
     const int rest = length - 1;
     bool restInAscii = e->at == e->n && rest <= 2;

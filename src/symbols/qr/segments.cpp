@@ -117,6 +117,37 @@ int From(const QrPath& path, int i, int state)
     return state % 2 == 0 ? path.from[i][state / 2] & 0x0F : path.from[i][state / 2] >> 4;
 }
 
+// The fewest bits in each state after character i, which takes units in each mode, from cost
+// before it: going on in a state's segment, or a new one after the cheapest state.
+void Advance(const int* cost, int i, const int* units, int range, QrPath* path, int* next)
+{
+    int cheapest = 0;
+    for (int s = 0; s < States; ++s) {
+        next[s] = Unreachable;
+        cheapest = cost[s] < cost[cheapest] ? s : cheapest;
+    }
+    const int before = i == 0 ? 0 : cost[cheapest];
+    for (int s = 0; s < States; ++s) {
+        const int mode = ModeOf[s], u = units[mode];
+        if (u == 0) {
+            continue;
+        }
+        // Going on in the segment of state s.
+        const Step& on = Steps.step[s][u];
+        if (cost[s] < Unreachable && cost[s] + on.bits < next[on.next]) {
+            next[on.next] = cost[s] + on.bits;
+            SetFrom(path, i, on.next, s);
+        }
+        // A new segment of state s's mode after the cheapest state, its header first.
+        const Step& fresh = Steps.step[FirstState[mode]][u];
+        const int total = before + 4 + CountBits[range][mode] + fresh.bits;
+        if (s == FirstState[mode] && total < next[fresh.next]) {
+            next[fresh.next] = total;
+            SetFrom(path, i, fresh.next, 8 | cheapest);
+        }
+    }
+}
+
 // The fewest bits of the segments of the text for the version range, and the path to them: the
 // state after the last character into *last. Unreachable when the text is empty.
 int Shortest(const uint16_t* text, int n, int range, bool gs1, QrPath* path, int* last)
@@ -128,31 +159,7 @@ int Shortest(const uint16_t* text, int n, int range, bool gs1, QrPath* path, int
     for (int i = 0; i < n; ++i) {
         const int c = text[i];
         const int units[3] = {IsDigit(c) ? 1 : 0, AlphaUnits(c, gs1), 1}; // in each mode
-        int cheapest = 0;
-        for (int s = 0; s < States; ++s) {
-            next[s] = Unreachable;
-            cheapest = cost[s] < cost[cheapest] ? s : cheapest;
-        }
-        const int before = i == 0 ? 0 : cost[cheapest];
-        for (int s = 0; s < States; ++s) {
-            const int mode = ModeOf[s], u = units[mode];
-            if (u == 0) {
-                continue;
-            }
-            // Going on in the segment of state s.
-            const Step& on = Steps.step[s][u];
-            if (cost[s] < Unreachable && cost[s] + on.bits < next[on.next]) {
-                next[on.next] = cost[s] + on.bits;
-                SetFrom(path, i, on.next, s);
-            }
-            // A new segment of state s's mode after the cheapest state, its header first.
-            const Step& fresh = Steps.step[FirstState[mode]][u];
-            const int total = before + 4 + CountBits[range][mode] + fresh.bits;
-            if (s == FirstState[mode] && total < next[fresh.next]) {
-                next[fresh.next] = total;
-                SetFrom(path, i, fresh.next, 8 | cheapest);
-            }
-        }
+        Advance(cost, i, units, range, path, next);
         for (int s = 0; s < States; ++s) {
             cost[s] = next[s];
         }
