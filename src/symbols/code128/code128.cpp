@@ -116,10 +116,7 @@ const Code128Symbol* Make(int code, const char* text, Code128Work* w, SymbolWork
                            ? Gs1Shown(w->scratch.message, w->shown, static_cast<int>(sizeof w->shown))
                            : Code128Shown(text, w->shown);
     w->made = Code128Symbol{w->values, count, w->shown, length};
-    if (lstrlenA(text) < static_cast<int>(sizeof w->text)) {
-        lstrcpyA(w->text, text);
-        SymbolWorkKeep(work, code);
-    }
+    SymbolWorkKeepAs(work, code, &w->key, text, 0);
     return &w->made;
 }
 
@@ -127,8 +124,7 @@ const Code128Symbol* Make(int code, const char* text, Code128Work* w, SymbolWork
 
 const Code128Symbol* Code128SymbolOf(int code, const char* text, SymbolWork* work)
 {
-    auto* kept = static_cast<Code128Work*>(SymbolWorkKept(work, code));
-    if (kept != nullptr && std::strcmp(kept->text, text) == 0) {
+    if (const Code128Work* kept = SymbolKeptAs<Code128Work>(work, code, text, 0)) {
         return &kept->made;
     }
     Code128Work* w = Code128WorkOf(work);

@@ -75,7 +75,7 @@ struct Code128Work {
     Gs1_128Scratch scratch;
     int values[Code128MostValues];
     char shown[Gs1MostText + 3 * Gs1MostElements];
-    char text[Gs1MostText + 1];
+    SymbolKey<Gs1MostText + 1> key; // the text the symbol kept in the work was made of
     Code128Symbol made;
 };
 

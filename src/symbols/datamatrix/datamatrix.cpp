@@ -36,8 +36,7 @@ struct DmWork {
     DmSymbol symbol;
     DmScratch scratch;
     char shown[DmMostCharacters + 1];
-    char text[DmMostCharacters + 1]; // the text the symbol kept in the work was made of
-    DmShape shape;                   // and its shape
+    SymbolKey<DmMostCharacters + 1> key; // the text and shape the symbol kept in the work was made of
     MatrixSymbol made;
 };
 
@@ -178,11 +177,7 @@ const MatrixSymbol* Make(int code, const char* text, DmShape shape, DmWork* w, S
     }
     w->made = MatrixSymbol{symbol->modules, symbol->size->columns, symbol->size->rows, DmQuietZone,
                            w->shown,        Shown(code, text, w)};
-    if (lstrlenA(text) < static_cast<int>(sizeof w->text)) {
-        lstrcpyA(w->text, text);
-        w->shape = shape;
-        SymbolWorkKeep(work, code);
-    }
+    SymbolWorkKeepAs(work, code, &w->key, text, shape);
     return &w->made;
 }
 
@@ -202,8 +197,7 @@ const DmSymbol* DmOfElementStrings(const char* text, DmShape shape, SymbolWork* 
 
 const MatrixSymbol* DmMatrixOf(int code, const char* text, DmShape shape, SymbolWork* work)
 {
-    auto* kept = static_cast<DmWork*>(SymbolWorkKept(work, code));
-    if (kept != nullptr && kept->shape == shape && std::strcmp(kept->text, text) == 0) {
+    if (const DmWork* kept = SymbolKeptAs<DmWork>(work, code, text, shape)) {
         return &kept->made;
     }
     DmWork* w = WorkOf(work);

@@ -21,8 +21,7 @@ struct QrWork {
     QrSymbol symbol;
     QrScratch scratch;
     char shown[QrMostCharacters + 1];
-    char text[QrMostCharacters + 1]; // the text the symbol kept in the work was made of
-    QrLevel level;                   // and its level
+    SymbolKey<QrMostCharacters + 1> key; // the text and level the symbol kept in the work was made of
     MatrixSymbol made;
 };
 
@@ -92,11 +91,7 @@ const MatrixSymbol* Make(int code, const char* text, QrLevel level, QrWork* w, S
     }
     w->made = MatrixSymbol{symbol->modules, symbol->side, symbol->side,
                            QrQuietZone,     w->shown,     Shown(code, text, w)};
-    if (lstrlenA(text) < static_cast<int>(sizeof w->text)) {
-        lstrcpyA(w->text, text);
-        w->level = level;
-        SymbolWorkKeep(work, code);
-    }
+    SymbolWorkKeepAs(work, code, &w->key, text, level);
     return &w->made;
 }
 
@@ -116,8 +111,7 @@ const QrSymbol* QrOfElementStrings(const char* text, QrLevel level, SymbolWork* 
 
 const MatrixSymbol* QrMatrixOf(int code, const char* text, QrLevel level, SymbolWork* work)
 {
-    auto* kept = static_cast<QrWork*>(SymbolWorkKept(work, code));
-    if (kept != nullptr && kept->level == level && std::strcmp(kept->text, text) == 0) {
+    if (const QrWork* kept = SymbolKeptAs<QrWork>(work, code, text, level)) {
         return &kept->made;
     }
     QrWork* w = WorkOf(work);
