@@ -41,7 +41,7 @@ constexpr double A4Width = 210, A4Height = 297, LetterWidth = 8.5 * In, LetterHe
 // 3 x 8) and 3659 (97 x 42.3 mm, 2 x 6): the label sizes and counts as the makers name them, the
 // margins those of the grid centred on A4 (L7163 with the L series' 2.5 mm gap, the Zweckform
 // sheets edge to edge). Avery 5160, 5163 and 5167 (Letter): Avery's figures in inches as the
-// Paper::Specs tables give them (5160: 2.625 x 1 in, 3 x 10, top 0.5, side 0.1875; 5163: 4 x 2 in,
+// paper-size tables of CPAN give them (5160: 2.625 x 1 in, 3 x 10, top 0.5, side 0.1875; 5163: 4 x 2 in,
 // 2 x 5, top 0.5, side 0.17; 5167: 1.75 x 0.5 in, 4 x 20, top 0.5, side 0.3), the pitch across the
 // label and the equal gaps that fill the rest of the width. No corner radius is given for them.
 // clang-format off
