@@ -72,7 +72,7 @@ int PaintValue(const DrawContext& draw, int value, int module, const RECT* layou
 int PaintCode128Values(const DrawContext& draw, const int* values, int count, const RECT* layout,
                        int labelHeight, const char* shown, int length)
 {
-    const int module = WrapAbs(WrapSub(layout->right, layout->left)) / (11 * count + 13);
+    const int module = WrapAbs(WrapSub(layout->right, layout->left)) / Code128ModulesOf(count);
     int x = layout->left; // no quiet zone: the start character begins at the left edge
     for (int k = 0; k < count; ++k) {
         x = WrapAdd(x, PaintValue(draw, values[k], module, layout, labelHeight, x));

@@ -69,6 +69,12 @@ struct Code128Symbol {
     int shownLength;
 };
 
+// Modules across count symbol characters of 11 modules and the stop's 13.
+constexpr int Code128ModulesOf(int count)
+{
+    return 11 * count + 13;
+}
+
 // What a Code 128 or GS1-128 call works in: GS1-128's scratch (Code 128's plan among it), the
 // symbol character values and the label, and the symbol kept with the text it was made of.
 struct Code128Work {

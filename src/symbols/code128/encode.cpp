@@ -215,5 +215,5 @@ Code128Work* Code128WorkOf(SymbolWork* work)
 int Code128Modules(const char* text, SymbolWork* work)
 {
     const Code128Symbol* symbol = Code128SymbolOf(BAR_CODE128, text, work);
-    return symbol == nullptr ? 0 : 11 * symbol->count + 13;
+    return symbol == nullptr ? 0 : Code128ModulesOf(symbol->count);
 }

@@ -29,7 +29,7 @@ int Gs1_128TextValid(const char* text, SymbolWork* work)
 int Gs1_128Modules(const char* text, SymbolWork* work)
 {
     const Code128Symbol* symbol = Code128SymbolOf(BAR_GS1_128, text, work);
-    return symbol == nullptr ? 0 : 11 * symbol->count + 13;
+    return symbol == nullptr ? 0 : Code128ModulesOf(symbol->count);
 }
 
 int PaintGs1_128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
