@@ -54,6 +54,18 @@ bool SymbolIs2D(int code)
     return row != nullptr && row->matrix != nullptr;
 }
 
+SymbolTextForm SymbolFormOf(int code)
+{
+    const Symbology* row = SymbologyOf(code);
+    return row != nullptr ? row->form : SymbolTextForm::Characters;
+}
+
+SymbolChoiceKind SymbolChoiceOf(int code)
+{
+    const Symbology* row = SymbologyOf(code);
+    return row != nullptr ? row->choice : SymbolChoiceKind::None;
+}
+
 int SymbolMatrixModule(int code, int columns, int rows, int width, int height, const LOGFONTA* font)
 {
     const SymbolFacts* facts = FactsOf(code);

@@ -37,6 +37,17 @@ const char* SymbolCopy(int code, const char* text, char* copy);
 // Whether code is a 2D symbology (QR Code, Data Matrix and their GS1 forms): never turned.
 bool SymbolIs2D(int code);
 
+// What a symbology's text is: characters of its own set; printed digits of an article number, whose
+// check digit is computed or checked; GS1 element strings; any data, in a symbol sized to it.
+enum class SymbolTextForm { Characters, Digits, ElementStrings, Data };
+
+// The caller's choice a symbology takes (SymbolChoices): none, the QR level or the Data Matrix shape.
+enum class SymbolChoiceKind { None, QrLevel, DmShape };
+
+// The text form and the choice of a single symbology code; Characters and None for any other value.
+SymbolTextForm SymbolFormOf(int code);
+SymbolChoiceKind SymbolChoiceOf(int code);
+
 // What a caller of SymbolDraw chooses beyond Bar2Hdc: the QR error correction level (0 L, 1 M,
 // 2 Q, 3 H) and the Data Matrix shape (0 square, 1 rectangle, 2 whichever is smaller).
 struct SymbolChoices {

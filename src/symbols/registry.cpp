@@ -99,6 +99,9 @@ bool DmMatrix(const char* text, const SymbolChoices& choices, SymbolWork* work, 
 // Bars at 100 % in thousandths of a grid unit (GS1's sizes, as the tool sizes pictures): EAN/UPC
 // 22.85 mm at a module of 0.330 mm, EAN-8 18.23 mm, ITF-14 31.75 mm at a narrow element of
 // 1.016 mm of two units, GS1-128 31.75 mm at 0.495 mm; any other linear one the EAN/UPC proportion.
+using Form = SymbolTextForm;
+using Choice = SymbolChoiceKind;
+
 constexpr int EanBars = 69242, Ean8Bars = 55242, Itf14Bars = 62500, Gs1_128Bars = 64141;
 
 } // namespace
@@ -112,66 +115,66 @@ constexpr int EanBars = 69242, Ean8Bars = 55242, Itf14Bars = 62500, Gs1_128Bars 
 // with what their grids leave blank (4 and 2).
 // A row: code, its constant, German and English names, its rule in words; BarCodeTyp's rule, the
 // painter, {copy check, grid, units, quiet left, quiet right, add-on gap, copy length}; the 2D
-// symbol's size, units a module, the heading, bars at 100 %, the tool's words.
+// symbol's size, units a module, the heading, bars at 100 %, its text form and choice, the tool's words.
 // clang-format off
 constexpr Symbology Symbologies[SymbologyCount] = {
     {BAR_ISBN, "BAR_ISBN", "ISBN", "ISBN",
      "an ISBN has ten characters (the last may be X), hyphens allowed between them",
      CopyRule<IsbnTextValid>, PaintIsbn, {IsbnSymbolTextValid, Ean13Grid, nullptr, 3, 3, 5, 0},
-     nullptr, 1, true, EanBars, "isbn"},
+     nullptr, 1, true, EanBars, Form::Characters, Choice::None, "isbn"},
     {BAR_EAN13, "BAR_EAN13", "EAN 13", "EAN-13", "EAN-13 takes 13 digits, or 12 without the check digit",
      Ean13Rule, PaintEan13, {nullptr, Ean13Grid, nullptr, 3, 3, 5, 0},
-     nullptr, 1, false, EanBars, "ean13 ean-13 ean"},
+     nullptr, 1, false, EanBars, Form::Digits, Choice::None, "ean13 ean-13 ean"},
     {BAR_EAN8, "BAR_EAN8", "EAN 8", "EAN-8", "EAN-8 takes 8 digits, or 7 without the check digit",
      Ean8Rule, PaintEan8, {nullptr, Ean8Grid, nullptr, 7, 7, 0, 0},
-     nullptr, 1, false, Ean8Bars, "ean8 ean-8"},
+     nullptr, 1, false, Ean8Bars, Form::Digits, Choice::None, "ean8 ean-8"},
     {BAR_UPC12, "BAR_UPC12", "UPC 12", "UPC-A",
      "UPC-A takes 11 digits, to which the library adds the check digit",
      DigitsRule<11>, PaintUpcA, {nullptr, UpcGrid, nullptr, 7, 7, 7, 0},
-     nullptr, 1, false, EanBars, "upca upc-a upc upc12"},
+     nullptr, 1, false, EanBars, Form::Digits, Choice::None, "upca upc-a upc upc12"},
     {BAR_EAN5, "BAR_EAN5", "EAN5 Zusatz zu EAN13", "EAN-5", "EAN-5 takes 5 digits",
      DigitsRule<5>, PaintEan5, {nullptr, Ean5Grid, nullptr, 7, 3, 0, 0},
-     nullptr, 1, false, EanBars, "ean5 ean-5"},
+     nullptr, 1, false, EanBars, Form::Digits, Choice::None, "ean5 ean-5"},
     {BAR_EAN2, "BAR_EAN2", "EAN2 Zusatz zu EAN13", "EAN-2", "EAN-2 takes 2 digits",
      DigitsRule<2>, PaintEan2, {nullptr, Ean2Grid, nullptr, 7, 3, 0, 0},
-     nullptr, 1, false, EanBars, "ean2 ean-2"},
+     nullptr, 1, false, EanBars, Form::Digits, Choice::None, "ean2 ean-2"},
     {BAR_2OF5, "BAR_2OF5", "2 aus 5", "Interleaved 2 of 5", "Interleaved 2 of 5 takes digits in pairs",
      TwoOfFiveRule, Paint2of5, {TwoOfFiveTextValid, 0, Plain<TwoOfFiveUnits>, 10, 6, 0, 0},
-     nullptr, 1, false, EanBars, "itf i2of5 2of5 interleaved-2-of-5"},
+     nullptr, 1, false, EanBars, Form::Characters, Choice::None, "itf i2of5 2of5 interleaved-2-of-5"},
     {BAR_CODABAR, "BAR_CODABAR", "Codabar", "Codabar",
      "Codabar takes a start letter A to D, digits and - $ : / . +, and a stop letter A to D",
      CopyRule<CodabarTextValid>, PaintCodabar, {CodabarTextValid, 0, Plain<CodabarModules>, 10, 10, 0, 0},
-     nullptr, 1, false, EanBars, "codabar"},
+     nullptr, 1, false, EanBars, Form::Characters, Choice::None, "codabar"},
     {BAR_3OF9, "BAR_3OF9", "3 aus 9", "Code 39",
      "Code 39 takes digits, upper-case letters, space and - . $ / + %",
      CopyRule<Code39TextValid>, PaintCode39, {Code39TextValid, 0, Plain<Code39Units>, 10, 10, 0, 0},
-     nullptr, 1, false, EanBars, "code39 code-39 3of9"},
+     nullptr, 1, false, EanBars, Form::Characters, Choice::None, "code39 code-39 3of9"},
     {BAR_CODE128, "BAR_CODE128", "Code 128", "Code 128", "Code 128 takes 1 to 69 characters",
      Code128Rule, PaintCode128, {Code128TextValid, 0, Code128Modules, 10, 10, 0, 0},
-     nullptr, 1, false, EanBars, "code128 code-128"},
+     nullptr, 1, false, EanBars, Form::Characters, Choice::None, "code128 code-128"},
     {BAR_GS1_128, "BAR_GS1_128", "GS1-128", "GS1-128", "",
      WholeRule<Gs1_128TextValid>, PaintGs1_128, {nullptr, 0, Gs1_128Modules, 10, 10, 0, Gs1MostText},
-     nullptr, 1, false, Gs1_128Bars, "gs1-128 gs1128 ean128 ean-128"},
+     nullptr, 1, false, Gs1_128Bars, Form::ElementStrings, Choice::None, "gs1-128 gs1128 ean128 ean-128"},
     {BAR_ITF14, "BAR_ITF14", "ITF-14", "ITF-14", "ITF-14 takes 14 digits",
      Itf14Rule, PaintItf14, {Itf14TextValid, Itf14Grid, nullptr, 0, 0, 0, 0},
-     nullptr, 2, false, Itf14Bars, "itf14 itf-14"},
+     nullptr, 2, false, Itf14Bars, Form::Digits, Choice::None, "itf14 itf-14"},
     {BAR_ISBN13, "BAR_ISBN13", "ISBN-13", "ISBN-13",
      "an ISBN-13 has 13 digits beginning 978 or 979, hyphens allowed between them",
      Isbn13Rule, PaintIsbn13, {Isbn13SymbolTextValid, Ean13Grid, nullptr, 3, 3, 5, 0},
-     nullptr, 1, true, EanBars, "isbn13 isbn-13"},
+     nullptr, 1, true, EanBars, Form::Characters, Choice::None, "isbn13 isbn-13"},
     {BAR_QR, "BAR_QR", "QR-Code", "QR Code", "",
      WholeRule<QrTextValid>, PaintQr, {nullptr, 0, QrSide, 4, 4, 0, QrMostCharacters},
-     QrMatrix<BAR_QR>, 1, false, 0, "qr qr-code qrcode"},
+     QrMatrix<BAR_QR>, 1, false, 0, Form::Data, Choice::QrLevel, "qr qr-code qrcode"},
     {BAR_DATAMATRIX, "BAR_DATAMATRIX", "Data Matrix", "Data Matrix", "",
      WholeRule<DataMatrixTextValid>, PaintDataMatrix, {nullptr, 0, DataMatrixSide, 1, 1, 0, DmMostCharacters},
-     DmMatrix<BAR_DATAMATRIX>, 1, false, 0, "datamatrix data-matrix"},
+     DmMatrix<BAR_DATAMATRIX>, 1, false, 0, Form::Data, Choice::DmShape, "datamatrix data-matrix"},
     {BAR_GS1_QR, "BAR_GS1_QR", "GS1 QR-Code", "GS1 QR Code", "",
      WholeRule<Gs1QrTextValid>, PaintGs1Qr, {nullptr, 0, Gs1QrSide, 4, 4, 0, Gs1MostText},
-     QrMatrix<BAR_GS1_QR>, 1, false, 0, "gs1-qr gs1qr"},
+     QrMatrix<BAR_GS1_QR>, 1, false, 0, Form::ElementStrings, Choice::QrLevel, "gs1-qr gs1qr"},
     {BAR_GS1_DATAMATRIX, "BAR_GS1_DATAMATRIX", "GS1 DataMatrix", "GS1 DataMatrix", "",
      WholeRule<Gs1DataMatrixTextValid>, PaintGs1DataMatrix,
      {nullptr, 0, Gs1DataMatrixSide, 1, 1, 0, Gs1MostText},
-     DmMatrix<BAR_GS1_DATAMATRIX>, 1, false, 0, "gs1-datamatrix gs1datamatrix"},
+     DmMatrix<BAR_GS1_DATAMATRIX>, 1, false, 0, Form::ElementStrings, Choice::DmShape, "gs1-datamatrix gs1datamatrix"},
 };
 
 // clang-format on

@@ -59,7 +59,9 @@ struct Symbology {
     int unitsPerModule;    // units of the grid its narrow element is
     bool heading;          // the ISBN heading over the symbol
     int nominalBars;       // bars at 100 %, thousandths of a grid unit; 0 for a 2D symbology
-    const char* words;     // the tool's --code words, the main one first, separated by spaces
+    SymbolTextForm form;
+    SymbolChoiceKind choice;
+    const char* words; // the tool's --code words, the main one first, separated by spaces
 };
 
 // The rows: the nine first, then those beyond them, each code the next bit.

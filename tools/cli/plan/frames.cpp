@@ -350,10 +350,10 @@ long long HeadingOverhang(const Parts& parts, const RECT& s, const LOGFONTA* fon
 // symbologies, whose labels are short.
 long long LabelCharacters(const Parts& parts)
 {
-    if (parts.kind == BAR_GS1_128 || parts.kind == BAR_GS1_QR || parts.kind == BAR_GS1_DATAMATRIX) {
+    if (SymbolFormOf(parts.kind) == SymbolTextForm::ElementStrings) {
         return Gs1ShownLength(parts.main);
     }
-    return parts.kind != BAR_CODE128 && parts.kind != BAR_QR && parts.kind != BAR_DATAMATRIX
+    return parts.kind != BAR_CODE128 && SymbolFormOf(parts.kind) != SymbolTextForm::Data
                ? 0
                : std::count_if(parts.main.begin(), parts.main.end(), [](char c) {
                      auto byte = static_cast<unsigned char>(c);

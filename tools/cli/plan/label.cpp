@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "linora.h"
+#include "symbols/facts.h"
 #include "symbols/gs1/gs1.h"
 
 namespace {
@@ -58,7 +59,7 @@ void CutInto(const std::string& piece, size_t perLine, std::vector<std::string>*
 
 std::string ShownText(const Parts& parts)
 {
-    if (parts.kind == BAR_GS1_QR || parts.kind == BAR_GS1_DATAMATRIX || parts.kind == BAR_GS1_128) {
+    if (SymbolFormOf(parts.kind) == SymbolTextForm::ElementStrings) {
         Gs1Message message;
         Gs1Reading reading;
         char shown[Gs1MostText + 3 * Gs1MostElements];

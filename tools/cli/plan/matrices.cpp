@@ -164,7 +164,7 @@ std::string MatrixTooLong(const Parts& parts, const SymbolChoices& choices)
     const std::string words = PictureName(parts) + ": " + LibraryWords([&](char* buffer, int size) {
                                   return SymbolTooLongWords(parts.kind, choices, buffer, size);
                               });
-    if (parts.kind == BAR_QR || parts.kind == BAR_GS1_QR) {
+    if (IsQr(parts.kind)) {
         return words + (choices.qrLevel > 0 ? " (--ecc L holds the most)" : "");
     }
     return words + (choices.dmShape == SymbolRectangle ? " (--shape square holds more)" : "");
@@ -185,7 +185,7 @@ bool LinesBelow(Format format, const Parts& parts, long long em, long long gap, 
     }
     const long long pitch = (em * CellThousandths + 999) / 1000;
     const size_t perLine = static_cast<size_t>(std::max(1LL, c->width * 10 / (em * AdvanceTenths)));
-    LabelLinesPlan lines{LabelLines(shown, parts.kind != BAR_QR && parts.kind != BAR_DATAMATRIX, perLine)};
+    LabelLinesPlan lines{LabelLines(shown, SymbolFormOf(parts.kind) != SymbolTextForm::Data, perLine)};
     const long long top = s->bottom + gap;
     const long long height = top + pitch * static_cast<long long>(lines.text.size());
     size_t widest = 0;
@@ -286,12 +286,12 @@ std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& 
 
 bool IsQr(int kind)
 {
-    return kind == BAR_QR || kind == BAR_GS1_QR;
+    return SymbolChoiceOf(kind) == SymbolChoiceKind::QrLevel;
 }
 
 bool IsDataMatrix(int kind)
 {
-    return kind == BAR_DATAMATRIX || kind == BAR_GS1_DATAMATRIX;
+    return SymbolChoiceOf(kind) == SymbolChoiceKind::DmShape;
 }
 
 // What is wrong with choices another symbology's than the text's: a level asked of any but a QR

@@ -341,10 +341,10 @@ bool IsSingle(int code)
 std::string ExplicitMain(const std::string& text, int code, const std::string& key, Parts* parts)
 {
     std::string digits;
-    if (code == BAR_GS1_128 || code == BAR_GS1_QR || code == BAR_GS1_DATAMATRIX) {
+    if (SymbolFormOf(code) == SymbolTextForm::ElementStrings) {
         return Gs1Text(TrimSpaces(text), key, code, parts); // GS1's characters have no space
     }
-    if (code == BAR_QR || code == BAR_DATAMATRIX) { // its size, which its choices set, is the plan's
+    if (SymbolFormOf(code) == SymbolTextForm::Data) { // its size, which its choices set, is the plan's
         *parts = Parts{text, code, "", 0};
         return "";
     }
@@ -358,8 +358,7 @@ std::string ExplicitMain(const std::string& text, int code, const std::string& k
                    ? Isbn13Text(TrimSpaces(text), digits, parts)
                    : SymbolTakesWords(BAR_ISBN13);
     }
-    if (code == BAR_EAN13 || code == BAR_EAN8 || code == BAR_UPC12 || code == BAR_EAN5 || code == BAR_EAN2 ||
-        code == BAR_ITF14) {
+    if (SymbolFormOf(code) == SymbolTextForm::Digits) {
         const size_t letter = LetterAmongDigits(TrimSpaces(text));
         if (letter != std::string::npos) {
             return LetterProblem(TrimSpaces(text), letter);
