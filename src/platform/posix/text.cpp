@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -79,10 +80,23 @@ Glyph Render(const Metrics& m, uint16_t character)
 
 // Glyphs are rendered once per face, size and character in each thread, then only copied. A
 // thread that has drawn many sizes starts its cache afresh rather than growing without bound.
+// The glyphs of the last face and size are also kept by code page byte, so that a text takes no
+// hash look-up for a character drawn before; the map's nodes stay in place until it is cleared.
 struct GlyphCache {
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs;
     size_t bytes = 0;
+    uint64_t faceId = 0; // whose glyphs byByte holds, at size26_6; 0: none
+    long size26_6 = 0;
+    const Glyph* byByte[256] = {};
 };
+
+// Points the cache's byte table at a face and size, empty; face 0 empties it for any.
+void ChooseTable(GlyphCache* cache, uint64_t faceId, long size26_6) noexcept
+{
+    cache->faceId = faceId;
+    cache->size26_6 = size26_6;
+    std::fill(std::begin(cache->byByte), std::end(cache->byByte), nullptr);
+}
 
 constexpr size_t GlyphCacheBudget = 32u << 20;
 
@@ -247,6 +261,17 @@ int QuarterTurns(LONG escapement) noexcept
     return static_cast<int>(((tenths + 450) / 900) % 4); // other angles go to the nearest quarter
 }
 
+// Whether the cache's byte table holds every character of a text.
+bool AllKnown(const GlyphCache& cache, const char* text, int count) noexcept
+{
+    for (int i = 0; i < count; ++i) {
+        if (cache.byByte[static_cast<uint8_t>(text[i])] == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The glyphs of a text, from the thread's cache; may throw std::bad_alloc.
 const std::vector<const Glyph*>& GlyphsOf(const Metrics& m, const char* text, int count, int* width)
 {
@@ -254,13 +279,23 @@ const std::vector<const Glyph*>& GlyphsOf(const Metrics& m, const char* text, in
     if (cache.bytes > GlyphCacheBudget) {
         cache.glyphs.clear(); // before this call takes pointers into it
         cache.bytes = 0;
+        ChooseTable(&cache, 0, 0);
     }
-    RenderMissing(m, text, count, &cache);
+    if (cache.faceId != m.face->id || cache.size26_6 != m.size26_6) {
+        ChooseTable(&cache, m.face->id, m.size26_6);
+    }
+    if (!AllKnown(cache, text, count)) {
+        RenderMissing(m, text, count, &cache);
+        for (int i = 0; i < count; ++i) {
+            const auto byte = static_cast<uint8_t>(text[i]);
+            cache.byByte[byte] = &cache.glyphs.at(KeyOf(m, UnicodeFromCp1252(byte)));
+        }
+    }
     thread_local std::vector<const Glyph*> glyphs; // kept, so a label allocates nothing
     glyphs.clear();
     *width = 0;
     for (int i = 0; i < count; ++i) {
-        glyphs.push_back(&cache.glyphs.at(KeyOf(m, UnicodeFromCp1252(static_cast<uint8_t>(text[i])))));
+        glyphs.push_back(cache.byByte[static_cast<uint8_t>(text[i])]);
         *width += glyphs.back()->advance;
     }
     return glyphs;
