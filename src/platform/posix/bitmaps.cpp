@@ -29,19 +29,34 @@ template <typename W> struct Span {
     int lastOffset; // -1: the span lies within the first word
 };
 
-// The bits a word starting at byte start holds of the span from byte first (bits head) to byte
-// last (bits tail), as they lie in memory.
-template <typename W> W WordMask(int start, int first, int last, uint8_t head, uint8_t tail) noexcept
+// A word whose first bit (most significant) is the row's leftmost, as its bytes lie in memory:
+// most significant first, a byte swap on a little-endian machine.
+inline uint64_t MemoryOrder(uint64_t bigEndian) noexcept
 {
-    uint8_t bytes[sizeof(W)];
-    for (int k = 0; k < static_cast<int>(sizeof(W)); ++k) {
-        const int at = start + k;
-        const uint8_t inner = at > first && at < last ? 0xFF : 0x00;
-        bytes[k] = at == first ? head : at == last ? tail : inner;
-    }
-    W word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return bigEndian;
+#else
+    return __builtin_bswap64(bigEndian);
+#endif
+}
+
+inline uint32_t MemoryOrder(uint32_t bigEndian) noexcept
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return bigEndian;
+#else
+    return __builtin_bswap32(bigEndian);
+#endif
+}
+
+// The bits of pixels [left, right) that the word starting at byte start holds, as in memory.
+template <typename W> inline W WordMask(int start, int left, int right) noexcept
+{
+    constexpr int Bits = 8 * static_cast<int>(sizeof(W));
+    const int from = std::max(left - 8 * start, 0), to = std::min(right - 8 * start, Bits);
+    const W ones = static_cast<W>(~W{0});
+    const W below = to == Bits ? W{0} : static_cast<W>(ones >> to);
+    return MemoryOrder(static_cast<W>(ones >> from) & static_cast<W>(~below));
 }
 
 template <bool White, typename W> inline void Apply(uint8_t* at, W bits) noexcept
@@ -81,18 +96,12 @@ void FillWords(Pixels* pixels, int left, int top, int right, int bottom, bool wh
 {
     constexpr int Size = static_cast<int>(sizeof(W));
     const int firstByte = left / 8, lastByte = (right - 1) / 8;
-    auto head = static_cast<uint8_t>(0xFFu >> (left % 8));
-    auto tail = static_cast<uint8_t>(0xFFu << (7 - (right - 1) % 8));
-    if (firstByte == lastByte) {
-        head &= tail;
-    }
     // A span of at most one word is read as the word that holds it and ends within the row.
     const int start = lastByte - firstByte < Size ? std::min(firstByte, pixels->stride - Size) : firstByte;
-    Span<W> span = {static_cast<size_t>(pixels->stride), WordMask<W>(start, firstByte, lastByte, head, tail),
-                    0, 0, -1};
+    Span<W> span = {static_cast<size_t>(pixels->stride), WordMask<W>(start, left, right), 0, 0, -1};
     if (lastByte - firstByte >= Size) {
         span.lastOffset = lastByte - (Size - 1) - start;
-        span.tail = WordMask<W>(lastByte - (Size - 1), firstByte, lastByte, head, tail);
+        span.tail = WordMask<W>(lastByte - (Size - 1), left, right);
         span.whole = static_cast<size_t>((lastByte - start) / Size - 1);
     }
     uint8_t* row = pixels->bits.data() + static_cast<size_t>(top) * span.stride + static_cast<size_t>(start);
