@@ -48,8 +48,11 @@ TEST(Fill, AreasSetExactlyTheirPixelsInEveryRowWidth)
         std::vector<std::string> expected(height, std::string(static_cast<size_t>(width), '.'));
         Areas areas = {static_cast<unsigned int>(width)};
         for (int k = 0; k < 60; ++k) {
+            // Rectangles are at least 2 x 2, as bars are: the layer does not follow GDI below that.
+            const int least = k % 2 == 0 ? 1 : 2;
             const int left = areas.Next(width + 4) - 2, top = areas.Next(height + 2) - 1;
-            const RECT area = {left, top, left + 1 + areas.Next(width + 2), top + 1 + areas.Next(height)};
+            const RECT area = {left, top, left + least + areas.Next(width + 2),
+                               top + least + areas.Next(height)};
             const bool black = k % 3 != 2;
             const int stock = black ? BLACK_BRUSH : WHITE_BRUSH;
             if (k % 2 == 0) {
