@@ -52,6 +52,7 @@ struct Case {
     ZXing::BarcodeFormat zxing; // None where zxing-cpp has no writer for the symbology
     const char* zxingText;
     int side = 0; // a 2D symbol's square picture in pixels, 2 a module with its quiet zones
+    int zintMode = DATA_MODE; // GS1_MODE for GS1's element strings, written with square brackets
 };
 
 const Case Cases[] = {
@@ -73,6 +74,17 @@ const Case Cases[] = {
     {"ISBN_label", "3-16-148410-X", BAR_ISBN, true, BARCODE_ISBNX, "316148410X", ZXing::BarcodeFormat::EAN13,
      "9783161484100"},
     {"EAN5_label", "52495", BAR_EAN5, true, BARCODE_EANX, "52495", ZXing::BarcodeFormat::None, ""},
+    {"EAN8_label", "96385074", BAR_EAN8, true, BARCODE_EANX, "9638507", ZXing::BarcodeFormat::EAN8, "96385074"},
+    {"EAN2_label", "34", BAR_EAN2, true, BARCODE_EANX, "34", ZXing::BarcodeFormat::None, ""},
+    {"ISBN13_label", "978-3-16-148410-0", BAR_ISBN13, true, BARCODE_ISBNX, "9783161484100",
+     ZXing::BarcodeFormat::EAN13, "9783161484100"},
+    {"ITF14_label", "19501101530000", BAR_ITF14, true, BARCODE_ITF14, "1950110153000", ZXing::BarcodeFormat::ITF,
+     "19501101530000"},
+    // Mixed text: letters in set B, the digits at the end in set C.
+    {"Code128_label", "Code128-Test-12345678", BAR_CODE128, true, BARCODE_CODE128, "Code128-Test-12345678",
+     ZXing::BarcodeFormat::Code128, "Code128-Test-12345678"},
+    {"GS1_128_label", "(01)09501101530003(17)261231(10)ABC123", BAR_GS1_128, true, BARCODE_GS1_128,
+     "[01]09501101530003[17]261231[10]ABC123", ZXing::BarcodeFormat::None, "", 0, GS1_MODE},
     // QR Codes at level M of versions 1, 5, 10 and 25: byte texts just beyond the version before.
     {"QR_v1", QrText(11), BAR_QR, false, BARCODE_QRCODE, QrText(11), ZXing::BarcodeFormat::QRCode, QrText(11), 58},
     {"QR_v5", QrText(80), BAR_QR, false, BARCODE_QRCODE, QrText(80), ZXing::BarcodeFormat::QRCode, QrText(80), 90},
@@ -80,6 +92,11 @@ const Case Cases[] = {
      130},
     {"QR_v25", QrText(990), BAR_QR, false, BARCODE_QRCODE, QrText(990), ZXing::BarcodeFormat::QRCode, QrText(990),
      250},
+    {"GS1_QR", "(01)09501101530003", BAR_GS1_QR, false, BARCODE_QRCODE, "[01]09501101530003",
+     ZXing::BarcodeFormat::None, "", 58, GS1_MODE},
+    // The smallest Data Matrix square, 10 x 10: three codewords of digit pairs.
+    {"DM_10", "123456", BAR_DATAMATRIX, false, BARCODE_DATAMATRIX, "123456", ZXing::BarcodeFormat::DataMatrix,
+     "123456", 24},
     // Data Matrix squares of 16, 32, 64 and 144 modules: lower-case texts (Text mode, three letters
     // in two codewords) beyond what the size before holds.
     {"DM_16", QrText(14), BAR_DATAMATRIX, false, BARCODE_DATAMATRIX, QrText(14), ZXing::BarcodeFormat::DataMatrix,
@@ -90,6 +107,9 @@ const Case Cases[] = {
      ZXing::BarcodeFormat::DataMatrix, QrText(380), 132},
     {"DM_144", QrText(2200), BAR_DATAMATRIX, false, BARCODE_DATAMATRIX, QrText(2200),
      ZXing::BarcodeFormat::DataMatrix, QrText(2200), 292},
+    // FNC1 and eight digit pairs: nine codewords, a 16 x 16 square.
+    {"GS1_DM", "(01)09501101530003", BAR_GS1_DATAMATRIX, false, BARCODE_DATAMATRIX, "[01]09501101530003",
+     ZXing::BarcodeFormat::None, "", 36, GS1_MODE},
 };
 
 int WidthOf(const Case& c)
@@ -186,6 +206,7 @@ zint_symbol* ZintSymbol(const Case& c)
     symbol->show_hrt = c.label ? 1 : 0;
     symbol->scale = 2.5f;
     symbol->height = 55.0f;
+    symbol->input_mode = c.zintMode;
     if (c.zintSymbology == BARCODE_QRCODE) {
         symbol->option_1 = 2; // level M, as Bar2Hdc draws it
         symbol->scale = 1.0f;

@@ -5,8 +5,10 @@
 # single pictures turned by --rotate.
 # sheet_test.py TOOL
 # SPDX-License-Identifier: Apache-2.0
+import atexit
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -16,6 +18,7 @@ from PIL import Image, ImageOps
 
 TOOL = sys.argv[1]
 WORK = tempfile.mkdtemp()
+atexit.register(shutil.rmtree, WORK, ignore_errors=True)  # some 470 MB of pages a run
 FAILURES = []
 IN = 25.4
 

@@ -18,68 +18,109 @@ int64_t Clamp(int64_t value, int64_t low, int64_t high) noexcept
     return std::min(std::max(value, low), high);
 }
 
-// The same span of bytes in a run of rows: a masked first byte, whole bytes between, a masked
-// last byte; lastOffset is the last byte's distance from the first (0: one byte).
-struct Span {
+// The same span of bytes in a run of rows, covered by words of W: a masked first word, whole words
+// between and a masked last word, which may overlap the words before it, as setting a bit twice
+// changes nothing. Words are read and written through memcpy, so any byte order and alignment do.
+template <typename W> struct Span {
     size_t stride;
-    uint8_t head;
-    uint8_t tail;
-    int lastOffset;
+    W head;         // the first word's bits, at the row's first byte
+    W tail;         // the last word's bits, lastOffset bytes after the first
+    size_t whole;   // words of all bits between them
+    int lastOffset; // -1: the span lies within the first word
 };
 
-// One loop per colour and span shape: bars are narrow, most spans are one byte or two with nothing
-// between, and with the colour fixed each masked byte is a single and/or in place.
-template <bool White> void FillSpans(uint8_t* row, const uint8_t* end, const Span& span) noexcept
+// A word whose first bit (most significant) is the row's leftmost, as its bytes lie in memory:
+// most significant first, a byte swap on a little-endian machine.
+inline uint64_t MemoryOrder(uint64_t bigEndian) noexcept
 {
-    auto mask = [](uint8_t* byte, uint8_t bits) {
-        *byte = static_cast<uint8_t>(White ? (*byte | bits) : (*byte & ~bits));
-    };
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return bigEndian;
+#else
+    return __builtin_bswap64(bigEndian);
+#endif
+}
+
+inline uint32_t MemoryOrder(uint32_t bigEndian) noexcept
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return bigEndian;
+#else
+    return __builtin_bswap32(bigEndian);
+#endif
+}
+
+// The bits of pixels [left, right) that the word starting at byte start holds, as in memory.
+template <typename W> inline W WordMask(int start, int left, int right) noexcept
+{
+    constexpr int Bits = 8 * static_cast<int>(sizeof(W));
+    const int from = std::max(left - 8 * start, 0), to = std::min(right - 8 * start, Bits);
+    const W ones = static_cast<W>(~W{0});
+    const W below = to == Bits ? W{0} : static_cast<W>(ones >> to);
+    return MemoryOrder(static_cast<W>(ones >> from) & static_cast<W>(~below));
+}
+
+template <bool White, typename W> inline void Apply(uint8_t* at, W bits) noexcept
+{
+    W word;
+    std::memcpy(&word, at, sizeof word);
+    word = White ? (word | bits) : (word & ~bits);
+    std::memcpy(at, &word, sizeof word);
+}
+
+// One loop per colour and span shape: bars are narrow, most spans fit one word, and with the
+// colour fixed each word is a single and/or in place.
+template <bool White, typename W>
+void FillSpans(uint8_t* row, const uint8_t* end, const Span<W>& span) noexcept
+{
     const size_t stride = span.stride;
-    if (span.lastOffset == 0) {
+    if (span.lastOffset < 0) {
         for (; row != end; row += stride) {
-            mask(row, span.head);
+            Apply<White>(row, span.head);
         }
-    } else if (span.lastOffset == 1) {
-        for (; row != end; row += stride) {
-            mask(row, span.head);
-            mask(row + 1, span.tail);
+        return;
+    }
+    const W fill = White ? static_cast<W>(~W{0}) : W{0};
+    const auto last = static_cast<size_t>(span.lastOffset);
+    for (; row != end; row += stride) {
+        Apply<White>(row, span.head);
+        for (size_t k = 1; k <= span.whole; ++k) {
+            std::memcpy(row + k * sizeof(W), &fill, sizeof fill);
         }
-    } else {
-        const auto middle = static_cast<size_t>(span.lastOffset - 1);
-        const uint8_t fill = White ? 0xFF : 0x00;
-        for (; row != end; row += stride) {
-            mask(row, span.head);
-            if (middle <= 8) {
-                for (size_t i = 1; i <= middle; ++i) {
-                    row[i] = fill; // shorter than a call
-                }
-            } else {
-                std::memset(row + 1, fill, middle);
-            }
-            mask(row + middle + 1, span.tail);
-        }
+        Apply<White>(row + last, span.tail);
     }
 }
 
-// Fills [left, right) x [top, bottom), already clipped, with white (1) or black (0).
-void FillBits(Pixels* pixels, int left, int top, int right, int bottom, bool white) noexcept
+// FillBits in words of W, which a row holds at least one of.
+template <typename W>
+void FillWords(Pixels* pixels, int left, int top, int right, int bottom, bool white) noexcept
 {
-    // A row span is a masked first byte, whole bytes set at once, and a masked last byte.
-    int firstByte = left / 8;
-    int lastByte = (right - 1) / 8;
-    auto head = static_cast<uint8_t>(0xFFu >> (left % 8));
-    auto tail = static_cast<uint8_t>(0xFFu << (7 - (right - 1) % 8));
-    if (firstByte == lastByte) {
-        head &= tail;
+    constexpr int Size = static_cast<int>(sizeof(W));
+    const int firstByte = left / 8, lastByte = (right - 1) / 8;
+    // A span of at most one word is read as the word that holds it and ends within the row.
+    const int start = lastByte - firstByte < Size ? std::min(firstByte, pixels->stride - Size) : firstByte;
+    Span<W> span = {static_cast<size_t>(pixels->stride), WordMask<W>(start, left, right), 0, 0, -1};
+    if (lastByte - firstByte >= Size) {
+        span.lastOffset = lastByte - (Size - 1) - start;
+        span.tail = WordMask<W>(lastByte - (Size - 1), left, right);
+        span.whole = static_cast<size_t>((lastByte - start) / Size - 1);
     }
-    const auto stride = static_cast<size_t>(pixels->stride);
-    uint8_t* row = pixels->bits.data() + static_cast<size_t>(top) * stride + static_cast<size_t>(firstByte);
-    const Span span = {stride, head, tail, lastByte - firstByte};
-    uint8_t* const end = row + static_cast<size_t>(bottom - top) * stride;
+    uint8_t* row = pixels->bits.data() + static_cast<size_t>(top) * span.stride + static_cast<size_t>(start);
+    uint8_t* const end = row + static_cast<size_t>(bottom - top) * span.stride;
     if (white) {
         FillSpans<true>(row, end, span);
     } else {
         FillSpans<false>(row, end, span);
+    }
+}
+
+// Fills [left, right) x [top, bottom), already clipped, with white (1) or black (0): in 64-bit
+// words, or 32-bit ones in a bitmap of rows narrower than 64 bits.
+void FillBits(Pixels* pixels, int left, int top, int right, int bottom, bool white) noexcept
+{
+    if (pixels->stride >= 8) {
+        FillWords<uint64_t>(pixels, left, top, right, bottom, white);
+    } else {
+        FillWords<uint32_t>(pixels, left, top, right, bottom, white);
     }
 }
 

@@ -40,9 +40,9 @@ using FontFile = std::pair<std::string, int>; // path and face index, as fontcon
 struct FaceTable {
     std::recursive_mutex lock;
     FT_Library library = nullptr;
-    std::map<std::tuple<std::string, bool, bool>, FontFile> files; // name, bold, italic
+    std::map<std::tuple<std::string, bool, bool>, FontFile> files;       // name, bold, italic
     std::map<std::tuple<std::string, bool, bool>, std::string> families; // the same: the family matched
-    std::list<std::pair<FontFile, FaceRef>> open;                  // most recently used first
+    std::list<std::pair<FontFile, FaceRef>> open;                        // most recently used first
     uint64_t nextId = 1;
 };
 
@@ -235,15 +235,34 @@ FaceRef FaceFor(const LOGFONTA& font, std::vector<FaceRef>* closed)
     return face;
 }
 
-// GDI's reading of lfHeight: above 0 the cell height, below 0 the character (em) height.
-Metrics ComputeMetrics(const LOGFONTA& font)
+// The face of a font, shared; the one this thread used last is kept by what picks it (name,
+// bold, italic, as FileFor remembers matches), so that a label measured and drawn at several
+// heights asks the table once.
+FaceRef FaceOf(const LOGFONTA& font)
 {
-    Metrics m;
-    {
+    thread_local char lastName[LF_FACESIZE];
+    thread_local bool lastBold = false, lastItalic = false;
+    thread_local FaceRef last;
+    const bool bold = font.lfWeight >= 600, italic = font.lfItalic != 0;
+    if (last == nullptr || bold != lastBold || italic != lastItalic ||
+        std::memcmp(font.lfFaceName, lastName, sizeof lastName) != 0) {
         std::vector<FaceRef> closed; // let go after the lock
         std::lock_guard<std::recursive_mutex> guard(Faces().lock);
-        m.face = FaceFor(font, &closed);
+        last = FaceFor(font, &closed);
+        std::memcpy(lastName, font.lfFaceName, sizeof lastName);
+        lastBold = bold;
+        lastItalic = italic;
     }
+    return last;
+}
+
+} // namespace
+
+// GDI's reading of lfHeight: above 0 the cell height, below 0 the character (em) height.
+Metrics MetricsFor(const LOGFONTA& font)
+{
+    Metrics m;
+    m.face = FaceOf(font);
     if (m.face == nullptr) {
         return m;
     }
@@ -263,22 +282,6 @@ Metrics ComputeMetrics(const LOGFONTA& font)
     }
     m.size26_6 = static_cast<long>(em * 64 + 0.5);
     return m;
-}
-
-} // namespace
-
-// The metrics of the font this thread used last: labels come many calls to one font.
-Metrics MetricsFor(const LOGFONTA& font)
-{
-    thread_local LOGFONTA lastFont;
-    thread_local Metrics last;
-    thread_local bool known = false;
-    if (!known || std::memcmp(&font, &lastFont, sizeof font) != 0) {
-        last = ComputeMetrics(font);
-        lastFont = font;
-        known = true;
-    }
-    return last;
 }
 
 std::recursive_mutex& FaceLock() noexcept

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -79,10 +80,40 @@ Glyph Render(const Metrics& m, uint16_t character)
 
 // Glyphs are rendered once per face, size and character in each thread, then only copied. A
 // thread that has drawn many sizes starts its cache afresh rather than growing without bound.
+// The glyphs of one face and size by code page byte, taken from the cache's map.
+struct ByteTable {
+    uint64_t faceId = 0; // 0: none
+    long size26_6 = 0;
+    const Glyph* glyphs[256] = {};
+};
+
+// The glyphs of the last few faces and sizes are also kept by code page byte, so that a text takes
+// no hash look-up for a character drawn before, nor a label fitted at several heights; the map's
+// nodes stay in place until it is cleared.
+constexpr int ByteTables = 8;
+
 struct GlyphCache {
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs;
     size_t bytes = 0;
+    ByteTable tables[ByteTables];
+    int nextTable = 0; // the one taken next, the least recently made
 };
+
+// The byte table of a face and size: the one kept, or the oldest emptied for it.
+ByteTable& TableFor(GlyphCache* cache, uint64_t faceId, long size26_6) noexcept
+{
+    for (ByteTable& table : cache->tables) {
+        if (table.faceId == faceId && table.size26_6 == size26_6) {
+            return table;
+        }
+    }
+    ByteTable& table = cache->tables[cache->nextTable];
+    cache->nextTable = (cache->nextTable + 1) % ByteTables;
+    table.faceId = faceId;
+    table.size26_6 = size26_6;
+    std::fill(std::begin(table.glyphs), std::end(table.glyphs), nullptr);
+    return table;
+}
 
 constexpr size_t GlyphCacheBudget = 32u << 20;
 
@@ -247,6 +278,17 @@ int QuarterTurns(LONG escapement) noexcept
     return static_cast<int>(((tenths + 450) / 900) % 4); // other angles go to the nearest quarter
 }
 
+// Whether a byte table holds every character of a text.
+bool AllKnown(const ByteTable& table, const char* text, int count) noexcept
+{
+    for (int i = 0; i < count; ++i) {
+        if (table.glyphs[static_cast<uint8_t>(text[i])] == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The glyphs of a text, from the thread's cache; may throw std::bad_alloc.
 const std::vector<const Glyph*>& GlyphsOf(const Metrics& m, const char* text, int count, int* width)
 {
@@ -254,13 +296,23 @@ const std::vector<const Glyph*>& GlyphsOf(const Metrics& m, const char* text, in
     if (cache.bytes > GlyphCacheBudget) {
         cache.glyphs.clear(); // before this call takes pointers into it
         cache.bytes = 0;
+        for (ByteTable& table : cache.tables) {
+            table.faceId = 0;
+        }
     }
-    RenderMissing(m, text, count, &cache);
+    ByteTable& table = TableFor(&cache, m.face->id, m.size26_6);
+    if (!AllKnown(table, text, count)) {
+        RenderMissing(m, text, count, &cache);
+        for (int i = 0; i < count; ++i) {
+            const auto byte = static_cast<uint8_t>(text[i]);
+            table.glyphs[byte] = &cache.glyphs.at(KeyOf(m, UnicodeFromCp1252(byte)));
+        }
+    }
     thread_local std::vector<const Glyph*> glyphs; // kept, so a label allocates nothing
     glyphs.clear();
     *width = 0;
     for (int i = 0; i < count; ++i) {
-        glyphs.push_back(&cache.glyphs.at(KeyOf(m, UnicodeFromCp1252(static_cast<uint8_t>(text[i])))));
+        glyphs.push_back(table.glyphs[static_cast<uint8_t>(text[i])]);
         *width += glyphs.back()->advance;
     }
     return glyphs;

@@ -5,7 +5,9 @@
 // FNC4 likewise), a digit pair in set C, FNC1 in any set, a latch to another set, FNC4 FNC4 to
 // toggle the latch.
 // SPDX-License-Identifier: Apache-2.0
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 #include "linora.h"
 #include "symbols/code128/code128.h"
@@ -46,8 +48,8 @@ using Plan = Code128Plan;
 static_assert(sizeof Plan::cost[0] / sizeof(int) == States, "a cost for each state");
 
 // The symbol characters that reading text[i] in state takes, and the move: Unreachable when it
-// cannot.
-int ReadCost(const uint16_t* text, int n, int i, int state, const Plan& p, unsigned char* move)
+// cannot. The state is fixed at compile time, as in Change.
+template <int state> int ReadCost(const uint16_t* text, int n, int i, const Plan& p, unsigned char* move)
 {
     const int set = state / 2, extended = state % 2;
     const int byte = text[i];
@@ -77,32 +79,62 @@ int ReadCost(const uint16_t* text, int n, int i, int state, const Plan& p, unsig
     return best;
 }
 
+// State takes a latch to another set or a toggle of the latch at i where that is cheaper than
+// what it has; whether it changed. The state is fixed at compile time, so the moves it has not
+// are no tests at run time.
+template <int state> bool Change(int* cost, unsigned char* move)
+{
+    constexpr int set = state / 2, extended = state % 2;
+    int best = cost[state];
+    unsigned char how = move[state];
+    for (int to = A; to <= C; ++to) {
+        const int latched = 1 + cost[StateOf(to, extended)];
+        if (to != set && latched < best) {
+            best = latched;
+            how = static_cast<unsigned char>(LatchA + to);
+        }
+    }
+    if (set != C && 2 + cost[StateOf(set, 1 - extended)] < best) {
+        best = 2 + cost[StateOf(set, 1 - extended)];
+        how = Toggle;
+    }
+    const bool changed = best != cost[state];
+    cost[state] = best;
+    move[state] = how;
+    return changed;
+}
+
+// One round of state changes at i, each state in order; whether any state changed.
+bool ChangeRound(int* cost, unsigned char* move)
+{
+    bool changed = Change<0>(cost, move);
+    changed = Change<1>(cost, move) || changed;
+    changed = Change<2>(cost, move) || changed;
+    changed = Change<3>(cost, move) || changed;
+    changed = Change<4>(cost, move) || changed;
+    return Change<5>(cost, move) || changed;
+}
+
 // The costs from position i on, for every state: reading a character, then changing the state
-// at i (a latch, a toggle, or one of each: three rounds settle the six states).
+// at i (a latch, a toggle, or one of each: three rounds settle the six states, and a round that
+// changes nothing leaves the next nothing to change).
 void PlanAt(const uint16_t* text, int n, int i, Plan* p)
 {
-    for (int state = 0; state < States; ++state) {
-        p->cost[i][state] = i == n ? 0 : ReadCost(text, n, i, state, *p, &p->move[i][state]);
-    }
     if (i == n) {
+        std::fill(std::begin(p->cost[i]), std::end(p->cost[i]), 0);
         return;
     }
-    for (int round = 0; round < 3; ++round) {
-        for (int state = 0; state < States; ++state) {
-            const int set = state / 2, extended = state % 2;
-            for (int to = A; to <= C; ++to) {
-                int cost = 1 + p->cost[i][StateOf(to, extended)];
-                if (to != set && cost < p->cost[i][state]) {
-                    p->cost[i][state] = cost;
-                    p->move[i][state] = static_cast<unsigned char>(LatchA + to);
-                }
-            }
-            int toggled = 2 + p->cost[i][StateOf(set, 1 - extended)];
-            if (set != C && toggled < p->cost[i][state]) {
-                p->cost[i][state] = toggled;
-                p->move[i][state] = Toggle;
-            }
-        }
+    int* cost = p->cost[i];
+    unsigned char* move = p->move[i];
+    cost[0] = ReadCost<0>(text, n, i, *p, &move[0]);
+    cost[1] = ReadCost<1>(text, n, i, *p, &move[1]);
+    cost[2] = ReadCost<2>(text, n, i, *p, &move[2]);
+    cost[3] = ReadCost<3>(text, n, i, *p, &move[3]);
+    cost[4] = ReadCost<4>(text, n, i, *p, &move[4]);
+    cost[5] = ReadCost<5>(text, n, i, *p, &move[5]);
+    bool changing = true;
+    for (int round = 0; changing && round < 3; ++round) {
+        changing = ChangeRound(p->cost[i], p->move[i]);
     }
 }
 
