@@ -78,8 +78,6 @@ Glyph Render(const Metrics& m, uint16_t character)
     return glyph;
 }
 
-// Glyphs are rendered once per face, size and character in each thread, then only copied. A
-// thread that has drawn many sizes starts its cache afresh rather than growing without bound.
 // The glyphs of one face and size by code page byte, taken from the cache's map.
 struct ByteTable {
     uint64_t faceId = 0; // 0: none
@@ -92,6 +90,8 @@ struct ByteTable {
 // nodes stay in place until it is cleared.
 constexpr int ByteTables = 8;
 
+// Glyphs are rendered once per face, size and character in each thread, then only copied. A
+// thread that has drawn many sizes starts its cache afresh rather than growing without bound.
 struct GlyphCache {
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs;
     size_t bytes = 0;
