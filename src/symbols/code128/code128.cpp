@@ -131,6 +131,17 @@ const Code128Symbol* Code128SymbolOf(int code, const char* text, SymbolWork* wor
     return w != nullptr ? Make(code, text, w, work) : nullptr;
 }
 
+Code128Work* Code128WorkOf(SymbolWork* work)
+{
+    return SymbolWorkAs<Code128Work>(work);
+}
+
+int Code128Modules(const char* text, SymbolWork* work)
+{
+    const Code128Symbol* symbol = Code128SymbolOf(BAR_CODE128, text, work);
+    return symbol == nullptr ? 0 : Code128ModulesOf(symbol->count);
+}
+
 int PaintCode128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
     const Code128Symbol* symbol = Code128SymbolOf(BAR_CODE128, text, context.work);

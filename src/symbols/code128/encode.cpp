@@ -3,14 +3,14 @@
 // allows moving between them: a character of the set (after a single FNC4 where its high bit
 // differs from the latch), a SHIFT to the other of sets A and B for one character (after a single
 // FNC4 likewise), a digit pair in set C, FNC1 in any set, a latch to another set, FNC4 FNC4 to
-// toggle the latch.
+// toggle the latch. And GS1-128's element strings as the characters it encodes.
 // SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
 
-#include "linora.h"
-#include "symbols/code128/code128.h"
+#include "symbols/code128/encode.h"
+#include "symbols/work.h"
 
 namespace {
 
@@ -239,13 +239,15 @@ int Code128ValuesOf(const uint16_t* text, int n, Code128Plan* plan, int* values)
     return count + 1;
 }
 
-Code128Work* Code128WorkOf(SymbolWork* work)
+int Gs1_128Values(const char* text, Gs1_128Scratch* scratch, int* values)
 {
-    return SymbolWorkAs<Code128Work>(work);
-}
-
-int Code128Modules(const char* text, SymbolWork* work)
-{
-    const Code128Symbol* symbol = Code128SymbolOf(BAR_CODE128, text, work);
-    return symbol == nullptr ? 0 : Code128ModulesOf(symbol->count);
+    Gs1Reading reading;
+    Gs1Message& message = scratch->message;
+    if (Gs1Read(text, &message, &reading) != Gs1Fine || Gs1DataLength(message) > Gs1_128MostData) {
+        return 0;
+    }
+    uint16_t* characters = scratch->characters;
+    characters[0] = Code128Fnc1Character; // FNC1 in first position: GS1-128
+    const int n = Gs1Characters(message, Code128Fnc1Character, characters + 1);
+    return Code128ValuesOf(characters, n + 1, &scratch->plan, values);
 }

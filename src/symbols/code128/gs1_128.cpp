@@ -8,19 +8,6 @@
 #include "symbols/gs1/gs1.h"
 #include "symbols/paint.h"
 
-int Gs1_128Values(const char* text, Gs1_128Scratch* scratch, int* values)
-{
-    Gs1Reading reading;
-    Gs1Message& message = scratch->message;
-    if (Gs1Read(text, &message, &reading) != Gs1Fine || Gs1DataLength(message) > Gs1_128MostData) {
-        return 0;
-    }
-    uint16_t* characters = scratch->characters;
-    characters[0] = Code128Fnc1Character; // FNC1 in first position: GS1-128
-    const int n = Gs1Characters(message, Code128Fnc1Character, characters + 1);
-    return Code128ValuesOf(characters, n + 1, &scratch->plan, values);
-}
-
 int Gs1_128TextValid(const char* text, SymbolWork* work)
 {
     return Code128SymbolOf(BAR_GS1_128, text, work) != nullptr ? 1 : 0;
