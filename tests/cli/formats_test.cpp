@@ -959,8 +959,9 @@ TEST(ToolSizes, Ean13At100PercentIsGs1sSymbol)
 }
 
 // The text below 2D and GS1 symbols is at least 2 mm tall as printed, each line within the picture:
-// the SVG's font size in millimetres, the PDF's words as pdftotext finds them (their boxes are the
-// face's ascent and descent, more than the 2 mm em), and the symbol read (a 2D one above its label).
+// the SVG's font size in millimetres, the PDF's words as pdftotext finds them (the label's face is
+// Courier, named: poppler's boxes are its ascender and descender, 629 and 157 thousandths of the em
+// in Adobe's metrics), and the symbol read (a 2D one above its label).
 struct LabelCase {
     const char* word;
     const char* text;
@@ -1015,7 +1016,7 @@ TEST(ToolSizes, LabelsBelow2dSymbolsAreAtLeastTwoMillimetres)
         for (size_t at = found.find("<word "); at != std::string::npos;
              at = found.find("<word ", at + 1), ++boxes) {
             const std::string word = found.substr(at, found.find('>', at) - at);
-            EXPECT_GE((SvgNumber(word, "yMax") - SvgNumber(word, "yMin")) * 25.4 / 72, 2.0) << word;
+            EXPECT_GE((SvgNumber(word, "yMax") - SvgNumber(word, "yMin")) * 25.4 / 72, 2.0 * 0.786 - 1e-3) << word;
         }
         EXPECT_GE(boxes, c.lines);
     }
