@@ -5,8 +5,10 @@
 # single pictures turned by --rotate.
 # sheet_test.py TOOL
 # SPDX-License-Identifier: Apache-2.0
+import atexit
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -16,6 +18,8 @@ from PIL import Image, ImageOps
 
 TOOL = sys.argv[1]
 WORK = tempfile.mkdtemp()
+# Its pages and their rasters are some 470 MB: gone when the test ends, however it ends.
+atexit.register(shutil.rmtree, WORK, True)
 FAILURES = []
 IN = 25.4
 

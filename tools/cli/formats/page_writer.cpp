@@ -6,9 +6,10 @@
 #include <cairo.h>
 #include <charconv>
 #include <cmath>
-#include <map>
+#include <cstring>
+#include <memory>
 #include <strings.h>
-#include <utility>
+#include <vector>
 
 #include "platform/family.h"
 #include "request/text.h"
@@ -80,29 +81,47 @@ FaceMetrics Measured(const std::string& family, bool bold)
     return metrics;
 }
 
-} // namespace
-
-const char* StandardFaceFor(const LabelFont& font)
+// Appends bytes, growing the buffer in large steps: most of a picture's words are a few bytes,
+// and a vector's insert costs more than their copy.
+void Append(PageBytes* out, const char* bytes, size_t length)
 {
-    const std::string family = FamilyOf(font);
-    for (const auto& known : MetricFamilies) {
-        if (strcasecmp(known.family, family.c_str()) == 0) {
-            return StandardFaces[known.standard]
-                                [(font.weight >= 600 ? 1 : 0) + (font.record.lfItalic != 0 ? 2 : 0)];
-        }
+    if (out->length + length > out->bytes->size()) {
+        out->bytes->resize(2 * (out->length + length) + 4096);
     }
-    return nullptr;
+    std::memcpy(out->bytes->data() + out->length, bytes, length);
+    out->length += length;
 }
 
-const FaceMetrics& MetricsOf(const LabelFont& font)
+} // namespace
+
+const LabelFace& FaceOf(const LabelFont& font)
 {
-    thread_local std::map<std::pair<std::string, bool>, FaceMetrics> measured;
-    const std::pair<std::string, bool> key{FamilyOf(font), font.weight >= 600};
-    auto at = measured.find(key);
-    if (at == measured.end()) {
-        at = measured.emplace(key, Measured(key.first, key.second)).first;
+    struct Known {
+        std::string face;
+        int weight;
+        BYTE italic;
+        LabelFace found;
+    };
+
+    // A picture's labels share a face or two, and so do a batch's pictures: a short list, kept.
+    thread_local std::vector<std::unique_ptr<Known>> known;
+    for (const std::unique_ptr<Known>& k : known) {
+        if (k->weight == font.weight && k->italic == font.record.lfItalic && k->face == font.face) {
+            return k->found;
+        }
     }
-    return at->second;
+    const std::string family = FamilyOf(font);
+    const bool bold = font.weight >= 600;
+    const char* standard = nullptr;
+    for (const auto& metric : MetricFamilies) {
+        if (strcasecmp(metric.family, family.c_str()) == 0) {
+            standard = StandardFaces[metric.standard][(bold ? 1 : 0) + (font.record.lfItalic != 0 ? 2 : 0)];
+        }
+    }
+    known.push_back(std::unique_ptr<Known>(new Known{
+        font.face, font.weight, font.record.lfItalic, LabelFace{standard, Measured(family, bold)}
+    }));
+    return known.back()->found;
 }
 
 double AdvanceOf(const FaceMetrics& metrics, const std::string& cp1252)
@@ -114,50 +133,71 @@ double AdvanceOf(const FaceMetrics& metrics, const std::string& cp1252)
     return advance;
 }
 
-void Put(Bytes* out, const char* text)
+void Put(PageBytes* out, const char* text)
 {
-    while (*text != 0) {
-        out->push_back(static_cast<unsigned char>(*text++));
-    }
+    Append(out, text, std::strlen(text));
 }
 
-void PutInt(Bytes* out, long long value)
+void PutInt(PageBytes* out, long long value)
 {
     char digits[24];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    out->insert(out->end(), digits, end.ptr);
+    Append(out, digits, static_cast<size_t>(end.ptr - digits));
 }
 
-void PutNumber(Bytes* out, double value)
+void PutNumber(PageBytes* out, double value)
 {
-    char digits[32];
     // Negative zero and the rounding noise of a turn by whole quarters print as 0.
     if (value > -1e-12 && value < 1e-12) {
         value = 0;
     }
+    // Whole numbers, most of a picture's, the quick way.
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        PutInt(out, static_cast<long long>(value));
+        return;
+    }
+
+    // A picture repeats its few fractions (the em, a baseline): the last ones are kept written.
+    struct Written {
+        double value;
+        char digits[32];
+        size_t length;
+    };
+
+    thread_local Written written[4] = {};
+    thread_local size_t next = 0;
+    for (const Written& w : written) {
+        if (w.length > 0 && w.value == value) {
+            Append(out, w.digits, w.length);
+            return;
+        }
+    }
+    Written& w = written[next++ % 4];
     const std::to_chars_result end =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
-    out->insert(out->end(), digits, end.ptr);
+        std::to_chars(w.digits, w.digits + sizeof w.digits, value, std::chars_format::fixed);
+    w.value = value;
+    w.length = static_cast<size_t>(end.ptr - w.digits);
+    Append(out, w.digits, w.length);
 }
 
-void PutString(Bytes* out, const std::string& cp1252)
+void PutString(PageBytes* out, const std::string& cp1252)
 {
-    out->push_back('(');
+    PutChar(out, '(');
     for (char c : cp1252) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '(' || c == ')' || c == '\\') {
-            out->push_back('\\');
-            out->push_back(byte);
+            PutChar(out, '\\');
+            PutChar(out, byte);
         } else if (byte < 0x20 || byte >= 0x7F) {
             const char octal[5] = {'\\', static_cast<char>('0' + (byte >> 6)),
                                    static_cast<char>('0' + ((byte >> 3) & 7)),
                                    static_cast<char>('0' + (byte & 7)), 0};
             Put(out, octal);
         } else {
-            out->push_back(byte);
+            PutChar(out, byte);
         }
     }
-    out->push_back(')');
+    PutChar(out, ')');
 }
 
 PageFrame FrameOf(double widthMm, double heightMm, int rotate)
@@ -200,10 +240,10 @@ void WindowMatrix(const PageFrame& frame, const Window& window, double matrix[6]
     matrix[5] = frame.pageHeight - dy + sine * sx * ox + cosine * sy * oy;
 }
 
-void PutMatrix(Bytes* out, const double matrix[6])
+void PutMatrix(PageBytes* out, const double matrix[6])
 {
     for (int i = 0; i < 6; ++i) {
         PutNumber(out, matrix[i]);
-        out->push_back(' ');
+        PutChar(out, ' ');
     }
 }

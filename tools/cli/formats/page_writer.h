@@ -10,11 +10,6 @@
 #include "formats/format.h"
 #include "formats/player.h"
 
-// The standard face a label is printed in by name, from the family fontconfig draws its face in
-// ("Liberation Mono" is Courier); null where the family has no metric-compatible standard face,
-// which then is embedded.
-const char* StandardFaceFor(const LabelFont& font);
-
 // A face's metrics at an em of 1, as cairo measures the face fontconfig draws it in: how far it
 // reaches above and below the baseline, and each code page 1252 byte's advance.
 struct FaceMetrics {
@@ -22,22 +17,44 @@ struct FaceMetrics {
     double advance[256];
 };
 
-// The metrics of the face a label font is drawn in, made once a thread for each face.
-const FaceMetrics& MetricsOf(const LabelFont& font);
+// What the writers print a label's font as: the standard face named in its place, from the family
+// fontconfig draws it in ("Liberation Mono" is Courier), or null where the family has no
+// metric-compatible standard face, which is then embedded; and the metrics of that family.
+struct LabelFace {
+    const char* standard;
+    FaceMetrics metrics;
+};
+
+// The face of a label font, found once a thread for each face, weight and slant.
+const LabelFace& FaceOf(const LabelFont& font);
 
 // How far the label's text advances at an em of 1.
 double AdvanceOf(const FaceMetrics& metrics, const std::string& cp1252);
 
-void Put(Bytes* out, const char* text);
+// A file's bytes as they are written: the buffer, grown in large steps, and the length written.
+struct PageBytes {
+    Bytes* bytes;
+    size_t length;
+};
 
-void PutInt(Bytes* out, long long value);
+void Put(PageBytes* out, const char* text);
+
+inline void PutChar(PageBytes* out, char c)
+{
+    if (out->length == out->bytes->size()) {
+        out->bytes->resize(2 * out->length + 4096);
+    }
+    (*out->bytes)[out->length++] = static_cast<unsigned char>(c);
+}
+
+void PutInt(PageBytes* out, long long value);
 
 // The shortest decimal that reads back as value, an integer without a point.
-void PutNumber(Bytes* out, double value);
+void PutNumber(PageBytes* out, double value);
 
 // cp1252 as a PostScript or PDF literal string, parentheses included: ( ) and \ escaped, and
 // every byte outside printable ASCII as its octal escape, so that the file stays 7-bit.
-void PutString(Bytes* out, const std::string& cp1252);
+void PutString(PageBytes* out, const std::string& cp1252);
 
 #endif
 
@@ -56,7 +73,7 @@ PageFrame FrameOf(double widthMm, double heightMm, int rotate);
 void WindowMatrix(const PageFrame& frame, const Window& window, double matrix[6]);
 
 // The six numbers of a matrix, each followed by a space.
-void PutMatrix(Bytes* out, const double matrix[6]);
+void PutMatrix(PageBytes* out, const double matrix[6]);
 
 // Cosine and sine of a turn of tenths of degrees, exact at whole quarters.
 void Turned(int tenths, double* cosine, double* sine);

@@ -23,7 +23,7 @@ struct PageFont {
 
 class PageSink final : public PictureSink {
   public:
-    PageSink(Bytes* out, const PageFrame& frame, bool eps) : out_(out), frame_(frame), eps_(eps) {}
+    PageSink(PageBytes* out, const PageFrame& frame, bool eps) : out_(out), frame_(frame), eps_(eps) {}
 
     void SetWindow(const Window& w) override
     {
@@ -37,11 +37,11 @@ class PageSink final : public PictureSink {
     {
         Place();
         PutInt(out_, x);
-        out_->push_back(' ');
+        PutChar(out_, ' ');
         PutInt(out_, y);
-        out_->push_back(' ');
+        PutChar(out_, ' ');
         PutInt(out_, width);
-        out_->push_back(' ');
+        PutChar(out_, ' ');
         PutInt(out_, height);
         Put(out_, " re\n");
         bars_ = true;
@@ -49,26 +49,26 @@ class PageSink final : public PictureSink {
 
     void Label(int x, int y, const std::string& text, const LabelFont& f, unsigned int align) override
     {
-        const char* face = StandardFaceFor(f);
-        if (face == nullptr) {
+        const LabelFace& face = FaceOf(f);
+        if (face.standard == nullptr) {
             needsFace = true; // the whole picture goes the embedding way
             return;
         }
         Place();
         Fill();
-        double cosine = 0, sine = 0;
-        Turned(-f.escapement, &cosine, &sine);
         const LabelAlignment at = AlignmentOf(align);
         const double baseline = at.vertical == 0  ? 0
-                                : at.vertical > 0 ? -MetricsOf(f).descent * f.Em()
-                                                  : MetricsOf(f).ascent * f.Em();
+                                : at.vertical > 0 ? -face.metrics.descent * f.Em()
+                                                  : face.metrics.ascent * f.Em();
         if (eps_) {
-            EpsLabel(x, y, text, FontOf(face, f.Em()), cosine, sine, baseline, at.horizontal);
-        } else {
-            const double advance = AdvanceOf(MetricsOf(f), text) * f.Em();
-            const double start = at.horizontal == 0 ? -advance / 2 : at.horizontal > 0 ? -advance : 0;
-            PdfLabel(x, y, text, FontOf(face, 0), f.Em(), cosine, sine, start, baseline);
+            EpsLabel(x, y, text, FontOf(face.standard, f.Em()), f.escapement, baseline, at.horizontal);
+            return;
         }
+        const double advance = AdvanceOf(face.metrics, text) * f.Em();
+        const double start = at.horizontal == 0 ? -advance / 2 : at.horizontal > 0 ? -advance : 0;
+        double cosine = 0, sine = 0;
+        Turned(-f.escapement, &cosine, &sine);
+        PdfLabel(x, y, text, FontOf(face.standard, 0), f.Em(), cosine, sine, start, baseline);
     }
 
     // The bars gathered so far, filled.
@@ -149,18 +149,23 @@ class PageSink final : public PictureSink {
         Put(out_, " 0 0] makefont def\n");
     }
 
-    void EpsLabel(int x, int y, const std::string& text, size_t font, double cosine, double sine,
-                  double baseline, int horizontal)
+    // The font, the label's point and its turn, then the string shown from, about or up to it.
+    void EpsLabel(int x, int y, const std::string& text, size_t font, int escapement, double baseline,
+                  int horizontal)
     {
-        const double matrix[6] = {
-            cosine, sine, -sine, cosine, static_cast<double>(x), static_cast<double>(y)};
-        Put(out_, "q ");
-        PutMatrix(out_, matrix);
-        Put(out_, "cm F");
+        Put(out_, "F");
         PutInt(out_, static_cast<long long>(font));
-        Put(out_, " setfont ");
+        PutChar(out_, ' ');
+        PutInt(out_, x);
+        PutChar(out_, ' ');
+        PutInt(out_, y);
+        Put(out_, " P ");
+        if (escapement != 0) {
+            PutNumber(out_, -escapement / 10.0);
+            Put(out_, " rotate ");
+        }
         PutString(out_, text);
-        out_->push_back(' ');
+        PutChar(out_, ' ');
         PutNumber(out_, baseline);
         Put(out_, horizontal == 0 ? " C Q\n" : horizontal > 0 ? " E Q\n" : " S Q\n");
     }
@@ -184,7 +189,7 @@ class PageSink final : public PictureSink {
         Put(out_, " Tj ET\n");
     }
 
-    Bytes* out_;
+    PageBytes* out_;
     PageFrame frame_;
     bool eps_;
     Window window_;
@@ -195,8 +200,9 @@ class PageSink final : public PictureSink {
 
 namespace {
 
-// The operators the picture uses, as PDF names them, and the labels' own: S, C and E show a
-// string from, about or up to the point, on the baseline given. Re makes a standard face's code
+// The operators the picture uses, as PDF names them, and the labels' own: P sets a font and
+// moves to a label's point, S, C and E show a string from, about or up to it, on the baseline
+// given. Re makes a standard face's code
 // page 1252 font: ISO Latin-1 with ASCII's quote, hyphen and grave, and Windows' 0x80-0x9F.
 constexpr const char* EpsProlog =
     "%%BeginProlog\n"
@@ -205,7 +211,7 @@ constexpr const char* EpsProlog =
     "/cm { 6 array astore concat } bind def /g { setgray } bind def\n"
     "/re { 4 2 roll moveto exch dup 0 rlineto exch 0 exch rlineto neg 0 rlineto "
     "closepath } bind def\n"
-    "/f { fill } bind def\n"
+    "/f { fill } bind def /P { q translate setfont } bind def\n"
     "/S { 0 exch moveto show } bind def\n"
     "/C { 1 index stringwidth pop -2 div exch moveto show } bind def\n"
     "/E { 1 index stringwidth pop neg exch moveto show } bind def\n"
@@ -222,28 +228,45 @@ constexpr const char* EpsProlog =
     "%%EndProlog\n";
 
 // The page's white and the ink's black, as the cairo route paints them.
-void PutBackground(Bytes* out, const PageFrame& frame)
+void PutBackground(PageBytes* out, const PageFrame& frame)
 {
     Put(out, "1 g 0 0 ");
     PutNumber(out, frame.pageWidth);
-    out->push_back(' ');
+    PutChar(out, ' ');
     PutNumber(out, frame.pageHeight);
     Put(out, " re f 0 g\n");
 }
 
-void PutEpsHead(Bytes* out, const PageFrame& frame)
+// A size in points to four places, as placing programs read a high-resolution bounding box.
+void PutTenThousandths(PageBytes* out, double points)
 {
-    char box[160];
-    // Whole points rounded out, then the exact size, which placing programs read first.
-    std::snprintf(box, sizeof box, "%%%%BoundingBox: 0 0 %.0f %.0f\n%%%%HiResBoundingBox: 0 0 %.4f %.4f\n",
-                  std::ceil(frame.pageWidth), std::ceil(frame.pageHeight), frame.pageWidth, frame.pageHeight);
+    const long long units = std::llround(points * 10000);
+    char fraction[6] = {'.', 0, 0, 0, 0, 0};
+    long long rest = units % 10000;
+    for (int place = 4; place >= 1; --place, rest /= 10) {
+        fraction[place] = static_cast<char>('0' + rest % 10);
+    }
+    PutInt(out, units / 10000);
+    Put(out, fraction);
+}
+
+void PutEpsHead(PageBytes* out, const PageFrame& frame)
+{
     Put(out, "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: linora\n%%LanguageLevel: 2\n%%DocumentData: Clean7Bit\n");
-    Put(out, box);
-    Put(out, "%%DocumentNeededResources: (atend)\n%%EndComments\n");
+    // Whole points rounded out, then the exact size, which placing programs read first.
+    Put(out, "%%BoundingBox: 0 0 ");
+    PutInt(out, static_cast<long long>(std::ceil(frame.pageWidth)));
+    PutChar(out, ' ');
+    PutInt(out, static_cast<long long>(std::ceil(frame.pageHeight)));
+    Put(out, "\n%%HiResBoundingBox: 0 0 ");
+    PutTenThousandths(out, frame.pageWidth);
+    PutChar(out, ' ');
+    PutTenThousandths(out, frame.pageHeight);
+    Put(out, "\n%%DocumentNeededResources: (atend)\n%%EndComments\n");
     Put(out, EpsProlog);
 }
 
-void PutEpsTail(Bytes* out, const std::vector<PageFont>& fonts)
+void PutEpsTail(PageBytes* out, const std::vector<PageFont>& fonts)
 {
     Put(out, "showpage\nend\n%%Trailer\n%%DocumentNeededResources:");
     for (size_t i = 0; i < fonts.size(); ++i) {
@@ -265,7 +288,7 @@ namespace {
 
 // A PDF's objects as they are written, each one's offset kept for the cross-reference table.
 struct PdfObjects {
-    Bytes* out;
+    PageBytes* out;
     std::vector<size_t> offsets; // by object number - 1
 
     void Begin(size_t number)
@@ -273,7 +296,7 @@ struct PdfObjects {
         if (offsets.size() < number) {
             offsets.resize(number, 0);
         }
-        offsets[number - 1] = out->size();
+        offsets[number - 1] = out->length;
         PutInt(out, static_cast<long long>(number));
         Put(out, " 0 obj\n");
     }
@@ -282,7 +305,7 @@ struct PdfObjects {
 // Objects 1 to 3: the catalogue, the page tree and the one page, whose fonts follow from 6 on.
 void PutPdfPage(PdfObjects* pdf, const PageFrame& frame, size_t fonts)
 {
-    Bytes* out = pdf->out;
+    PageBytes* out = pdf->out;
     pdf->Begin(1);
     Put(out, "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
     pdf->Begin(2);
@@ -290,13 +313,13 @@ void PutPdfPage(PdfObjects* pdf, const PageFrame& frame, size_t fonts)
     pdf->Begin(3);
     Put(out, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ");
     PutNumber(out, frame.pageWidth);
-    out->push_back(' ');
+    PutChar(out, ' ');
     PutNumber(out, frame.pageHeight);
     Put(out, "] /Contents 4 0 R /Resources << /Font <<");
     for (size_t i = 0; i < fonts; ++i) {
         Put(out, " /F");
         PutInt(out, static_cast<long long>(i));
-        out->push_back(' ');
+        PutChar(out, ' ');
         PutInt(out, static_cast<long long>(6 + i));
         Put(out, " 0 R");
     }
@@ -316,8 +339,8 @@ void PutPdfFonts(PdfObjects* pdf, const std::vector<PageFont>& fonts)
 
 void PutPdfTail(PdfObjects* pdf)
 {
-    Bytes* out = pdf->out;
-    const size_t table = out->size();
+    PageBytes* out = pdf->out;
+    const size_t table = out->length;
     Put(out, "xref\n0 ");
     PutInt(out, static_cast<long long>(pdf->offsets.size() + 1));
     Put(out, "\n0000000000 65535 f \n");
@@ -333,7 +356,7 @@ void PutPdfTail(PdfObjects* pdf)
     Put(out, "\n%%EOF\n");
 }
 
-PageResult WriteEps(const Bytes& metafile, const PageFrame& frame, Bytes* out)
+PageResult WriteEps(const Bytes& metafile, const PageFrame& frame, PageBytes* out)
 {
     PutEpsHead(out, frame);
     PutBackground(out, frame);
@@ -347,13 +370,13 @@ PageResult WriteEps(const Bytes& metafile, const PageFrame& frame, Bytes* out)
     return sink.needsFace ? PageResult::NeedsFace : PageResult::Written;
 }
 
-PageResult WritePdf(const Bytes& metafile, const PageFrame& frame, Bytes* out)
+PageResult WritePdf(const Bytes& metafile, const PageFrame& frame, PageBytes* out)
 {
     PdfObjects pdf{out, {}};
     Put(out, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     pdf.Begin(4);
     Put(out, "<< /Length 5 0 R >>\nstream\n");
-    const size_t start = out->size();
+    const size_t start = out->length;
     PutBackground(out, frame);
     PageSink sink(out, frame, false);
     Window window;
@@ -361,7 +384,7 @@ PageResult WritePdf(const Bytes& metafile, const PageFrame& frame, Bytes* out)
         return PageResult::Unreadable;
     }
     sink.Finish();
-    const size_t length = out->size() - start;
+    const size_t length = out->length - start;
     Put(out, "\nendstream\nendobj\n");
     pdf.Begin(5);
     PutInt(out, static_cast<long long>(length));
@@ -374,14 +397,13 @@ PageResult WritePdf(const Bytes& metafile, const PageFrame& frame, Bytes* out)
 
 } // namespace
 
-PageResult PageFromMetafile(const Bytes& metafile, double widthMm, double heightMm, bool eps, Bytes* out,
+PageResult PageFromMetafile(const Bytes& metafile, double widthMm, double heightMm, bool eps, Bytes* file,
                             int rotate)
 {
-    out->clear();
+    PageBytes out{file, 0};
+    file->assign(8192, 0); // a label's picture, most of them at once
     const PageFrame frame = FrameOf(widthMm, heightMm, rotate);
-    const PageResult result = eps ? WriteEps(metafile, frame, out) : WritePdf(metafile, frame, out);
-    if (result != PageResult::Written) {
-        out->clear();
-    }
+    const PageResult result = eps ? WriteEps(metafile, frame, &out) : WritePdf(metafile, frame, &out);
+    file->resize(result == PageResult::Written ? out.length : 0);
     return result;
 }
