@@ -187,14 +187,14 @@ void PutString(PageBytes* out, const std::string& cp1252)
         const auto byte = static_cast<unsigned char>(c);
         if (c == '(' || c == ')' || c == '\\') {
             PutChar(out, '\\');
-            PutChar(out, byte);
+            PutChar(out, c);
         } else if (byte < 0x20 || byte >= 0x7F) {
             const char octal[5] = {'\\', static_cast<char>('0' + (byte >> 6)),
                                    static_cast<char>('0' + ((byte >> 3) & 7)),
                                    static_cast<char>('0' + (byte & 7)), 0};
             Put(out, octal);
         } else {
-            PutChar(out, byte);
+            PutChar(out, c);
         }
     }
     PutChar(out, ')');
