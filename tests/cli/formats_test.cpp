@@ -1086,6 +1086,7 @@ constexpr FaceCase FACES[] = {
     /* 6*/ {"ABC --code code128 --font 'Liberation Serif'", "Code128", "ABC",
             "Times-Roman", "ABC"},
     /* 7*/ {"ABC --code code128 --font 'DejaVu Sans'", "Code128", "ABC", "", "ABC"},
+    /* 8*/ {"'(A)\\B' --code code128 --font Arial", "Code128", "(A)\\B", "Helvetica", "(A)\\B"}, // escaped in the string
 };
 
 // clang-format on
