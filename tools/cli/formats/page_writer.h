@@ -37,6 +37,7 @@ struct PageBytes {
     size_t length;
 };
 
+// Appends a word, a byte, a whole number.
 void Put(PageBytes* out, const char* text);
 
 inline void PutChar(PageBytes* out, char c)
@@ -56,8 +57,6 @@ void PutNumber(PageBytes* out, double value);
 // every byte outside printable ASCII as its octal escape, so that the file stays 7-bit.
 void PutString(PageBytes* out, const std::string& cp1252);
 
-#endif
-
 // The page a picture is placed on: the picture's size in points and its clockwise turn.
 struct PageFrame {
     double width, height; // the picture before it is turned
@@ -65,6 +64,7 @@ struct PageFrame {
     double pageWidth, pageHeight;
 };
 
+// The page of a picture of widthMm x heightMm turned clockwise by rotate degrees.
 PageFrame FrameOf(double widthMm, double heightMm, int rotate);
 
 // The transformation from the window's logical units to the page's points (origin at the bottom
@@ -77,3 +77,5 @@ void PutMatrix(PageBytes* out, const double matrix[6]);
 
 // Cosine and sine of a turn of tenths of degrees, exact at whole quarters.
 void Turned(int tenths, double* cosine, double* sine);
+
+#endif
