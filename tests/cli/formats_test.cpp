@@ -98,7 +98,8 @@ TEST(ToolFormats, DataMatrixOfEverySizeReadsInEveryFormat)
         const char* shape = size.rows == size.columns ? "square" : "rectangle";
         for (const char* format : {"bmp", "png", "svg", "pdf"}) {
             SCOPED_TRACE(testing::Message() << size.rows << "x" << size.columns << " " << format);
-            const std::string file = probe::TempPath(std::string("dm.") + format), png = probe::TempPath("dm.png");
+            const std::string file = probe::TempPath(std::string("dm.") + format),
+                              png = probe::TempPath("dm.png");
             ASSERT_EQ(RunTool(std::string(format) + " '" + file + "' " + digits +
                               " --code datamatrix --no-label --shape " + shape),
                       0);
@@ -959,8 +960,9 @@ TEST(ToolSizes, Ean13At100PercentIsGs1sSymbol)
 }
 
 // The text below 2D and GS1 symbols is at least 2 mm tall as printed, each line within the picture:
-// the SVG's font size in millimetres, the PDF's words as pdftotext finds them (their boxes are the
-// face's ascent and descent, more than the 2 mm em), and the symbol read (a 2D one above its label).
+// the SVG's font size in millimetres, the PDF's words as pdftotext finds them (the label's face is
+// Courier, named: poppler's boxes are its ascender and descender, 629 and 157 thousandths of the em
+// in Adobe's metrics), and the symbol read (a 2D one above its label).
 struct LabelCase {
     const char* word;
     const char* text;
@@ -1015,7 +1017,8 @@ TEST(ToolSizes, LabelsBelow2dSymbolsAreAtLeastTwoMillimetres)
         for (size_t at = found.find("<word "); at != std::string::npos;
              at = found.find("<word ", at + 1), ++boxes) {
             const std::string word = found.substr(at, found.find('>', at) - at);
-            EXPECT_GE((SvgNumber(word, "yMax") - SvgNumber(word, "yMin")) * 25.4 / 72, 2.0) << word;
+            EXPECT_GE((SvgNumber(word, "yMax") - SvgNumber(word, "yMin")) * 25.4 / 72, 2.0 * 0.786 - 1e-3)
+                << word;
         }
         EXPECT_GE(boxes, c.lines);
     }
@@ -1042,6 +1045,146 @@ TEST(ToolSizes, EpsHasItsExactBoundingBox)
     EXPECT_NEAR(width, 37.29 * 72 / 25.4, 0.0001);
     EXPECT_NEAR(height, 25.93 * 72 / 25.4, 0.0094);
     std::remove(eps.c_str());
+}
+
+// Where a row of a picture turns from light to dark or back.
+std::vector<int> Edges(const std::string& row)
+{
+    std::vector<int> edges;
+    for (size_t x = 1; x < row.size(); ++x) {
+        if (row[x] != row[x - 1]) {
+            edges.push_back(static_cast<int>(x));
+        }
+    }
+    return edges;
+}
+
+// PDF and EPS name the standard face the label's face matches and embed none, their text in code
+// page 1252 (ü as 0xFC); a face without a standard match, and --embed-fonts, give cairo's picture
+// with the face embedded. Rasterised alike, the two pictures have their bars on the same pixels,
+// within the one pixel by which cairo's coordinates, thousandths of a point, move an edge that
+// falls on a pixel's border, and the standard one reads.
+struct FaceCase {
+    const char* arguments;
+    const char* zxingFormat;
+    const char* zxing;
+    const char* face; // the standard face named, or "" for one embedded
+    const char* text; // what the label reads as text, or "" where its digits stand apart
+};
+
+// clang-format off
+constexpr FaceCase FACES[] = {
+    /* 0*/ {"4006381333931+12345 --code ean13", "EAN-13", "4006381333931", "Courier", ""},
+    /* 1*/ {"ABCDEFGHIJ0123456789 --code code128", "Code128", "ABCDEFGHIJ0123456789", "Courier", "ABCDEFGHIJ0123456789"},
+    /* 2*/ {"'https://example.com/products/item?id=1234567890&ref=abcdefgh' --code qr", "QRCode",
+            "https://example.com/products/item?id=1234567890&ref=abcdefgh", "Courier", ""},
+    /* 3*/ {"'(01)09501101530003(17)261231(10)ABC123(21)XYZ789' --code gs1-datamatrix", "DataMatrix",
+            "]d201095011015300031726123110ABC123\x1D" "21XYZ789", "Courier", ""},
+    /* 4*/ {"CODE-39 --code code39", "Code39", "CODE-39", "Courier", "CODE-39"},
+    /* 5*/ {"'Gr\xC3\xBC\xC3\x9F" "e' --code code128 --font Arial", "Code128", "Gr\xC3\xBC\xC3\x9F" "e", "Helvetica",
+            "Gr\xC3\xBC\xC3\x9F" "e"},                     // UTF-8 on the command line, 0xFC 0xDF in the file
+    /* 6*/ {"ABC --code code128 --font 'Liberation Serif'", "Code128", "ABC",
+            "Times-Roman", "ABC"},
+    /* 7*/ {"ABC --code code128 --font 'DejaVu Sans'", "Code128", "ABC", "", "ABC"},
+    /* 8*/ {"'(A)\\B' --code code128 --font Arial", "Code128", "(A)\\B", "Helvetica", "(A)\\B"}, // escaped in the string
+};
+
+// clang-format on
+
+// The rows of a picture's raster at 600 dpi, by Ghostscript or poppler, and what a PDF or EPS
+// names and says as text.
+struct PageSeen {
+    Pixels pixels;
+    std::string fonts, text;
+};
+
+PageSeen SeePage(const std::string& file, bool eps, Rasteriser rasterise)
+{
+    const std::string png = probe::TempPath("seen.png");
+    PageSeen seen;
+    EXPECT_TRUE(rasterise(file, png, 600));
+    seen.pixels = probe::PngPixels(png);
+    seen.fonts = eps ? FileText(file) : probe::Output("pdffonts '" + file + "'");
+    seen.text = Printed(eps ? "gs -q -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- '" + file + "'"
+                            : "pdftotext '" + file + "' -");
+    std::remove(png.c_str());
+    return seen;
+}
+
+// The rows through the symbol have their edges where the other picture's are, within a pixel.
+void ExpectSameBars(const Pixels& standard, const Pixels& embedded)
+{
+    ASSERT_EQ(standard.size(), embedded.size());
+    for (size_t y = standard.size() / 5; y < standard.size() / 2; y += standard.size() / 20) {
+        const std::vector<int> ours = Edges(standard[y]), cairos = Edges(embedded[y]);
+        ASSERT_EQ(ours.size(), cairos.size()) << "row " << y;
+        for (size_t i = 0; i < ours.size(); ++i) {
+            EXPECT_LE(std::abs(ours[i] - cairos[i]), 1) << "row " << y << " edge " << i;
+        }
+    }
+}
+
+// pdffonts' line of a face, its columns one space apart: "Courier Type 1 WinAnsi no no no 6 0".
+std::string FontLine(const std::string& listed, const std::string& face)
+{
+    const size_t line = listed.find("\n" + face + " ");
+    std::string words;
+    for (size_t at = line + 1; line != std::string::npos && at < listed.size() && listed[at] != '\n'; ++at) {
+        if (listed[at] != ' ' || (!words.empty() && words.back() != ' ')) {
+            words += listed[at];
+        }
+    }
+    return words;
+}
+
+// What a file names of its face: the standard one, never embedded, or (face "") all that cairo's
+// file with the face embedded has, its creation time aside.
+void ExpectFaces(const FaceCase& c, bool eps, const std::string& named, const std::string& embedded)
+{
+    const std::string face = c.face, listed = SeePage(named, eps, probe::RasteriseEps).fonts;
+    if (face.empty() && eps) {
+        auto undated = [](std::string text) {
+            return text.erase(text.find("%%CreationDate"),
+                              text.find('\n', text.find("%%CreationDate")) - text.find("%%CreationDate"));
+        };
+        EXPECT_EQ(undated(FileText(named)), undated(FileText(embedded)));
+    } else if (face.empty()) {
+        EXPECT_EQ(listed, probe::Output("pdffonts '" + embedded + "'"));
+    } else if (eps) {
+        EXPECT_NE(listed.find("%%DocumentNeededResources: font " + face + "\n"), std::string::npos);
+        EXPECT_EQ(listed.find("%%BeginResource: font"), std::string::npos);
+    } else {
+        EXPECT_EQ(FontLine(listed, face), face + " Type 1 WinAnsi no no no 6 0") << listed;
+    }
+}
+
+// cairo's EPS sets its page at the top of its %%BoundingBox of whole points, a fraction of a point
+// above the exact box: the cairo picture an EPS is held to is cairo's PDF, rasterised by
+// Ghostscript as the EPS is.
+TEST(ToolFormats, PdfAndEpsNameTheStandardFaceWithCairosBars)
+{
+    for (const FaceCase& c : FACES) {
+        for (const bool eps : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.arguments << (eps ? " eps" : " pdf"));
+            const std::string format = eps ? "eps" : "pdf";
+            const std::string named = probe::TempPath("named." + format),
+                              embedded = probe::TempPath("embedded." + format),
+                              cairoPdf = probe::TempPath("cairo.pdf");
+            ASSERT_EQ(RunTool(format + " '" + named + "' " + c.arguments), 0);
+            ASSERT_EQ(RunTool(format + " '" + embedded + "' " + c.arguments + " --embed-fonts"), 0);
+            ASSERT_EQ(RunTool("pdf '" + cairoPdf + "' " + c.arguments + " --embed-fonts"), 0);
+            ExpectFaces(c, eps, named, embedded);
+            const Rasteriser rasterise = eps ? probe::RasteriseEps : probe::RasterisePdf;
+            const PageSeen standard = SeePage(named, eps, rasterise),
+                           cairo = SeePage(cairoPdf, false, rasterise);
+            EXPECT_NE(standard.text.find(c.text), std::string::npos) << standard.text;
+            ExpectSameBars(standard.pixels, cairo.pixels);
+            EXPECT_EQ(probe::ReadBarcode(standard.pixels, c.zxingFormat), c.zxing);
+            for (const std::string& file : {named, embedded, cairoPdf}) {
+                std::remove(file.c_str());
+            }
+        }
+    }
 }
 
 } // namespace

@@ -5,7 +5,7 @@ _linora()
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local commands="bmp png wmf svg pdf eps batch sheet type name isbn ean"
     local codes="isbn ean13 ean-13 ean ean8 ean-8 upca upc-a upc upc12 ean5 ean-5 ean2 ean-2 itf i2of5 2of5 interleaved-2-of-5 codabar code39 code-39 3of9 code128 code-128 gs1-128 gs1128 ean128 ean-128 sscc sscc18 sscc-18 gtin14 gtin-14 itf14 itf-14 isbn13 isbn-13 qr qr-code qrcode gs1-qr gs1qr digital-link gs1-digital-link datamatrix data-matrix gs1-datamatrix gs1datamatrix auto retail"
-    local options="--code --size --dpi --module --height --magnification --print --addon --bar-reduction --no-label --rotate --strict --quiet-zone --bearer --font --font-height --ecc --shape --digital-link --help"
+    local options="--code --size --dpi --module --height --magnification --print --addon --bar-reduction --no-label --rotate --embed-fonts --strict --quiet-zone --bearer --font --font-height --ecc --shape --digital-link --help"
     if [ "$COMP_CWORD" -eq 1 ]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return

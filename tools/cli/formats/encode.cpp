@@ -56,10 +56,21 @@ bool EncodeSvg(const Plan& plan, const Bytes& records, Bytes* file)
     return true;
 }
 
-template <bool Eps> bool EncodeCairo(const Plan& plan, const Bytes& records, Bytes* file)
+// EPS and PDF in the standard faces by the tool's own writer; through cairo, which embeds the
+// label's face, when asked to or when the face has no standard one.
+template <bool Eps> bool EncodePage(const Plan& plan, const Bytes& records, Bytes* file)
 {
     const Canvas& c = plan.canvas;
-    return VectorFromMetafile(records, c.width * c.unitMm, c.height * c.unitMm, Eps, file, plan.rotate);
+    const double width = c.width * c.unitMm, height = c.height * c.unitMm;
+#if defined(LINORA_HAVE_CAIRO)
+    if (!plan.embedFonts) {
+        const PageResult result = PageFromMetafile(records, width, height, Eps, file, plan.rotate);
+        if (result != PageResult::NeedsFace) {
+            return result == PageResult::Written;
+        }
+    }
+#endif
+    return VectorFromMetafile(records, width, height, Eps, file, plan.rotate);
 }
 
 struct Encoder {
@@ -73,8 +84,8 @@ constexpr Encoder Encoders[] = {
     {Format::Png, EncodePng,          "the PNG encoder could not write the picture"},
     {Format::Wmf, EncodeWmf,          ""                                           },
     {Format::Svg, EncodeSvg,          "the picture could not be converted"         },
-    {Format::Pdf, EncodeCairo<false>, "cairo could not write the picture"          },
-    {Format::Eps, EncodeCairo<true>,  "cairo could not write the picture"          },
+    {Format::Pdf, EncodePage<false>,  "the picture could not be written"           },
+    {Format::Eps, EncodePage<true>,   "the picture could not be written"           },
 };
 
 } // namespace

@@ -52,4 +52,14 @@ bool SvgFromMetafile(const Bytes& records, double width, double height, std::str
 bool VectorFromMetafile(const Bytes& metafile, double width, double height, bool eps, Bytes* out,
                         int rotate = 0);
 
+// What the tool's own EPS and PDF writer made of a picture: the file, nothing since a label's face
+// has no standard face to name (cairo then embeds it), or nothing since the bits cannot be read.
+enum class PageResult { Written, NeedsFace, Unreadable };
+
+// A metafile's bits as an EPS file, or a one-page PDF, of width x height millimetres (turned
+// clockwise by rotate degrees), written directly: bars as one filled path of rectangles in the
+// window's whole units, labels in the standard face their face matches, named and not embedded.
+PageResult PageFromMetafile(const Bytes& metafile, double width, double height, bool eps, Bytes* out,
+                            int rotate = 0);
+
 #endif

@@ -156,6 +156,7 @@ std::string FinishPlan(const PictureOptions& options, const Frame& frame, const 
         problem = "--strict: " + plan->warning;
     }
     plan->rotate = options.rotate;
+    plan->embedFonts = options.embedFonts;
     if (problem.empty() && options.rotate != 0 && plan->format == Format::Wmf) {
         problem = "--rotate: a placeable metafile's labels cannot be turned; BMP, PNG, SVG, PDF and EPS can";
     }

@@ -48,6 +48,7 @@ struct Plan {
     std::string warning;      // a size outside GS1's range for the application, "" for none
     LabelLinesPlan lines;     // the label printed by the tool, the symbol drawn without one
     int rotate = 0;           // degrees the picture is turned clockwise when it is encoded
+    bool embedFonts = false;  // PDF and EPS: the label's face embedded, not a standard face named
 
     // The label font as the library takes it: the font, or BAR_NO_LABEL.
     const LOGFONTA* Font() const

@@ -314,6 +314,10 @@ void AddDrawing(CLI::App* command, PictureOptions* p)
         ->check(Checked("0, 90, 180 or 270",
                         [](const std::string& v) { return v == "0" || v == "90" || v == "180" || v == "270"; }));
     command->add_flag_callback(
+        "--embed-fonts", [p] { p->embedFonts = true; },
+        "pdf, eps: embed the label's face (as print shops without the standard PostScript faces need) "
+        "rather than name the standard face it matches; a face without one is always embedded");
+    command->add_flag_callback(
         "--strict", [p] { p->strict = true; },
         "refuse a picture outside GS1's sizes for its application (a module or bars the report would note)");
     AddMargins(command, p);

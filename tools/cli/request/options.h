@@ -36,6 +36,7 @@ struct PictureOptions {
                              // this domain; "" for none
     LOGFONTA font = DefaultLabelFont;
     int rotate = 0; // degrees the picture is turned clockwise: 0, 90, 180 or 270
+    bool embedFonts = false; // PDF and EPS: the label's face embedded, not a standard face named
 };
 
 // Whether a Digital Link domain is what RFC 3986 and GS1's Digital Link standard allow for a URI's
