@@ -382,6 +382,20 @@ void StopFileWaits()
 #endif
 }
 
+void BeginFileBatch()
+{
+#if !defined(_WIN32)
+    files::BeginBatch();
+#endif
+}
+
+void EndFileBatch()
+{
+#if !defined(_WIN32)
+    files::EndBatch();
+#endif
+}
+
 #if !defined(_WIN32)
 void ConfineFileWrites(int folder)
 {

@@ -26,6 +26,13 @@ bool LastWriteWasInPlace();
 // from now on; safe in a signal handler.
 void StopFileWaits();
 
+// Begins a run of writes on the calling thread that share their folders, as a batch's files do:
+// on Linux each folder named alike is opened once, and given one private staging folder where
+// others may write in it, until EndFileBatch closes them and removes what was made; nothing on
+// Windows, where every file is its own.
+void BeginFileBatch();
+void EndFileBatch();
+
 #if !defined(_WIN32)
 // Confines the calling thread's WriteWholeFile (and BarToBmp's and BarToWmf's files with it) to
 // the folder open as the descriptor folder: a path is taken relative to it and refused where it

@@ -34,6 +34,12 @@ BOOL WriteWholeFile(LPCSTR path, const void* bytes, DWORD size) noexcept;
 // and refused where it leads out of it (an absolute name, "..", a link); -1 lifts it.
 void ConfineWrites(int folder) noexcept;
 
+// Begins and ends a run of this thread's whole-file writes that share their folders: each folder
+// the same path names is opened once, with its facts and any private staging folder, and all are
+// closed (the staging folders removed) at its end.
+void BeginBatch() noexcept;
+void EndBatch() noexcept;
+
 // Makes whole-file writes that wait (on another program's lock, a pipe nobody reads) give up now
 // and from now on; safe in a signal handler.
 void StopWaits() noexcept;

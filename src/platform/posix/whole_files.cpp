@@ -27,6 +27,7 @@ namespace files {
 namespace whole {
 
 thread_local bool WroteInPlace = false;
+thread_local uid_t Caller = 0;
 
 Outcome Failed(int error)
 {
@@ -46,17 +47,31 @@ bool WriteAll(int fd, const void* bytes, size_t size)
     return done == size;
 }
 
-// Whether a file of size bytes stays within the process's file size limit, which a write past
-// it would meet only halfway (EFBIG, or SIGXFSZ for a caller that does not ignore it).
+namespace {
+
+// The process's file size limit as this write found it, once asked.
+thread_local bool LimitKnown = false;
+thread_local rlim_t Limit = RLIM_INFINITY;
+
+} // namespace
+
 bool WithinSizeLimit(size_t size)
 {
     struct rlimit limit;
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-        static_cast<rlim_t>(size) <= limit.rlim_cur) {
+    if (!LimitKnown) {
+        Limit = ::getrlimit(RLIMIT_FSIZE, &limit) != 0 ? RLIM_INFINITY : limit.rlim_cur;
+        LimitKnown = true;
+    }
+    if (Limit == RLIM_INFINITY || static_cast<rlim_t>(size) <= Limit) {
         return true;
     }
     errno = EFBIG;
     return false;
+}
+
+void ResetSizeLimit()
+{
+    LimitKnown = false;
 }
 
 namespace {
@@ -116,23 +131,6 @@ BOOL WriteStream(int fd, const void* bytes, size_t size)
     return TRUE;
 }
 
-// A device or a pipe is written straight through and stays what it is; a pipe nobody reads is
-// refused at once rather than waited on, and one that stops reading is waited on until the
-// process is told to stop.
-Outcome WriteDevice(const Place& place, const void* bytes, size_t size)
-{
-    Descriptor device(
-        ::openat(place.folder.fd, place.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat info;
-    if (device.fd < 0 || ::fstat(device.fd, &info) != 0) {
-        return Failed();
-    }
-    if (!S_ISCHR(info.st_mode) && !S_ISBLK(info.st_mode) && !S_ISFIFO(info.st_mode)) {
-        return Outcome::Changed; // made a file or folder meanwhile
-    }
-    return WriteWaiting(device.fd, bytes, size) ? Outcome::Done : StoppedOrFailed();
-}
-
 // Whether an opened folder is this process's own descriptor folder, /proc/self/fd.
 bool IsOwnDescriptorFolder(int folder)
 {
@@ -140,36 +138,58 @@ bool IsOwnDescriptorFolder(int folder)
     return ::stat("/proc/self/fd", &own) == 0 && ::fstat(folder, &info) == 0 && SameFile(own, info);
 }
 
-// What the name at place comes to, lstat'ed as info: written, failed, changed by another writer
-// meanwhile, or a link to follow (Follow, lookup updated for its target).
-Outcome WriteAt(Place* place, const struct stat& info, const void* bytes, size_t size, Lookup* lookup,
-                Descriptor* held)
+// A link at place, found by its refusal to be opened: followed (Follow, lookup updated for its
+// target) where it may be, else refused; something else made there meanwhile is looked at again.
+Outcome FollowFrom(Place* place, Lookup* lookup, Descriptor* held)
 {
-    if (S_ISLNK(info.st_mode) && !lookup->confined && IsOwnDescriptorFolder(place->folder.fd)) {
+    struct stat info;
+    if (::fstatat(place->folder, place->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? Outcome::Changed : Failed();
+    }
+    if (!S_ISLNK(info.st_mode)) {
+        return Outcome::Changed;
+    }
+    if (!lookup->confined && IsOwnDescriptorFolder(place->folder)) {
         lookup->path = "/proc/self/fd/" + place->name; // the descriptor, never the file it leads to
         lookup->base = AT_FDCWD;
         return Outcome::Follow;
     }
-    if (S_ISLNK(info.st_mode)) {
-        return MayFollowLink(place->folder.fd, info) && FollowLink(place, lookup, held) ? Outcome::Follow
-                                                                                        : Outcome::Failed;
+    return MayFollowLink(place->folder, info) && FollowLink(place, lookup, held) ? Outcome::Follow
+                                                                                 : Outcome::Failed;
+}
+
+// What holds a taken name, opened for writing without following a link or waiting: a regular
+// file is replaced or rewritten, a device or a pipe written straight through and left what it is
+// (a pipe nobody reads is refused at once, one that stops reading waited on until the process is
+// told to stop); a link is followed, and a name gone meanwhile looked up again (Changed) unless it
+// is a link's target, which is never made. A folder or a socket fails as the system says.
+Outcome WriteExisting(Place* place, int links, Lookup* lookup, Descriptor* held, Descriptor* nameless,
+                      const void* bytes, size_t size)
+{
+    Descriptor file(
+        ::openat(place->folder, place->name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info;
+    if (file.fd < 0) {
+        return errno == ELOOP ? FollowFrom(place, lookup, held)
+               : errno == ENOENT && links == 0 ? Outcome::Changed
+                                               : Failed();
     }
-    if (S_ISDIR(info.st_mode)) {
-        return Failed(EISDIR);
+    if (::fstat(file.fd, &info) != 0) {
+        return Failed();
     }
     if (S_ISREG(info.st_mode)) {
-        return ReplaceExisting(*place, info, bytes, size);
+        return ReplaceExisting(*place, file.fd, info, nameless, bytes, size);
     }
-    if (S_ISSOCK(info.st_mode)) {
-        return Failed(ENXIO); // as the system says when a socket is opened as a file
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode)) {
+        return WriteWaiting(file.fd, bytes, size) ? Outcome::Done : StoppedOrFailed();
     }
-    return WriteDevice(*place, bytes, size);
+    return Failed(ENXIO);
 }
 
 BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
 {
     Lookup lookup{path, ConfinedTo >= 0 ? ConfinedTo : AT_FDCWD, ConfinedTo >= 0};
-    Descriptor held;
+    Descriptor held, nameless;
     // Each turn follows a link or finds the name changed by another writer meanwhile.
     for (int links = 0, turns = 0; links <= MaxLinks && turns <= MaxLinks + PrivateTries; ++turns) {
         // A stream of this process's, named or reached through links, is written as it was given.
@@ -182,21 +202,22 @@ BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
             return FALSE;
         }
         held = Descriptor();
-        struct stat info;
-        Outcome outcome;
-        if (::fstatat(place.folder.fd, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            // A link that leads nowhere is not replaced by a file.
-            outcome = errno == ENOENT && links == 0 ? CreateNew(place, bytes, size) : Failed();
-        } else {
-            links += S_ISLNK(info.st_mode) ? 1 : 0;
-            outcome = WriteAt(&place, info, bytes, size, &lookup, &held);
+        // The name is first made a new file: a link never replaces a name, so what holds it is
+        // looked at only when there is one. A link's target is never made.
+        Outcome outcome = links == 0 ? CreateNew(place, &nameless, bytes, size) : Outcome::Present;
+        if (outcome == Outcome::Present) {
+            outcome = WriteExisting(&place, links, &lookup, &held, &nameless, bytes, size);
+        }
+        if (outcome == Outcome::Follow) {
+            ++links;
+            nameless = Descriptor(); // made in a folder the link's target need not be in
         }
         if (outcome == Outcome::Changed && !lookup.confined) {
             // Looked up again by its name in the folder once opened, which its path may no longer
             // lead to; the folder of a link followed stays open for it.
             lookup.path = place.name;
-            held = std::move(place.folder);
-            lookup.base = held.fd;
+            held = std::move(place.own);
+            lookup.base = place.folder;
         } else if (outcome != Outcome::Changed && outcome != Outcome::Follow) {
             return outcome == Outcome::Done ? TRUE : FALSE;
         }
@@ -213,6 +234,16 @@ void ConfineWrites(int folder) noexcept
     whole::ConfinedTo = folder;
 }
 
+void BeginBatch() noexcept
+{
+    BeginKeeping();
+}
+
+void EndBatch() noexcept
+{
+    EndKeeping();
+}
+
 bool LastWriteInPlace() noexcept
 {
     return whole::WroteInPlace;
@@ -221,6 +252,8 @@ bool LastWriteInPlace() noexcept
 BOOL WriteWholeFile(LPCSTR path, const void* bytes, DWORD size) noexcept
 {
     whole::WroteInPlace = false;
+    whole::Caller = ::geteuid();
+    whole::ResetSizeLimit();
     if (path == nullptr || (bytes == nullptr && size > 0)) {
         RecordErrno(EINVAL);
         return FALSE;
