@@ -38,6 +38,11 @@ void EndFileBatch();
 // the folder open as the descriptor folder: a path is taken relative to it and refused where it
 // would lead out of it (an absolute name, "..", a link); -1 lifts it.
 void ConfineFileWrites(int folder);
+
+// Keeps the calling thread's WriteWholeFile off up to two files by device and inode (devices[k],
+// inodes[k]), as a batch keeps off its list and standard output: a path that leads to one fails
+// with ERROR_ACCESS_DENIED before anything of it changes; a count of 0 lifts it.
+void KeepFileWritesOff(const unsigned long long* devices, const unsigned long long* inodes, int count);
 #endif
 
 // The 62 bytes a 1-bit BMP file starts with - file header, info header, black and white palette -

@@ -79,6 +79,22 @@ namespace {
 // The folder this thread's writes are confined to, or -1.
 thread_local int ConfinedTo = -1;
 
+// The files this thread's writes keep off, by device and inode.
+thread_local FileKey KeptOff[MostKeptOff];
+thread_local int KeptOffCount = 0;
+
+// Whether an open file is one this thread's writes keep off; the refusal recorded where it is.
+bool KeptOffFile(const struct stat& info)
+{
+    for (int k = 0; k < KeptOffCount; ++k) {
+        if (KeptOff[k].device == info.st_dev && KeptOff[k].index == info.st_ino) {
+            RecordRefusal(EACCES, "the file is one this batch reads or reports to");
+            return true;
+        }
+    }
+    return false;
+}
+
 // A failed write to a pipe, device or stream: its reason, or that the process was told to stop.
 Outcome StoppedOrFailed()
 {
@@ -119,6 +135,10 @@ int StreamDescriptor(const char* path)
 // A stream is written through the descriptor as it was given: appending where it appends.
 BOOL WriteStream(int fd, const void* bytes, size_t size)
 {
+    struct stat info;
+    if (KeptOffCount > 0 && ::fstat(fd, &info) == 0 && KeptOffFile(info)) {
+        return FALSE;
+    }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
         RecordErrno(EBADF);
@@ -177,6 +197,9 @@ Outcome WriteExisting(Place* place, int links, Lookup* lookup, Descriptor* held,
     if (::fstat(file.fd, &info) != 0) {
         return Failed();
     }
+    if (KeptOffFile(info)) {
+        return Outcome::Failed;
+    }
     if (S_ISREG(info.st_mode)) {
         return ReplaceExisting(*place, file.fd, info, nameless, bytes, size);
     }
@@ -232,6 +255,14 @@ BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
 void ConfineWrites(int folder) noexcept
 {
     whole::ConfinedTo = folder;
+}
+
+void KeepWritesOff(const FileKey* keys, int count) noexcept
+{
+    whole::KeptOffCount = 0;
+    for (int k = 0; k < count && k < MostKeptOff; ++k) {
+        whole::KeptOff[whole::KeptOffCount++] = keys[k];
+    }
 }
 
 void BeginBatch() noexcept

@@ -140,9 +140,10 @@ std::string PathOf(const Destination& to, const std::string& file)
 #endif
 }
 
-// Whether a line may not write its file, looked up once, and why in problem: it is standard
-// output by any of its names ("-", /dev/stdout, the file it was sent to), or the list being read
-// (by another name, a link or a second name).
+// Whether a line may not write its file, and why in problem: it is standard output by any of its
+// names ("-", /dev/stdout, the file it was sent to), or the list being read (by another name, a
+// link or a second name). On Linux looked up only for a line that failed, as the writer keeps
+// off both files itself.
 bool Taken(const Destination& to, const std::string& file, std::string* problem)
 {
     const char* output = "standard output takes no picture in a batch"; // it has the summary
@@ -266,9 +267,16 @@ std::string FieldsProblem(const Job& job, Format* format, PictureOptions* option
         return "no file name";
     }
     std::string problem = to.folder.empty() ? "" : OutsideFolder(job.file);
+    if (problem.empty() && to.folder.empty() && job.file == "-") {
+        Taken(to, job.file, &problem);
+    }
+#if defined(_WIN32)
+    // Linux's writer keeps off the list and standard output itself (KeepWrites), so that a new
+    // file costs no look at its name; which one a failed line met is looked up then (Taken).
     if (problem.empty()) {
         Taken(to, job.file, &problem); // problem says which, where it is
     }
+#endif
     return problem;
 }
 
@@ -281,7 +289,10 @@ Planned PlanJob(const Job& job, const PictureOptions& defaults, const Destinatio
     PictureOptions options = defaults;
     std::string text;
     planned.problem = FieldsProblem(job, &format, &options, to);
-    if (planned.problem.empty() && !Cp1252FromUtf8(job.text, &text)) {
+    if (!planned.problem.empty()) {
+        return planned;
+    }
+    if (!Cp1252FromUtf8(job.text, &text)) {
         planned.problem = "the text has a character that code page 1252 does not have";
     }
     if (planned.problem.empty()) {
@@ -290,6 +301,9 @@ Planned PlanJob(const Job& job, const PictureOptions& defaults, const Destinatio
     if (planned.problem.empty()) {
         planned = PlanPicture(format, text, options);
         planned.problem = Utf8FromCp1252(planned.problem.c_str());
+    }
+    if (!planned.problem.empty()) {
+        Taken(to, job.file, &planned.problem); // a file the line may not write comes first
     }
     return planned;
 }
@@ -403,7 +417,42 @@ std::string RunRecord(const Record& record, const PictureOptions& defaults, cons
     }
     Written written = WritePicture(planned.plan, PathOf(to, job.file));
     *inPlace = written.inPlace;
+    std::string taken;
+    if (written.result != BAR_OUT_OK && Taken(to, job.file, &taken)) {
+        return line + Shown(job) + Escaped(taken);
+    }
     return written.result == BAR_OUT_OK ? "" : line + Shown(job) + "not written: " + written.reason;
+}
+
+// Keeps the calling thread's writes off the list and, where the lines name their files as they
+// are, standard output: what Taken tells of a line, found by the writer only where a file is.
+void KeepWrites(const Destination& to)
+{
+#if defined(_WIN32)
+    (void)to;
+#else
+    ConfineFileWrites(to.fd);
+    unsigned long long devices[2] = {}, inodes[2] = {};
+    int count = 0;
+    for (const FileIdentity* id : {to.list.regular ? &to.list : nullptr, to.folder.empty() ? &to.out : nullptr}) {
+        if (id != nullptr && id->known) {
+            devices[count] = id->device;
+            inodes[count++] = id->index;
+        }
+    }
+    KeepFileWritesOff(devices, inodes, count);
+#endif
+    BeginFileBatch();
+}
+
+// Ends what KeepWrites began on the calling thread.
+void ReleaseWrites()
+{
+    EndFileBatch();
+#if !defined(_WIN32)
+    KeepFileWritesOff(nullptr, nullptr, 0);
+    ConfineFileWrites(-1);
+#endif
 }
 
 // How many records are read ahead of the last one reported: memory stays bounded whatever the
@@ -640,18 +689,12 @@ Ran RunInline(std::FILE* in, const std::string& listPath, const BatchSettings& s
               const PictureOptions& defaults, const Destination& to, bool terminal,
               std::chrono::steady_clock::time_point start)
 {
-#if !defined(_WIN32)
-    ConfineFileWrites(to.fd);
-#endif
-    BeginFileBatch();
+    KeepWrites(to);
     InlineRun run(defaults, to, terminal, start);
     Sink sink{[&run](Item&& item) { return run.Give(std::move(item)); }, [&run] { run.Drain(false); }};
     std::string stopped = ReadList(in, listPath, settings, sink, to);
     run.Drain(true);
-    EndFileBatch();
-#if !defined(_WIN32)
-    ConfineFileWrites(-1);
-#endif
+    ReleaseWrites();
     run.Result().stopped = std::move(stopped);
     return std::move(run.Result());
 }
@@ -845,10 +888,7 @@ std::vector<std::thread> StartDrawing(Handoff* handoff, int jobs, const PictureO
     std::vector<std::thread> threads;
     for (int t = 0; t < jobs; ++t) {
         threads.emplace_back([handoff, t, &defaults, &to] {
-#if !defined(_WIN32)
-            ConfineFileWrites(to.fd);
-#endif
-            BeginFileBatch();
+            KeepWrites(to);
             std::deque<Item> items;
             while (handoff->Take(static_cast<size_t>(t), &items)) {
                 for (; !items.empty() && Interrupted == 0; items.pop_front()) {
@@ -856,7 +896,7 @@ std::vector<std::thread> StartDrawing(Handoff* handoff, int jobs, const PictureO
                 }
                 items.clear();
             }
-            EndFileBatch();
+            ReleaseWrites();
             handoff->Leave();
         });
     }
