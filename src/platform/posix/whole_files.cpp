@@ -27,7 +27,27 @@ namespace files {
 namespace whole {
 
 thread_local bool WroteInPlace = false;
-thread_local uid_t Caller = 0;
+
+namespace {
+
+thread_local bool CallerKnown = false;
+thread_local uid_t CallerId = 0;
+
+} // namespace
+
+uid_t Caller()
+{
+    if (!CallerKnown) {
+        CallerId = ::geteuid();
+        CallerKnown = true;
+    }
+    return CallerId;
+}
+
+void ResetCaller()
+{
+    CallerKnown = false;
+}
 
 Outcome Failed(int error)
 {
@@ -209,6 +229,22 @@ Outcome WriteExisting(Place* place, int links, Lookup* lookup, Descriptor* held,
     return Failed(ENXIO);
 }
 
+// One turn of a write at place. The name is first made a new file: a link never replaces a name,
+// so what holds it is looked at only when there is one (first where the batch's last name was
+// taken, as a batch's that replaces its files). A link's target is never made.
+Outcome WriteAtPlace(Place* place, int links, Lookup* lookup, Descriptor* held, Descriptor* nameless,
+                     const void* bytes, size_t size)
+{
+    const bool first = links == 0 && (place->kept == nullptr || !place->kept->taken);
+    Outcome outcome = first ? CreateNew(*place, nameless, bytes, size) : Outcome::Present;
+    const bool taken = outcome == Outcome::Present;
+    outcome = taken ? WriteExisting(place, links, lookup, held, nameless, bytes, size) : outcome;
+    if (place->kept != nullptr && links == 0) {
+        place->kept->taken = taken && outcome != Outcome::Changed;
+    }
+    return outcome;
+}
+
 BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
 {
     Lookup lookup{path, ConfinedTo >= 0 ? ConfinedTo : AT_FDCWD, ConfinedTo >= 0};
@@ -225,12 +261,7 @@ BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
             return FALSE;
         }
         held = Descriptor();
-        // The name is first made a new file: a link never replaces a name, so what holds it is
-        // looked at only when there is one. A link's target is never made.
-        Outcome outcome = links == 0 ? CreateNew(place, &nameless, bytes, size) : Outcome::Present;
-        if (outcome == Outcome::Present) {
-            outcome = WriteExisting(&place, links, &lookup, &held, &nameless, bytes, size);
-        }
+        Outcome outcome = WriteAtPlace(&place, links, &lookup, &held, &nameless, bytes, size);
         if (outcome == Outcome::Follow) {
             ++links;
             nameless = Descriptor(); // made in a folder the link's target need not be in
@@ -283,7 +314,7 @@ bool LastWriteInPlace() noexcept
 BOOL WriteWholeFile(LPCSTR path, const void* bytes, DWORD size) noexcept
 {
     whole::WroteInPlace = false;
-    whole::Caller = ::geteuid();
+    whole::ResetCaller();
     whole::ResetSizeLimit();
     if (path == nullptr || (bytes == nullptr && size > 0)) {
         RecordErrno(EINVAL);

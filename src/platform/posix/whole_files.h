@@ -19,8 +19,10 @@ constexpr int PrivateTries = 16;
 // Whether this thread's last write was made in place.
 extern thread_local bool WroteInPlace;
 
-// The effective user of this thread's write in hand, asked once a write.
-extern thread_local uid_t Caller;
+// The effective user of this thread's write in hand, asked of the system once a write, and only
+// by a write that needs it (ResetCaller begins one).
+uid_t Caller();
+void ResetCaller();
 
 // What became of an attempt: done, failed (errno recorded), the name found changed by another
 // writer meanwhile (to be looked up again), a link to follow (the lookup its target's), to be

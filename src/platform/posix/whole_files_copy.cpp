@@ -114,7 +114,7 @@ bool OnlyCallerWrites(const Place& place, const struct stat& info)
     if (place.kept != nullptr && place.kept->onlyCaller >= 0) {
         return place.kept->onlyCaller == 1;
     }
-    bool only = info.st_uid == Caller && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    bool only = info.st_uid == Caller() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
     if (only) {
         char self[32];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", place.folder);
@@ -135,8 +135,8 @@ bool MayStageBeside(const Place& place, uid_t owner)
     if (!FolderInfo(place, &info)) {
         return false;
     }
-    const bool sticky = (info.st_mode & S_ISVTX) != 0 && (info.st_uid == Caller || info.st_uid == 0);
-    return (sticky && owner == Caller) || OnlyCallerWrites(place, info);
+    const bool sticky = (info.st_mode & S_ISVTX) != 0 && (info.st_uid == Caller() || info.st_uid == 0);
+    return (sticky && owner == Caller()) || OnlyCallerWrites(place, info);
 }
 
 // Where a copy is given a name before it is moved to the target's: beside the target under a
@@ -228,7 +228,7 @@ class Staging {
             }
             made_ = Descriptor(::openat(beside_.folder, name_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             struct stat info;
-            if (made_.fd >= 0 && ::fstat(made_.fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == Caller &&
+            if (made_.fd >= 0 && ::fstat(made_.fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == Caller() &&
                 (info.st_mode & 077) == 0) {
                 private_ = made_.fd;
                 return true;
@@ -304,8 +304,8 @@ bool CarryOver(int file, const struct stat& info, int copy)
         return false;
     }
     // The owner first: a change of owner clears the set-user and set-group bits the mode sets.
-    const bool owner = (Caller == 0 && now.st_uid != info.st_uid) || now.st_gid != info.st_gid;
-    if (owner && ::fchown(copy, Caller == 0 ? info.st_uid : static_cast<uid_t>(-1), info.st_gid) != 0) {
+    const bool owner = (Caller() == 0 && now.st_uid != info.st_uid) || now.st_gid != info.st_gid;
+    if (owner && ::fchown(copy, Caller() == 0 ? info.st_uid : static_cast<uid_t>(-1), info.st_gid) != 0) {
         return false;
     }
     const bool mode = owner || (now.st_mode & 07777) != (info.st_mode & 07777);
@@ -315,7 +315,7 @@ bool CarryOver(int file, const struct stat& info, int copy)
 // Who owns a copy once it carries what it is to carry.
 uid_t OwnerOf(const struct stat* carry)
 {
-    return carry != nullptr && Caller == 0 ? carry->st_uid : Caller;
+    return carry != nullptr && Caller() == 0 ? carry->st_uid : Caller();
 }
 
 // A new file where the file system makes no nameless ones: written under a staging name and
@@ -327,7 +327,7 @@ Outcome CreateNamed(const Place& place, const void* bytes, size_t size)
         return errno == ENOENT || errno == 0 ? Outcome::Present : Failed();
     }
     Staging staging(place);
-    if (!staging.Make(Caller)) {
+    if (!staging.Make(Caller())) {
         return Failed();
     }
     Descriptor file(staging.Create(0666)); // less the umask, as a new file

@@ -21,7 +21,7 @@ namespace {
 // with the old picture.
 bool CopyCanReplace(const struct stat& info)
 {
-    return info.st_nlink == 1 && (Caller == 0 || info.st_uid == Caller);
+    return info.st_nlink == 1 && (Caller() == 0 || info.st_uid == Caller());
 }
 
 // Whether a file is another user's in a sticky folder others may write (as /tmp), where the
@@ -30,7 +30,7 @@ bool CopyCanReplace(const struct stat& info)
 bool ForeignInSharedFolder(const Place& place, const struct stat& info)
 {
     struct stat shared;
-    return info.st_uid != Caller && FolderInfo(place, &shared) && (shared.st_mode & S_ISVTX) != 0 &&
+    return info.st_uid != Caller() && FolderInfo(place, &shared) && (shared.st_mode & S_ISVTX) != 0 &&
            (shared.st_mode & (S_IWGRP | S_IWOTH)) != 0 && info.st_uid != shared.st_uid;
 }
 
@@ -50,7 +50,7 @@ Outcome ReplaceExisting(const Place& place, int file, const struct stat& info, D
     }
     Outcome outcome = Outcome::InPlace;
     if (ForeignInSharedFolder(place, info)) {
-        outcome = Caller == 0 ? ReplaceByCopy(place, file, nullptr, nameless, bytes, size) : Outcome::InPlace;
+        outcome = Caller() == 0 ? ReplaceByCopy(place, file, nullptr, nameless, bytes, size) : Outcome::InPlace;
     } else if (CopyCanReplace(info)) {
         outcome = ReplaceByCopy(place, file, &info, nameless, bytes, size);
     }
