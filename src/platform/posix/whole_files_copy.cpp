@@ -359,14 +359,15 @@ Outcome Unmade(const Place& place, int error)
 Outcome MakeCopy(const Place& place, const struct stat* carry, Staging* staging, Descriptor* copy, bool* named,
                  const void* bytes, size_t size)
 {
-    const mode_t mode = carry != nullptr ? 0600 : 0666; // the new file's less the umask
-    *copy = Descriptor(Unnamed(place.folder, mode));
+    // A nameless copy is this process's alone until it is named, by then with the file's mode; a
+    // named one is private until it takes that mode.
+    *copy = Descriptor(Unnamed(place.folder, 0666)); // the new file's less the umask
     *named = copy->fd < 0 && errno == EOPNOTSUPP;
     if (*named) {
         if (!staging->Make(OwnerOf(carry))) {
             return Outcome::InPlace;
         }
-        *copy = Descriptor(staging->Create(mode));
+        *copy = Descriptor(staging->Create(carry != nullptr ? 0600 : 0666));
     }
     if (copy->fd < 0) {
         // A folder that takes no new files, or has no room for them, may still hold a file this
