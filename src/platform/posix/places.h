@@ -49,7 +49,6 @@ struct KeptFolder {
     struct stat info;
     bool known = false;
     int onlyCaller = -1; // 1 or 0 once looked at
-    bool taken = false;  // the last name written in it was taken, as a batch's that replaces its files
     Descriptor staging;
     std::string stagingName;
 };

@@ -229,18 +229,22 @@ Outcome WriteExisting(Place* place, int links, Lookup* lookup, Descriptor* held,
     return Failed(ENXIO);
 }
 
-// One turn of a write at place. The name is first made a new file: a link never replaces a name,
-// so what holds it is looked at only when there is one (first where the batch's last name was
-// taken, as a batch's that replaces its files). A link's target is never made.
+// Whether this thread's last write found its name taken: the next looks at its name first, as
+// the files of a batch run again or a picture written over and over are all there.
+thread_local bool LastTaken = false;
+
+// One turn of a write at place. The name is first made a new file, unless the last write's was
+// taken: a link never replaces a name, so what holds it is looked at only when there is one. A
+// link's target is never made.
 Outcome WriteAtPlace(Place* place, int links, Lookup* lookup, Descriptor* held, Descriptor* nameless,
                      const void* bytes, size_t size)
 {
-    const bool first = links == 0 && (place->kept == nullptr || !place->kept->taken);
+    const bool first = links == 0 && !LastTaken;
     Outcome outcome = first ? CreateNew(*place, nameless, bytes, size) : Outcome::Present;
     const bool taken = outcome == Outcome::Present;
     outcome = taken ? WriteExisting(place, links, lookup, held, nameless, bytes, size) : outcome;
-    if (place->kept != nullptr && links == 0) {
-        place->kept->taken = taken && outcome != Outcome::Changed;
+    if (links == 0) {
+        LastTaken = taken && outcome != Outcome::Changed;
     }
     return outcome;
 }
