@@ -382,9 +382,33 @@ void StopFileWaits()
 #endif
 }
 
+void BeginFileBatch()
+{
+#if !defined(_WIN32)
+    files::BeginBatch();
+#endif
+}
+
+void EndFileBatch()
+{
+#if !defined(_WIN32)
+    files::EndBatch();
+#endif
+}
+
 #if !defined(_WIN32)
 void ConfineFileWrites(int folder)
 {
     files::ConfineWrites(folder);
+}
+
+void KeepFileWritesOff(const unsigned long long* devices, const unsigned long long* inodes, int count)
+{
+    files::FileKey keys[files::MostKeptOff] = {};
+    int kept = 0;
+    for (; kept < count && kept < files::MostKeptOff; ++kept) {
+        keys[kept] = files::FileKey{devices[kept], inodes[kept]};
+    }
+    files::KeepWritesOff(keys, kept);
 }
 #endif

@@ -26,11 +26,23 @@ bool LastWriteWasInPlace();
 // from now on; safe in a signal handler.
 void StopFileWaits();
 
+// Begins a run of writes on the calling thread that share their folders, as a batch's files do:
+// on Linux each folder named alike is opened once, and given one private staging folder where
+// others may write in it, until EndFileBatch closes them and removes what was made; nothing on
+// Windows, where every file is its own.
+void BeginFileBatch();
+void EndFileBatch();
+
 #if !defined(_WIN32)
 // Confines the calling thread's WriteWholeFile (and BarToBmp's and BarToWmf's files with it) to
 // the folder open as the descriptor folder: a path is taken relative to it and refused where it
 // would lead out of it (an absolute name, "..", a link); -1 lifts it.
 void ConfineFileWrites(int folder);
+
+// Keeps the calling thread's WriteWholeFile off up to two files by device and inode (devices[k],
+// inodes[k]), as a batch keeps off its list and standard output: a path that leads to one fails
+// with ERROR_ACCESS_DENIED before anything of it changes; a count of 0 lifts it.
+void KeepFileWritesOff(const unsigned long long* devices, const unsigned long long* inodes, int count);
 #endif
 
 // The 62 bytes a 1-bit BMP file starts with - file header, info header, black and white palette -

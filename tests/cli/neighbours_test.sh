@@ -60,15 +60,18 @@ status=0; "$tool" batch top.txt --output-dir outside/victim.txt/box >stdout 2>er
 [ $status -eq 1 ] && grep -q "^batch: cannot write into outside/victim.txt/box: Not a directory" err ||
     fail "no output folder: $(cat err)"
 
-# A list never writes itself, by its name, a second name or a link; its unread lines are drawn.
-printf 'bmp;;%s;second.txt\nbmp;;%s;link.txt\nbmp;;%s;after.bmp\n' $ean $ean $ean >self.txt
+# A list never writes itself, by its name, a second name or a link, on one thread or several;
+# that reason comes before a bad text's. Its unread lines are drawn.
+printf 'bmp;;%s;second.txt\nbmp;;%s;link.txt\nbmp;;12;self.txt\nbmp;;%s;after.bmp\n' $ean $ean $ean >self.txt
 ln self.txt second.txt
 ln -s self.txt link.txt
 cp self.txt self.before
-status=0; "$tool" batch self.txt >out 2>err || status=$?
-grep -qx 'batch: 1 written, 2 failed' out && [ "$(grep -c 'the file is the list being read' err)" -eq 2 ] ||
-    fail "self list: $(cat out err)"
-cmp -s self.txt self.before && [ -f after.bmp ] || fail "self list changed"
+for jobs in 1 2; do
+    status=0; "$tool" batch self.txt --jobs $jobs >out 2>err || status=$?
+    grep -qx 'batch: 1 written, 3 failed' out && [ "$(grep -c 'the file is the list being read' err)" -eq 3 ] ||
+        fail "self list, --jobs $jobs: $(cat out err)"
+    cmp -s self.txt self.before && [ -f after.bmp ] || fail "self list changed, --jobs $jobs"
+done
 
 # Control bytes of a FORMAT or CODE cell reach the report quoted, never the terminal raw.
 printf 'bmp;\033[31mred;%s;x.bmp\n\033]0;x\007;;%s;y.bmp\n' $ean $ean >escapes.txt

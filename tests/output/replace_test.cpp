@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <string>
@@ -801,6 +802,85 @@ TEST_F(Replace, OwnStreamsAreWrittenThroughTheirDescriptor)
     stat(log.c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the log was replaced";
     EXPECT_EQ(probe::ReadBytes(log), expected);
+}
+
+// The names in a folder, "." and ".." aside.
+size_t EntriesIn(const std::string& folder)
+{
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// A batch's writes share their folders, each opened once with one private staging folder where
+// others may change its names: in a folder anyone may write, sticky or not, a replaced file keeps
+// its mode, group and attributes, a new one gets the caller's default mode, another user's link
+// in the sticky one, a socket and a pipe nobody reads are refused whether the name before was new
+// or taken, and nothing of the batch is left once it ends.
+TEST_F(Replace, BatchWritesKeepWhatEachFileHasAndRefuseWhatIsPlanted)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to plant another user's link";
+    }
+    struct Step {
+        const char* name;
+        bool written;
+        bool stickyOnly;
+    };
+    // clang-format off
+    constexpr Step STEPS[] = {
+        /* 0*/ {"new.bmp",  true,  false},
+        /* 1*/ {"link.bmp", false, true }, // another user's link, after a new name
+        /* 2*/ {"kept.bmp", true,  false},
+        /* 3*/ {"sock.bmp", false, false}, // after a name that was taken
+        /* 4*/ {"kept.bmp", true,  false},
+        /* 5*/ {"pipe.bmp", false, false},
+        /* 6*/ {"new.bmp",  true,  false},
+    };
+    // clang-format on
+    const std::string victim = In("victim");
+    const Bytes secret = {'s', 'e', 'c', 'r', 'e', 't'};
+    probe::WriteBytes(victim, secret);
+    mode_t mask = umask(022);
+    umask(mask);
+    for (mode_t folderMode : std::initializer_list<mode_t>{0777, 01777}) {
+        SCOPED_TRACE(folderMode == 0777 ? "0777" : "01777");
+        const std::string shared = In("shared" + std::to_string(folderMode));
+        fs::create_directory(shared);
+        chmod(shared.c_str(), folderMode);
+        const std::string kept = shared + "/kept.bmp";
+        probe::WriteBytes(kept, {'o', 'l', 'd'});
+        ASSERT_EQ(chown(kept.c_str(), 0, Nobody), 0);
+        chmod(kept.c_str(), 0640);
+        const bool attributes = setxattr(kept.c_str(), "user.origin", "label 42", 8, 0) == 0;
+        fs::create_symlink(victim, shared + "/link.bmp");
+        ASSERT_EQ(lchown((shared + "/link.bmp").c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(mkfifo((shared + "/pipe.bmp").c_str(), 0600), 0);
+        int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        struct sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s/sock.bmp", shared.c_str());
+        ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        BeginFileBatch();
+        for (size_t row = 0; row < std::size(STEPS); ++row) {
+            const Step& step = STEPS[row];
+            if (!step.stickyOnly || folderMode == 01777) {
+                EXPECT_EQ(WriteBmp(shared + "/" + step.name), step.written ? BAR_OUT_OK : BAR_OUT_FILE_ERROR) << row;
+            }
+        }
+        EndFileBatch();
+        close(listener);
+        struct stat info = {};
+        ASSERT_EQ(stat(kept.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(info.st_gid, Nobody);
+        EXPECT_TRUE(IsBmp(probe::ReadBytes(kept)));
+        if (attributes) {
+            EXPECT_EQ(Attribute(kept, "user.origin"), "label 42");
+        }
+        EXPECT_EQ(ModeOf(shared + "/new.bmp") & 07777, 0666u & ~mask);
+        EXPECT_TRUE(S_ISFIFO(ModeOf(shared + "/pipe.bmp")) && S_ISSOCK(ModeOf(shared + "/sock.bmp")));
+        EXPECT_EQ(EntriesIn(shared), 5u) << "kept, new, link, pipe and socket, and no staging folder";
+        EXPECT_EQ(probe::ReadBytes(victim), secret);
+    }
 }
 
 // A failed write says the system's reason.

@@ -34,6 +34,22 @@ BOOL WriteWholeFile(LPCSTR path, const void* bytes, DWORD size) noexcept;
 // and refused where it leads out of it (an absolute name, "..", a link); -1 lifts it.
 void ConfineWrites(int folder) noexcept;
 
+// A file as the system tells files apart: its device and inode.
+struct FileKey {
+    unsigned long long device, index;
+};
+
+// Keeps this thread's whole-file writes off up to MostKeptOff files (none lifts it): a path that
+// leads to one, by any name or link, fails with ERROR_ACCESS_DENIED before anything of it changes.
+constexpr int MostKeptOff = 2;
+void KeepWritesOff(const FileKey* keys, int count) noexcept;
+
+// Begins and ends a run of this thread's whole-file writes that share their folders: each folder
+// the same path names is opened once, with its facts and any private staging folder, and all are
+// closed (the staging folders removed) at its end.
+void BeginBatch() noexcept;
+void EndBatch() noexcept;
+
 // Makes whole-file writes that wait (on another program's lock, a pipe nobody reads) give up now
 // and from now on; safe in a signal handler.
 void StopWaits() noexcept;

@@ -161,6 +161,56 @@ int OpenBeneath(int root, const std::string& path)
     return WalkBeneath(root, path);
 }
 
+// Folders a thread's batch keeps open, the last few it named; Keeping while a batch runs.
+constexpr size_t MostKept = 4;
+thread_local bool Keeping = false;
+thread_local std::deque<KeptFolder> KeptFolders;
+
+// Removes the private staging folder a batch made in a kept folder, if it is still the one
+// named so, and closes both.
+void Release(KeptFolder* kept)
+{
+    if (kept->staging.fd < 0) {
+        return;
+    }
+    int saved = errno;
+    ::unlinkat(kept->staging.fd, StagedCopyName, 0);
+    struct stat made, named;
+    if (::fstat(kept->staging.fd, &made) == 0 &&
+        ::fstatat(kept->folder.fd, kept->stagingName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(made, named)) {
+        ::unlinkat(kept->folder.fd, kept->stagingName.c_str(), AT_REMOVEDIR);
+    }
+    errno = saved;
+}
+
+// The kept folder a lookup's folder names, or null.
+KeptFolder* Kept(const Lookup& lookup, const std::string& folder)
+{
+    for (KeptFolder& kept : KeptFolders) {
+        if (kept.base == lookup.base && kept.confined == lookup.confined && kept.path == folder) {
+            return &kept;
+        }
+    }
+    return nullptr;
+}
+
+// Keeps a folder just opened for the batch, letting the longest kept go where too many are.
+KeptFolder* Keep(const Lookup& lookup, const std::string& folder, Descriptor opened)
+{
+    if (KeptFolders.size() >= MostKept) {
+        Release(&KeptFolders.front());
+        KeptFolders.pop_front();
+    }
+    KeptFolders.emplace_back();
+    KeptFolder& kept = KeptFolders.back();
+    kept.base = lookup.base;
+    kept.confined = lookup.confined;
+    kept.path = folder;
+    kept.folder = std::move(opened);
+    return &kept;
+}
+
 } // namespace
 
 Descriptor::~Descriptor()
@@ -175,6 +225,23 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The folder of a lookup, opened as the lookup says; -1 with the thread's last error.
+int OpenFolder(const Lookup& lookup, const std::string& folder)
+{
+    if (lookup.confined) {
+        if (lookup.path[0] == '/') {
+            RecordRefusal(EXDEV, OutOfFolder);
+            return -1;
+        }
+        return OpenBeneath(lookup.base, folder);
+    }
+    int fd = ::openat(lookup.base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        RecordErrno(errno);
+    }
+    return fd;
+}
+
 bool OpenPlace(const Lookup& lookup, Place* place)
 {
     std::string folder;
@@ -183,20 +250,51 @@ bool OpenPlace(const Lookup& lookup, Place* place)
         RecordErrno(EISDIR);
         return false;
     }
-    if (lookup.confined) {
-        if (lookup.path[0] == '/') {
-            RecordRefusal(EXDEV, OutOfFolder);
-            return false;
-        }
-        place->folder = Descriptor(OpenBeneath(lookup.base, folder));
-        return place->folder.fd >= 0;
+    // A batch opens the folder a path names once: a later change of what the path leads to
+    // changes nothing of the batch, as the folder of a single write is the one it opened.
+    const bool keeps = Keeping && (lookup.base == AT_FDCWD || lookup.confined);
+    place->kept = keeps ? Kept(lookup, folder) : nullptr;
+    if (place->kept != nullptr) {
+        place->folder = place->kept->folder.fd;
+        return true;
     }
-    place->folder = Descriptor(::openat(lookup.base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (place->folder.fd < 0) {
-        RecordErrno(errno);
+    place->own = Descriptor(OpenFolder(lookup, folder));
+    place->folder = place->own.fd;
+    if (place->folder >= 0 && keeps) {
+        place->kept = Keep(lookup, folder, std::move(place->own));
+    }
+    return place->folder >= 0;
+}
+
+bool FolderInfo(const Place& place, struct stat* info)
+{
+    KeptFolder* kept = place.kept;
+    if (kept != nullptr && kept->known) {
+        *info = kept->info;
+        return true;
+    }
+    if (::fstat(place.folder, info) != 0) {
         return false;
     }
+    if (kept != nullptr) {
+        kept->info = *info;
+        kept->known = true;
+    }
     return true;
+}
+
+void BeginKeeping() noexcept
+{
+    Keeping = true;
+}
+
+void EndKeeping() noexcept
+{
+    Keeping = false;
+    while (!KeptFolders.empty()) {
+        Release(&KeptFolders.front());
+        KeptFolders.pop_front();
+    }
 }
 
 bool MayFollowLink(int folder, const struct stat& link)
@@ -217,7 +315,7 @@ bool MayFollowLink(int folder, const struct stat& link)
 bool FollowLink(Place* place, Lookup* lookup, Descriptor* held)
 {
     std::string target(PATH_MAX, '\0');
-    ssize_t length = ::readlinkat(place->folder.fd, place->name.c_str(), target.data(), target.size());
+    ssize_t length = ::readlinkat(place->folder, place->name.c_str(), target.data(), target.size());
     if (length <= 0 || static_cast<size_t>(length) >= target.size()) {
         RecordErrno(length < 0 ? errno : ENAMETOOLONG);
         return false;
@@ -235,8 +333,8 @@ bool FollowLink(Place* place, Lookup* lookup, Descriptor* held)
         return true;
     }
     lookup->path = target;
-    lookup->base = target[0] == '/' ? AT_FDCWD : place->folder.fd;
-    *held = std::move(place->folder);
+    lookup->base = target[0] == '/' ? AT_FDCWD : place->folder;
+    *held = std::move(place->own); // a kept folder stays open for the batch anyway
     return true;
 }
 

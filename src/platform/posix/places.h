@@ -35,11 +35,38 @@ struct Descriptor {
     ~Descriptor();
 };
 
-// A name in an opened folder.
-struct Place {
+// The name of a copy inside a private staging folder.
+constexpr const char* StagedCopyName = "copy";
+
+// A folder kept open for a batch of one thread's writes, with what was learnt of it: how it was
+// named, its status, whether only the caller may change its names, and the private staging
+// folder made in it (removed at the batch's end).
+struct KeptFolder {
+    int base;
+    bool confined;
+    std::string path;
     Descriptor folder;
+    struct stat info;
+    bool known = false;
+    int onlyCaller = -1; // 1 or 0 once looked at
+    Descriptor staging;
+    std::string stagingName;
+};
+
+// A name in an opened folder: one of its own (own) or a batch's kept folder (kept).
+struct Place {
+    Descriptor own;
+    int folder = -1;
+    KeptFolder* kept = nullptr;
     std::string name;
 };
+
+// The opened folder's status, asked once for a batch's kept folder; false with errno.
+bool FolderInfo(const Place& place, struct stat* info);
+
+// Begins and ends a batch of this thread's writes whose folders are kept open (see files.h).
+void BeginKeeping() noexcept;
+void EndKeeping() noexcept;
 
 // A path on its way to its file: looked up relative to base (AT_FDCWD, or the folder a link was
 // read in), or, where confined, relative to the confining folder and never out of it.

@@ -28,6 +28,27 @@ namespace whole {
 
 thread_local bool WroteInPlace = false;
 
+namespace {
+
+thread_local bool CallerKnown = false;
+thread_local uid_t CallerId = 0;
+
+} // namespace
+
+uid_t Caller()
+{
+    if (!CallerKnown) {
+        CallerId = ::geteuid();
+        CallerKnown = true;
+    }
+    return CallerId;
+}
+
+void ResetCaller()
+{
+    CallerKnown = false;
+}
+
 Outcome Failed(int error)
 {
     RecordErrno(error);
@@ -46,23 +67,53 @@ bool WriteAll(int fd, const void* bytes, size_t size)
     return done == size;
 }
 
-// Whether a file of size bytes stays within the process's file size limit, which a write past
-// it would meet only halfway (EFBIG, or SIGXFSZ for a caller that does not ignore it).
+namespace {
+
+// The process's file size limit as this write found it, once asked.
+thread_local bool LimitKnown = false;
+thread_local rlim_t Limit = RLIM_INFINITY;
+
+} // namespace
+
 bool WithinSizeLimit(size_t size)
 {
     struct rlimit limit;
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-        static_cast<rlim_t>(size) <= limit.rlim_cur) {
+    if (!LimitKnown) {
+        Limit = ::getrlimit(RLIMIT_FSIZE, &limit) != 0 ? RLIM_INFINITY : limit.rlim_cur;
+        LimitKnown = true;
+    }
+    if (Limit == RLIM_INFINITY || static_cast<rlim_t>(size) <= Limit) {
         return true;
     }
     errno = EFBIG;
     return false;
 }
 
+void ResetSizeLimit()
+{
+    LimitKnown = false;
+}
+
 namespace {
 
 // The folder this thread's writes are confined to, or -1.
 thread_local int ConfinedTo = -1;
+
+// The files this thread's writes keep off, by device and inode.
+thread_local FileKey KeptOff[MostKeptOff];
+thread_local int KeptOffCount = 0;
+
+// Whether an open file is one this thread's writes keep off; the refusal recorded where it is.
+bool KeptOffFile(const struct stat& info)
+{
+    for (int k = 0; k < KeptOffCount; ++k) {
+        if (KeptOff[k].device == info.st_dev && KeptOff[k].index == info.st_ino) {
+            RecordRefusal(EACCES, "the file is one this batch reads or reports to");
+            return true;
+        }
+    }
+    return false;
+}
 
 // A failed write to a pipe, device or stream: its reason, or that the process was told to stop.
 Outcome StoppedOrFailed()
@@ -104,6 +155,10 @@ int StreamDescriptor(const char* path)
 // A stream is written through the descriptor as it was given: appending where it appends.
 BOOL WriteStream(int fd, const void* bytes, size_t size)
 {
+    struct stat info;
+    if (KeptOffCount > 0 && ::fstat(fd, &info) == 0 && KeptOffFile(info)) {
+        return FALSE;
+    }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
         RecordErrno(EBADF);
@@ -116,23 +171,6 @@ BOOL WriteStream(int fd, const void* bytes, size_t size)
     return TRUE;
 }
 
-// A device or a pipe is written straight through and stays what it is; a pipe nobody reads is
-// refused at once rather than waited on, and one that stops reading is waited on until the
-// process is told to stop.
-Outcome WriteDevice(const Place& place, const void* bytes, size_t size)
-{
-    Descriptor device(
-        ::openat(place.folder.fd, place.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat info;
-    if (device.fd < 0 || ::fstat(device.fd, &info) != 0) {
-        return Failed();
-    }
-    if (!S_ISCHR(info.st_mode) && !S_ISBLK(info.st_mode) && !S_ISFIFO(info.st_mode)) {
-        return Outcome::Changed; // made a file or folder meanwhile
-    }
-    return WriteWaiting(device.fd, bytes, size) ? Outcome::Done : StoppedOrFailed();
-}
-
 // Whether an opened folder is this process's own descriptor folder, /proc/self/fd.
 bool IsOwnDescriptorFolder(int folder)
 {
@@ -140,36 +178,81 @@ bool IsOwnDescriptorFolder(int folder)
     return ::stat("/proc/self/fd", &own) == 0 && ::fstat(folder, &info) == 0 && SameFile(own, info);
 }
 
-// What the name at place comes to, lstat'ed as info: written, failed, changed by another writer
-// meanwhile, or a link to follow (Follow, lookup updated for its target).
-Outcome WriteAt(Place* place, const struct stat& info, const void* bytes, size_t size, Lookup* lookup,
-                Descriptor* held)
+// A link at place, found by its refusal to be opened: followed (Follow, lookup updated for its
+// target) where it may be, else refused; something else made there meanwhile is looked at again.
+Outcome FollowFrom(Place* place, Lookup* lookup, Descriptor* held)
 {
-    if (S_ISLNK(info.st_mode) && !lookup->confined && IsOwnDescriptorFolder(place->folder.fd)) {
+    struct stat info;
+    if (::fstatat(place->folder, place->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? Outcome::Changed : Failed();
+    }
+    if (!S_ISLNK(info.st_mode)) {
+        return Outcome::Changed;
+    }
+    if (!lookup->confined && IsOwnDescriptorFolder(place->folder)) {
         lookup->path = "/proc/self/fd/" + place->name; // the descriptor, never the file it leads to
         lookup->base = AT_FDCWD;
         return Outcome::Follow;
     }
-    if (S_ISLNK(info.st_mode)) {
-        return MayFollowLink(place->folder.fd, info) && FollowLink(place, lookup, held) ? Outcome::Follow
-                                                                                        : Outcome::Failed;
+    return MayFollowLink(place->folder, info) && FollowLink(place, lookup, held) ? Outcome::Follow
+                                                                                 : Outcome::Failed;
+}
+
+// What holds a taken name, opened for writing without following a link or waiting: a regular
+// file is replaced or rewritten, a device or a pipe written straight through and left what it is
+// (a pipe nobody reads is refused at once, one that stops reading waited on until the process is
+// told to stop); a link is followed, and a name gone meanwhile looked up again (Changed) unless it
+// is a link's target, which is never made. A folder or a socket fails as the system says.
+Outcome WriteExisting(Place* place, int links, Lookup* lookup, Descriptor* held, Descriptor* nameless,
+                      const void* bytes, size_t size)
+{
+    Descriptor file(
+        ::openat(place->folder, place->name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info;
+    if (file.fd < 0) {
+        return errno == ELOOP ? FollowFrom(place, lookup, held)
+               : errno == ENOENT && links == 0 ? Outcome::Changed
+                                               : Failed();
     }
-    if (S_ISDIR(info.st_mode)) {
-        return Failed(EISDIR);
+    if (::fstat(file.fd, &info) != 0) {
+        return Failed();
+    }
+    if (KeptOffFile(info)) {
+        return Outcome::Failed;
     }
     if (S_ISREG(info.st_mode)) {
-        return ReplaceExisting(*place, info, bytes, size);
+        return ReplaceExisting(*place, file.fd, info, nameless, bytes, size);
     }
-    if (S_ISSOCK(info.st_mode)) {
-        return Failed(ENXIO); // as the system says when a socket is opened as a file
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode)) {
+        return WriteWaiting(file.fd, bytes, size) ? Outcome::Done : StoppedOrFailed();
     }
-    return WriteDevice(*place, bytes, size);
+    return Failed(ENXIO);
+}
+
+// Whether this thread's last write found its name taken: the next looks at its name first, as
+// the files of a batch run again or a picture written over and over are all there.
+thread_local bool LastTaken = false;
+
+// One turn of a write at place. The name is first made a new file, unless the last write's was
+// taken: a link never replaces a name, so what holds it is looked at only when there is one. A
+// link's target is never made.
+Outcome WriteAtPlace(Place* place, int links, Lookup* lookup, Descriptor* held, Descriptor* nameless,
+                     const void* bytes, size_t size)
+{
+    const bool first = links == 0 && !LastTaken;
+    Outcome outcome = first ? CreateNew(*place, nameless, bytes, size) : Outcome::Present;
+    const bool taken = outcome == Outcome::Present;
+    outcome = taken ? WriteExisting(place, links, lookup, held, nameless, bytes, size) : outcome;
+    if (links == 0) {
+        LastTaken = taken && outcome != Outcome::Changed;
+    }
+    return outcome;
 }
 
 BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
 {
     Lookup lookup{path, ConfinedTo >= 0 ? ConfinedTo : AT_FDCWD, ConfinedTo >= 0};
-    Descriptor held;
+    Descriptor held, nameless;
     // Each turn follows a link or finds the name changed by another writer meanwhile.
     for (int links = 0, turns = 0; links <= MaxLinks && turns <= MaxLinks + PrivateTries; ++turns) {
         // A stream of this process's, named or reached through links, is written as it was given.
@@ -182,21 +265,17 @@ BOOL WriteWhole(LPCSTR path, const void* bytes, size_t size)
             return FALSE;
         }
         held = Descriptor();
-        struct stat info;
-        Outcome outcome;
-        if (::fstatat(place.folder.fd, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            // A link that leads nowhere is not replaced by a file.
-            outcome = errno == ENOENT && links == 0 ? CreateNew(place, bytes, size) : Failed();
-        } else {
-            links += S_ISLNK(info.st_mode) ? 1 : 0;
-            outcome = WriteAt(&place, info, bytes, size, &lookup, &held);
+        Outcome outcome = WriteAtPlace(&place, links, &lookup, &held, &nameless, bytes, size);
+        if (outcome == Outcome::Follow) {
+            ++links;
+            nameless = Descriptor(); // made in a folder the link's target need not be in
         }
         if (outcome == Outcome::Changed && !lookup.confined) {
             // Looked up again by its name in the folder once opened, which its path may no longer
             // lead to; the folder of a link followed stays open for it.
             lookup.path = place.name;
-            held = std::move(place.folder);
-            lookup.base = held.fd;
+            held = std::move(place.own);
+            lookup.base = place.folder;
         } else if (outcome != Outcome::Changed && outcome != Outcome::Follow) {
             return outcome == Outcome::Done ? TRUE : FALSE;
         }
@@ -213,6 +292,24 @@ void ConfineWrites(int folder) noexcept
     whole::ConfinedTo = folder;
 }
 
+void KeepWritesOff(const FileKey* keys, int count) noexcept
+{
+    whole::KeptOffCount = 0;
+    for (int k = 0; k < count && k < MostKeptOff; ++k) {
+        whole::KeptOff[whole::KeptOffCount++] = keys[k];
+    }
+}
+
+void BeginBatch() noexcept
+{
+    BeginKeeping();
+}
+
+void EndBatch() noexcept
+{
+    EndKeeping();
+}
+
 bool LastWriteInPlace() noexcept
 {
     return whole::WroteInPlace;
@@ -221,6 +318,8 @@ bool LastWriteInPlace() noexcept
 BOOL WriteWholeFile(LPCSTR path, const void* bytes, DWORD size) noexcept
 {
     whole::WroteInPlace = false;
+    whole::ResetCaller();
+    whole::ResetSizeLimit();
     if (path == nullptr || (bytes == nullptr && size > 0)) {
         RecordErrno(EINVAL);
         return FALSE;

@@ -19,10 +19,15 @@ constexpr int PrivateTries = 16;
 // Whether this thread's last write was made in place.
 extern thread_local bool WroteInPlace;
 
+// The effective user of this thread's write in hand, asked of the system once a write, and only
+// by a write that needs it (ResetCaller begins one).
+uid_t Caller();
+void ResetCaller();
+
 // What became of an attempt: done, failed (errno recorded), the name found changed by another
-// writer meanwhile (to be looked up again), a link to follow (the lookup its target's), or to be
-// made in place.
-enum class Outcome { Done, Failed, Changed, Follow, InPlace };
+// writer meanwhile (to be looked up again), a link to follow (the lookup its target's), to be
+// made in place, or the name found taken (what holds it to be looked at).
+enum class Outcome { Done, Failed, Changed, Follow, InPlace, Present };
 
 // Records error as the call's failure; returns Outcome::Failed.
 Outcome Failed(int error = errno);
@@ -31,17 +36,23 @@ Outcome Failed(int error = errno);
 bool WriteAll(int fd, const void* bytes, size_t size);
 
 // Whether a file of size bytes stays within the process's file size limit, which a write past
-// it would meet only halfway (EFBIG, or SIGXFSZ for a caller that does not ignore it).
+// it would meet only halfway (EFBIG, or SIGXFSZ for a caller that does not ignore it). Asked of
+// the system once a write (ResetSizeLimit begins one).
 bool WithinSizeLimit(size_t size);
+void ResetSizeLimit();
 
 // A new file: written nameless in its folder and named once complete, or, on a file system
-// without nameless files, written under a staging name and linked from there.
-Outcome CreateNew(const Place& place, const void* bytes, size_t size);
+// without nameless files, written under a staging name and linked from there. Present where the
+// name is taken: the nameless picture stays in *nameless (-1 where none was made) for a copy
+// that replaces the file in the same folder.
+Outcome CreateNew(const Place& place, Descriptor* nameless, const void* bytes, size_t size);
 
 // Replaces a file by a complete copy, nameless until its staging name and moved from there over
 // the file's name; InPlace where the copy cannot be made to grant exactly what the file grants.
-// Without carry the copy is a new file of the caller's, with the caller's default mode.
-Outcome ReplaceByCopy(const Place& place, int file, const struct stat* carry, const void* bytes, size_t size);
+// Without carry the copy is a new file of the caller's, with the caller's default mode. The copy
+// is *nameless where it holds the picture already, made in place's folder with that mode.
+Outcome ReplaceByCopy(const Place& place, int file, const struct stat* carry, Descriptor* nameless,
+                      const void* bytes, size_t size);
 
 // Rewrites a file through the descriptor that was opened for it, once no other writer of ours
 // and no other program's lock holds it. Nothing changes before the new picture is known to fit
@@ -50,11 +61,13 @@ Outcome ReplaceByCopy(const Place& place, int file, const struct stat* carry, co
 // during the pass or a crash can leave it part old, part new.
 Outcome RewriteInPlace(int file, const void* bytes, size_t size);
 
-// An existing regular file: opened for writing once (so the system says whether this caller may)
-// and checked to be the file the name was looked up as. Another user's file in a shared folder
-// becomes a new file of the caller's where the caller may replace it (root), so that a file
-// planted there keeps no hold on what the caller writes; elsewhere it is rewritten in place.
-Outcome ReplaceExisting(const Place& place, const struct stat& looked, const void* bytes, size_t size);
+// An existing regular file, opened for writing (so the system said this caller may) as file,
+// its status info. Another user's file in a shared folder becomes a new file of the caller's
+// where the caller may replace it (root), so that a file planted there keeps no hold on what the
+// caller writes; elsewhere it is replaced by a copy where one can take its place (*nameless where
+// made), else rewritten in place.
+Outcome ReplaceExisting(const Place& place, int file, const struct stat& info, Descriptor* nameless,
+                        const void* bytes, size_t size);
 
 } // namespace whole
 } // namespace files

@@ -1,6 +1,5 @@
-// Existing regular files: opened once and checked to be the file looked up, then replaced by a copy
-// where one can take their place (another user's in a sticky shared folder only by root), else
-// rewritten in place.
+// Existing regular files, opened once: replaced by a copy where one can take their place (another
+// user's in a sticky shared folder only by root), else rewritten in place.
 // SPDX-License-Identifier: Apache-2.0
 #include <cerrno>
 #include <fcntl.h>
@@ -22,39 +21,26 @@ namespace {
 // with the old picture.
 bool CopyCanReplace(const struct stat& info)
 {
-    return info.st_nlink == 1 && (::geteuid() == 0 || info.st_uid == ::geteuid());
+    return info.st_nlink == 1 && (Caller() == 0 || info.st_uid == Caller());
 }
 
 // Whether a file is another user's in a sticky folder others may write (as /tmp), where the
 // kernel keeps a program from opening it to write as though it were its own; the folder's owner's
-// files are not another's there.
-bool ForeignInSharedFolder(int folder, const struct stat& info)
+// files are not another's there. The folder is looked at only for another user's file.
+bool ForeignInSharedFolder(const Place& place, const struct stat& info)
 {
     struct stat shared;
-    return ::fstat(folder, &shared) == 0 && (shared.st_mode & S_ISVTX) != 0 &&
-           (shared.st_mode & (S_IWGRP | S_IWOTH)) != 0 && info.st_uid != ::geteuid() &&
-           info.st_uid != shared.st_uid;
+    return info.st_uid != Caller() && FolderInfo(place, &shared) && (shared.st_mode & S_ISVTX) != 0 &&
+           (shared.st_mode & (S_IWGRP | S_IWOTH)) != 0 && info.st_uid != shared.st_uid;
 }
 
 } // namespace
 
-// An existing regular file: opened for writing once (so the system says whether this caller may)
-// and checked to be the file the name was looked up as. Another user's file in a shared folder
-// becomes a new file of the caller's where the caller may replace it (root), so that a file
-// planted there keeps no hold on what the caller writes; elsewhere it is rewritten in place.
-Outcome ReplaceExisting(const Place& place, const struct stat& looked, const void* bytes, size_t size)
+Outcome ReplaceExisting(const Place& place, int file, const struct stat& info, Descriptor* nameless,
+                        const void* bytes, size_t size)
 {
     if (faults::Faulted(LINORA_FAULT_FILE_CREATE)) {
         return Failed(EACCES);
-    }
-    Descriptor file(::openat(place.folder.fd, place.name.c_str(),
-                             O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat info;
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
-        return Failed();
-    }
-    if (!SameFile(info, looked)) {
-        return Outcome::Changed; // another writer replaced it meanwhile
     }
     if (ReadOnlyMode(info.st_mode)) {
         return Failed(EACCES);
@@ -62,14 +48,13 @@ Outcome ReplaceExisting(const Place& place, const struct stat& looked, const voi
     if (!WithinSizeLimit(size)) {
         return Failed();
     }
-    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
     Outcome outcome = Outcome::InPlace;
-    if (ForeignInSharedFolder(place.folder.fd, info)) {
-        outcome = ::geteuid() == 0 ? ReplaceByCopy(place, file.fd, nullptr, bytes, size) : Outcome::InPlace;
+    if (ForeignInSharedFolder(place, info)) {
+        outcome = Caller() == 0 ? ReplaceByCopy(place, file, nullptr, nameless, bytes, size) : Outcome::InPlace;
     } else if (CopyCanReplace(info)) {
-        outcome = ReplaceByCopy(place, file.fd, &info, bytes, size);
+        outcome = ReplaceByCopy(place, file, &info, nameless, bytes, size);
     }
-    return outcome == Outcome::InPlace ? RewriteInPlace(file.fd, bytes, size) : outcome;
+    return outcome == Outcome::InPlace ? RewriteInPlace(file, bytes, size) : outcome;
 }
 
 } // namespace whole

@@ -55,6 +55,7 @@ bool MakeRoom(int file, off_t old, const void* bytes, size_t size, bool* tail)
 Outcome RewriteInPlace(int file, const void* bytes, size_t size)
 {
     struct stat now;
+    ::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK); // opened so as not to wait
     if (!TakeTurn(file)) {
         return Outcome::Failed;
     }

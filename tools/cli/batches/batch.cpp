@@ -1,5 +1,7 @@
 // linora batch: many pictures from a list, going on past bad lines.
 // SPDX-License-Identifier: Apache-2.0
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -138,9 +140,10 @@ std::string PathOf(const Destination& to, const std::string& file)
 #endif
 }
 
-// Whether a line may not write its file, looked up once, and why in problem: it is standard
-// output by any of its names ("-", /dev/stdout, the file it was sent to), or the list being read
-// (by another name, a link or a second name).
+// Whether a line may not write its file, and why in problem: it is standard output by any of its
+// names ("-", /dev/stdout, the file it was sent to), or the list being read (by another name, a
+// link or a second name). On Linux looked up only for a line that failed, as the writer keeps
+// off both files itself.
 bool Taken(const Destination& to, const std::string& file, std::string* problem)
 {
     const char* output = "standard output takes no picture in a batch"; // it has the summary
@@ -264,9 +267,16 @@ std::string FieldsProblem(const Job& job, Format* format, PictureOptions* option
         return "no file name";
     }
     std::string problem = to.folder.empty() ? "" : OutsideFolder(job.file);
+    if (problem.empty() && to.folder.empty() && job.file == "-") {
+        Taken(to, job.file, &problem);
+    }
+#if defined(_WIN32)
+    // Linux's writer keeps off the list and standard output itself (KeepWrites), so that a new
+    // file costs no look at its name; which one a failed line met is looked up then (Taken).
     if (problem.empty()) {
         Taken(to, job.file, &problem); // problem says which, where it is
     }
+#endif
     return problem;
 }
 
@@ -279,7 +289,10 @@ Planned PlanJob(const Job& job, const PictureOptions& defaults, const Destinatio
     PictureOptions options = defaults;
     std::string text;
     planned.problem = FieldsProblem(job, &format, &options, to);
-    if (planned.problem.empty() && !Cp1252FromUtf8(job.text, &text)) {
+    if (!planned.problem.empty()) {
+        return planned;
+    }
+    if (!Cp1252FromUtf8(job.text, &text)) {
         planned.problem = "the text has a character that code page 1252 does not have";
     }
     if (planned.problem.empty()) {
@@ -288,6 +301,9 @@ Planned PlanJob(const Job& job, const PictureOptions& defaults, const Destinatio
     if (planned.problem.empty()) {
         planned = PlanPicture(format, text, options);
         planned.problem = Utf8FromCp1252(planned.problem.c_str());
+    }
+    if (!planned.problem.empty()) {
+        Taken(to, job.file, &planned.problem); // a file the line may not write comes first
     }
     return planned;
 }
@@ -401,12 +417,52 @@ std::string RunRecord(const Record& record, const PictureOptions& defaults, cons
     }
     Written written = WritePicture(planned.plan, PathOf(to, job.file));
     *inPlace = written.inPlace;
+    std::string taken;
+    if (written.result != BAR_OUT_OK && Taken(to, job.file, &taken)) {
+        return line + Shown(job) + Escaped(taken);
+    }
     return written.result == BAR_OUT_OK ? "" : line + Shown(job) + "not written: " + written.reason;
+}
+
+// Keeps the calling thread's writes off the list and, where the lines name their files as they
+// are, standard output: what Taken tells of a line, found by the writer only where a file is.
+void KeepWrites(const Destination& to)
+{
+#if defined(_WIN32)
+    (void)to;
+#else
+    ConfineFileWrites(to.fd);
+    unsigned long long devices[2] = {}, inodes[2] = {};
+    int count = 0;
+    for (const FileIdentity* id : {to.list.regular ? &to.list : nullptr, to.folder.empty() ? &to.out : nullptr}) {
+        if (id != nullptr && id->known) {
+            devices[count] = id->device;
+            inodes[count++] = id->index;
+        }
+    }
+    KeepFileWritesOff(devices, inodes, count);
+#endif
+    BeginFileBatch();
+}
+
+// Ends what KeepWrites began on the calling thread.
+void ReleaseWrites()
+{
+    EndFileBatch();
+#if !defined(_WIN32)
+    KeepFileWritesOff(nullptr, nullptr, 0);
+    ConfineFileWrites(-1);
+#endif
 }
 
 // How many records are read ahead of the last one reported: memory stays bounded whatever the
 // list, and a pipe's first lines are drawn before it ends.
 constexpr size_t Window = 4096;
+
+// Several jobs hand lines over in runs: the reporter is woken once the next Chunk lines are done
+// (or the last one read), and a reader waiting for room once a quarter of the window is free.
+constexpr size_t Chunk = 64;
+constexpr size_t Room = Window / 4;
 
 // One record on its way: its place in the list's order and the record.
 struct Item {
@@ -414,144 +470,48 @@ struct Item {
     Record record;
 };
 
-// The lines given to one drawing thread, in line order.
-struct Queue {
-    std::deque<Item> items;
-    bool closed = false;
+// What became of one line: its report ("" for none) and whether its picture was written, in place.
+struct Outcome {
+    std::string problem;
+    bool written = false, inPlace = false;
 };
 
-// What the reader, the drawing threads and the reporter share. Lines are read at most Window
-// ahead of the last one reported, and outcomes wait in a ring of that size: a few bytes a line
-// in flight, however long the list.
-class Batch {
-  public:
-    explicit Batch(int jobs) : queues_(static_cast<size_t>(jobs)), slots_(Window) {}
+// The lines done so far and the pictures written, for the progress line and the summary.
+struct Tally {
+    size_t finished = 0, written = 0, inPlace = 0;
 
-    // The reader: waits for room in the window, then gives the line to the thread of its file.
-    bool Give(Item item, const std::string& key)
+    void Add(const Outcome& outcome)
     {
-        std::unique_lock<std::mutex> guard(lock_);
-        changed_.wait(guard, [&] { return item.line < reported_ + Window || Interrupted != 0; });
-        if (Interrupted != 0) {
-            return false;
-        }
-        queues_[std::hash<std::string>()(key) % queues_.size()].items.push_back(std::move(item));
-        ++read_;
-        changed_.notify_all();
-        return true;
+        ++finished;
+        written += outcome.written ? 1 : 0;
+        inPlace += outcome.inPlace ? 1 : 0;
     }
+};
 
-    // The reader has come to the list's end (or stopped).
-    void Close()
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        for (Queue& queue : queues_) {
-            queue.closed = true;
-        }
-        ended_ = true;
-        changed_.notify_all();
-    }
+// Draws and writes one line's picture.
+Outcome RunItem(const Item& item, const PictureOptions& defaults, const Destination& to)
+{
+    Outcome outcome;
+    bool inPlace = false;
+    outcome.problem = RunRecord(item.record, defaults, to, &inPlace);
+    outcome.written = !item.record.blank && outcome.problem.empty();
+    outcome.inPlace = outcome.written && inPlace;
+    return outcome;
+}
 
-    // A drawing thread: the next line of its queue; false when there is none and none will come,
-    // or the batch was interrupted (the lines not yet begun are left).
-    bool Take(size_t thread, Item* item)
-    {
-        std::unique_lock<std::mutex> guard(lock_);
-        Queue& queue = queues_[thread];
-        changed_.wait(guard, [&] { return !queue.items.empty() || queue.closed || Interrupted != 0; });
-        if (queue.items.empty() || Interrupted != 0) {
-            return false;
-        }
-        *item = std::move(queue.items.front());
-        queue.items.pop_front();
-        return true;
-    }
+// What a batch came to: its tally, the lines read and failed, and why the list was not read to
+// its end ("" where it was).
+struct Ran {
+    Tally tally;
+    size_t read = 0, failed = 0;
+    std::string stopped;
+};
 
-    // A drawing thread's outcome for a line: "" when its picture was written or it had nothing
-    // to draw.
-    void Set(size_t line, bool written, bool inPlace, std::string problem)
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        Slot& slot = slots_[line % Window];
-        slot.done = true;
-        slot.problem = std::move(problem);
-        written_ += written ? 1 : 0;
-        inPlace_ += written && inPlace ? 1 : 0;
-        ++finished_;
-        changed_.notify_all();
-    }
-
-    // A drawing thread has left.
-    void Leave()
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        ++left_;
-        changed_.notify_all();
-    }
-
-    // The reporter: the outcome of the next line in order, waiting at most a while for it; false
-    // when it is not done yet. *over once no line is left to report.
-    bool Next(size_t line, std::string* problem, bool* over, std::chrono::milliseconds most)
-    {
-        std::unique_lock<std::mutex> guard(lock_);
-        Slot& slot = slots_[line % Window];
-        auto ready = [&] { return slot.done || (ended_ && line >= read_) || left_ == queues_.size(); };
-        changed_.wait_for(guard, most, ready);
-        *over = !slot.done && ((ended_ && line >= read_) || left_ == queues_.size());
-        if (!slot.done) {
-            return false;
-        }
-        *problem = std::move(slot.problem);
-        slot = Slot();
-        reported_ = line + 1;
-        changed_.notify_all();
-        return true;
-    }
-
-    // Wakes every thread to look at the interrupt.
-    void Wake()
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        changed_.notify_all();
-    }
-
-    size_t Written()
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        return written_;
-    }
-
-    size_t InPlace()
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        return inPlace_;
-    }
-
-    size_t Finished()
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        return finished_;
-    }
-
-    // Lines in the list once its end is known, else 0.
-    size_t Total()
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        return ended_ ? read_ : 0;
-    }
-
-  private:
-    struct Slot {
-        bool done = false;
-        std::string problem;
-    };
-
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<Queue> queues_;
-    std::vector<Slot> slots_;
-    size_t reported_ = 0, read_ = 0, written_ = 0, inPlace_ = 0, finished_ = 0, left_ = 0;
-    bool ended_ = false;
+// Where the records read go: each given in turn (false stops the reading), and told when the list
+// has nothing more in hand and the reading is about to wait (may be empty).
+struct Sink {
+    std::function<bool(Item&&)> give;
+    std::function<void()> quiet;
 };
 
 // The folders a list's files go into that do not exist, each told once at the head of the report
@@ -618,14 +578,24 @@ std::string TemplateColumnsProblem(const std::string& pattern, const std::vector
     return problem.empty() ? "" : "--name " + InQuotes(pattern) + ": " + problem;
 }
 
-// Reads the list line by line and gives each to its drawing thread, with its format and file from
+// Writes a report line to standard error; a closed pipe there ends the batch as an interrupt does.
+void Report(const std::string& line, bool terminal)
+{
+    if (std::fprintf(stderr, "%s%s\n", terminal ? "\r" : "", line.c_str()) < 0 || std::fflush(stderr) != 0) {
+        if (errno == EPIPE) {
+            Interrupted = 1;
+        }
+    }
+}
+
+// Reads the list line by line and gives each to the sink, with its format and file from
 // --format and --name where it leaves them; the problems of lines that cannot be drawn at all go
 // with them. A --name naming a column the list lacks stops the list at its first line to draw.
 // Returns the reason the list could not be read to its end, or "".
-std::string ReadList(std::FILE* in, const std::string& listPath, const BatchSettings& settings, Batch* batch,
+std::string ReadList(std::FILE* in, const std::string& listPath, const BatchSettings& settings, const Sink& sink,
                      const Destination& to)
 {
-    ListReader reader(in, &Interrupted);
+    ListReader reader(in, &Interrupted, sink.quiet);
     MissingFolders missing(to);
     Item item;
     bool told = false, checked = settings.name.empty();
@@ -639,47 +609,295 @@ std::string ReadList(std::FILE* in, const std::string& listPath, const BatchSett
         Resolve(settings, reader.NamesFiles(), &item.record);
         item.line = order;
         missing.Tell(item.record.job.file);
-        // Lines naming the same file go to one drawing thread and are written in list order.
-        std::string key = item.record.job.file;
-        if (!stopped.empty() || !batch->Give(std::move(item), key)) {
+        if (!stopped.empty() || !sink.give(std::move(item))) {
             break;
         }
     }
     if (!told) {
         TellCp1252(reader, listPath);
     }
-    batch->Close();
     return stopped.empty() ? reader.Stopped() : stopped;
 }
 
-// Writes a report line to standard error; a closed pipe there ends the batch as an interrupt does.
-void Report(const std::string& line, bool terminal)
-{
-    if (std::fprintf(stderr, "%s%s\n", terminal ? "\r" : "", line.c_str()) < 0 || std::fflush(stderr) != 0) {
-        if (errno == EPIPE) {
-            Interrupted = 1;
+// One job: the reading thread draws, writes and reports each line itself, with no other thread
+// and no lock. Lines are read ahead up to the window while the list has them in hand, so that
+// what the reading says of the list comes before the lines' reports, as with several jobs.
+class InlineRun {
+  public:
+    InlineRun(const PictureOptions& defaults, const Destination& to, bool terminal,
+              std::chrono::steady_clock::time_point start)
+        : defaults_(defaults), to_(to), terminal_(terminal), start_(start), shown_(start)
+    {
+    }
+
+    bool Give(Item&& item)
+    {
+        pending_.push_back(std::move(item));
+        ++ran_.read;
+        if (pending_.size() >= Window) {
+            Drain(false);
+        }
+        return Interrupted == 0;
+    }
+
+    // Runs the lines read so far, in order, until the batch is interrupted; ended once the list's
+    // end is known (the progress line has its total).
+    void Drain(bool ended)
+    {
+        for (const Item& item : pending_) {
+            if (Interrupted != 0) {
+                break;
+            }
+            const Outcome outcome = RunItem(item, defaults_, to_);
+            ran_.tally.Add(outcome);
+            if (!outcome.problem.empty()) {
+                ++ran_.failed;
+                Report(outcome.problem, terminal_);
+            }
+            Progress(ended);
+        }
+        pending_.clear();
+    }
+
+    Ran& Result()
+    {
+        return ran_;
+    }
+
+  private:
+    // The progress line on a terminal, at most every 50 ms.
+    void Progress(bool ended)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (terminal_ && now - shown_ >= std::chrono::milliseconds(50)) {
+            shown_ = now;
+            ShowProgress(ran_.tally.finished, ended ? ran_.read : 0, start_);
         }
     }
+
+    const PictureOptions& defaults_;
+    const Destination& to_;
+    const bool terminal_;
+    const std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point shown_;
+    std::vector<Item> pending_;
+    Ran ran_;
+};
+
+// The batch on the calling thread, for --jobs 1.
+Ran RunInline(std::FILE* in, const std::string& listPath, const BatchSettings& settings,
+              const PictureOptions& defaults, const Destination& to, bool terminal,
+              std::chrono::steady_clock::time_point start)
+{
+    KeepWrites(to);
+    InlineRun run(defaults, to, terminal, start);
+    Sink sink{[&run](Item&& item) { return run.Give(std::move(item)); }, [&run] { run.Drain(false); }};
+    std::string stopped = ReadList(in, listPath, settings, sink, to);
+    run.Drain(true);
+    ReleaseWrites();
+    run.Result().stopped = std::move(stopped);
+    return std::move(run.Result());
 }
 
-// Starts the drawing threads: each takes the lines of its files in order until its queue ends or
-// the batch is interrupted, and finishes the picture in hand.
-std::vector<std::thread> StartDrawing(Batch* batch, int jobs, const PictureOptions& defaults,
+// One drawing thread's lines as the reader hands them over, in line order.
+struct Lane {
+    std::mutex lock;
+    std::condition_variable woken;
+    std::deque<Item> items;
+    bool closed = false, waiting = false;
+};
+
+// What the reader, the drawing threads and the reporter of several jobs share. Lines are read at
+// most Window ahead of the last one reported, and outcomes wait in a ring of that size: a few
+// bytes a line in flight, however long the list. Each waiting thread is woken alone and only when
+// there is a run of work for it: a drawing thread when lines come to its empty lane, the reporter
+// when the next Chunk lines are done, the reader when a quarter of the window is free.
+class Handoff {
+  public:
+    explicit Handoff(int jobs) : lanes_(static_cast<size_t>(jobs)), slots_(Window) {}
+
+    // The reader: waits for room in the window, then gives the line to the thread of its file.
+    bool Give(Item item, const std::string& key)
+    {
+        if (Interrupted != 0 || (item.line >= roomUntil_ && !WaitForRoom(item.line))) {
+            return false;
+        }
+        const size_t line = item.line;
+        Lane& lane = lanes_[std::hash<std::string>()(key) % lanes_.size()];
+        std::unique_lock<std::mutex> guard(lane.lock);
+        lane.items.push_back(std::move(item));
+        const bool wake = lane.waiting;
+        guard.unlock();
+        read_.store(line + 1);
+        if (wake) {
+            lane.woken.notify_one();
+        }
+        return true;
+    }
+
+    // The reader has come to the list's end (or stopped).
+    void Close()
+    {
+        for (Lane& lane : lanes_) {
+            std::lock_guard<std::mutex> guard(lane.lock);
+            lane.closed = true;
+            lane.woken.notify_one();
+        }
+        std::lock_guard<std::mutex> guard(lock_);
+        ended_ = true;
+        reporterWakes_.notify_one();
+    }
+
+    // A drawing thread: every line its lane holds, once it holds any; false when none will come or
+    // the batch was interrupted (the lines not yet begun are left).
+    bool Take(size_t thread, std::deque<Item>* items)
+    {
+        Lane& lane = lanes_[thread];
+        std::unique_lock<std::mutex> guard(lane.lock);
+        while (lane.items.empty() && !lane.closed && Interrupted == 0) {
+            lane.waiting = true;
+            lane.woken.wait(guard);
+            lane.waiting = false;
+        }
+        if (lane.items.empty() || Interrupted != 0) {
+            return false;
+        }
+        items->swap(lane.items);
+        return true;
+    }
+
+    // A drawing thread's outcome for a line.
+    void Set(size_t line, Outcome outcome)
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        Slot& slot = slots_[line % Window];
+        slot.done = true;
+        tally_.Add(outcome);
+        slot.problem = std::move(outcome.problem);
+        const bool wake = reporterWaiting_ && (line == from_ || line == until_) && RunDone();
+        guard.unlock();
+        if (wake) {
+            reporterWakes_.notify_one();
+        }
+    }
+
+    // A drawing thread has left.
+    void Leave()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        ++left_;
+        reporterWakes_.notify_one();
+    }
+
+    // The reporter: the problems of the lines from line on that are done, in order, waiting at
+    // most a while for a run of them; *over once no line is left to report.
+    void Next(size_t line, std::vector<std::string>* problems, bool* over, std::chrono::milliseconds most)
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        from_ = line;
+        const size_t read = read_.load();
+        until_ = read > line ? std::min(line + Chunk, read) - 1 : line;
+        reporterWaiting_ = true;
+        reporterWakes_.wait_for(guard, most, [&] { return RunDone() || Over(line); });
+        reporterWaiting_ = false;
+        for (; slots_[line % Window].done; ++line) {
+            Slot& slot = slots_[line % Window];
+            problems->push_back(std::move(slot.problem));
+            slot = Slot();
+        }
+        *over = Over(line);
+        reported_ = line;
+        const bool room = readerWaiting_ && (reported_ + Window >= readerLine_ + Room || *over);
+        guard.unlock();
+        if (room) {
+            roomWakes_.notify_one();
+        }
+    }
+
+    // Wakes every thread to look at the interrupt.
+    void Wake()
+    {
+        for (Lane& lane : lanes_) {
+            std::lock_guard<std::mutex> guard(lane.lock);
+            lane.woken.notify_one();
+        }
+        std::lock_guard<std::mutex> guard(lock_);
+        roomWakes_.notify_one();
+        reporterWakes_.notify_one();
+    }
+
+    Tally Counts()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return tally_;
+    }
+
+    // Lines in the list once its end is known, else 0.
+    size_t Total()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return ended_ ? read_.load() : 0;
+    }
+
+  private:
+    struct Slot {
+        bool done = false;
+        std::string problem;
+    };
+
+    // Waits until line fits the window; false once interrupted.
+    bool WaitForRoom(size_t line)
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        readerLine_ = line;
+        readerWaiting_ = true;
+        roomWakes_.wait(guard, [&] { return line < reported_ + Window || Interrupted != 0; });
+        readerWaiting_ = false;
+        roomUntil_ = reported_ + Window;
+        return Interrupted == 0;
+    }
+
+    // Whether the run the reporter waits for is done.
+    bool RunDone() const
+    {
+        return slots_[from_ % Window].done && slots_[until_ % Window].done;
+    }
+
+    // Whether no line from line on is left to report.
+    bool Over(size_t line) const
+    {
+        return !slots_[line % Window].done && ((ended_ && line >= read_) || left_ == lanes_.size());
+    }
+
+    std::vector<Lane> lanes_;
+    std::mutex lock_;
+    std::condition_variable roomWakes_, reporterWakes_;
+    std::vector<Slot> slots_;
+    Tally tally_;
+    std::atomic<size_t> read_{0}; // lines given, set by the reader alone
+    size_t reported_ = 0, left_ = 0, from_ = 0, until_ = 0, readerLine_ = 0;
+    size_t roomUntil_ = 0; // the reader's own: lines before it fit the window
+    bool ended_ = false, reporterWaiting_ = false, readerWaiting_ = false;
+};
+
+// Starts the drawing threads: each takes the lines of its files in order, a run at a time, until
+// its lane ends or the batch is interrupted, and finishes the picture in hand.
+std::vector<std::thread> StartDrawing(Handoff* handoff, int jobs, const PictureOptions& defaults,
                                       const Destination& to)
 {
     std::vector<std::thread> threads;
     for (int t = 0; t < jobs; ++t) {
-        threads.emplace_back([batch, t, &defaults, &to] {
-#if !defined(_WIN32)
-            ConfineFileWrites(to.fd);
-#endif
-            for (Item item; batch->Take(static_cast<size_t>(t), &item);) {
-                bool inPlace = false;
-                std::string problem = RunRecord(item.record, defaults, to, &inPlace);
-                bool written = !item.record.blank && problem.empty();
-                batch->Set(item.line, written, inPlace, std::move(problem));
+        threads.emplace_back([handoff, t, &defaults, &to] {
+            KeepWrites(to);
+            std::deque<Item> items;
+            while (handoff->Take(static_cast<size_t>(t), &items)) {
+                for (; !items.empty() && Interrupted == 0; items.pop_front()) {
+                    handoff->Set(items.front().line, RunItem(items.front(), defaults, to));
+                }
+                items.clear();
             }
-            batch->Leave();
+            ReleaseWrites();
+            handoff->Leave();
         });
     }
     return threads;
@@ -687,32 +905,61 @@ std::vector<std::thread> StartDrawing(Batch* batch, int jobs, const PictureOptio
 
 // Reports, in line order, each line's problem as it is done, with progress on a terminal; returns
 // the number of lines that failed.
-size_t ReportInOrder(Batch* batch, bool terminal, std::chrono::steady_clock::time_point start)
+size_t ReportInOrder(Handoff* handoff, bool terminal, std::chrono::steady_clock::time_point start)
 {
     size_t failed = 0;
     bool woken = false;
     for (size_t i = 0;;) {
-        std::string problem;
+        std::vector<std::string> problems;
         bool over = false;
-        if (batch->Next(i, &problem, &over, std::chrono::milliseconds(50))) {
+        handoff->Next(i, &problems, &over, std::chrono::milliseconds(50));
+        for (const std::string& problem : problems) {
             if (!problem.empty()) {
                 ++failed;
                 Report(problem, terminal);
             }
-            ++i;
-            continue;
         }
+        i += problems.size();
         if (over) {
             return failed;
         }
         if (Interrupted != 0 && !woken) {
             woken = true; // the waiting threads look at the interrupt
-            batch->Wake();
+            handoff->Wake();
         }
-        if (terminal) {
-            ShowProgress(batch->Finished(), batch->Total(), start);
+        if (problems.empty() && terminal) {
+            ShowProgress(handoff->Counts().finished, handoff->Total(), start);
         }
     }
+}
+
+// The batch on a reading thread, settings.jobs drawing threads and this one reporting.
+Ran RunJobs(std::FILE* in, const std::string& listPath, const BatchSettings& settings,
+            const PictureOptions& defaults, const Destination& to, bool terminal,
+            std::chrono::steady_clock::time_point start)
+{
+    Handoff handoff(settings.jobs);
+    Ran ran;
+    std::thread reader([&] {
+        // Lines naming the same file go to one drawing thread and are written in list order.
+        Sink sink{[&handoff](Item&& item) {
+                      const std::string key = item.record.job.file;
+                      return handoff.Give(std::move(item), key);
+                  },
+                  nullptr};
+        ran.stopped = ReadList(in, listPath, settings, sink, to);
+        handoff.Close();
+    });
+    std::vector<std::thread> threads = StartDrawing(&handoff, settings.jobs, defaults, to);
+    ran.failed = ReportInOrder(&handoff, terminal, start);
+    handoff.Wake();
+    reader.join();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    ran.tally = handoff.Counts();
+    ran.read = handoff.Total();
+    return ran;
 }
 
 // Closes the list and the output folder, and ends the progress line on a terminal.
@@ -795,17 +1042,18 @@ bool OpenDestination(const std::string& folder, std::FILE* list, Destination* to
 
 // Tells the batch's counts, and why the list was not read to its end (a failure of its own);
 // returns the exit code: 130 when interrupted, 1 when any line failed, else 0.
-int Summary(Batch& batch, const std::string& listPath, const std::string& stopped, size_t failed)
+int Summary(const Ran& ran, const std::string& listPath)
 {
-    if (!stopped.empty() && Interrupted == 0) {
+    size_t failed = ran.failed;
+    if (!ran.stopped.empty() && Interrupted == 0) {
         ++failed;
-        std::fprintf(stderr, "batch: %s: %s; the rest is not read\n", Quoted(listPath).c_str(), stopped.c_str());
+        std::fprintf(stderr, "batch: %s: %s; the rest is not read\n", Quoted(listPath).c_str(),
+                     ran.stopped.c_str());
     }
-    const size_t inPlace = batch.InPlace();
-    std::printf("batch: %zu written, %zu failed%s\n", batch.Written(), failed,
+    std::printf("batch: %zu written, %zu failed%s\n", ran.tally.written, failed,
                 Interrupted != 0 ? ", interrupted" : "");
-    if (inPlace > 0) {
-        std::printf("batch: %zu of them %s\n", inPlace, InPlaceWords);
+    if (ran.tally.inPlace > 0) {
+        std::printf("batch: %zu of them %s\n", ran.tally.inPlace, InPlaceWords);
     }
     return Interrupted != 0 ? 130 : failed == 0 ? 0 : 1;
 }
@@ -829,20 +1077,11 @@ int RunBatch(const std::string& listPath, const PictureOptions& defaults, const 
     CatchInterrupts();
     const bool terminal = isatty(fileno(stderr)) != 0;
     const auto start = std::chrono::steady_clock::now();
-    const int jobs = settings.jobs;
-    Batch batch(jobs);
-    std::string stopped;
-    std::thread reader([&] { stopped = ReadList(in, listPath, settings, &batch, to); });
-    std::vector<std::thread> threads = StartDrawing(&batch, jobs, defaults, to);
-    size_t failed = ReportInOrder(&batch, terminal, start);
-    batch.Wake();
-    reader.join();
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    const Ran ran = settings.jobs == 1 ? RunInline(in, listPath, settings, defaults, to, terminal, start)
+                                       : RunJobs(in, listPath, settings, defaults, to, terminal, start);
     if (terminal) {
-        ShowProgress(batch.Finished(), batch.Total(), start);
+        ShowProgress(ran.tally.finished, ran.read, start);
     }
     Finish(in, to, terminal);
-    return Summary(batch, listPath, stopped, failed);
+    return Summary(ran, listPath);
 }

@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #if defined(_WIN32)
+#include "platform/win32.h"
+
 #include <io.h>
 #define fileno _fileno
 #else
@@ -26,7 +29,10 @@ class LineReader {
   public:
     enum class Got { Line, TooLong, NotText, End, Failed };
 
-    LineReader(std::FILE* in, const volatile std::sig_atomic_t* stop) : in_(in), stop_(stop) {}
+    LineReader(std::FILE* in, const volatile std::sig_atomic_t* stop, std::function<void()> quiet)
+        : in_(in), stop_(stop), quiet_(std::move(quiet))
+    {
+    }
 
     // The next line without its line end: LF, CRLF or a lone CR (a Mac spreadsheet's), in any
     // mix, CRs run together before an LF making one end (a CRLF file converted twice). TooLong:
@@ -133,9 +139,15 @@ class LineReader {
         long n = -1;
         do {
 #if defined(_WIN32)
+            if (quiet_ && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) {
+                quiet_(); // a pipe's read may wait, and nothing tells beforehand whether it will
+            }
             n = _read(fd, buffer_, static_cast<unsigned int>(sizeof buffer_));
 #else
             struct pollfd ready = {fd, POLLIN, 0};
+            if (quiet_ && ::poll(&ready, 1, 0) == 0) {
+                quiet_();
+            }
             while (*stop_ == 0 && ::poll(&ready, 1, 100) == 0) {
             }
             if (*stop_ != 0) {
@@ -152,6 +164,7 @@ class LineReader {
 
     std::FILE* in_;
     const volatile std::sig_atomic_t* stop_;
+    std::function<void()> quiet_;
     char buffer_[65536];
     const char* at_ = buffer_;
     const char* end_ = buffer_;
@@ -442,7 +455,10 @@ bool Nothing(const std::string& line)
 } // namespace
 
 struct ListReader::State {
-    State(std::FILE* in, const volatile std::sig_atomic_t* stop) : lines(in, stop) {}
+    State(std::FILE* in, const volatile std::sig_atomic_t* stop, std::function<void()> quiet)
+        : lines(in, stop, std::move(quiet))
+    {
+    }
 
     bool Next(Record* record);
 
@@ -634,7 +650,10 @@ bool ListReader::State::Next(Record* record)
     return true;
 }
 
-ListReader::ListReader(std::FILE* in, const volatile std::sig_atomic_t* stop) : state_(new State(in, stop)) {}
+ListReader::ListReader(std::FILE* in, const volatile std::sig_atomic_t* stop, std::function<void()> quiet)
+    : state_(new State(in, stop, std::move(quiet)))
+{
+}
 
 ListReader::~ListReader() = default;
 

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,8 +45,10 @@ std::FILE* OpenList(const std::string& path, std::string* problem);
 
 class ListReader {
   public:
-    // Reads in; a quiet pipe is watched, and the reading ends once *stop is set.
-    ListReader(std::FILE* in, const volatile std::sig_atomic_t* stop);
+    // Reads in; a quiet pipe is watched, and the reading ends once *stop is set. quiet, where
+    // given, is called whenever the list has nothing more in hand and the reading is about to
+    // wait for it, so that the records read so far need not wait with it.
+    ListReader(std::FILE* in, const volatile std::sig_atomic_t* stop, std::function<void()> quiet = nullptr);
     ~ListReader();
 
     // The next record; false at the list's end or where it cannot be read on, Stopped() saying why
