@@ -1,6 +1,9 @@
-// PNG output: the rows of the library's 1-bit bitmap written with libpng (or on Windows the
+// PNG output: the rows of the library's 1-bit bitmap deflated by zlib (or on Windows written by the
 // system's imaging component), same pixels, resolution in pHYs.
 // SPDX-License-Identifier: Apache-2.0
+#include <algorithm>
+#include <cstdint>
+
 #include "formats/encode.h"
 
 namespace {
@@ -15,48 +18,158 @@ namespace {
 
 } // namespace
 
-#if defined(LINORA_HAVE_LIBPNG)
+#if defined(LINORA_HAVE_ZLIB)
 
-#include <png.h>
+#include <zlib.h>
 
 namespace {
 
-void AppendToBytes(png_structp png, png_bytep data, png_size_t length)
+// The file as libpng 1.6 writes it with its defaults, so that the bytes stay those of the files the
+// tool wrote with it: IHDR, pHYs, the zlib stream in IDAT chunks of 8192 bytes (libpng's buffer)
+// and IEND. The stream is deflate's at its default level and memory (8: a hash of 64 KB), the
+// window the smallest that holds the rows and deflate's 262 bytes of look-ahead, as libpng chose.
+constexpr size_t IdatBytes = 8192;
+
+// The thread's deflate stream, made for the first picture of its window and reset for each next
+// one: a new stream allocates and frees some 150 KB each picture.
+struct Deflater {
+    z_stream stream = {};
+    int windowBits = 0; // 0: none made
+
+    Deflater() = default;
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    ~Deflater()
+    {
+        if (windowBits != 0) {
+            deflateEnd(&stream);
+        }
+    }
+};
+
+// The stream for a picture of imageBytes of rows (their filter bytes included), ready; null when
+// zlib cannot make one.
+z_stream* StreamFor(size_t imageBytes)
 {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
+    thread_local Deflater deflater;
+    int windowBits = 15;
+    for (size_t half = size_t{1} << 14; imageBytes <= 16384 && imageBytes + 262 <= half; half >>= 1) {
+        --windowBits;
+    }
+    z_stream* z = &deflater.stream;
+    if (deflater.windowBits == windowBits) {
+        return deflateReset(z) == Z_OK ? z : nullptr;
+    }
+    if (deflater.windowBits != 0) {
+        deflateEnd(z);
+        deflater.windowBits = 0;
+    }
+    *z = z_stream{};
+    if (deflateInit2(z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return nullptr;
+    }
+    deflater.windowBits = windowBits;
+    return z;
 }
 
-void NoFlush(png_structp) {}
+// The zlib header's window size lowered to the least that holds imageBytes, as libpng writes it:
+// a reader needs no room for deflate's look-ahead.
+void LowerHeaderWindow(unsigned char* header, size_t imageBytes)
+{
+    unsigned int cmf = header[0];
+    if (imageBytes > 16384 || (cmf & 0x0F) != 8 || (cmf & 0xF0) > 0x70) {
+        return;
+    }
+    unsigned int info = cmf >> 4, half = 1u << (info + 7);
+    if (imageBytes > half) {
+        return;
+    }
+    do {
+        half >>= 1;
+        --info;
+    } while (info > 0 && imageBytes <= half);
+    cmf = (cmf & 0x0F) | (info << 4);
+    header[0] = static_cast<unsigned char>(cmf);
+    const unsigned int flags = header[1] & 0xE0u;
+    header[1] = static_cast<unsigned char>(flags + 0x1F - ((cmf << 8) + flags) % 0x1F);
+}
+
+void PutWord(Bytes* out, uint32_t value)
+{
+    const unsigned char bytes[] = {static_cast<unsigned char>(value >> 24),
+                                   static_cast<unsigned char>(value >> 16),
+                                   static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    out->insert(out->end(), bytes, bytes + 4);
+}
+
+// A chunk: its length, type, data and the CRC of type and data.
+void PutChunk(Bytes* out, const char* type, const unsigned char* data, size_t size)
+{
+    PutWord(out, static_cast<uint32_t>(size));
+    const size_t at = out->size();
+    out->insert(out->end(), type, type + 4);
+    out->insert(out->end(), data, data + size);
+    PutWord(out, static_cast<uint32_t>(crc32(0, out->data() + at, static_cast<uInt>(size + 4))));
+}
+
+// The rows top-down, each after its filter byte (0, none, as libpng chooses for 1-bit pictures),
+// deflated into stream; false when zlib fails.
+bool Deflate(const Bytes& rows, size_t stride, size_t rowBytes, int height, Bytes* stream)
+{
+    thread_local Bytes filtered;
+    filtered.resize((rowBytes + 1) * static_cast<size_t>(height));
+    unsigned char* at = filtered.data();
+    for (int y = height - 1; y >= 0; --y) {
+        *at++ = 0;
+        at = std::copy_n(rows.data() + stride * static_cast<size_t>(y), rowBytes, at);
+    }
+    z_stream* z = StreamFor(filtered.size());
+    if (z == nullptr) {
+        return false;
+    }
+    stream->resize(deflateBound(z, static_cast<uLong>(filtered.size())));
+    z->next_in = filtered.data();
+    z->avail_in = static_cast<uInt>(filtered.size());
+    z->next_out = stream->data();
+    z->avail_out = static_cast<uInt>(stream->size());
+    if (deflate(z, Z_FINISH) != Z_STREAM_END) {
+        return false;
+    }
+    stream->resize(z->total_out);
+    LowerHeaderWindow(stream->data(), filtered.size());
+    return true;
+}
 
 } // namespace
 
 bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetre, unsigned int yPerMetre,
                  Bytes* out)
 {
-    size_t stride = RowStride(rows, width, height);
-    if (stride == 0) {
+    const size_t stride = RowStride(rows, width, height), rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    thread_local Bytes stream;
+    if (stride == 0 || rowBytes >= 32768 || height >= 32768 ||
+        !Deflate(rows, stride, rowBytes, height, &stream)) {
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
-        return false;
+    // Grey 1-bit: 0 black, 1 white, as the bitmap's palette.
+    Bytes head;
+    PutWord(&head, static_cast<uint32_t>(width));
+    PutWord(&head, static_cast<uint32_t>(height));
+    head.insert(head.end(), {1, 0, 0, 0, 0});
+    static const unsigned char Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out->assign(Signature, Signature + sizeof Signature);
+    out->reserve(64 + stream.size() + 12 * (stream.size() / IdatBytes + 1));
+    PutChunk(out, "IHDR", head.data(), head.size());
+    head.clear();
+    PutWord(&head, xPerMetre);
+    PutWord(&head, yPerMetre);
+    head.push_back(1); // per metre
+    PutChunk(out, "pHYs", head.data(), head.size());
+    for (size_t at = 0; at < stream.size(); at += IdatBytes) {
+        PutChunk(out, "IDAT", stream.data() + at, std::min(IdatBytes, stream.size() - at));
     }
-    out->clear();
-    png_set_write_fn(png, out, AppendToBytes, NoFlush);
-    // Grey 1-bit: 0 black, 1 white, as the bitmap's palette; its rows come bottom-up.
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_pHYs(png, info, xPerMetre, yPerMetre, PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        png_write_row(png, rows.data() + stride * static_cast<size_t>(height - 1 - y));
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    PutChunk(out, "IEND", nullptr, 0);
     return true;
 }
 
