@@ -126,6 +126,9 @@ TEST(EncodeOnce, ToolPictureEncodesItsSymbolOnce)
                                   Format::Svg, Format::Pdf, Format::Eps};
     for (const OnceCase& c : CASES) {
         for (const Format format : Formats) {
+            if (!BuildLacks(format).empty()) {
+                continue; // PDF and EPS where the build has no cairo
+            }
             SCOPED_TRACE(testing::Message() << &c - CASES << " format " << static_cast<int>(format));
             const int objects = probe::LiveGdiObjects();
             size_t size = 0;

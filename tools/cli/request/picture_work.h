@@ -19,6 +19,7 @@ struct ElementStrings {
     Gs1Reading reading = {};
 };
 
+// The memory one picture's check, plan and drawing share, made for it and released with it.
 struct PictureWork {
     SymbolWork symbols = NoSymbolWork;
     ElementStrings gs1;
