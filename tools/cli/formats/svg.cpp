@@ -1,9 +1,10 @@
 // SVG output: the records of the library's metafile played as SVG elements, written straight into
 // the file's bytes.
 // SPDX-License-Identifier: Apache-2.0
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -26,18 +27,20 @@ void PutInt(Bytes* out, long long value)
     out->insert(out->end(), digits, written.ptr);
 }
 
-// A number as printf writes it with format (fixed: %.Nf, general: %.Ng) and precision N: to_chars
-// rounds as printf does. Room for any double's %f digits.
-void PutDouble(Bytes* out, double value, std::chars_format format, int precision)
+// A number as printf writes it with format (%.*f or %.*g) and precision, into the bytes: a few a
+// picture, beside the bars' integers. (The floating-point to_chars would bring its tables and
+// asserts into the Windows tool.) Room for any double's %f digits.
+void PutDouble(Bytes* out, double value, const char* format, int precision)
 {
     char digits[400];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value, format, precision);
-    out->insert(out->end(), digits, written.ptr);
+    const int length = std::snprintf(digits, sizeof digits, format, precision, value);
+    out->insert(out->end(), digits,
+                digits + std::max(0, std::min(length, static_cast<int>(sizeof digits) - 1)));
 }
 
 void PutFixed(Bytes* out, double value, int precision)
 {
-    PutDouble(out, value, std::chars_format::fixed, precision);
+    PutDouble(out, value, "%.*f", precision);
 }
 
 // A Unicode character of the code page (at most U+FFFF) in UTF-8.
@@ -123,7 +126,7 @@ class SvgSink final : public PictureSink {
         Put(out_, "\" text-anchor=\"");
         Put(out_, anchor);
         Put(out_, "\" xml:space=\"preserve\"");
-        if (f.escapement != 0) { // its degrees as std::to_string writes them, %f
+        if (f.escapement != 0) { // its degrees as std::to_string writes them, %.6f
             Put(out_, " transform=\"rotate(");
             PutFixed(out_, -f.escapement / 10.0, 6);
             Put(out_, " ");
@@ -154,9 +157,9 @@ void PutMillimetres(Bytes* out, double mm)
 void PutTurning(Bytes* out, const Window& w, const Turn& turn, int rotate)
 {
     Put(out, "<g transform=\"translate(");
-    PutDouble(out, turn.dx, std::chars_format::general, 6);
+    PutDouble(out, turn.dx, "%.*g", 6);
     Put(out, " ");
-    PutDouble(out, turn.dy, std::chars_format::general, 6);
+    PutDouble(out, turn.dy, "%.*g", 6);
     Put(out, ") rotate(");
     PutInt(out, rotate);
     Put(out, ") translate(");
