@@ -113,31 +113,68 @@ void PutChunk(Bytes* out, const char* type, const unsigned char* data, size_t si
     PutWord(out, static_cast<uint32_t>(crc32(0, out->data() + at, static_cast<uInt>(size + 4))));
 }
 
-// The rows top-down, each after its filter byte (0, none, as libpng chooses for 1-bit pictures),
-// deflated into stream; false when zlib fails.
-bool Deflate(const Bytes& rows, size_t stride, size_t rowBytes, int height, Bytes* stream)
+// Where the stream's IDAT chunks are collected: the chunk being filled, and whether it is the
+// first, whose zlib header is lowered.
+struct ImageData {
+    z_stream* stream;
+    size_t imageBytes;
+    Bytes* out;
+    bool first;
+    unsigned char chunk[IdatBytes];
+};
+
+// Deflates the stream's input with flush, each full chunk (and at the end the last) appended as
+// an IDAT chunk; false when zlib fails.
+bool DeflateInput(ImageData* data, int flush)
 {
+    z_stream* z = data->stream;
+    int result = Z_OK;
+    while (z->avail_in > 0 || (flush == Z_FINISH && result != Z_STREAM_END)) {
+        result = deflate(z, flush);
+        if (result != Z_OK && result != Z_STREAM_END) {
+            return false;
+        }
+        const size_t size = IdatBytes - z->avail_out;
+        if (z->avail_out == 0 || (result == Z_STREAM_END && size > 0)) {
+            if (data->first) {
+                LowerHeaderWindow(data->chunk, data->imageBytes);
+                data->first = false;
+            }
+            PutChunk(data->out, "IDAT", data->chunk, size);
+            z->next_out = data->chunk;
+            z->avail_out = IdatBytes;
+        }
+    }
+    return true;
+}
+
+// The rows top-down, each after its filter byte (0, none, as libpng chooses for 1-bit pictures),
+// deflated into IDAT chunks appended to out some 64 KB of rows at a time, so that the memory
+// kept for them does not grow with the picture; false when zlib fails.
+bool PutImageData(const Bytes& rows, size_t stride, size_t rowBytes, int height, Bytes* out)
+{
+    const size_t imageBytes = (rowBytes + 1) * static_cast<size_t>(height);
+    ImageData data = {StreamFor(imageBytes), imageBytes, out, true, {}};
+    if (data.stream == nullptr) {
+        return false;
+    }
+    data.stream->next_out = data.chunk;
+    data.stream->avail_out = IdatBytes;
     thread_local Bytes filtered;
-    filtered.resize((rowBytes + 1) * static_cast<size_t>(height));
-    unsigned char* at = filtered.data();
-    for (int y = height - 1; y >= 0; --y) {
-        *at++ = 0;
-        at = std::copy_n(rows.data() + stride * static_cast<size_t>(y), rowBytes, at);
+    const size_t perBatch = std::max<size_t>(1, 65536 / (rowBytes + 1));
+    for (int y = height - 1; y >= 0;) {
+        filtered.clear();
+        for (size_t k = 0; k < perBatch && y >= 0; ++k, --y) {
+            const unsigned char* row = rows.data() + stride * static_cast<size_t>(y);
+            filtered.push_back(0);
+            filtered.insert(filtered.end(), row, row + rowBytes);
+        }
+        data.stream->next_in = filtered.data();
+        data.stream->avail_in = static_cast<uInt>(filtered.size());
+        if (!DeflateInput(&data, y >= 0 ? Z_NO_FLUSH : Z_FINISH)) {
+            return false;
+        }
     }
-    z_stream* z = StreamFor(filtered.size());
-    if (z == nullptr) {
-        return false;
-    }
-    stream->resize(deflateBound(z, static_cast<uLong>(filtered.size())));
-    z->next_in = filtered.data();
-    z->avail_in = static_cast<uInt>(filtered.size());
-    z->next_out = stream->data();
-    z->avail_out = static_cast<uInt>(stream->size());
-    if (deflate(z, Z_FINISH) != Z_STREAM_END) {
-        return false;
-    }
-    stream->resize(z->total_out);
-    LowerHeaderWindow(stream->data(), filtered.size());
     return true;
 }
 
@@ -147,9 +184,7 @@ bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetr
                  Bytes* out)
 {
     const size_t stride = RowStride(rows, width, height), rowBytes = (static_cast<size_t>(width) + 7) / 8;
-    thread_local Bytes stream;
-    if (stride == 0 || rowBytes >= 32768 || height >= 32768 ||
-        !Deflate(rows, stride, rowBytes, height, &stream)) {
+    if (stride == 0 || rowBytes >= 32768 || height >= 32768) {
         return false;
     }
     // Grey 1-bit: 0 black, 1 white, as the bitmap's palette.
@@ -159,15 +194,14 @@ bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetr
     head.insert(head.end(), {1, 0, 0, 0, 0});
     static const unsigned char Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out->assign(Signature, Signature + sizeof Signature);
-    out->reserve(64 + stream.size() + 12 * (stream.size() / IdatBytes + 1));
     PutChunk(out, "IHDR", head.data(), head.size());
     head.clear();
     PutWord(&head, xPerMetre);
     PutWord(&head, yPerMetre);
     head.push_back(1); // per metre
     PutChunk(out, "pHYs", head.data(), head.size());
-    for (size_t at = 0; at < stream.size(); at += IdatBytes) {
-        PutChunk(out, "IDAT", stream.data() + at, std::min(IdatBytes, stream.size() - at));
+    if (!PutImageData(rows, stride, rowBytes, height, out)) {
+        return false;
     }
     PutChunk(out, "IEND", nullptr, 0);
     return true;
