@@ -4,9 +4,11 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <string>
+#include <vector>
 
 #include "formats/encode.h"
 #include "output/output.h"
@@ -84,6 +86,36 @@ TEST(ToolSvg, ElementsAndNumbersAsWorkedOut)
                                            "width=\"10.00mm\" height=\"20.00mm\" viewBox=\"0 0 100 200\">\n" +
                                            "<g transform=\"translate(100 0) rotate(90) translate(0 0)\">\n" +
                                            ground + Elements + "</g>\n</svg>\n");
+}
+
+// The SVG's fractional numbers against the C library's printf: ties of the binary value rounded
+// to even, negative values rounding to zero, baselines and ems as labels have them, the values
+// beyond 64-bit integers and pseudo-random ones.
+TEST(ToolSvg, FixedDecimalsAsPrintfWritesThem)
+{
+    std::vector<double> values = {0.0,   -0.0,  0.25,  0.75,      1.125,
+                                  1.375, -0.04, -2.5,  999999.95, 1e-5,
+                                  1e17,  1e300, -1e19, 0.0625,    4503599627370495.5};
+    for (int y = -40; y < 400; y += 13) {
+        for (int height = 1; height < 300; height += 7) {
+            const double em = height * 0.88;
+            values.insert(values.end(), {y + em * 0.833, y - em * 0.300, em});
+        }
+    }
+    uint64_t state = 20261219;
+    for (int k = 0; k < 2000; ++k) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        values.push_back(static_cast<double>(static_cast<int64_t>(state >> 24)) / 4096.0 / (k % 7 + 1));
+    }
+    for (const double value : values) {
+        for (const int precision : {1, 2, 4, 6}) {
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%.*f", precision, value);
+            Bytes ours;
+            PutFixed(&ours, value, precision);
+            ASSERT_EQ(std::string(ours.begin(), ours.end()), expected) << precision;
+        }
+    }
 }
 
 // Rows as DrawPlan gives them, bottom-up and 32-bit aligned, of bits a fixed generator chooses:

@@ -42,6 +42,10 @@ int EncodePicture(const Plan& plan, const Bytes& drawn, Bytes* file, std::string
 bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetre, unsigned int yPerMetre,
                  Bytes* png);
 
+// value appended to out as printf's %.Nf writes it, N being precision: the exact binary value
+// rounded half to even, worked out in integers where they hold it.
+void PutFixed(Bytes* out, double value, int precision);
+
 // A metafile's bits as SVG of width x height millimetres (turned clockwise by rotate degrees): one rect per
 // bar in the metafile's own coordinates, labels as text with their font's face, size, rotation and alignment,
 // and no control character, written into svg; false for bits it cannot read.

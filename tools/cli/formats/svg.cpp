@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -38,10 +39,68 @@ void PutDouble(Bytes* out, double value, const char* format, int precision)
                 digits + std::max(0, std::min(length, static_cast<int>(sizeof digits) - 1)));
 }
 
+// The decimal digits of whole, at least digits of them.
+void PutDigits(Bytes* out, uint64_t whole, int digits)
+{
+    char text[24];
+    int n = 0;
+    do {
+        text[n++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0 || n < digits);
+    while (n > 0) {
+        out->push_back(static_cast<unsigned char>(text[--n]));
+    }
+}
+
+// |value| times 10^precision rounded half to even, as printf rounds the exact binary value, into
+// *scaled; false where 64-bit integers do not hold the product or where the value is too small
+// for them (printf's own digits are then needed).
+bool ScaledExactly(double value, int precision, uint64_t* scaled)
+{
+    if (!std::isfinite(value)) {
+        return false;
+    }
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent); // in [0.5, 1), or 0
+    const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int shift = exponent - 53; // |value| = mantissa x 2^shift, exactly
+    uint64_t power = 1;
+    for (int k = 0; k < precision; ++k) {
+        power *= 10;
+    }
+    if (mantissa > UINT64_MAX / power || shift >= 0 || shift <= -64) {
+        return false; // beyond 2^53, or below 2^-11 (0 itself is 0 x 2^-53)
+    }
+    const uint64_t product = mantissa * power, unit = uint64_t{1} << -shift;
+    const uint64_t rest = product & (unit - 1), half = unit >> 1;
+    *scaled = product >> -shift;
+    *scaled += rest > half || (rest == half && (*scaled & 1) != 0) ? 1 : 0;
+    return true;
+}
+
+} // namespace
+
 void PutFixed(Bytes* out, double value, int precision)
 {
-    PutDouble(out, value, "%.*f", precision);
+    uint64_t scaled = 0;
+    if (precision < 1 || precision > 9 || !ScaledExactly(value, precision, &scaled)) {
+        PutDouble(out, value, "%.*f", precision);
+        return;
+    }
+    uint64_t power = 1;
+    for (int k = 0; k < precision; ++k) {
+        power *= 10;
+    }
+    if (std::signbit(value)) {
+        out->push_back('-');
+    }
+    PutDigits(out, scaled / power, 1);
+    out->push_back('.');
+    PutDigits(out, scaled % power, precision);
 }
+
+namespace {
 
 // A Unicode character of the code page (at most U+FFFF) in UTF-8.
 void PutUtf8(Bytes* out, uint32_t character)
