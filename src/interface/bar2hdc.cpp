@@ -149,20 +149,21 @@ int Draw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int k
     return result;
 }
 
-// SymbolDraw, or SymbolDrawPicture where picture.
+// SymbolDraw, or SymbolDrawPicture where picture, in the caller's memory work (null: the call's own).
 int DrawCall(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
-             const SymbolChoices& choices, bool picture)
+             const SymbolChoices& choices, bool picture, SymbolWork* callers)
 {
     // Nowhere to draw draws nothing; a null text is one no symbology accepts (BarCodeTyp's 0).
     if (dc == nullptr || rect == nullptr) {
         return 0;
     }
-    // One block for the call, which the check and the painter share; without it nothing is drawn.
-    SymbolWork work = NoSymbolWork;
-    const int kind = SymbolKind(text, code, &work);
-    const int result = work.failed ? 0 : Draw(dc, text, rect, font, kind, choices, &work, picture);
-    SymbolWorkRelease(&work);
-    return work.failed ? -1 : result;
+    // One block, which the check and the painter share; without it nothing is drawn.
+    SymbolWork own = NoSymbolWork;
+    SymbolWork* work = callers != nullptr ? callers : &own;
+    const int kind = SymbolKind(text, code, work);
+    const int result = work->failed ? 0 : Draw(dc, text, rect, font, kind, choices, work, picture);
+    SymbolWorkRelease(&own);
+    return work->failed ? -1 : result;
 }
 
 } // namespace
@@ -175,11 +176,17 @@ int BAR_CALL Bar2Hdc(HDC dc, const char* text, const RECT* rect, const LOGFONTA*
 int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
                const SymbolChoices& choices)
 {
-    return DrawCall(dc, text, rect, font, code, choices, false);
+    return DrawCall(dc, text, rect, font, code, choices, false, nullptr);
+}
+
+int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
+               const SymbolChoices& choices, SymbolWork* work)
+{
+    return DrawCall(dc, text, rect, font, code, choices, false, work);
 }
 
 int SymbolDrawPicture(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
                       const SymbolChoices& choices)
 {
-    return DrawCall(dc, text, rect, font, code, choices, true);
+    return DrawCall(dc, text, rect, font, code, choices, true, nullptr);
 }

@@ -50,9 +50,19 @@ int SymbolKind(const char* text, int code, SymbolWork* work)
     return 0;
 }
 
+int SymbolCodeTyp(const char* text, int code, SymbolWork* work)
+{
+    return work != nullptr ? SymbolKind(text, code, work) : BarCodeTyp(text, code);
+}
+
 bool SymbolTakes(int code, const char* text)
 {
+    return SymbolTakes(code, text, nullptr);
+}
+
+bool SymbolTakes(int code, const char* text, SymbolWork* work)
+{
     // A text no longer than Bar2Hdc's copy is its own copy.
-    return BarCodeTyp(text, code) == code && lstrlenA(text) <= SymbolCopyLength(code) &&
+    return SymbolCodeTyp(text, code, work) == code && lstrlenA(text) <= SymbolCopyLength(code) &&
            SymbolCopyValid(code, text) != 0;
 }

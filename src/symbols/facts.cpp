@@ -76,9 +76,18 @@ int SymbolMatrixModule(int code, int columns, int rows, int width, int height, c
 
 bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, int* columns, int* rows)
 {
-    SymbolWork work = NoSymbolWork;
-    const bool made = SymbolMatrixIn(code, text, choices, &work, columns, rows);
-    SymbolWorkRelease(&work);
+    return SymbolMatrix(code, text, choices, nullptr, columns, rows);
+}
+
+bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, SymbolWork* work, int* columns,
+                  int* rows)
+{
+    if (work != nullptr) {
+        return SymbolMatrixIn(code, text, choices, work, columns, rows);
+    }
+    SymbolWork own = NoSymbolWork;
+    const bool made = SymbolMatrixIn(code, text, choices, &own, columns, rows);
+    SymbolWorkRelease(&own);
     return made;
 }
 
@@ -136,16 +145,18 @@ char SymbolCheckCharacter(int code, const char* data)
 
 int SymbolUnits(int code, const char* text)
 {
-    const SymbolFacts* facts = FactsOf(code);
-    if (facts == nullptr) {
-        return 0;
+    return SymbolUnits(code, text, nullptr);
+}
+
+int SymbolUnits(int code, const char* text, SymbolWork* work)
+{
+    if (work != nullptr) {
+        return SymbolUnitsIn(code, text, work);
     }
-    if (facts->units == nullptr) {
-        return facts->grid;
-    }
-    SymbolWork work = NoSymbolWork;
-    const int units = SymbolUnitsIn(code, text, &work);
-    SymbolWorkRelease(&work);
+    // A fixed grid asks for no memory: releasing a work never made releases nothing.
+    SymbolWork own = NoSymbolWork;
+    const int units = SymbolUnitsIn(code, text, &own);
+    SymbolWorkRelease(&own);
     return units;
 }
 
@@ -175,7 +186,12 @@ bool SymbolTurned(const RECT& rect)
 
 int SymbolModule(int code, const char* text, const RECT& rect)
 {
-    int units = SymbolUnits(code, text);
+    return SymbolModule(code, text, rect, nullptr);
+}
+
+int SymbolModule(int code, const char* text, const RECT& rect, SymbolWork* work)
+{
+    int units = SymbolUnits(code, text, work);
     int along = SymbolTurned(rect) ? WrapSub(rect.bottom, rect.top) : WrapSub(rect.right, rect.left);
     return units > 0 ? WrapAbs(along) / units : 0;
 }

@@ -7,6 +7,8 @@
 
 #include "platform/win32.h"
 
+struct SymbolWork;
+
 // The label font record when the caller passes none: lfHeight is 64ths of the layout height.
 constexpr LOGFONTA DefaultLabelFont = {8, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"};
 
@@ -14,6 +16,11 @@ constexpr LOGFONTA DefaultLabelFont = {8, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, 
 // EAN/UPC family's grids, narrow units of the width-coded symbologies (a wide element is a whole
 // number of them); 0 for any other code.
 int SymbolUnits(int code, const char* text);
+
+// The facts below that take a work read and keep the symbol in the caller's memory work
+// (symbols/work.h), so that a caller asking several of them of one text, and drawing it, has it
+// encoded once; a null work is a memory of the call's own, as the facts without one use.
+int SymbolUnits(int code, const char* text, SymbolWork* work);
 
 // The light margins the symbology's standard asks for beside its symbol beyond what Bar2Hdc's
 // grid leaves blank, in the units of SymbolUnits: before the first bar and after the last (in
@@ -64,6 +71,8 @@ constexpr SymbolChoices LibraryChoices = {1, 0};
 // Modules across (columns) and down (rows) of the 2D symbol of text as code with choices; false
 // when there is none.
 bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, int* columns, int* rows);
+bool SymbolMatrix(int code, const char* text, const SymbolChoices& choices, SymbolWork* work, int* columns,
+                  int* rows);
 
 // The module Bar2Hdc draws a 2D symbol of code of columns x rows modules in, in a layout width x
 // height with the label of font: whole units; 0 when none fits.
@@ -74,6 +83,8 @@ int SymbolMatrixModule(int code, int columns, int rows, int width, int height, c
 // rect), -1 when the call's memory cannot be had (nothing drawn).
 int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
                const SymbolChoices& choices);
+int SymbolDraw(HDC dc, const char* text, const RECT* rect, const LOGFONTA* font, int code,
+               const SymbolChoices& choices, SymbolWork* work);
 
 // SymbolDraw as the file writers draw their pictures: the symbologies beyond the nine (codes 512
 // and up) with their quiet zones inside rect, their module the largest whole unit that leaves
@@ -85,6 +96,10 @@ int SymbolDrawPicture(HDC dc, const char* text, const RECT* rect, const LOGFONTA
 // judges at most its first 18 characters), it has at most SymbolCopyLength(code) characters and the painter's
 // check of the whole text passes.
 bool SymbolTakes(int code, const char* text);
+bool SymbolTakes(int code, const char* text, SymbolWork* work);
+
+// BarCodeTyp of text and code, judged in the caller's memory work.
+int SymbolCodeTyp(const char* text, int code, SymbolWork* work);
 
 // The check the painter of code makes of Bar2Hdc's copy of a text before drawing it: 1 when it
 // draws it (always for a code whose BarCodeTyp rule covers the whole text), 0 when it draws the
@@ -138,6 +153,7 @@ bool SymbolTurned(const RECT& rect);
 // its length along the symbol (across a turned one) over its units, rounded down; 0 for a code
 // SymbolUnits knows nothing of.
 int SymbolModule(int code, const char* text, const RECT& rect);
+int SymbolModule(int code, const char* text, const RECT& rect, SymbolWork* work);
 
 // The height of the labels Bar2Hdc draws with font (null: DefaultLabelFont) in a layout height
 // tall; 0 for BAR_NO_LABEL.

@@ -1,5 +1,6 @@
 // A 2D symbol, a Code 128 and a GS1-128 symbol are encoded once a call: the check, the facts and the
-// painter of one picture read the symbol the call made first.
+// painter of one picture read the symbol the call made first; and once a picture of the tool, whose
+// check, plan and drawing share the picture's memory.
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
@@ -8,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "draw/draw.h"
+#include "formats/encode.h"
 #include "linora.h"
+#include "plan/plan.h"
 #include "support/files.h"
 #include "support/gdi_probe.h"
 #include "symbols/encoding_count.h"
@@ -95,6 +99,54 @@ TEST(EncodeOnce, AnotherLevelIsAnotherSymbol)
     EXPECT_EQ(EncodingsOf([&] { SymbolDraw(canvas.dc, "HELLO WORLD", &rect, nullptr, BAR_QR, {3, 0}); }), 2);
     EXPECT_EQ(EncodingsOf([&] { SymbolDraw(canvas.dc, "DM", &rect, nullptr, BAR_DATAMATRIX, {1, 0}); }), 1);
     probe::FreeCanvas(&canvas);
+}
+
+// The tool's whole picture of text as code in format: planned, then drawn and encoded, or drawn as
+// the library writes its file. Returns the file's size, 0 for none.
+size_t ToolPicture(Format format, const OnceCase& c, int qrLevel)
+{
+    PictureOptions options;
+    options.code = c.code;
+    options.choices.qrLevel = qrLevel;
+    const Planned planned = PlanPicture(format, c.text, options);
+    EXPECT_EQ(planned.problem, "");
+    Bytes drawn, file;
+    std::string note;
+    const int result = planned.plan.library ? DrawLibraryFile(planned.plan, &file)
+                       : DrawPlan(planned.plan, &drawn) == BAR_OUT_OK
+                           ? EncodePicture(planned.plan, drawn, &file, &note)
+                           : BAR_OUT_NO_RESOURCE;
+    EXPECT_EQ(result, BAR_OUT_OK) << note;
+    return file.size();
+}
+
+TEST(EncodeOnce, ToolPictureEncodesItsSymbolOnce)
+{
+    constexpr Format Formats[] = {Format::Bmp, Format::Wmf, Format::Png,
+                                  Format::Svg, Format::Pdf, Format::Eps};
+    for (const OnceCase& c : CASES) {
+        for (const Format format : Formats) {
+            if (!BuildLacks(format).empty()) {
+                continue; // PDF and EPS where the build has no cairo
+            }
+            SCOPED_TRACE(testing::Message() << &c - CASES << " format " << static_cast<int>(format));
+            const int objects = probe::LiveGdiObjects();
+            size_t size = 0;
+            EXPECT_EQ(EncodingsOf([&] { size = ToolPicture(format, c, LibraryChoices.qrLevel); }), 1);
+            EXPECT_GT(size, 0u);
+            EXPECT_EQ(probe::LiveGdiObjects(), objects);
+        }
+    }
+}
+
+// A QR Code at level H fits at M, the level the library's rule judges a text by: the picture's
+// symbol at H answers the rule, and the picture is encoded once too.
+TEST(EncodeOnce, ToolQrAtLevelHEncodesOnce)
+{
+    for (const int row : {0, 2}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(EncodingsOf([&] { ToolPicture(Format::Png, CASES[row], 3); }), 1);
+    }
 }
 
 } // namespace

@@ -95,6 +95,18 @@ const MatrixSymbol* Make(int code, const char* text, QrLevel level, QrWork* w, S
     return &w->made;
 }
 
+// Whether the symbol of text as code fits at level M, as the rule of both symbologies asks. A
+// symbol the call keeps of the text at Q or H shows that it does without a second encoding: each
+// version holds more at M than at Q and H.
+bool FitsLevelM(int code, const char* text, SymbolWork* work)
+{
+    if (SymbolKeptAs<QrWork>(work, code, text, QrLevelQ) != nullptr ||
+        SymbolKeptAs<QrWork>(work, code, text, QrLevelH) != nullptr) {
+        return true;
+    }
+    return QrMatrixOf(code, text, QrLevelM, work) != nullptr;
+}
+
 } // namespace
 
 const QrSymbol* QrOfText(const char* text, QrLevel level, SymbolWork* work)
@@ -120,12 +132,12 @@ const MatrixSymbol* QrMatrixOf(int code, const char* text, QrLevel level, Symbol
 
 int QrTextValid(const char* text, SymbolWork* work)
 {
-    return QrMatrixOf(BAR_QR, text, QrLevelM, work) != nullptr ? 1 : 0;
+    return FitsLevelM(BAR_QR, text, work) ? 1 : 0;
 }
 
 int Gs1QrTextValid(const char* text, SymbolWork* work)
 {
-    return QrMatrixOf(BAR_GS1_QR, text, QrLevelM, work) != nullptr ? 1 : 0;
+    return FitsLevelM(BAR_GS1_QR, text, work) ? 1 : 0;
 }
 
 int QrSide(const char* text, SymbolWork* work)

@@ -52,27 +52,44 @@ int TakeRows(HDC dc, HBITMAP bitmap, void* context)
     return ReadBitmapRows(dc, bitmap, r.width, r.height, r.rows->data()) ? BAR_OUT_OK : BAR_OUT_NO_RESOURCE;
 }
 
+// A symbol to draw: its text as code with choices in rect with the label of font, in the
+// picture's symbol work (null: the call's own).
+struct Symbol {
+    const std::string& text;
+    const LOGFONTA* font;
+    RECT rect;
+    int code;
+    const SymbolChoices& choices;
+    SymbolWork* work;
+};
+
+// A BitmapPainter: the symbol drawn as Bar2Hdc draws it, as BarToBmp's drawing does.
+int PaintSymbol(HDC dc, void* context)
+{
+    Symbol& s = *static_cast<Symbol*>(context);
+    const int drawn = SymbolDraw(dc, s.text.c_str(), &s.rect, s.font, s.code, s.choices, s.work);
+    return drawn < 0 ? BAR_OUT_NO_RESOURCE : drawn == 0 ? BAR_OUT_INVALID : BAR_OUT_OK;
+}
+
 // The symbol drawn in its rectangle of a white width x height bitmap, as BarToBmp draws it over
 // the whole bitmap, and then more: rows as DrawPlan gives them. Returns a BAR_OUT_ code.
-int DrawBitmap(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
-               int code, const SymbolChoices& choices, Bytes* rows, const MoreDrawing& more)
+int DrawBitmap(Symbol symbol, int width, int height, Bytes* rows, const MoreDrawing& more)
 {
     rows->assign(BmpImageSize(width, height), 0);
     Rows target = {rows, width, height, &more};
-    return DrawSymbolBitmap(width, height, symbol, text.c_str(), font, code, choices, false, TakeRows, &target);
+    return DrawIntoBitmap(width, height, PaintSymbol, &symbol, TakeRows, &target);
 }
 
 // The symbol recorded in its rectangle of a window of width x height units, as BarToWmf records
 // it, and then more: the metafile's bits. Returns a BAR_OUT_ code.
-int DrawMetafile(const std::string& text, const LOGFONTA* font, int width, int height, const RECT& symbol,
-                 int code, const SymbolChoices& choices, Bytes* records, const MoreDrawing& more = nullptr)
+int DrawMetafile(Symbol symbol, int width, int height, Bytes* records, const MoreDrawing& more = nullptr)
 {
     HDC dc = CreatePictureMetafile(width, height);
     if (dc == nullptr) {
         return BAR_OUT_NO_RESOURCE;
     }
-    RECT rect = symbol;
-    int drawn = SymbolDraw(dc, text.c_str(), &rect, font, code, choices);
+    int drawn = SymbolDraw(dc, symbol.text.c_str(), &symbol.rect, symbol.font, symbol.code, symbol.choices,
+                           symbol.work);
     bool added = DrawMore(more, dc);
     HMETAFILE metafile = CloseMetaFile(dc);
     UINT size = metafile != nullptr ? GetMetaFileBitsEx(metafile, 0, nullptr) : 0;
@@ -173,8 +190,13 @@ bool DrawAddOnBeside(HDC dc, const std::string& text, int code, const LOGFONTA* 
         font == BAR_NO_LABEL ? std::max(1, width / 2) : AddOnPictureHeight(code, width, labelHeight, &scaled);
     Bytes records;
     return height != 0 &&
-           DrawMetafile(text, font == BAR_NO_LABEL ? BAR_NO_LABEL : &scaled, width, height,
-                        RECT{0, 0, width, height}, code, LibraryChoices, &records) == BAR_OUT_OK &&
+           DrawMetafile(
+               Symbol{
+                   text, font == BAR_NO_LABEL ? BAR_NO_LABEL : &scaled, RECT{0, 0, width, height},
+                           code,
+                   LibraryChoices, nullptr
+    },
+               width, height, &records) == BAR_OUT_OK &&
            PlayIntoDc(records, dc, place.left, place.top, place.bottom);
 }
 
@@ -235,10 +257,10 @@ int DrawPlan(const Plan& plan, Bytes* drawn)
     const Canvas& c = plan.canvas;
     const bool bitmap = IsBitmap(plan.format), recorded = !bitmap || plan.reduction > 0 || plan.openBearers;
     const bool above = recorded && plan.symbol.top < 0 && !SymbolTurned(plan.symbol);
-    int result = recorded ? DrawMetafile(parts.main, font, c.width, c.height, plan.symbol, plan.code,
-                                         plan.choices, drawn, more)
-                          : DrawBitmap(parts.main, font, c.width, c.height, plan.symbol, plan.code,
-                                       plan.choices, drawn, more);
+    const Symbol symbol = {parts.main, font,         plan.symbol,
+                           plan.code,  plan.choices, SymbolsOf(parts.work.get())};
+    int result = recorded ? DrawMetafile(symbol, c.width, c.height, drawn, more)
+                          : DrawBitmap(symbol, c.width, c.height, drawn, more);
     if (result == BAR_OUT_OK && plan.reduction > 0 &&
         !ReduceBars(drawn, plan.reduction, SymbolTurned(plan.symbol))) {
         result = BAR_OUT_NO_RESOURCE;
@@ -264,11 +286,11 @@ int DrawLibraryFile(const Plan& plan, Bytes* file)
     const Canvas& c = plan.canvas;
     const bool bitmap = plan.format == Format::Bmp;
     Bytes drawn;
-    int result =
-        bitmap ? DrawBitmap(plan.parts.main, plan.Font(), c.width, c.height, RECT{0, 0, c.width, c.height},
-                            plan.code, LibraryChoices, &drawn, MoreDrawing())
-               : DrawMetafile(plan.parts.main, plan.Font(), c.width, c.height,
-                              PictureMetafileSymbol(c.width, c.height), plan.code, LibraryChoices, &drawn);
+    const RECT rect = bitmap ? RECT{0, 0, c.width, c.height} : PictureMetafileSymbol(c.width, c.height);
+    const Symbol symbol = {plan.parts.main, plan.Font(),    rect,
+                           plan.code,       LibraryChoices, SymbolsOf(plan.parts.work.get())};
+    int result = bitmap ? DrawBitmap(symbol, c.width, c.height, &drawn, MoreDrawing())
+                        : DrawMetafile(symbol, c.width, c.height, &drawn);
     if (result != BAR_OUT_OK) {
         return result;
     }

@@ -48,12 +48,7 @@ bool EncodeWmf(const Plan& plan, const Bytes& records, Bytes* file)
 bool EncodeSvg(const Plan& plan, const Bytes& records, Bytes* file)
 {
     const Canvas& c = plan.canvas;
-    std::string svg;
-    if (!SvgFromMetafile(records, c.width * c.unitMm, c.height * c.unitMm, &svg, plan.rotate)) {
-        return false;
-    }
-    file->assign(svg.begin(), svg.end());
-    return true;
+    return SvgFromMetafile(records, c.width * c.unitMm, c.height * c.unitMm, file, plan.rotate);
 }
 
 // EPS and PDF in the standard faces by the tool's own writer; through cairo, which embeds the
@@ -99,10 +94,17 @@ Bytes TurnedRows(const Bytes& rows, int width, int height, int rotate)
     // Each dot of the turned picture from the one it was, counted from the top left as seen.
     for (int y = 0; y < turnedHeight; ++y) {
         for (int x = 0; x < turnedWidth; ++x) {
-            const int sx = rotate == 90 ? y : rotate == 180 ? width - 1 - x : rotate == 270 ? width - 1 - y : x;
-            const int sy = rotate == 90 ? height - 1 - x : rotate == 180 ? height - 1 - y : rotate == 270 ? x : y;
-            const unsigned char bit = rows[from * static_cast<size_t>(height - 1 - sy) + static_cast<size_t>(sx) / 8] &
-                                      (0x80 >> (sx % 8));
+            const int sx = rotate == 90    ? y
+                           : rotate == 180 ? width - 1 - x
+                           : rotate == 270 ? width - 1 - y
+                                           : x;
+            const int sy = rotate == 90    ? height - 1 - x
+                           : rotate == 180 ? height - 1 - y
+                           : rotate == 270 ? x
+                                           : y;
+            const unsigned char bit =
+                rows[from * static_cast<size_t>(height - 1 - sy) + static_cast<size_t>(sx) / 8] &
+                (0x80 >> (sx % 8));
             if (bit == 0) {
                 turned[to * static_cast<size_t>(turnedHeight - 1 - y) + static_cast<size_t>(x) / 8] &=
                     static_cast<unsigned char>(~(0x80u >> (x % 8)));

@@ -17,9 +17,10 @@ struct Turn {
 
 constexpr Turn TurnOf(int rotate, double width, double height)
 {
-    return rotate == 90 ? Turn{height, 0, true} : rotate == 180 ? Turn{width, height, false}
-           : rotate == 270                     ? Turn{0, width, true}
-                                               : Turn{0, 0, false};
+    return rotate == 90    ? Turn{height, 0, true}
+           : rotate == 180 ? Turn{width, height, false}
+           : rotate == 270 ? Turn{0, width, true}
+                           : Turn{0, 0, false};
 }
 
 // The bytes a row of a 1-bit bitmap of width pixels takes: whole 32-bit words, as GDI keeps them.
@@ -32,8 +33,8 @@ inline size_t RowBytes(int width)
 // the sides swap for 90 and 270.
 Bytes TurnedRows(const Bytes& rows, int width, int height, int rotate);
 
-// The file bytes of the plan's picture as DrawPlan drew it, turned as the plan says. BAR_OUT_OK, or BAR_OUT_NO_RESOURCE
-// with note saying why the picture could not be made into its format.
+// The file bytes of the plan's picture as DrawPlan drew it, turned as the plan says. BAR_OUT_OK, or
+// BAR_OUT_NO_RESOURCE with note saying why the picture could not be made into its format.
 int EncodePicture(const Plan& plan, const Bytes& drawn, Bytes* file, std::string* note);
 
 // Bitmap rows as a 1-bit greyscale PNG with the same pixels and the resolution in pixels per
@@ -41,10 +42,14 @@ int EncodePicture(const Plan& plan, const Bytes& drawn, Bytes* file, std::string
 bool PngFromRows(const Bytes& rows, int width, int height, unsigned int xPerMetre, unsigned int yPerMetre,
                  Bytes* png);
 
-// A metafile's bits as SVG of width x height millimetres (turned clockwise by rotate degrees): one rect per bar in the metafile's own
-// coordinates, labels as text with their font's face, size, rotation and alignment, and no
-// control character; false for bits it cannot read.
-bool SvgFromMetafile(const Bytes& records, double width, double height, std::string* svg, int rotate = 0);
+// value appended to out as printf's %.Nf writes it, N being precision: the exact binary value
+// rounded half to even, worked out in integers where they hold it.
+void PutFixed(Bytes* out, double value, int precision);
+
+// A metafile's bits as SVG of width x height millimetres (turned clockwise by rotate degrees): one rect per
+// bar in the metafile's own coordinates, labels as text with their font's face, size, rotation and alignment,
+// and no control character, written into svg; false for bits it cannot read.
+bool SvgFromMetafile(const Bytes& records, double width, double height, Bytes* svg, int rotate = 0);
 
 // A metafile's bits as a PDF page, or an EPS file, of width x height millimetres (turned clockwise
 // by rotate degrees), drawn by cairo;

@@ -1,10 +1,13 @@
-// SVG output: the records of the library's metafile played as SVG elements.
+// SVG output: the records of the library's metafile played as SVG elements, written straight into
+// the file's bytes.
 // SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "formats/encode.h"
 #include "formats/player.h"
@@ -12,53 +15,154 @@
 
 namespace {
 
-std::string Escaped(const std::string& cp1252)
+void Put(Bytes* out, std::string_view text)
 {
-    std::string out;
-    std::string utf8 = Utf8FromCp1252(cp1252.c_str());
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        char c = utf8[i];
-        auto byte = static_cast<unsigned char>(c);
-        // XML takes no C0 controls, and C1 controls (U+0080-U+009F) only as references: both
-        // are left out.
-        if (byte < 0x20 || byte == 0x7F) {
-            continue;
-        }
-        if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
-            ++i;
+    out->insert(out->end(), text.begin(), text.end());
+}
+
+// A number as printf's %d writes it.
+void PutInt(Bytes* out, long long value)
+{
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out->insert(out->end(), digits, written.ptr);
+}
+
+// A number as printf writes it with format (%.*f or %.*g) and precision, into the bytes: a few a
+// picture, beside the bars' integers. (The floating-point to_chars would bring its tables and
+// asserts into the Windows tool.) Room for any double's %f digits.
+void PutDouble(Bytes* out, double value, const char* format, int precision)
+{
+    char digits[400];
+    const int length = std::snprintf(digits, sizeof digits, format, precision, value);
+    out->insert(out->end(), digits,
+                digits + std::max(0, std::min(length, static_cast<int>(sizeof digits) - 1)));
+}
+
+// The decimal digits of whole, at least digits of them.
+void PutDigits(Bytes* out, uint64_t whole, int digits)
+{
+    char text[24];
+    int n = 0;
+    do {
+        text[n++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0 || n < digits);
+    while (n > 0) {
+        out->push_back(static_cast<unsigned char>(text[--n]));
+    }
+}
+
+// |value| times 10^precision rounded half to even, as printf rounds the exact binary value, into
+// *scaled; false where 64-bit integers do not hold the product or where the value is too small
+// for them (printf's own digits are then needed).
+bool ScaledExactly(double value, int precision, uint64_t* scaled)
+{
+    if (!std::isfinite(value)) {
+        return false;
+    }
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent); // in [0.5, 1), or 0
+    const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int shift = exponent - 53; // |value| = mantissa x 2^shift, exactly
+    uint64_t power = 1;
+    for (int k = 0; k < precision; ++k) {
+        power *= 10;
+    }
+    if (mantissa > UINT64_MAX / power || shift >= 0 || shift <= -64) {
+        return false; // beyond 2^53, or below 2^-11 (0 itself is 0 x 2^-53)
+    }
+    const uint64_t product = mantissa * power, unit = uint64_t{1} << -shift;
+    const uint64_t rest = product & (unit - 1), half = unit >> 1;
+    *scaled = product >> -shift;
+    *scaled += rest > half || (rest == half && (*scaled & 1) != 0) ? 1 : 0;
+    return true;
+}
+
+} // namespace
+
+void PutFixed(Bytes* out, double value, int precision)
+{
+    uint64_t scaled = 0;
+    if (precision < 1 || precision > 9 || !ScaledExactly(value, precision, &scaled)) {
+        PutDouble(out, value, "%.*f", precision);
+        return;
+    }
+    uint64_t power = 1;
+    for (int k = 0; k < precision; ++k) {
+        power *= 10;
+    }
+    if (std::signbit(value)) {
+        out->push_back('-');
+    }
+    PutDigits(out, scaled / power, 1);
+    out->push_back('.');
+    PutDigits(out, scaled % power, precision);
+}
+
+namespace {
+
+// A Unicode character of the code page (at most U+FFFF) in UTF-8.
+void PutUtf8(Bytes* out, uint32_t character)
+{
+    if (character < 0x80) {
+        out->push_back(static_cast<unsigned char>(character));
+    } else if (character < 0x800) {
+        out->push_back(static_cast<unsigned char>(0xC0 | character >> 6));
+        out->push_back(static_cast<unsigned char>(0x80 | (character & 0x3F)));
+    } else {
+        out->push_back(static_cast<unsigned char>(0xE0 | character >> 12));
+        out->push_back(static_cast<unsigned char>(0x80 | (character >> 6 & 0x3F)));
+        out->push_back(static_cast<unsigned char>(0x80 | (character & 0x3F)));
+    }
+}
+
+// Code page 1252 text as XML's UTF-8 character data. XML takes no C0 controls, and C1 controls
+// (U+0080-U+009F) only as references: both are left out.
+void PutEscaped(Bytes* out, const std::string& cp1252)
+{
+    for (const char byte : cp1252) {
+        const uint32_t c = Cp1252Character(byte);
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
             continue;
         }
         switch (c) {
         case '&':
-            out += "&amp;";
+            Put(out, "&amp;");
             break;
         case '<':
-            out += "&lt;";
+            Put(out, "&lt;");
             break;
         case '>':
-            out += "&gt;";
+            Put(out, "&gt;");
             break;
         case '"':
-            out += "&quot;";
+            Put(out, "&quot;");
             break;
         default:
-            out += c;
+            PutUtf8(out, c);
         }
     }
-    return out;
 }
 
-// The SVG back end: one rect a bar, one text element a label.
+// The SVG back end: one rect a bar, one text element a label, each appended to out.
 class SvgSink final : public PictureSink {
   public:
+    explicit SvgSink(Bytes* out) : out_(out) {}
+
     void SetWindow(const Window&) override {}
 
     void Bar(int x, int y, int width, int height) override
     {
-        char rect[96]; // one element a bar: formatted in place, with no string made on the way
-        int length = std::snprintf(
-            rect, sizeof rect, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n", x, y, width, height);
-        body.append(rect, static_cast<size_t>(length));
+        Put(out_, "<rect x=\"");
+        PutInt(out_, x);
+        Put(out_, "\" y=\"");
+        PutInt(out_, y);
+        Put(out_, "\" width=\"");
+        PutInt(out_, width);
+        Put(out_, "\" height=\"");
+        PutInt(out_, height);
+        Put(out_, "\"/>\n");
     }
 
     void Label(int x, int y, const std::string& chars, const LabelFont& f, unsigned int align) override
@@ -68,56 +172,108 @@ class SvgSink final : public PictureSink {
         // The baseline itself: viewers such as librsvg ignore dominant-baseline, which would put
         // a label hung from its top over what lies above it.
         const double baseline = at.vertical == 0 ? y : at.vertical > 0 ? y - f.Descent() : y + f.Ascent();
-        char head[400];
-        std::snprintf(head, sizeof head,
-                      "<text x=\"%d\" y=\"%.1f\" font-family=\"%s\" font-size=\"%.1f\" font-weight=\"%d\" "
-                      "text-anchor=\"%s\" xml:space=\"preserve\"",
-                      x, baseline, Escaped(f.face).c_str(), f.Em(), f.weight, anchor);
-        body += head;
-        if (f.escapement != 0) {
-            body += " transform=\"rotate(" + std::to_string(-f.escapement / 10.0) + " " + std::to_string(x) +
-                    " " + std::to_string(y) + ")\"";
+        Put(out_, "<text x=\"");
+        PutInt(out_, x);
+        Put(out_, "\" y=\"");
+        PutFixed(out_, baseline, 1);
+        Put(out_, "\" font-family=\"");
+        PutEscaped(out_, f.face);
+        Put(out_, "\" font-size=\"");
+        PutFixed(out_, f.Em(), 1);
+        Put(out_, "\" font-weight=\"");
+        PutInt(out_, f.weight);
+        Put(out_, "\" text-anchor=\"");
+        Put(out_, anchor);
+        Put(out_, "\" xml:space=\"preserve\"");
+        if (f.escapement != 0) { // its degrees as std::to_string writes them, %.6f
+            Put(out_, " transform=\"rotate(");
+            PutFixed(out_, -f.escapement / 10.0, 6);
+            Put(out_, " ");
+            PutInt(out_, x);
+            Put(out_, " ");
+            PutInt(out_, y);
+            Put(out_, ")\"");
         }
-        body += ">" + Escaped(chars) + "</text>\n";
+        Put(out_, ">");
+        PutEscaped(out_, chars);
+        Put(out_, "</text>\n");
     }
 
-    std::string body;
+  private:
+    Bytes* out_;
 };
+
+// The picture's physical size: hundredths of a millimetre where that is exact, else finer.
+void PutMillimetres(Bytes* out, double mm)
+{
+    const double hundredths = mm * 100;
+    PutFixed(out, mm, std::fabs(hundredths - std::round(hundredths)) < 1e-6 ? 2 : 4);
+    Put(out, "mm");
+}
+
+// Turned, the window's picture is moved to the origin, turned and moved back onto the page, whose
+// box is then the turned window's.
+void PutTurning(Bytes* out, const Window& w, const Turn& turn, int rotate)
+{
+    Put(out, "<g transform=\"translate(");
+    PutDouble(out, turn.dx, "%.*g", 6);
+    Put(out, " ");
+    PutDouble(out, turn.dy, "%.*g", 6);
+    Put(out, ") rotate(");
+    PutInt(out, rotate);
+    Put(out, ") translate(");
+    PutInt(out, -w.orgX);
+    Put(out, " ");
+    PutInt(out, -w.orgY);
+    Put(out, ")\">\n");
+}
+
+// The file's head up to the group of bars: its size in millimetres, its box, the turn and the white
+// ground.
+void PutHead(Bytes* out, const Window& w, double width, double height, int rotate)
+{
+    const Turn turn = TurnOf(rotate, w.extX, w.extY);
+    Put(out,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
+    PutMillimetres(out, turn.swapped ? height : width);
+    Put(out, "\" height=\"");
+    PutMillimetres(out, turn.swapped ? width : height);
+    Put(out, "\" viewBox=\"");
+    for (const int side :
+         {rotate == 0 ? w.orgX : 0, rotate == 0 ? w.orgY : 0, turn.swapped ? w.extY : w.extX}) {
+        PutInt(out, side);
+        Put(out, " ");
+    }
+    PutInt(out, turn.swapped ? w.extX : w.extY);
+    Put(out, "\">\n");
+    if (rotate != 0) {
+        PutTurning(out, w, turn, rotate);
+    }
+    const int ground[] = {w.orgX, w.orgY, w.extX, w.extY};
+    const char* names[] = {"<rect x=\"", "\" y=\"", "\" width=\"", "\" height=\""};
+    for (size_t k = 0; k < 4; ++k) {
+        Put(out, names[k]);
+        PutInt(out, ground[k]);
+    }
+    Put(out, "\" fill=\"white\"/>\n<g fill=\"black\">\n");
+}
 
 } // namespace
 
-bool SvgFromMetafile(const Bytes& metafile, double width, double height, std::string* svg, int rotate)
+bool SvgFromMetafile(const Bytes& metafile, double width, double height, Bytes* svg, int rotate)
 {
-    SvgSink sink;
+    // The elements first, as the records are played, then the head the window they set makes.
+    svg->clear();
+    svg->reserve(4 * metafile.size() + 1024);
+    SvgSink sink(svg);
     Window w;
     if (!PlayMetafile(metafile, &sink, &w)) {
         return false;
     }
-    // The picture's physical size: hundredths of a millimetre where that is exact, else finer.
-    auto millimetres = [](double mm) {
-        double hundredths = mm * 100;
-        char text[40];
-        std::snprintf(text, sizeof text,
-                      std::fabs(hundredths - std::round(hundredths)) < 1e-6 ? "%.2fmm" : "%.4fmm", mm);
-        return std::string(text);
-    };
-    // Turned, the window's picture is moved to the origin, turned and moved back onto the page,
-    // whose box is then the turned window's.
-    const Turn turn = TurnOf(rotate, w.extX, w.extY);
-    char box[96], turning[128] = "";
-    std::snprintf(box, sizeof box, "%d %d %d %d", rotate == 0 ? w.orgX : 0, rotate == 0 ? w.orgY : 0,
-                  turn.swapped ? w.extY : w.extX, turn.swapped ? w.extX : w.extY);
-    if (rotate != 0) {
-        std::snprintf(turning, sizeof turning, "<g transform=\"translate(%g %g) rotate(%d) translate(%d %d)\">\n",
-                      turn.dx, turn.dy, rotate, -w.orgX, -w.orgY);
-    }
-    char head[512];
-    std::snprintf(head, sizeof head,
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%s\" height=\"%s\" viewBox=\"%s\">\n%s"
-                  "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"white\"/>\n<g fill=\"black\">\n",
-                  millimetres(turn.swapped ? height : width).c_str(),
-                  millimetres(turn.swapped ? width : height).c_str(), box, turning, w.orgX, w.orgY, w.extX, w.extY);
-    *svg = head + sink.body + "</g>\n" + (rotate != 0 ? "</g>\n" : "") + "</svg>\n";
+    Bytes head;
+    PutHead(&head, w, width, height, rotate);
+    svg->insert(svg->begin(), head.begin(), head.end());
+    Put(svg, "</g>\n");
+    Put(svg, rotate != 0 ? "</g>\n</svg>\n" : "</svg>\n");
     return true;
 }

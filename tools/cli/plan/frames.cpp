@@ -143,7 +143,8 @@ void GuardFrame(const Asked& asked, const Grain& grain, const LOGFONTA* font, RE
             continue;
         }
         const long long above = digitBars - want;
-        const long long below = std::llround(Ean13BelowBarsMm * asked.moduleMm / StandardOf(BAR_EAN13).moduleMm / grain.unitMm);
+        const long long below =
+            std::llround(Ean13BelowBarsMm * asked.moduleMm / StandardOf(BAR_EAN13).moduleMm / grain.unitMm);
         // The digits stand on their baseline, a quarter of their cell above its bottom.
         const long long baseline = layout - above - label / 4;
         *symbol =
@@ -351,7 +352,7 @@ long long HeadingOverhang(const Parts& parts, const RECT& s, const LOGFONTA* fon
 long long LabelCharacters(const Parts& parts)
 {
     if (SymbolFormOf(parts.kind) == SymbolTextForm::ElementStrings) {
-        return Gs1ShownLength(parts.main);
+        return Gs1ShownLength(parts.main, parts.work.get());
     }
     return parts.kind != BAR_CODE128 && SymbolFormOf(parts.kind) != SymbolTextForm::Data
                ? 0
@@ -365,7 +366,7 @@ long long LabelCharacters(const Parts& parts)
 
 int MainUnits(const Parts& parts)
 {
-    return SymbolUnits(parts.kind, parts.main.c_str());
+    return SymbolUnits(parts.kind, parts.main.c_str(), SymbolsOf(parts.work.get()));
 }
 
 const Standard& StandardOf(int kind)
@@ -410,7 +411,7 @@ Frame LibraryFrame(Format format, const Parts& parts, const PictureOptions& p)
     } else {
         frame.symbol = PictureMetafileSymbol(size.width, size.height);
     }
-    frame.module = SymbolModule(parts.kind, parts.main.c_str(), frame.symbol);
+    frame.module = SymbolModule(parts.kind, parts.main.c_str(), frame.symbol, SymbolsOf(parts.work.get()));
     return frame;
 }
 
@@ -444,7 +445,7 @@ std::string PlanFrame(Format format, const Parts& parts, const PictureOptions& p
         if (problem.empty() && !parts.addOn.empty()) { // the main symbol's share of the units
             RECT& s = frame->symbol;
             s.right = s.left + (s.right - s.left) / PartsUnits(parts) * MainUnits(parts);
-            frame->module = SymbolModule(parts.kind, parts.main.c_str(), s);
+            frame->module = SymbolModule(parts.kind, parts.main.c_str(), s, SymbolsOf(parts.work.get()));
         }
         if (problem.empty() && frame->module == 0) {
             const long long margins =

@@ -60,11 +60,10 @@ void CutInto(const std::string& piece, size_t perLine, std::vector<std::string>*
 std::string ShownText(const Parts& parts)
 {
     if (SymbolFormOf(parts.kind) == SymbolTextForm::ElementStrings) {
-        Gs1Message message;
-        Gs1Reading reading;
+        ElementStrings own;
+        const ElementStrings& strings = PictureElementStrings(parts.main, parts.work.get(), &own);
         char shown[Gs1MostText + 3 * Gs1MostElements];
-        return Gs1Read(parts.main.c_str(), &message, &reading) == Gs1Fine &&
-                       Gs1Shown(message, shown, sizeof shown) >= 0
+        return strings.problem == Gs1Fine && Gs1Shown(strings.message, shown, sizeof shown) >= 0
                    ? std::string(shown)
                    : "";
     }

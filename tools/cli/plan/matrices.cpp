@@ -269,7 +269,8 @@ std::string PlanSquare(Format format, const Parts& parts, const PictureOptions& 
         return "--bar-reduction: for linear symbols";
     }
     Matrix matrix = {parts.kind, 0, 0, 0};
-    if (!SymbolMatrix(parts.kind, parts.main.c_str(), p.choices, &matrix.columns, &matrix.rows)) {
+    if (!SymbolMatrix(parts.kind, parts.main.c_str(), p.choices, SymbolsOf(parts.work.get()), &matrix.columns,
+                      &matrix.rows)) {
         return MatrixTooLong(parts, p.choices);
     }
     int unused = 0;

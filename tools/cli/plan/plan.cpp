@@ -62,8 +62,9 @@ std::string Place(const PictureOptions& p, const Frame& frame, Plan* plan)
     return "";
 }
 
-// What the text means with the options: with --digital-link the plain QR Code of its URI.
-Meaning PictureMeaning(const std::string& text, const PictureOptions& options)
+// What the text means with the options: with --digital-link the plain QR Code of its URI; checked
+// in the picture's memory work (null: none).
+Meaning PictureMeaning(const std::string& text, const PictureOptions& options, PictureWork* work = nullptr)
 {
     std::string meant = text;
     int code = options.code;
@@ -77,17 +78,19 @@ Meaning PictureMeaning(const std::string& text, const PictureOptions& options)
             return link;
         }
     }
-    return MeaningOf(meant, code, options.addOn, options.key);
+    return MeaningOf(meant, code, options.addOn, options.key, work);
 }
 
-// The parts the text means with the options, in plan; what is wrong with the sizes asked or the
-// text, or "".
+// The parts the text means with the options, in plan, with the picture's memory in which its
+// symbol is checked, planned and drawn; what is wrong with the sizes asked or the text, or "".
 std::string PlanParts(Format format, const std::string& text, const PictureOptions& options, Plan* plan)
 {
     std::string problem = SizeProblem(format, options.width, options.height);
     if (problem.empty()) {
-        Meaning meaning = PictureMeaning(text, options);
+        std::shared_ptr<PictureWork> work = NewPictureWork();
+        Meaning meaning = PictureMeaning(text, options, work.get());
         plan->parts = meaning.parts;
+        plan->parts.work = work;
         plan->code = meaning.parts.kind; // the symbology meant, whatever set was asked
         problem = meaning.problem;
     }

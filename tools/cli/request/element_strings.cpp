@@ -10,6 +10,7 @@
 
 #include "linora.h"
 #include "request/names.h"
+#include "request/picture_work.h"
 #include "request/text.h"
 #include "symbols/facts.h"
 #include "symbols/gs1/gs1.h"
@@ -60,12 +61,12 @@ std::string ProblemOf(const std::string& text, const Gs1Reading& reading, const 
 
 } // namespace
 
-int Gs1ShownLength(const std::string& text)
+int Gs1ShownLength(const std::string& text, PictureWork* work)
 {
-    Gs1Message message;
-    Gs1Reading reading;
+    ElementStrings own;
+    const ElementStrings& strings = PictureElementStrings(text, work, &own);
     char shown[Gs1MostText + 3 * Gs1MostElements];
-    return Gs1Read(text.c_str(), &message, &reading) == Gs1Fine ? Gs1Shown(message, shown, sizeof shown) : 0;
+    return strings.problem == Gs1Fine ? Gs1Shown(strings.message, shown, sizeof shown) : 0;
 }
 
 bool LooksLikeElementStrings(const std::string& text)
@@ -111,7 +112,8 @@ std::string BareKeyProblem(const std::string& text, const std::string& key)
     return n + 1 == whole ? problem + ": its check digit is never computed; add it" : problem;
 }
 
-std::string Gs1Text(const std::string& text, const std::string& key, int kind, Parts* parts)
+std::string Gs1Text(const std::string& text, const std::string& key, int kind, PictureWork* work,
+                    Parts* parts)
 {
     *parts = Parts{text, kind, "", 0};
     const std::string head = "(" + key + ")";
@@ -122,12 +124,12 @@ std::string Gs1Text(const std::string& text, const std::string& key, int kind, P
         }
         parts->main = head + text;
     }
-    Gs1Message message;
-    Gs1Reading reading;
-    if (Gs1Read(parts->main.c_str(), &message, &reading) != Gs1Fine) {
-        return ProblemOf(parts->main, reading, SymbologyName(kind));
+    ElementStrings own;
+    const ElementStrings& strings = PictureElementStrings(parts->main, work, &own);
+    if (strings.problem != Gs1Fine) {
+        return ProblemOf(parts->main, strings.reading, SymbologyName(kind));
     }
-    const int data = Gs1DataLength(message);
+    const int data = Gs1DataLength(strings.message);
     if (kind == BAR_GS1_128 && data > Gs1_128MostData) {
         return LibraryWords([&](char* buffer, int size) { return Gs1_128TooLongWords(data, buffer, size); }) +
                ": put some of them in a second symbol";

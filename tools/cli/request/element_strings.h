@@ -13,8 +13,9 @@ bool LooksLikeElementStrings(const std::string& text);
 
 // The GS1 symbol of kind (GS1-128, GS1 QR Code) of text into parts, or why there is none. key is
 // the AI a bare number stands for (the words sscc and gtin14: "00" and "01"), "" where the text
-// must be element strings.
-std::string Gs1Text(const std::string& text, const std::string& key, int kind, Parts* parts);
+// must be element strings. The element strings are read once for the picture of work (null: none).
+std::string Gs1Text(const std::string& text, const std::string& key, int kind, PictureWork* work,
+                    Parts* parts);
 
 // The GS1 Digital Link URI of element strings on domain ("https://id.gs1.org") as GS1's own
 // generator writes it: the first primary key and its qualifiers in the path in the order GS1's
@@ -29,7 +30,7 @@ std::string DigitalLinkUri(const std::string& text, const std::string& domain, s
 std::string GtinReadings(const std::string& digits, const std::string& head);
 
 // The characters of the label Bar2Hdc prints below the GS1-128 symbol of a valid text: its AIs in
-// parentheses and their data.
-int Gs1ShownLength(const std::string& text);
+// parentheses and their data; read once for the picture of work (null: none).
+int Gs1ShownLength(const std::string& text, PictureWork* work);
 
 #endif

@@ -288,11 +288,11 @@ std::string DigitsMain(const std::string& trimmed, const std::string& digits, Pa
 // The main symbol under auto: a retail number is that symbol, 11 or 7 digits and a number with a
 // letter that passes for a digit are refused, anything else is what the library's first accepting
 // symbology makes of it.
-std::string AutoMain(const std::string& text, Parts* parts)
+std::string AutoMain(const std::string& text, PictureWork* work, Parts* parts)
 {
     std::string trimmed = TrimSpaces(text), digits, shown, isbn;
     if (LooksLikeElementStrings(trimmed)) {
-        return Gs1Text(trimmed, "", BAR_GS1_128, parts);
+        return Gs1Text(trimmed, "", BAR_GS1_128, work, parts);
     }
     if (PrintedIsbn10(trimmed, &shown, &isbn)) {
         return IsbnText(trimmed, parts);
@@ -304,8 +304,10 @@ std::string AutoMain(const std::string& text, Parts* parts)
     if (PrintedDigits(trimmed, &digits)) {
         return DigitsMain(trimmed, digits, parts);
     }
-    *parts = Parts{text, BarCodeTyp(text.c_str(), Auto), "", 0};
-    return parts->kind != 0 && SymbolTakes(parts->kind, text.c_str()) ? "" : TextProblem(BAR_3OF9, text);
+    SymbolWork* symbols = SymbolsOf(work);
+    *parts = Parts{text, SymbolCodeTyp(text.c_str(), Auto, symbols), "", 0};
+    return parts->kind != 0 && SymbolTakes(parts->kind, text.c_str(), symbols) ? ""
+                                                                               : TextProblem(BAR_3OF9, text);
 }
 
 // The symbol of a retail number as a shop keeps it (--code retail): 13 digits an EAN-13 (a book's
@@ -338,17 +340,18 @@ bool IsSingle(int code)
 }
 
 // The main symbol of code, a single symbology or a set of them; key as for MeaningOf.
-std::string ExplicitMain(const std::string& text, int code, const std::string& key, Parts* parts)
+std::string ExplicitMain(const std::string& text, int code, const std::string& key, PictureWork* work,
+                         Parts* parts)
 {
     std::string digits;
     if (SymbolFormOf(code) == SymbolTextForm::ElementStrings) {
-        return Gs1Text(TrimSpaces(text), key, code, parts); // GS1's characters have no space
+        return Gs1Text(TrimSpaces(text), key, code, work, parts); // GS1's characters have no space
     }
     if (SymbolFormOf(code) == SymbolTextForm::Data) { // its size, which its choices set, is the plan's
         *parts = Parts{text, code, "", 0};
         return "";
     }
-    *parts = Parts{text, IsSingle(code) ? code : BarCodeTyp(text.c_str(), code), "", 0};
+    *parts = Parts{text, IsSingle(code) ? code : SymbolCodeTyp(text.c_str(), code, SymbolsOf(work)), "", 0};
     if (code == BAR_ISBN) {
         return IsbnText(TrimSpaces(text), parts);
     }
@@ -367,7 +370,7 @@ std::string ExplicitMain(const std::string& text, int code, const std::string& k
                    ? RetailText(code, digits, parts)
                    : SymbologyName(code) + " takes digits (hyphens and spaces between them are left out)";
     }
-    if (parts->kind != 0 && SymbolTakes(parts->kind, text.c_str())) {
+    if (parts->kind != 0 && SymbolTakes(parts->kind, text.c_str(), SymbolsOf(work))) {
         return "";
     }
     return IsSingle(code)
@@ -411,7 +414,8 @@ std::string SplitAddOn(const std::string& whole, int code, std::string* main, st
 
 } // namespace
 
-Meaning MeaningOf(const std::string& text, int code, const std::string& addOn, const std::string& key)
+Meaning MeaningOf(const std::string& text, int code, const std::string& addOn, const std::string& key,
+                  PictureWork* work)
 {
     Meaning meaning;
     std::string main = text, add = addOn;
@@ -422,9 +426,9 @@ Meaning MeaningOf(const std::string& text, int code, const std::string& addOn, c
     }
     problem = SplitAddOn(text, code, &main, &add);
     if (problem.empty()) {
-        problem =
-            code == Auto ? (key == "retail" ? RetailMain(main, &meaning.parts) : AutoMain(main, &meaning.parts))
-                         : ExplicitMain(main, code, key, &meaning.parts);
+        problem = code == Auto ? (key == "retail" ? RetailMain(main, &meaning.parts)
+                                                  : AutoMain(main, work, &meaning.parts))
+                               : ExplicitMain(main, code, key, work, &meaning.parts);
     }
     if (problem.empty() && !add.empty()) {
         if (SymbolAddOnOffset(meaning.parts.kind) == 0) {

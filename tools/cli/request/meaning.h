@@ -7,15 +7,20 @@
 #ifndef LINORA_CLI_MEANING_H
 #define LINORA_CLI_MEANING_H
 
+#include <memory>
 #include <string>
 
+#include "request/picture_work.h"
+
 // A picture's texts as the library takes them: its main symbol's, of the symbology kind, and an
-// add-on's beside it.
+// add-on's beside it; and the picture's memory, in which its plan and drawing read them (null:
+// each call's own).
 struct Parts {
     std::string main;
     int kind = 0;
     std::string addOn; // "" for none
     int addOnCode = 0;
+    std::shared_ptr<PictureWork> work = nullptr;
 };
 
 struct Meaning {
@@ -25,8 +30,9 @@ struct Meaning {
 
 // The symbol that text (code page 1252) means under code (-1: auto), with the add-on of --addon
 // ("" for none) or of TEXT+DIGITS; key is the AI a bare number stands for under GS1-128 (see
-// ParseCode).
-Meaning MeaningOf(const std::string& text, int code, const std::string& addOn, const std::string& key = "");
+// ParseCode). The checks are made in the picture's memory work, null for none.
+Meaning MeaningOf(const std::string& text, int code, const std::string& addOn, const std::string& key = "",
+                  PictureWork* work = nullptr);
 
 // The name of a picture's symbol as the tool reports it: "EAN-13", "EAN-13 + EAN-5 add-on".
 std::string PictureName(const Parts& parts);

@@ -8,11 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace {
-
-// The Unicode character of a code page 1252 byte, by the platform's own table of the code page;
-// the five bytes it leaves undefined are their C1 control characters on every platform, as
-// Windows reads them, so that a code page 1252 list's bytes come back as they were.
+// The platform's own table of the code page reads each byte; the five bytes it leaves undefined
+// are their C1 control characters on every platform, as Windows reads them, so that a code page
+// 1252 list's bytes come back as they were.
 uint32_t Cp1252Character(char byte)
 {
     const auto value = static_cast<unsigned char>(byte);
@@ -22,6 +20,8 @@ uint32_t Cp1252Character(char byte)
     }
     return wide;
 }
+
+namespace {
 
 // The byte of code page 1252 for a Unicode character; false for one the code page does not have.
 bool Cp1252Byte(uint32_t character, char* byte)

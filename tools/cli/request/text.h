@@ -3,12 +3,17 @@
 #ifndef LINORA_CLI_TEXT_H
 #define LINORA_CLI_TEXT_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // UTF-8 as code page 1252, the library's texts; false for bad UTF-8 or a character the code
 // page does not have.
 bool Cp1252FromUtf8(const std::string& utf8, std::string* cp1252);
+
+// The Unicode character of a code page 1252 byte: the five bytes the code page leaves undefined
+// are their C1 control characters, as Windows has them, on every platform.
+uint32_t Cp1252Character(char byte);
 
 // The library's code page 1252 text as UTF-8, as the one below.
 std::string Utf8FromCp1252(const char* text);
