@@ -136,10 +136,11 @@ void PutAside(LineSize size, PictureOptions* p)
 }
 
 // A line's options: the batch's where its symbology takes them, its own size columns over them;
-// "" or why the line cannot take a size it gives.
-std::string LineOptions(const Job& job, Format format, const std::string& text, PictureOptions* p)
+// "" or why the line cannot take a size it gives. The text is checked in the picture's work.
+std::string LineOptions(const Job& job, Format format, const std::string& text, PictureWork* work,
+                        PictureOptions* p)
 {
-    const int kind = PictureKind(text, *p);
+    const int kind = PictureKind(text, *p, work);
     *p = kind == BAR_INVALID ? *p : OptionsTaken(kind, *p);
     if (!job.module.empty() && !job.magnification.empty()) {
         return "a module and a magnification; a line gives one of them";
@@ -212,11 +213,12 @@ Planned PlanJob(const Job& job, const PictureOptions& defaults, const Destinatio
     if (!Cp1252FromUtf8(job.text, &text)) {
         planned.problem = "the text has a character that code page 1252 does not have";
     }
+    std::shared_ptr<PictureWork> work = NewPictureWork(); // the kind's check is the plan's
     if (planned.problem.empty()) {
-        planned.problem = LineOptions(job, format, text, &options);
+        planned.problem = LineOptions(job, format, text, work.get(), &options);
     }
     if (planned.problem.empty()) {
-        planned = PlanPicture(format, text, options);
+        planned = PlanPicture(format, text, options, std::move(work));
         planned.problem = Utf8FromCp1252(planned.problem.c_str());
     }
     if (!planned.problem.empty()) {

@@ -373,8 +373,9 @@ std::string PlanSymbol(const Job& job, const LabelLayout& layout, const PictureO
     out->key = options.key;
     const LabelBox box = Resolved(layout.symbol, g.labelWidth, g.labelHeight);
     double width = 0, height = 0;
+    const std::shared_ptr<PictureWork> work = NewPictureWork(); // the symbol is encoded once for every attempt
     for (int attempt = 0;; ++attempt) {
-        Planned planned = PlanPicture(sink.PlanFormat(), text, options);
+        Planned planned = PlanPicture(sink.PlanFormat(), text, options, work);
         if (!planned.problem.empty()) {
             return (attempt > 0 ? "made smaller to fit its box: " : "") + Utf8FromCp1252(planned.problem.c_str());
         }

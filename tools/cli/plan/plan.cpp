@@ -83,11 +83,12 @@ Meaning PictureMeaning(const std::string& text, const PictureOptions& options, P
 
 // The parts the text means with the options, in plan, with the picture's memory in which its
 // symbol is checked, planned and drawn; what is wrong with the sizes asked or the text, or "".
-std::string PlanParts(Format format, const std::string& text, const PictureOptions& options, Plan* plan)
+std::string PlanParts(Format format, const std::string& text, const PictureOptions& options,
+                      std::shared_ptr<PictureWork> work, Plan* plan)
 {
     std::string problem = SizeProblem(format, options.width, options.height);
     if (problem.empty()) {
-        std::shared_ptr<PictureWork> work = NewPictureWork();
+        work = work != nullptr ? std::move(work) : NewPictureWork();
         Meaning meaning = PictureMeaning(text, options, work.get());
         plan->parts = meaning.parts;
         plan->parts.work = work;
@@ -178,9 +179,9 @@ bool HasMagnification(int kind)
            kind == BAR_EAN8 || kind == BAR_UPC12 || kind == BAR_EAN5 || kind == BAR_EAN2;
 }
 
-int PictureKind(const std::string& text, const PictureOptions& options)
+int PictureKind(const std::string& text, const PictureOptions& options, PictureWork* work)
 {
-    const Meaning meaning = PictureMeaning(text, options);
+    const Meaning meaning = PictureMeaning(text, options, work);
     return meaning.problem.empty() ? meaning.parts.kind : BAR_INVALID;
 }
 
@@ -197,7 +198,8 @@ PictureOptions OptionsTaken(int kind, const PictureOptions& options)
     return p;
 }
 
-Planned PlanPicture(Format format, const std::string& text, const PictureOptions& options)
+Planned PlanPicture(Format format, const std::string& text, const PictureOptions& options,
+                    std::shared_ptr<PictureWork> work)
 {
     Planned planned;
     Plan& plan = planned.plan;
@@ -208,7 +210,7 @@ Planned PlanPicture(Format format, const std::string& text, const PictureOptions
     std::string millimetres;
     PictureOptions sized = options; // with a label font no wider than the symbol
     bool gs1Lines = false;
-    std::string problem = PlanParts(format, text, options, &plan);
+    std::string problem = PlanParts(format, text, options, std::move(work), &plan);
     if (problem.empty()) {
         problem = PlanFrames(options, &plan, &sized, &frame, &millimetres, &gs1Lines);
     }

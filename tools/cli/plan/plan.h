@@ -4,6 +4,7 @@
 #ifndef LINORA_CLI_PLAN_H
 #define LINORA_CLI_PLAN_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,12 +69,17 @@ struct Planned {
 // small for a bar of one pixel or unit, a misplaced add-on or magnification, a magnification
 // outside GS1's range for the symbology, --print and --dpi that disagree, bars that do not fit, a
 // bar reduction beyond a third of the module, a picture too large with its quiet zones, and with
-// --strict a size outside GS1's for the symbol's application (else the plan's warning).
-Planned PlanPicture(Format format, const std::string& text, const PictureOptions& options);
+// --strict a size outside GS1's for the symbol's application (else the plan's warning). The
+// symbol is checked, planned and drawn in work, the picture's memory, made for it where null: a
+// caller that asks of the same text again (a batch line's kind, a sheet's smaller attempts) passes
+// one, so that its symbol is encoded once.
+Planned PlanPicture(Format format, const std::string& text, const PictureOptions& options,
+                    std::shared_ptr<PictureWork> work = nullptr);
 
 // The symbology the picture of text (code page 1252) with options is drawn in (the QR Code of a
 // GS1 Digital Link URI for --digital-link), or BAR_INVALID where the text means none.
-int PictureKind(const std::string& text, const PictureOptions& options);
+// The text is checked in work where given (see PlanPicture).
+int PictureKind(const std::string& text, const PictureOptions& options, PictureWork* work = nullptr);
 
 // Whether GS1 gives the symbology its sizes by magnification: EAN, UPC, ISBN and ITF-14.
 bool HasMagnification(int kind);
