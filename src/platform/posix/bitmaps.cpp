@@ -31,21 +31,17 @@ template <typename W> struct Span {
 
 // A word whose first bit (most significant) is the row's leftmost, as its bytes lie in memory:
 // most significant first, a byte swap on a little-endian machine.
-inline uint64_t MemoryOrder(uint64_t bigEndian) noexcept
+template <typename W> inline W MemoryOrder(W bigEndian) noexcept
 {
+    static_assert(sizeof(W) == 8 || sizeof(W) == 4, "words of 64 or 32 bits");
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     return bigEndian;
 #else
-    return __builtin_bswap64(bigEndian);
-#endif
-}
-
-inline uint32_t MemoryOrder(uint32_t bigEndian) noexcept
-{
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return bigEndian;
-#else
-    return __builtin_bswap32(bigEndian);
+    if constexpr (sizeof(W) == 8) {
+        return __builtin_bswap64(bigEndian);
+    } else {
+        return __builtin_bswap32(bigEndian);
+    }
 #endif
 }
 

@@ -356,16 +356,25 @@ void PutPdfTail(PdfObjects* pdf)
     Put(out, "\n%%EOF\n");
 }
 
+// Plays the metafile's records into sink and ends its drawing; false where they cannot be read.
+bool Play(const Bytes& metafile, PageSink* sink)
+{
+    Window window;
+    if (!PlayMetafile(metafile, sink, &window)) {
+        return false;
+    }
+    sink->Finish();
+    return true;
+}
+
 PageResult WriteEps(const Bytes& metafile, const PageFrame& frame, PageBytes* out)
 {
     PutEpsHead(out, frame);
     PutBackground(out, frame);
     PageSink sink(out, frame, true);
-    Window window;
-    if (!PlayMetafile(metafile, &sink, &window)) {
+    if (!Play(metafile, &sink)) {
         return PageResult::Unreadable;
     }
-    sink.Finish();
     PutEpsTail(out, sink.fonts);
     return sink.needsFace ? PageResult::NeedsFace : PageResult::Written;
 }
@@ -379,11 +388,9 @@ PageResult WritePdf(const Bytes& metafile, const PageFrame& frame, PageBytes* ou
     const size_t start = out->length;
     PutBackground(out, frame);
     PageSink sink(out, frame, false);
-    Window window;
-    if (!PlayMetafile(metafile, &sink, &window)) {
+    if (!Play(metafile, &sink)) {
         return PageResult::Unreadable;
     }
-    sink.Finish();
     const size_t length = out->length - start;
     Put(out, "\nendstream\nendobj\n");
     pdf.Begin(5);
