@@ -46,7 +46,8 @@ void KeepWritesOff(const FileKey* keys, int count) noexcept;
 
 // Begins and ends a run of this thread's whole-file writes that share their folders: each folder
 // the same path names is opened once, with its facts and any private staging folder, and all are
-// closed (the staging folders removed) at its end.
+// closed (the staging folders removed) at its end; the caller and the file size limit are asked
+// once for the run.
 void BeginBatch() noexcept;
 void EndBatch() noexcept;
 

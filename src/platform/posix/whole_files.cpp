@@ -300,14 +300,26 @@ void KeepWritesOff(const FileKey* keys, int count) noexcept
     }
 }
 
+namespace {
+
+// Whether this thread's writes are a batch's, whose caller and file size limit stay as its first
+// write found them.
+thread_local bool InBatch = false;
+
+} // namespace
+
 void BeginBatch() noexcept
 {
     BeginKeeping();
+    whole::ResetCaller();
+    whole::ResetSizeLimit();
+    InBatch = true;
 }
 
 void EndBatch() noexcept
 {
     EndKeeping();
+    InBatch = false;
 }
 
 bool LastWriteInPlace() noexcept
@@ -318,8 +330,10 @@ bool LastWriteInPlace() noexcept
 BOOL WriteWholeFile(LPCSTR path, const void* bytes, DWORD size) noexcept
 {
     whole::WroteInPlace = false;
-    whole::ResetCaller();
-    whole::ResetSizeLimit();
+    if (!InBatch) {
+        whole::ResetCaller();
+        whole::ResetSizeLimit();
+    }
     if (path == nullptr || (bytes == nullptr && size > 0)) {
         RecordErrno(EINVAL);
         return FALSE;
