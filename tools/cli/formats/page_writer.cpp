@@ -81,17 +81,6 @@ FaceMetrics Measured(const std::string& family, bool bold)
     return metrics;
 }
 
-// Appends bytes, growing the buffer in large steps: most of a picture's words are a few bytes,
-// and a vector's insert costs more than their copy.
-void Append(PageBytes* out, const char* bytes, size_t length)
-{
-    if (out->length + length > out->bytes->size()) {
-        out->bytes->resize(2 * (out->length + length) + 4096);
-    }
-    std::memcpy(out->bytes->data() + out->length, bytes, length);
-    out->length += length;
-}
-
 } // namespace
 
 const LabelFace& FaceOf(const LabelFont& font)
@@ -133,19 +122,7 @@ double AdvanceOf(const FaceMetrics& metrics, const std::string& cp1252)
     return advance;
 }
 
-void Put(PageBytes* out, const char* text)
-{
-    Append(out, text, std::strlen(text));
-}
-
-void PutInt(PageBytes* out, long long value)
-{
-    char digits[24];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    Append(out, digits, static_cast<size_t>(end.ptr - digits));
-}
-
-void PutNumber(PageBytes* out, double value)
+void PutNumber(TextBytes* out, double value)
 {
     // Negative zero and the rounding noise of a turn by whole quarters print as 0.
     if (value > -1e-12 && value < 1e-12) {
@@ -168,7 +145,7 @@ void PutNumber(PageBytes* out, double value)
     thread_local size_t next = 0;
     for (const Written& w : written) {
         if (w.length > 0 && w.value == value) {
-            Append(out, w.digits, w.length);
+            Put(out, std::string_view(w.digits, w.length));
             return;
         }
     }
@@ -177,10 +154,10 @@ void PutNumber(PageBytes* out, double value)
         std::to_chars(w.digits, w.digits + sizeof w.digits, value, std::chars_format::fixed);
     w.value = value;
     w.length = static_cast<size_t>(end.ptr - w.digits);
-    Append(out, w.digits, w.length);
+    Put(out, std::string_view(w.digits, w.length));
 }
 
-void PutString(PageBytes* out, const std::string& cp1252)
+void PutString(TextBytes* out, const std::string& cp1252)
 {
     PutChar(out, '(');
     for (char c : cp1252) {
@@ -240,7 +217,7 @@ void WindowMatrix(const PageFrame& frame, const Window& window, double matrix[6]
     matrix[5] = frame.pageHeight - dy + sine * sx * ox + cosine * sy * oy;
 }
 
-void PutMatrix(PageBytes* out, const double matrix[6])
+void PutMatrix(TextBytes* out, const double matrix[6])
 {
     for (int i = 0; i < 6; ++i) {
         PutNumber(out, matrix[i]);

@@ -9,6 +9,7 @@
 
 #include "formats/format.h"
 #include "formats/player.h"
+#include "formats/text_bytes.h"
 
 // A face's metrics at an em of 1, as cairo measures the face fontconfig draws it in: how far it
 // reaches above and below the baseline, and each code page 1252 byte's advance.
@@ -31,31 +32,12 @@ const LabelFace& FaceOf(const LabelFont& font);
 // How far the label's text advances at an em of 1.
 double AdvanceOf(const FaceMetrics& metrics, const std::string& cp1252);
 
-// A file's bytes as they are written: the buffer, grown in large steps, and the length written.
-struct PageBytes {
-    Bytes* bytes;
-    size_t length;
-};
-
-// Appends a word, a byte, a whole number.
-void Put(PageBytes* out, const char* text);
-
-inline void PutChar(PageBytes* out, char c)
-{
-    if (out->length == out->bytes->size()) {
-        out->bytes->resize(2 * out->length + 4096);
-    }
-    (*out->bytes)[out->length++] = static_cast<unsigned char>(c);
-}
-
-void PutInt(PageBytes* out, long long value);
-
 // The shortest decimal that reads back as value, an integer without a point.
-void PutNumber(PageBytes* out, double value);
+void PutNumber(TextBytes* out, double value);
 
 // cp1252 as a PostScript or PDF literal string, parentheses included: ( ) and \ escaped, and
 // every byte outside printable ASCII as its octal escape, so that the file stays 7-bit.
-void PutString(PageBytes* out, const std::string& cp1252);
+void PutString(TextBytes* out, const std::string& cp1252);
 
 // The page a picture is placed on: the picture's size in points and its clockwise turn.
 struct PageFrame {
@@ -73,7 +55,7 @@ PageFrame FrameOf(double widthMm, double heightMm, int rotate);
 void WindowMatrix(const PageFrame& frame, const Window& window, double matrix[6]);
 
 // The six numbers of a matrix, each followed by a space.
-void PutMatrix(PageBytes* out, const double matrix[6]);
+void PutMatrix(TextBytes* out, const double matrix[6]);
 
 // Cosine and sine of a turn of tenths of degrees, exact at whole quarters.
 void Turned(int tenths, double* cosine, double* sine);

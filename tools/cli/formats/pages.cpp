@@ -23,7 +23,7 @@ struct PageFont {
 
 class PageSink final : public PictureSink {
   public:
-    PageSink(PageBytes* out, const PageFrame& frame, bool eps) : out_(out), frame_(frame), eps_(eps) {}
+    PageSink(TextBytes* out, const PageFrame& frame, bool eps) : out_(out), frame_(frame), eps_(eps) {}
 
     void SetWindow(const Window& w) override
     {
@@ -189,7 +189,7 @@ class PageSink final : public PictureSink {
         Put(out_, " Tj ET\n");
     }
 
-    PageBytes* out_;
+    TextBytes* out_;
     PageFrame frame_;
     bool eps_;
     Window window_;
@@ -228,7 +228,7 @@ constexpr const char* EpsProlog =
     "%%EndProlog\n";
 
 // The page's white and the ink's black, as the cairo route paints them.
-void PutBackground(PageBytes* out, const PageFrame& frame)
+void PutBackground(TextBytes* out, const PageFrame& frame)
 {
     Put(out, "1 g 0 0 ");
     PutNumber(out, frame.pageWidth);
@@ -238,7 +238,7 @@ void PutBackground(PageBytes* out, const PageFrame& frame)
 }
 
 // A size in points to four places, as placing programs read a high-resolution bounding box.
-void PutTenThousandths(PageBytes* out, double points)
+void PutTenThousandths(TextBytes* out, double points)
 {
     const long long units = std::llround(points * 10000);
     char fraction[6] = {'.', 0, 0, 0, 0, 0};
@@ -250,7 +250,7 @@ void PutTenThousandths(PageBytes* out, double points)
     Put(out, fraction);
 }
 
-void PutEpsHead(PageBytes* out, const PageFrame& frame)
+void PutEpsHead(TextBytes* out, const PageFrame& frame)
 {
     Put(out, "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: linora\n%%LanguageLevel: 2\n%%DocumentData: Clean7Bit\n");
     // Whole points rounded out, then the exact size, which placing programs read first.
@@ -266,7 +266,7 @@ void PutEpsHead(PageBytes* out, const PageFrame& frame)
     Put(out, EpsProlog);
 }
 
-void PutEpsTail(PageBytes* out, const std::vector<PageFont>& fonts)
+void PutEpsTail(TextBytes* out, const std::vector<PageFont>& fonts)
 {
     Put(out, "showpage\nend\n%%Trailer\n%%DocumentNeededResources:");
     for (size_t i = 0; i < fonts.size(); ++i) {
@@ -288,7 +288,7 @@ namespace {
 
 // A PDF's objects as they are written, each one's offset kept for the cross-reference table.
 struct PdfObjects {
-    PageBytes* out;
+    TextBytes* out;
     std::vector<size_t> offsets; // by object number - 1
 
     void Begin(size_t number)
@@ -305,7 +305,7 @@ struct PdfObjects {
 // Objects 1 to 3: the catalogue, the page tree and the one page, whose fonts follow from 6 on.
 void PutPdfPage(PdfObjects* pdf, const PageFrame& frame, size_t fonts)
 {
-    PageBytes* out = pdf->out;
+    TextBytes* out = pdf->out;
     pdf->Begin(1);
     Put(out, "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
     pdf->Begin(2);
@@ -339,7 +339,7 @@ void PutPdfFonts(PdfObjects* pdf, const std::vector<PageFont>& fonts)
 
 void PutPdfTail(PdfObjects* pdf)
 {
-    PageBytes* out = pdf->out;
+    TextBytes* out = pdf->out;
     const size_t table = out->length;
     Put(out, "xref\n0 ");
     PutInt(out, static_cast<long long>(pdf->offsets.size() + 1));
@@ -367,7 +367,7 @@ bool Play(const Bytes& metafile, PageSink* sink)
     return true;
 }
 
-PageResult WriteEps(const Bytes& metafile, const PageFrame& frame, PageBytes* out)
+PageResult WriteEps(const Bytes& metafile, const PageFrame& frame, TextBytes* out)
 {
     PutEpsHead(out, frame);
     PutBackground(out, frame);
@@ -379,7 +379,7 @@ PageResult WriteEps(const Bytes& metafile, const PageFrame& frame, PageBytes* ou
     return sink.needsFace ? PageResult::NeedsFace : PageResult::Written;
 }
 
-PageResult WritePdf(const Bytes& metafile, const PageFrame& frame, PageBytes* out)
+PageResult WritePdf(const Bytes& metafile, const PageFrame& frame, TextBytes* out)
 {
     PdfObjects pdf{out, {}};
     Put(out, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -407,10 +407,11 @@ PageResult WritePdf(const Bytes& metafile, const PageFrame& frame, PageBytes* ou
 PageResult PageFromMetafile(const Bytes& metafile, double widthMm, double heightMm, bool eps, Bytes* file,
                             int rotate)
 {
-    PageBytes out{file, 0};
-    file->assign(8192, 0); // a label's picture, most of them at once
+    file->clear();
+    TextBytes out = AppendingTo(file);
     const PageFrame frame = FrameOf(widthMm, heightMm, rotate);
     const PageResult result = eps ? WriteEps(metafile, frame, &out) : WritePdf(metafile, frame, &out);
-    file->resize(result == PageResult::Written ? out.length : 0);
+    out.length = result == PageResult::Written ? out.length : 0;
+    Finish(&out);
     return result;
 }

@@ -11,36 +11,24 @@
 
 #include "formats/encode.h"
 #include "formats/player.h"
+#include "formats/text_bytes.h"
 #include "request/text.h"
 
 namespace {
 
-void Put(Bytes* out, std::string_view text)
-{
-    out->insert(out->end(), text.begin(), text.end());
-}
-
-// A number as printf's %d writes it.
-void PutInt(Bytes* out, long long value)
-{
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    out->insert(out->end(), digits, written.ptr);
-}
-
 // A number as printf writes it with format (%.*f or %.*g) and precision, into the bytes: a few a
 // picture, beside the bars' integers. (The floating-point to_chars would bring its tables and
 // asserts into the Windows tool.) Room for any double's %f digits.
-void PutDouble(Bytes* out, double value, const char* format, int precision)
+void PutDouble(TextBytes* out, double value, const char* format, int precision)
 {
     char digits[400];
     const int length = std::snprintf(digits, sizeof digits, format, precision, value);
-    out->insert(out->end(), digits,
-                digits + std::max(0, std::min(length, static_cast<int>(sizeof digits) - 1)));
+    Put(out, std::string_view(digits, static_cast<size_t>(std::max(
+                                          0, std::min(length, static_cast<int>(sizeof digits) - 1)))));
 }
 
 // The decimal digits of whole, at least digits of them.
-void PutDigits(Bytes* out, uint64_t whole, int digits)
+void PutDigits(TextBytes* out, uint64_t whole, int digits)
 {
     char text[24];
     int n = 0;
@@ -49,7 +37,7 @@ void PutDigits(Bytes* out, uint64_t whole, int digits)
         whole /= 10;
     } while (whole != 0 || n < digits);
     while (n > 0) {
-        out->push_back(static_cast<unsigned char>(text[--n]));
+        PutChar(out, text[--n]);
     }
 }
 
@@ -79,9 +67,8 @@ bool ScaledExactly(double value, int precision, uint64_t* scaled)
     return true;
 }
 
-} // namespace
-
-void PutFixed(Bytes* out, double value, int precision)
+// value as printf's %.Nf writes it (see PutFixed in encode.h).
+void PutFixed(TextBytes* out, double value, int precision)
 {
     uint64_t scaled = 0;
     if (precision < 1 || precision > 9 || !ScaledExactly(value, precision, &scaled)) {
@@ -93,33 +80,31 @@ void PutFixed(Bytes* out, double value, int precision)
         power *= 10;
     }
     if (std::signbit(value)) {
-        out->push_back('-');
+        PutChar(out, '-');
     }
     PutDigits(out, scaled / power, 1);
-    out->push_back('.');
+    PutChar(out, '.');
     PutDigits(out, scaled % power, precision);
 }
 
-namespace {
-
 // A Unicode character of the code page (at most U+FFFF) in UTF-8.
-void PutUtf8(Bytes* out, uint32_t character)
+void PutUtf8(TextBytes* out, uint32_t character)
 {
     if (character < 0x80) {
-        out->push_back(static_cast<unsigned char>(character));
+        PutChar(out, static_cast<char>(character));
     } else if (character < 0x800) {
-        out->push_back(static_cast<unsigned char>(0xC0 | character >> 6));
-        out->push_back(static_cast<unsigned char>(0x80 | (character & 0x3F)));
+        PutChar(out, static_cast<char>(0xC0 | character >> 6));
+        PutChar(out, static_cast<char>(0x80 | (character & 0x3F)));
     } else {
-        out->push_back(static_cast<unsigned char>(0xE0 | character >> 12));
-        out->push_back(static_cast<unsigned char>(0x80 | (character >> 6 & 0x3F)));
-        out->push_back(static_cast<unsigned char>(0x80 | (character & 0x3F)));
+        PutChar(out, static_cast<char>(0xE0 | character >> 12));
+        PutChar(out, static_cast<char>(0x80 | (character >> 6 & 0x3F)));
+        PutChar(out, static_cast<char>(0x80 | (character & 0x3F)));
     }
 }
 
 // Code page 1252 text as XML's UTF-8 character data. XML takes no C0 controls, and C1 controls
 // (U+0080-U+009F) only as references: both are left out.
-void PutEscaped(Bytes* out, const std::string& cp1252)
+void PutEscaped(TextBytes* out, const std::string& cp1252)
 {
     for (const char byte : cp1252) {
         const uint32_t c = Cp1252Character(byte);
@@ -148,7 +133,7 @@ void PutEscaped(Bytes* out, const std::string& cp1252)
 // The SVG back end: one rect a bar, one text element a label, each appended to out.
 class SvgSink final : public PictureSink {
   public:
-    explicit SvgSink(Bytes* out) : out_(out) {}
+    explicit SvgSink(TextBytes* out) : out_(out) {}
 
     void SetWindow(const Window&) override {}
 
@@ -200,11 +185,11 @@ class SvgSink final : public PictureSink {
     }
 
   private:
-    Bytes* out_;
+    TextBytes* out_;
 };
 
 // The picture's physical size: hundredths of a millimetre where that is exact, else finer.
-void PutMillimetres(Bytes* out, double mm)
+void PutMillimetres(TextBytes* out, double mm)
 {
     const double hundredths = mm * 100;
     PutFixed(out, mm, std::fabs(hundredths - std::round(hundredths)) < 1e-6 ? 2 : 4);
@@ -213,7 +198,7 @@ void PutMillimetres(Bytes* out, double mm)
 
 // Turned, the window's picture is moved to the origin, turned and moved back onto the page, whose
 // box is then the turned window's.
-void PutTurning(Bytes* out, const Window& w, const Turn& turn, int rotate)
+void PutTurning(TextBytes* out, const Window& w, const Turn& turn, int rotate)
 {
     Put(out, "<g transform=\"translate(");
     PutDouble(out, turn.dx, "%.*g", 6);
@@ -230,7 +215,7 @@ void PutTurning(Bytes* out, const Window& w, const Turn& turn, int rotate)
 
 // The file's head up to the group of bars: its size in millimetres, its box, the turn and the white
 // ground.
-void PutHead(Bytes* out, const Window& w, double width, double height, int rotate)
+void PutHead(TextBytes* out, const Window& w, double width, double height, int rotate)
 {
     const Turn turn = TurnOf(rotate, w.extX, w.extY);
     Put(out,
@@ -264,16 +249,26 @@ bool SvgFromMetafile(const Bytes& metafile, double width, double height, Bytes* 
 {
     // The elements first, as the records are played, then the head the window they set makes.
     svg->clear();
-    svg->reserve(4 * metafile.size() + 1024);
-    SvgSink sink(svg);
+    TextBytes body = AppendingTo(svg);
+    SvgSink sink(&body);
     Window w;
     if (!PlayMetafile(metafile, &sink, &w)) {
         return false;
     }
+    Put(&body, "</g>\n");
+    Put(&body, rotate != 0 ? "</g>\n</svg>\n" : "</svg>\n");
+    Finish(&body);
     Bytes head;
-    PutHead(&head, w, width, height, rotate);
+    TextBytes written = AppendingTo(&head);
+    PutHead(&written, w, width, height, rotate);
+    Finish(&written);
     svg->insert(svg->begin(), head.begin(), head.end());
-    Put(svg, "</g>\n");
-    Put(svg, rotate != 0 ? "</g>\n</svg>\n" : "</svg>\n");
     return true;
+}
+
+void PutFixed(Bytes* out, double value, int precision)
+{
+    TextBytes text = AppendingTo(out);
+    PutFixed(&text, value, precision);
+    Finish(&text);
 }
