@@ -79,29 +79,55 @@ struct Record {
     size_t at = 0; // the record's first byte in the bits
 };
 
-// The records after the header, up to and with the end record or as far as whole records go;
-// malformed (if given) tells whether the walk stopped at a record whose size does not fit.
-inline std::vector<Record> ReadRecords(const uint8_t* bytes, size_t size, bool* malformed = nullptr)
+// Hands each record after the header to visit, up to and with the end record or as far as whole
+// records go, in one record whose room is reused; false where the walk stopped at a record whose
+// size does not fit.
+template <typename Visit> bool VisitRecords(const uint8_t* bytes, size_t size, Visit visit)
 {
-    std::vector<Record> records;
-    bool ended = false, bad = false;
+    Record record{0, {}, 0};
+    bool ended = false;
     for (size_t at = HeaderBytes; at + 6 <= size && !ended;) {
         uint32_t words = Le32(bytes + at);
         if (words < 3 || words > (size - at) / 2) {
-            bad = true;
-            break;
+            return false;
         }
-        Record record{Le16(bytes + at + 4), {}, at};
-        record.params.reserve(words - 3);
+        record.function = Le16(bytes + at + 4);
+        record.at = at;
+        record.params.resize(words - 3);
         for (size_t i = 3; i < words; ++i) {
-            record.params.push_back(Le16(bytes + at + 2 * i));
+            record.params[i - 3] = Le16(bytes + at + 2 * i);
         }
         ended = record.function == MetaEof;
-        records.push_back(std::move(record));
+        visit(record);
         at += size_t{words} * 2;
     }
+    return true;
+}
+
+// Whether every record's size fits, as VisitRecords walks them, without reading them.
+inline bool RecordsFit(const uint8_t* bytes, size_t size)
+{
+    for (size_t at = HeaderBytes; at + 6 <= size;) {
+        uint32_t words = Le32(bytes + at);
+        if (words < 3 || words > (size - at) / 2) {
+            return false;
+        }
+        if (Le16(bytes + at + 4) == MetaEof) {
+            return true;
+        }
+        at += size_t{words} * 2;
+    }
+    return true;
+}
+
+// The records after the header, as VisitRecords hands them; malformed (if given) tells whether the
+// walk stopped at a record whose size does not fit.
+inline std::vector<Record> ReadRecords(const uint8_t* bytes, size_t size, bool* malformed = nullptr)
+{
+    std::vector<Record> records;
+    const bool fits = VisitRecords(bytes, size, [&records](const Record& record) { records.push_back(record); });
     if (malformed != nullptr) {
-        *malformed = bad;
+        *malformed = !fits;
     }
     return records;
 }

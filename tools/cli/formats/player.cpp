@@ -80,17 +80,16 @@ void Play(Player* player, const wmf::Record& record)
 
 bool PlayMetafile(const Bytes& metafile, PictureSink* sink, Window* window)
 {
-    bool malformed = false;
-    std::vector<wmf::Record> records = wmf::ReadRecords(metafile.data(), metafile.size(), &malformed);
-    if (metafile.size() < wmf::HeaderBytes || malformed) {
+    // A malformed file plays nothing: its sizes are checked before the first record is played.
+    if (metafile.size() < wmf::HeaderBytes || !wmf::RecordsFit(metafile.data(), metafile.size())) {
         return false;
     }
     Player player{sink, Window{}, 0, {}, {}, {}, LabelFont{}};
-    for (const wmf::Record& record : records) {
+    wmf::VisitRecords(metafile.data(), metafile.size(), [&player](const wmf::Record& record) {
         if (record.function != wmf::MetaEof) {
             Play(&player, record);
         }
-    }
+    });
     *window = player.window;
     return true;
 }
