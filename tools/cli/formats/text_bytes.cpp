@@ -3,7 +3,6 @@
 #include "formats/text_bytes.h"
 
 #include <charconv>
-#include <cstring>
 
 namespace {
 
@@ -34,13 +33,9 @@ void Finish(TextBytes* out)
     RoomTaken = false;
 }
 
-void Put(TextBytes* out, std::string_view text)
+void Grow(TextBytes* out, size_t more)
 {
-    if (out->length + text.size() > out->bytes->size()) {
-        out->bytes->resize(2 * (out->length + text.size()) + 4096);
-    }
-    std::memcpy(out->bytes->data() + out->length, text.data(), text.size());
-    out->length += text.size();
+    out->bytes->resize(2 * (out->length + more) + 4096);
 }
 
 void PutInt(TextBytes* out, long long value)

@@ -5,6 +5,7 @@
 #ifndef LINORA_CLI_TEXT_BYTES_H
 #define LINORA_CLI_TEXT_BYTES_H
 
+#include <cstring>
 #include <string_view>
 
 #include "formats/format.h"
@@ -24,12 +25,23 @@ TextBytes AppendingTo(Bytes* target);
 // Appends the text to its target and lets the thread's buffer go.
 void Finish(TextBytes* out);
 
-void Put(TextBytes* out, std::string_view text);
+// Room for more bytes after what is written.
+void Grow(TextBytes* out, size_t more);
+
+// Inline, so that a word of a known length is copied in a move or two.
+inline void Put(TextBytes* out, std::string_view text)
+{
+    if (out->length + text.size() > out->bytes->size()) {
+        Grow(out, text.size());
+    }
+    std::memcpy(out->bytes->data() + out->length, text.data(), text.size());
+    out->length += text.size();
+}
 
 inline void PutChar(TextBytes* out, char c)
 {
     if (out->length == out->bytes->size()) {
-        out->bytes->resize(2 * out->length + 4096);
+        Grow(out, 1);
     }
     (*out->bytes)[out->length++] = static_cast<unsigned char>(c);
 }
