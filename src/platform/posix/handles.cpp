@@ -151,8 +151,14 @@ struct StockSet {
         }
     }
 
+    // Most handles lie outside the set altogether, which two comparisons tell.
     bool Holds(const void* handle) const noexcept
     {
+        auto* at = static_cast<const char*>(handle);
+        auto* self = reinterpret_cast<const char*>(this);
+        if (at < self || at >= self + sizeof(*this)) {
+            return false;
+        }
         return std::find(std::begin(all), std::end(all), handle) != std::end(all);
     }
 };
@@ -166,8 +172,53 @@ StockSet& Stock() noexcept
 // Made while the library loads, so that no call later has to allocate them.
 StockSet& StockAtLoad = Stock();
 
-// Bumped whenever an object is destroyed, so a remembered lookup is never trusted after one.
+// Bumped whenever an object is destroyed.
 std::atomic<uint64_t> Destructions{0};
+
+// Drawing calls look up the same few handles again and again: each thread remembers its last
+// answers. They stay true while no other thread destroys an object (destructions counts this
+// thread's own as well, which take their object out of the answers themselves): an address
+// freed and made again meanwhile is a live object, so only a destruction can falsify one.
+struct RecentAnswers {
+    const void* handles[4] = {};
+    uint64_t destructions = ~uint64_t{0};
+
+    void Remember(const void* handle) noexcept
+    {
+        handles[3] = handles[2];
+        handles[2] = handles[1];
+        handles[1] = handles[0];
+        handles[0] = handle;
+    }
+
+    bool Holds(const void* handle) const noexcept
+    {
+        return handle == handles[0] || handle == handles[1] || handle == handles[2] || handle == handles[3];
+    }
+
+    void Forget(const void* handle) noexcept
+    {
+        for (const void*& answer : handles) {
+            if (answer == handle) {
+                answer = nullptr;
+            }
+        }
+    }
+};
+
+thread_local RecentAnswers Recent;
+
+// The thread's answers, emptied when another thread has destroyed an object since they were given.
+RecentAnswers& CurrentAnswers() noexcept
+{
+    RecentAnswers& recent = Recent;
+    uint64_t destructions = Destructions.load(std::memory_order_acquire);
+    if (destructions != recent.destructions) {
+        recent = RecentAnswers{};
+        recent.destructions = destructions;
+    }
+    return recent;
+}
 
 } // namespace
 
@@ -186,43 +237,48 @@ Object* Register(Object* object) noexcept
         delete object;
         return nullptr;
     }
+    CurrentAnswers().Remember(object);
     return object;
 }
 
-// Drawing calls look up the same device context again and again: each thread remembers its last
-// answers while no object has been destroyed.
 Object* FindAny(const void* handle) noexcept
 {
-    // The last two answers: a device context and the object being selected into it alternate.
-    thread_local const void* recent[2] = {nullptr, nullptr};
-    thread_local uint64_t recentDestructions = ~uint64_t{0};
-    uint64_t destructions = Destructions.load(std::memory_order_acquire);
     Object* object = static_cast<Object*>(const_cast<void*>(handle));
-    if (destructions != recentDestructions) {
-        recent[0] = recent[1] = nullptr;
-        recentDestructions = destructions;
-    }
-    if (handle != nullptr && (handle == recent[0] || handle == recent[1] || Stock().Holds(handle))) {
-        return object;
-    }
-    Table& table = Handles();
-    std::lock_guard<SpinLock> guard(table.lock);
-    if (!table.live.Contains(object)) {
+    if (handle == nullptr) {
         return nullptr;
     }
-    recent[1] = recent[0];
-    recent[0] = handle;
+    RecentAnswers& recent = CurrentAnswers();
+    if (recent.Holds(handle) || Stock().Holds(handle)) {
+        return object; // stock objects are not remembered: they would push out the others
+    }
+    {
+        Table& table = Handles();
+        std::lock_guard<SpinLock> guard(table.lock);
+        if (!table.live.Contains(object)) {
+            return nullptr;
+        }
+    }
+    recent.Remember(handle);
     return object;
 }
 
 void Destroy(Object* object) noexcept
 {
+    uint64_t before = 0;
     {
         Table& table = Handles();
         std::lock_guard<SpinLock> guard(table.lock);
         table.live.Erase(object);
-        Destructions.fetch_add(1, std::memory_order_acq_rel);
+        before = Destructions.fetch_add(1, std::memory_order_acq_rel);
     }
+    // This thread's answers stay true past its own destruction once the object is out of them.
+    RecentAnswers& recent = Recent;
+    if (recent.destructions == before) {
+        recent.Forget(object);
+    } else {
+        recent = RecentAnswers{};
+    }
+    recent.destructions = before + 1;
     delete object;
 }
 
