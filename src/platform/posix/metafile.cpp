@@ -109,11 +109,51 @@ bool RecordCreate(Recorder* recorder, const Object& object) noexcept
     return Append(recorder, wmf::MetaCreateFontIndirect, font.words, wmf::FontWords);
 }
 
-// The thread's last finished recorder, kept so that the next recording reuses its buffers.
+// The thread's last finished recorder, kept so that the next recording reuses its object table.
 std::unique_ptr<Recorder>& Spare() noexcept
 {
     thread_local std::unique_ptr<Recorder> spare;
     return spare;
+}
+
+// The bytes of the thread's last deleted metafile: a finished recording hands its buffer to its
+// metafile, and the next recording writes into this one instead of allocating its own.
+std::vector<uint8_t>& SpareBytes() noexcept
+{
+    thread_local std::vector<uint8_t> bytes;
+    return bytes;
+}
+
+// Most symbols' records fit in this many bytes without growing on the way; a buffer an unusually
+// long recording made larger than LargestKept is let go.
+constexpr size_t FirstBytes = 1024;
+constexpr size_t LargestKept = 64 * 1024;
+
+// A buffer for a new recording, reused where the thread has one.
+void TakeBytes(std::vector<uint8_t>* bytes)
+{
+    if (bytes->empty()) {
+        bytes->swap(SpareBytes());
+    }
+    bytes->resize(std::max(bytes->capacity(), FirstBytes));
+}
+
+// A finished recording's used bytes as its metafile's bits: the buffer itself where it is small,
+// else a copy of its bytes alone, so that a long recording's room to grow is not kept with it.
+bool HandOver(std::vector<uint8_t>* bytes, size_t used, std::vector<uint8_t>* bits) noexcept
+{
+    if (bytes->capacity() <= LargestKept) {
+        bytes->resize(used);
+        bits->swap(*bytes);
+        return true;
+    }
+    try {
+        bits->assign(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(used));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::vector<uint8_t>().swap(*bytes);
+    return true;
 }
 
 std::unique_ptr<Recorder> NewRecorder() noexcept
@@ -122,9 +162,9 @@ std::unique_ptr<Recorder> NewRecorder() noexcept
     try {
         if (!recorder) {
             recorder = std::make_unique<Recorder>();
-            recorder->bytes.resize(1024); // most symbols' records fit without growing on the way
-            recorder->slots.reserve(8);   // brush, pen, font and what they replace
+            recorder->slots.reserve(8); // brush, pen, font and what they replace
         }
+        TakeBytes(&recorder->bytes);
         recorder->used = 2 * HeaderWords;
         std::lock_guard<SpinLock> guard(Open().lock);
         Open().open.push_back(recorder.get());
@@ -239,7 +279,7 @@ class RecordingDevice final : public Device {
         return false; // not recorded: the output targets fill only memory bitmaps
     }
 
-    // Ends the recording: the header written, the bits copied out.
+    // Ends the recording: the header written, the bits handed out.
     bool Finish(std::vector<uint8_t>* bits) noexcept
     {
         std::unique_ptr<Recorder> recorder = std::move(recorder_);
@@ -260,20 +300,14 @@ class RecordingDevice final : public Device {
         for (int i = 0; i < HeaderWords; ++i) {
             wmf::PutLe16(recorder->bytes.data() + 2 * i, header[i]);
         }
-        try {
-            bits->assign(recorder->bytes.begin(),
-                         recorder->bytes.begin() + static_cast<std::ptrdiff_t>(recorder->used));
-        } catch (const std::bad_alloc&) {
+        if (!HandOver(&recorder->bytes, recorder->used, bits)) {
             return false;
         }
-        // Kept for the thread's next recording unless an unusually long one made it large.
-        if (recorder->bytes.size() <= 64 * 1024) {
-            recorder->slots.clear();
-            recorder->slotsInUse = 0;
-            recorder->mostSlots = 0;
-            recorder->largestRecord = 0;
-            Spare() = std::move(recorder);
-        }
+        recorder->slots.clear();
+        recorder->slotsInUse = 0;
+        recorder->mostSlots = 0;
+        recorder->largestRecord = 0;
+        Spare() = std::move(recorder);
         return true;
     }
 
@@ -304,6 +338,14 @@ std::unique_ptr<Device> NewRecordingDevice() noexcept
 bool FinishRecording(Device* recording, std::vector<uint8_t>* bits) noexcept
 {
     return static_cast<RecordingDevice*>(recording)->Finish(bits);
+}
+
+void KeepBytes(std::vector<uint8_t>* bytes) noexcept
+{
+    std::vector<uint8_t>& spare = SpareBytes();
+    if (spare.empty() && bytes->capacity() <= LargestKept) {
+        spare.swap(*bytes);
+    }
 }
 
 void RecordDeleteEverywhere(const Object& object) noexcept
@@ -372,6 +414,7 @@ BOOL WINAPI DeleteMetaFile(HMETAFILE handle) noexcept
     if (metafile == nullptr) {
         return FALSE;
     }
+    gdi::KeepBytes(&metafile->bits);
     gdi::Destroy(metafile);
     return TRUE;
 }
