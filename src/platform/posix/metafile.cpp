@@ -109,6 +109,35 @@ bool RecordCreate(Recorder* recorder, const Object& object) noexcept
     return Append(recorder, wmf::MetaCreateFontIndirect, font.words, wmf::FontWords);
 }
 
+// The slot of the object table holding object (held), else the lowest free one, where a new
+// object goes as every reader assumes, else the table's size: one pass over a handful of slots.
+size_t SlotFor(const std::vector<const Object*>& slots, const Object* object, bool* held) noexcept
+{
+    size_t free = slots.size();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i] == object) {
+            *held = true;
+            return i;
+        }
+        if (slots[i] == nullptr && free == slots.size()) {
+            free = i;
+        }
+    }
+    return free;
+}
+
+// One more slot at the end of the object table; false, the recording failed, without memory.
+bool Grow(Recorder* recorder) noexcept
+{
+    try {
+        recorder->slots.push_back(nullptr);
+    } catch (const std::bad_alloc&) {
+        recorder->failed = true;
+        return false;
+    }
+    return true;
+}
+
 // The thread's last finished recorder, kept so that the next recording reuses its object table.
 std::unique_ptr<Recorder>& Spare() noexcept
 {
@@ -214,26 +243,19 @@ class RecordingDevice final : public Device {
     {
         Recorder* recorder = recorder_.get();
         std::lock_guard<SpinLock> guard(Open().lock);
-        std::vector<const Object*>& slots = recorder->slots;
-        auto slot = std::find(slots.begin(), slots.end(), &object);
-        if (slot == slots.end()) {
-            // A new object takes the lowest free slot, as every reader assumes.
-            slot = std::find(slots.begin(), slots.end(), nullptr);
-            if (slot == slots.end()) {
-                try {
-                    slot = slots.insert(slots.end(), nullptr);
-                } catch (const std::bad_alloc&) {
-                    recorder->failed = true;
-                    return false;
-                }
+        bool held = false;
+        const size_t slot = SlotFor(recorder->slots, &object, &held);
+        if (!held) {
+            if (slot == recorder->slots.size() && !Grow(recorder)) {
+                return false;
             }
             if (!RecordCreate(recorder, object)) {
                 return false;
             }
-            *slot = &object;
+            recorder->slots[slot] = &object;
             recorder->mostSlots = std::max(recorder->mostSlots, ++recorder->slotsInUse);
         }
-        const uint16_t index = static_cast<uint16_t>(slot - slots.begin());
+        const auto index = static_cast<uint16_t>(slot);
         return Append(recorder, wmf::MetaSelectObject, &index, 1);
     }
 
