@@ -86,9 +86,22 @@ bool Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_
     return true;
 }
 
-bool Append(Recorder* recorder, uint16_t function, std::initializer_list<uint16_t> params) noexcept
+// Appends one record of N parameter words, N known where it is called: the records drawn most
+// often (rectangles, selections) are a few words, written without a call to copy them.
+template <size_t N> bool Append(Recorder* recorder, uint16_t function, const uint16_t (&params)[N]) noexcept
 {
-    return Append(recorder, function, params.begin(), params.size());
+    uint8_t* p = Begin(recorder, function, N);
+    if (p == nullptr) {
+        return false;
+    }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, params, sizeof(params)); // the words are already in file order
+#else
+    for (size_t i = 0; i < N; ++i) {
+        wmf::PutLe16(p + 2 * i, params[i]);
+    }
+#endif
+    return true;
 }
 
 bool RecordCreate(Recorder* recorder, const Object& object) noexcept
@@ -256,7 +269,7 @@ class RecordingDevice final : public Device {
             recorder->mostSlots = std::max(recorder->mostSlots, ++recorder->slotsInUse);
         }
         const auto index = static_cast<uint16_t>(slot);
-        return Append(recorder, wmf::MetaSelectObject, &index, 1);
+        return Append(recorder, wmf::MetaSelectObject, {index});
     }
 
     Bitmap* SelectBitmap(Bitmap*) noexcept override
@@ -282,7 +295,7 @@ class RecordingDevice final : public Device {
     bool Rectangle(const DcState&, int left, int top, int right, int bottom) noexcept override
     {
         const wmf::RectangleParams rectangle = wmf::RectangleOf(left, top, right, bottom);
-        return Append(recorder_.get(), wmf::MetaRectangle, rectangle.words, wmf::RectangleWords);
+        return Append(recorder_.get(), wmf::MetaRectangle, rectangle.words);
     }
 
     bool Text(const DcState&, int x, int y, const char* text, int count) noexcept override
@@ -379,7 +392,7 @@ void RecordDeleteEverywhere(const Object& object) noexcept
             *slot = nullptr;
             --recorder->slotsInUse;
             const uint16_t index = static_cast<uint16_t>(slot - recorder->slots.begin());
-            Append(recorder, wmf::MetaDeleteObject, &index, 1);
+            Append(recorder, wmf::MetaDeleteObject, {index});
         }
     }
 }
