@@ -39,9 +39,9 @@ DeviceContext* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept;
 std::unique_ptr<Device> NewRasterDevice() noexcept;
 std::unique_ptr<Device> NewRecordingDevice() noexcept;
 
-// The bits of a recording device's metafile, its recording ended; false when the recording
+// The bits of a recording device's metafile in their first size bytes, its recording ended; false when the recording
 // could not be completed (no memory for a record), so that no partial picture is handed out.
-bool FinishRecording(Device* recording, std::vector<uint8_t>* bits) noexcept;
+bool FinishRecording(Device* recording, std::vector<uint8_t>* bits, size_t* size) noexcept;
 
 // Keeps a deleted metafile's bytes for the thread's next recording, leaving bytes empty.
 void KeepBytes(std::vector<uint8_t>* bytes) noexcept;

@@ -177,24 +177,26 @@ void TakeBytes(std::vector<uint8_t>* bytes)
     if (bytes->empty()) {
         bytes->swap(SpareBytes());
     }
-    bytes->resize(std::max(bytes->capacity(), FirstBytes));
+    if (bytes->size() < FirstBytes) {
+        bytes->resize(FirstBytes);
+    }
 }
 
 // A finished recording's used bytes as its metafile's bits: the buffer itself where it is small,
 // else a copy of its bytes alone, so that a long recording's room to grow is not kept with it.
-bool HandOver(std::vector<uint8_t>* bytes, size_t used, std::vector<uint8_t>* bits) noexcept
+bool HandOver(std::vector<uint8_t>* bytes, size_t used, std::vector<uint8_t>* bits, size_t* size) noexcept
 {
     if (bytes->capacity() <= LargestKept) {
-        bytes->resize(used);
         bits->swap(*bytes);
-        return true;
+    } else {
+        try {
+            bits->assign(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(used));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        std::vector<uint8_t>().swap(*bytes);
     }
-    try {
-        bits->assign(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(used));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    std::vector<uint8_t>().swap(*bytes);
+    *size = used;
     return true;
 }
 
@@ -315,7 +317,7 @@ class RecordingDevice final : public Device {
     }
 
     // Ends the recording: the header written, the bits handed out.
-    bool Finish(std::vector<uint8_t>* bits) noexcept
+    bool Finish(std::vector<uint8_t>* bits, size_t* size) noexcept
     {
         std::unique_ptr<Recorder> recorder = std::move(recorder_);
         Close(recorder.get());
@@ -335,7 +337,7 @@ class RecordingDevice final : public Device {
         for (int i = 0; i < HeaderWords; ++i) {
             wmf::PutLe16(recorder->bytes.data() + 2 * i, header[i]);
         }
-        if (!HandOver(&recorder->bytes, recorder->used, bits)) {
+        if (!HandOver(&recorder->bytes, recorder->used, bits, size)) {
             return false;
         }
         recorder->slots.clear();
@@ -370,9 +372,9 @@ std::unique_ptr<Device> NewRecordingDevice() noexcept
     return std::unique_ptr<Device>(device);
 }
 
-bool FinishRecording(Device* recording, std::vector<uint8_t>* bits) noexcept
+bool FinishRecording(Device* recording, std::vector<uint8_t>* bits, size_t* size) noexcept
 {
-    return static_cast<RecordingDevice*>(recording)->Finish(bits);
+    return static_cast<RecordingDevice*>(recording)->Finish(bits, size);
 }
 
 void KeepBytes(std::vector<uint8_t>* bytes) noexcept
@@ -418,12 +420,13 @@ HMETAFILE WINAPI CloseMetaFile(HDC dc) noexcept
         return nullptr;
     }
     std::vector<uint8_t> bits;
-    bool finished = gdi::FinishRecording(target->device.get(), &bits);
+    size_t size = 0;
+    bool finished = gdi::FinishRecording(target->device.get(), &bits, &size);
     gdi::Destroy(target);
     if (!finished) {
         return nullptr;
     }
-    return reinterpret_cast<HMETAFILE>(gdi::Adopt(new (std::nothrow) gdi::Metafile(std::move(bits))));
+    return reinterpret_cast<HMETAFILE>(gdi::Adopt(new (std::nothrow) gdi::Metafile(std::move(bits), size)));
 }
 
 UINT WINAPI GetMetaFileBitsEx(HMETAFILE handle, UINT size, LPVOID data) noexcept
@@ -432,7 +435,7 @@ UINT WINAPI GetMetaFileBitsEx(HMETAFILE handle, UINT size, LPVOID data) noexcept
     if (metafile == nullptr || faults::Faulted(LINORA_FAULT_METAFILE_BITS)) {
         return 0;
     }
-    auto length = static_cast<UINT>(metafile->bits.size());
+    auto length = static_cast<UINT>(metafile->size);
     if (data == nullptr) {
         return length;
     }

@@ -96,9 +96,12 @@ struct Bitmap : Object {
 };
 
 struct Metafile : Object {
-    std::vector<uint8_t> bits; // as GetMetaFileBitsEx hands them out: header and records
+    // As GetMetaFileBitsEx hands them out, header and records, in the first size bytes; the rest
+    // is the room its recording had left, kept for the thread's next recording.
+    std::vector<uint8_t> bits;
+    size_t size;
 
-    explicit Metafile(std::vector<uint8_t> b) noexcept : Object(Kind::Metafile), bits(std::move(b)) {}
+    Metafile(std::vector<uint8_t> b, size_t n) noexcept : Object(Kind::Metafile), bits(std::move(b)), size(n) {}
 
     static bool Holds(Kind k) noexcept
     {
