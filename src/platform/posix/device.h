@@ -43,6 +43,9 @@ std::unique_ptr<Device> NewRecordingDevice() noexcept;
 // could not be completed (no memory for a record), so that no partial picture is handed out.
 bool FinishRecording(Device* recording, std::vector<uint8_t>* bits, size_t* size) noexcept;
 
+// Keeps a recording device whose recording has finished for the thread's next one.
+void KeepDevice(std::unique_ptr<Device> recording) noexcept;
+
 // Keeps a deleted metafile's bytes for the thread's next recording, leaving bytes empty.
 void KeepBytes(std::vector<uint8_t>* bytes) noexcept;
 

@@ -230,6 +230,12 @@ class RecordingDevice final : public Device {
   public:
     explicit RecordingDevice(std::unique_ptr<Recorder> recorder) noexcept : recorder_(std::move(recorder)) {}
 
+    // A finished device taking up a new recording.
+    void Restart(std::unique_ptr<Recorder> recorder) noexcept
+    {
+        recorder_ = std::move(recorder);
+    }
+
     ~RecordingDevice() override
     {
         if (recorder_ != nullptr) {
@@ -359,17 +365,39 @@ class RecordingDevice final : public Device {
 
 } // namespace
 
+namespace {
+
+// The thread's last finished recording device, so that the next metafile device context
+// allocates none.
+std::unique_ptr<RecordingDevice>& SpareDevice() noexcept
+{
+    thread_local std::unique_ptr<RecordingDevice> spare;
+    return spare;
+}
+
+} // namespace
+
 std::unique_ptr<Device> NewRecordingDevice() noexcept
 {
     std::unique_ptr<Recorder> recorder = NewRecorder();
     if (recorder == nullptr) {
         return nullptr;
     }
-    auto* device = new (std::nothrow) RecordingDevice(std::move(recorder));
+    std::unique_ptr<RecordingDevice> device = std::move(SpareDevice());
+    if (device != nullptr) {
+        device->Restart(std::move(recorder));
+        return device;
+    }
+    device.reset(new (std::nothrow) RecordingDevice(std::move(recorder)));
     if (device == nullptr) {
         Close(recorder.get()); // still ours: the device was never made
     }
-    return std::unique_ptr<Device>(device);
+    return device;
+}
+
+void KeepDevice(std::unique_ptr<Device> recording) noexcept
+{
+    SpareDevice().reset(static_cast<RecordingDevice*>(recording.release()));
 }
 
 bool FinishRecording(Device* recording, std::vector<uint8_t>* bits, size_t* size) noexcept
@@ -422,6 +450,7 @@ HMETAFILE WINAPI CloseMetaFile(HDC dc) noexcept
     std::vector<uint8_t> bits;
     size_t size = 0;
     bool finished = gdi::FinishRecording(target->device.get(), &bits, &size);
+    gdi::KeepDevice(std::move(target->device));
     gdi::Destroy(target);
     if (!finished) {
         return nullptr;
