@@ -179,25 +179,36 @@ std::atomic<uint64_t> Destructions{0};
 // answers. They stay true while no other thread destroys an object (destructions counts this
 // thread's own as well, which take their object out of the answers themselves): an address
 // freed and made again meanwhile is a live object, so only a destruction can falsify one.
+// The device context a drawing call names in every call has a place of its own; the objects
+// selected into it share the others.
 struct RecentAnswers {
+    const void* dc = nullptr;
     const void* handles[4] = {};
     uint64_t destructions = ~uint64_t{0};
 
-    void Remember(const void* handle) noexcept
+    void Remember(const Object* object) noexcept
     {
+        if (DeviceContext::Holds(object->kind)) {
+            dc = object;
+            return;
+        }
         handles[3] = handles[2];
         handles[2] = handles[1];
         handles[1] = handles[0];
-        handles[0] = handle;
+        handles[0] = object;
     }
 
     bool Holds(const void* handle) const noexcept
     {
-        return handle == handles[0] || handle == handles[1] || handle == handles[2] || handle == handles[3];
+        return handle == dc || handle == handles[0] || handle == handles[1] || handle == handles[2] ||
+               handle == handles[3];
     }
 
     void Forget(const void* handle) noexcept
     {
+        if (dc == handle) {
+            dc = nullptr;
+        }
         for (const void*& answer : handles) {
             if (answer == handle) {
                 answer = nullptr;
@@ -258,7 +269,7 @@ Object* FindAny(const void* handle) noexcept
             return nullptr;
         }
     }
-    recent.Remember(handle);
+    recent.Remember(object);
     return object;
 }
 
