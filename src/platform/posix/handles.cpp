@@ -252,7 +252,10 @@ Object* Register(Object* object) noexcept
     return object;
 }
 
-Object* FindAny(const void* handle) noexcept
+namespace {
+
+// FindAny of any handle but the device context it found last.
+__attribute__((noinline)) Object* FindOther(const void* handle) noexcept
 {
     Object* object = static_cast<Object*>(const_cast<void*>(handle));
     if (handle == nullptr) {
@@ -271,6 +274,18 @@ Object* FindAny(const void* handle) noexcept
     }
     recent.Remember(object);
     return object;
+}
+
+} // namespace
+
+Object* FindAny(const void* handle) noexcept
+{
+    const RecentAnswers& recent = Recent;
+    if (handle == recent.dc && handle != nullptr &&
+        recent.destructions == Destructions.load(std::memory_order_acquire)) {
+        return static_cast<Object*>(const_cast<void*>(handle));
+    }
+    return FindOther(handle);
 }
 
 void Destroy(Object* object) noexcept
