@@ -184,7 +184,12 @@ constexpr size_t TextOutWords(size_t count)
 inline void PutTextOut(uint8_t* at, int x, int y, const char* bytes, size_t count)
 {
     PutLe16(at, Word(static_cast<long long>(count)));
-    if (count != 0) {
+    // Most labels are a character or a few, which a loop copies for less than a call would cost.
+    if (count <= 8) {
+        for (size_t i = 0; i < count; ++i) {
+            at[2 + i] = static_cast<uint8_t>(bytes[i]);
+        }
+    } else {
         std::memcpy(at + 2, bytes, count);
     }
     uint8_t* end = at + 2 + count;
