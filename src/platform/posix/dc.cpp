@@ -10,18 +10,52 @@
 
 namespace gdi {
 
+namespace {
+
+// GDI's defaults of a new device context.
+void SelectDefaults(DcState* state) noexcept
+{
+    *state = DcState{};
+    Select(&state->brush, static_cast<Paint*>(StockObject(WHITE_BRUSH)));
+    Select(&state->pen, static_cast<Paint*>(StockObject(BLACK_PEN)));
+    Select(&state->font, static_cast<Font*>(StockObject(SYSTEM_FONT)));
+}
+
+// Lets go of what is selected, so that it may be deleted.
+void DeselectAll(DcState* state) noexcept
+{
+    Select(&state->brush, static_cast<Paint*>(nullptr));
+    Select(&state->pen, static_cast<Paint*>(nullptr));
+    Select(&state->font, static_cast<Font*>(nullptr));
+}
+
+} // namespace
+
 DeviceContext::DeviceContext(Kind k, std::unique_ptr<Device> d) noexcept : Object(k), device(std::move(d))
 {
-    Select(&state.brush, static_cast<Paint*>(StockObject(WHITE_BRUSH)));
-    Select(&state.pen, static_cast<Paint*>(StockObject(BLACK_PEN)));
-    Select(&state.font, static_cast<Font*>(StockObject(SYSTEM_FONT)));
+    SelectDefaults(&state);
 }
 
 DeviceContext::~DeviceContext()
 {
-    Select(&state.brush, static_cast<Paint*>(nullptr));
-    Select(&state.pen, static_cast<Paint*>(nullptr));
-    Select(&state.font, static_cast<Font*>(nullptr));
+    DeselectAll(&state);
+}
+
+void ClearDc(DeviceContext* dc) noexcept
+{
+    DeselectAll(&dc->state);
+    dc->device.reset();
+}
+
+DeviceContext* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexcept
+{
+    if (device == nullptr) {
+        delete dc;
+        return nullptr;
+    }
+    SelectDefaults(&dc->state);
+    dc->device = std::move(device);
+    return Adopt(dc);
 }
 
 DeviceContext* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept

@@ -288,7 +288,7 @@ Object* FindAny(const void* handle) noexcept
     return FindOther(handle);
 }
 
-void Destroy(Object* object) noexcept
+void Unregister(Object* object) noexcept
 {
     uint64_t before = 0;
     {
@@ -305,6 +305,11 @@ void Destroy(Object* object) noexcept
         recent = RecentAnswers{};
     }
     recent.destructions = before + 1;
+}
+
+void Destroy(Object* object) noexcept
+{
+    Unregister(object);
     delete object;
 }
 

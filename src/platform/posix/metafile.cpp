@@ -405,6 +405,58 @@ bool FinishRecording(Device* recording, std::vector<uint8_t>* bits, size_t* size
     return static_cast<RecordingDevice*>(recording)->Finish(bits, size);
 }
 
+namespace {
+
+// The thread's last closed metafile device context and its last deleted metafile, out of the
+// handle table, so that the next ones allocate nothing.
+std::unique_ptr<DeviceContext>& SpareDc() noexcept
+{
+    thread_local std::unique_ptr<DeviceContext> spare;
+    return spare;
+}
+
+std::unique_ptr<Metafile>& SpareMetafile() noexcept
+{
+    thread_local std::unique_ptr<Metafile> spare;
+    return spare;
+}
+
+} // namespace
+
+DeviceContext* NewMetafileDc() noexcept
+{
+    std::unique_ptr<Device> device = NewRecordingDevice();
+    if (SpareDc() != nullptr) {
+        return RenewDc(SpareDc().release(), std::move(device));
+    }
+    return NewDc(Kind::MetaDc, std::move(device));
+}
+
+void KeepMetafileDc(DeviceContext* dc) noexcept
+{
+    Unregister(dc);
+    ClearDc(dc);
+    SpareDc().reset(dc);
+}
+
+Metafile* NewMetafile(std::vector<uint8_t> bits, size_t size) noexcept
+{
+    std::unique_ptr<Metafile> metafile = std::move(SpareMetafile());
+    if (metafile == nullptr) {
+        return Adopt(new (std::nothrow) Metafile(std::move(bits), size));
+    }
+    metafile->bits = std::move(bits);
+    metafile->size = size;
+    return Adopt(metafile.release());
+}
+
+void KeepMetafile(Metafile* metafile) noexcept
+{
+    KeepBytes(&metafile->bits);
+    Unregister(metafile);
+    SpareMetafile().reset(metafile);
+}
+
 void KeepBytes(std::vector<uint8_t>* bytes) noexcept
 {
     std::vector<uint8_t>& spare = SpareBytes();
@@ -438,7 +490,7 @@ HDC WINAPI CreateMetaFileA(LPCSTR file) noexcept
     if (file != nullptr || faults::Faulted(LINORA_FAULT_METAFILE_DC)) {
         return nullptr; // only memory metafiles
     }
-    return reinterpret_cast<HDC>(gdi::NewDc(Kind::MetaDc, gdi::NewRecordingDevice()));
+    return reinterpret_cast<HDC>(gdi::NewMetafileDc());
 }
 
 HMETAFILE WINAPI CloseMetaFile(HDC dc) noexcept
@@ -451,11 +503,11 @@ HMETAFILE WINAPI CloseMetaFile(HDC dc) noexcept
     size_t size = 0;
     bool finished = gdi::FinishRecording(target->device.get(), &bits, &size);
     gdi::KeepDevice(std::move(target->device));
-    gdi::Destroy(target);
+    gdi::KeepMetafileDc(target);
     if (!finished) {
         return nullptr;
     }
-    return reinterpret_cast<HMETAFILE>(gdi::Adopt(new (std::nothrow) gdi::Metafile(std::move(bits), size)));
+    return reinterpret_cast<HMETAFILE>(gdi::NewMetafile(std::move(bits), size));
 }
 
 UINT WINAPI GetMetaFileBitsEx(HMETAFILE handle, UINT size, LPVOID data) noexcept
@@ -481,8 +533,7 @@ BOOL WINAPI DeleteMetaFile(HMETAFILE handle) noexcept
     if (metafile == nullptr) {
         return FALSE;
     }
-    gdi::KeepBytes(&metafile->bits);
-    gdi::Destroy(metafile);
+    gdi::KeepMetafile(metafile);
     return TRUE;
 }
 

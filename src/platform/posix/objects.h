@@ -164,6 +164,10 @@ template <typename T> T* Find(const void* handle, Kind kind) noexcept
 // Takes an object out of the handle table and frees it.
 void Destroy(Object* object) noexcept;
 
+// Takes an object out of the handle table without freeing it: its handle is dead from here on,
+// as after Destroy, and the caller may keep the object to register it again as a new one.
+void Unregister(Object* object) noexcept;
+
 // Objects made and not yet deleted, stock objects left out.
 int LiveObjects() noexcept;
 
