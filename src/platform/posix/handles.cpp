@@ -313,6 +313,18 @@ void Destroy(Object* object) noexcept
     delete object;
 }
 
+std::unique_ptr<Font>& SpareFont() noexcept
+{
+    thread_local std::unique_ptr<Font> spare;
+    return spare;
+}
+
+void KeepFont(Font* font) noexcept
+{
+    Unregister(font);
+    SpareFont().reset(font);
+}
+
 int LiveObjects() noexcept
 {
     Table& table = Handles();
@@ -356,7 +368,11 @@ BOOL WINAPI DeleteObject(HGDIOBJ handle) noexcept
         return FALSE; // still selected: it stays usable where it is
     }
     gdi::RecordDeleteEverywhere(*object);
-    gdi::Destroy(object);
+    if (object->kind == Kind::Font) {
+        gdi::KeepFont(static_cast<gdi::Font*>(object));
+    } else {
+        gdi::Destroy(object);
+    }
     return TRUE;
 }
 
@@ -390,8 +406,12 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) noexcept
     if (font == nullptr || faults::Faulted(LINORA_FAULT_FONT)) {
         return nullptr;
     }
-    auto* object = new (std::nothrow) gdi::Font(*font);
+    gdi::Font* object = gdi::SpareFont().release();
+    if (object == nullptr) {
+        object = new (std::nothrow) gdi::Font(*font);
+    }
     if (object != nullptr) {
+        object->logFont = *font;
         object->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
     }
     return reinterpret_cast<HFONT>(gdi::Adopt(object));

@@ -168,6 +168,11 @@ void Destroy(Object* object) noexcept;
 // as after Destroy, and the caller may keep the object to register it again as a new one.
 void Unregister(Object* object) noexcept;
 
+// The thread's last deleted font, out of the handle table, for its next one: a drawing call makes
+// and deletes its label font every time. KeepFont takes a font out of the table and keeps it.
+std::unique_ptr<Font>& SpareFont() noexcept;
+void KeepFont(Font* font) noexcept;
+
 // Objects made and not yet deleted, stock objects left out.
 int LiveObjects() noexcept;
 
