@@ -47,6 +47,12 @@ void ClearDc(DeviceContext* dc) noexcept
     dc->device.reset();
 }
 
+std::unique_ptr<DeviceContext>& SpareMemoryDc() noexcept
+{
+    thread_local std::unique_ptr<DeviceContext> spare;
+    return spare;
+}
+
 DeviceContext* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexcept
 {
     if (device == nullptr) {
@@ -238,6 +244,11 @@ HDC WINAPI CreateCompatibleDC(HDC) noexcept
     if (faults::Faulted(LINORA_FAULT_MEMORY_DC)) {
         return nullptr;
     }
+    std::unique_ptr<DeviceContext>& spare = gdi::SpareMemoryDc();
+    if (spare != nullptr) {
+        std::unique_ptr<gdi::Device> device = std::move(spare->device);
+        return reinterpret_cast<HDC>(gdi::RenewDc(spare.release(), std::move(device)));
+    }
     return reinterpret_cast<HDC>(gdi::NewDc(Kind::MemoryDc, gdi::NewRasterDevice()));
 }
 
@@ -247,7 +258,13 @@ BOOL WINAPI DeleteDC(HDC dc) noexcept
     if (target == nullptr) {
         return FALSE;
     }
-    gdi::Destroy(target);
+    // Kept for the thread's next one, as a new one starts: nothing selected, the 1 x 1 bitmap in.
+    target->device->SelectBitmap(gdi::DefaultBitmap());
+    std::unique_ptr<gdi::Device> device = std::move(target->device);
+    gdi::Unregister(target);
+    gdi::ClearDc(target);
+    target->device = std::move(device);
+    gdi::SpareMemoryDc().reset(target);
     return TRUE;
 }
 
