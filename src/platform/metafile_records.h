@@ -212,6 +212,12 @@ inline FontParams FontOf(const LOGFONTA& f)
     FontParams params{
         {Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation), Word(f.lfWeight)}
     };
+    // The eight flag bytes and the face follow each other in LOGFONTA as in the record: on a
+    // little-endian machine the words are those bytes as they are.
+    static_assert(offsetof(LOGFONTA, lfFaceName) == offsetof(LOGFONTA, lfItalic) + 8, "flags then face");
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(&params.words[5], &f.lfItalic, 8 + LF_FACESIZE);
+#else
     const BYTE flags[8] = {f.lfItalic,       f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
                            f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
     for (size_t i = 0; i < 4; ++i) {
@@ -221,6 +227,7 @@ inline FontParams FontOf(const LOGFONTA& f)
         params.words[9 + i] = static_cast<uint16_t>(static_cast<uint8_t>(f.lfFaceName[2 * i]) |
                                                     static_cast<uint8_t>(f.lfFaceName[2 * i + 1]) << 8);
     }
+#endif
     return params;
 }
 
