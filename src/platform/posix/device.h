@@ -51,8 +51,9 @@ std::unique_ptr<DeviceContext>& SpareMemoryDc() noexcept;
 std::unique_ptr<Device> NewRasterDevice() noexcept;
 std::unique_ptr<Device> NewRecordingDevice() noexcept;
 
-// The bits of a recording device's metafile in their first size bytes, its recording ended; false when the recording
-// could not be completed (no memory for a record), so that no partial picture is handed out.
+// The bits of a recording device's metafile in their first size bytes, its recording ended;
+// false when the recording could not be completed (no memory for a record), so that no partial
+// picture is handed out.
 bool FinishRecording(Device* recording, std::vector<uint8_t>* bits, size_t* size) noexcept;
 
 // Keeps a recording device whose recording has finished for the thread's next one.

@@ -101,7 +101,8 @@ struct Metafile : Object {
     std::vector<uint8_t> bits;
     size_t size;
 
-    Metafile(std::vector<uint8_t> b, size_t n) noexcept : Object(Kind::Metafile), bits(std::move(b)), size(n) {}
+    Metafile(std::vector<uint8_t> b, size_t n) noexcept : Object(Kind::Metafile), bits(std::move(b)), size(n)
+    {}
 
     static bool Holds(Kind k) noexcept
     {

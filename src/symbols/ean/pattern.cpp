@@ -68,7 +68,8 @@ int PaintPattern(const DrawContext& draw, unsigned int pattern, const RECT* rect
         modules <<= light;
         const int dark = __builtin_clz(~modules); // the low 16 bits stay light: ~modules is never 0
         modules <<= dark;
-        const int left = WrapAdd(x0, WrapMul(at + light, w)), right = WrapAdd(x0, WrapMul(at + light + dark, w));
+        const int left = WrapAdd(x0, WrapMul(at + light, w));
+        const int right = WrapAdd(x0, WrapMul(at + light + dark, w));
         if (right != left) {
             DrawBar(draw, left, rect->top, right, bottom);
         }
