@@ -36,7 +36,8 @@ struct OpenRecordings {
     std::vector<Recorder*> open; // a few at a time: a vector is cheaper than a set
 };
 
-OpenRecordings& Open() noexcept
+// Inline: every selection takes its lock.
+inline OpenRecordings& Open() noexcept
 {
     static OpenRecordings* recordings = new OpenRecordings; // never destroyed, as the handles
     return *recordings;
