@@ -113,7 +113,8 @@ struct Table {
     HandleSet live; // stock objects never enter it
 };
 
-Table& Handles() noexcept
+// Inline, as Stock below: every look-up that misses the thread's answers reaches them.
+inline Table& Handles() noexcept
 {
     static Table* table = new Table; // never destroyed: handles may be used during exit
     return *table;
@@ -163,7 +164,7 @@ struct StockSet {
     }
 };
 
-StockSet& Stock() noexcept
+inline StockSet& Stock() noexcept
 {
     static StockSet* const set = new StockSet; // never destroyed: handles may be used during exit
     return *set;
