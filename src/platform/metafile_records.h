@@ -210,7 +210,12 @@ constexpr size_t TextOutWords(size_t count)
 inline void PutTextOut(uint8_t* at, int x, int y, const char* bytes, size_t count)
 {
     PutLe16(at, Word(static_cast<long long>(count)));
-    if (count != 0) {
+    // Most labels are a character or a few, which a loop copies for less than a call would cost.
+    if (count <= 8) {
+        for (size_t i = 0; i < count; ++i) {
+            at[2 + i] = static_cast<uint8_t>(bytes[i]);
+        }
+    } else {
         std::memcpy(at + 2, bytes, count);
     }
     uint8_t* end = at + 2 + count;
@@ -233,6 +238,12 @@ inline FontParams FontOf(const LOGFONTA& f)
     FontParams params{
         {Word(f.lfHeight), Word(f.lfWidth), Word(f.lfEscapement), Word(f.lfOrientation), Word(f.lfWeight)}
     };
+    // The eight flag bytes and the face follow each other in LOGFONTA as in the record: on a
+    // little-endian machine the words are those bytes as they are.
+    static_assert(offsetof(LOGFONTA, lfFaceName) == offsetof(LOGFONTA, lfItalic) + 8, "flags then face");
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(&params.words[5], &f.lfItalic, 8 + LF_FACESIZE);
+#else
     const BYTE flags[8] = {f.lfItalic,       f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
                            f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
     for (size_t i = 0; i < 4; ++i) {
@@ -242,6 +253,7 @@ inline FontParams FontOf(const LOGFONTA& f)
         params.words[9 + i] = static_cast<uint16_t>(static_cast<uint8_t>(f.lfFaceName[2 * i]) |
                                                     static_cast<uint8_t>(f.lfFaceName[2 * i + 1]) << 8);
     }
+#endif
     return params;
 }
 

@@ -201,12 +201,11 @@ static_assert(Symbologies[SymbolNineCount].code == BAR_CODE128,
               "the symbologies beyond the nine follow them");
 static_assert(SymbolLastCode == BAR_GS1_DATAMATRIX, "the last row is the last code");
 
+// A code is a single bit, and its row is the bit's index.
 const Symbology* SymbologyOf(int code)
 {
-    for (const Symbology& row : Symbologies) {
-        if (row.code == code) {
-            return &row;
-        }
+    if (code <= 0 || code > SymbolLastCode || (code & (code - 1)) != 0) {
+        return nullptr;
     }
-    return nullptr;
+    return &Symbologies[__builtin_ctz(static_cast<unsigned int>(code))];
 }

@@ -3,6 +3,7 @@
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -34,6 +35,26 @@ TEST(Handles, AnAddressInsideAnObjectIsNoHandle)
     }
     EXPECT_TRUE(DeleteObject(made));
     EXPECT_TRUE(DeleteDC(dc));
+}
+
+// A handle deleted on another thread is no handle here either, though this thread looked it up
+// a moment before.
+TEST(Handles, DeletedOnAnotherThreadIsGoneHere)
+{
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(brush, nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetObjectType(brush), static_cast<DWORD>(OBJ_BRUSH));
+    EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
+    BOOL deleted = FALSE;
+    std::thread([&] { deleted = DeleteObject(brush); }).join();
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(GetObjectType(brush), 0u);
+    EXPECT_EQ(SelectObject(dc, brush), nullptr);
+    EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_EQ(GetObjectType(dc), 0u);
 }
 
 } // namespace

@@ -94,6 +94,43 @@ TEST(Metafile, RecordingAfterALongerOneIsTheSame)
     EXPECT_EQ(after, fresh);
 }
 
+// A metafile's bits are its own: recordings made while it lives, and one made after another
+// metafile was deleted, leave them as they were and come out as a first recording would.
+TEST(Metafile, BitsStayWhileTheThreadRecordsOthers)
+{
+    const int live = probe::LiveGdiObjects();
+    const RECT rect = {0, 0, 480, 100};
+    auto close = [&](const char* text) {
+        HDC dc = CreateMetaFileA(nullptr);
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        SetWindowExtEx(dc, rect.right, rect.bottom, nullptr);
+        Bar2Hdc(dc, text, &rect, nullptr, BAR_3OF9);
+        return CloseMetaFile(dc);
+    };
+    auto bitsOf = [](HMETAFILE metafile) {
+        std::vector<uint8_t> bytes(GetMetaFileBitsEx(metafile, 0, nullptr));
+        GetMetaFileBitsEx(metafile, static_cast<UINT>(bytes.size()), bytes.data());
+        return bytes;
+    };
+    const std::vector<uint8_t> first = RecordCode39("FIRST", rect, nullptr);
+    const std::vector<uint8_t> second = RecordCode39("SECOND 2", rect, nullptr);
+    ASSERT_NE(first, second);
+
+    HMETAFILE a = close("FIRST");
+    HMETAFILE b = close("SECOND 2");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(bitsOf(a), first);
+    DeleteMetaFile(a);
+    HMETAFILE c = close("FIRST");
+    EXPECT_EQ(bitsOf(b), second);
+    EXPECT_EQ(bitsOf(c), first);
+    DeleteMetaFile(b);
+    DeleteMetaFile(c);
+    EXPECT_EQ(probe::LiveGdiObjects(), live);
+}
+
 #if !defined(_WIN32)
 // libwmf's converter reads our recording and draws every bar and the labels.
 TEST(Metafile, LibwmfDrawsTheBars)

@@ -10,18 +10,58 @@
 
 namespace gdi {
 
+namespace {
+
+// GDI's defaults of a new device context.
+void SelectDefaults(DcState* state) noexcept
+{
+    *state = DcState{};
+    Select(&state->brush, static_cast<Paint*>(StockObject(WHITE_BRUSH)));
+    Select(&state->pen, static_cast<Paint*>(StockObject(BLACK_PEN)));
+    Select(&state->font, static_cast<Font*>(StockObject(SYSTEM_FONT)));
+}
+
+// Lets go of what is selected, so that it may be deleted.
+void DeselectAll(DcState* state) noexcept
+{
+    Select(&state->brush, static_cast<Paint*>(nullptr));
+    Select(&state->pen, static_cast<Paint*>(nullptr));
+    Select(&state->font, static_cast<Font*>(nullptr));
+}
+
+} // namespace
+
 DeviceContext::DeviceContext(Kind k, std::unique_ptr<Device> d) noexcept : Object(k), device(std::move(d))
 {
-    Select(&state.brush, static_cast<Paint*>(StockObject(WHITE_BRUSH)));
-    Select(&state.pen, static_cast<Paint*>(StockObject(BLACK_PEN)));
-    Select(&state.font, static_cast<Font*>(StockObject(SYSTEM_FONT)));
+    SelectDefaults(&state);
 }
 
 DeviceContext::~DeviceContext()
 {
-    Select(&state.brush, static_cast<Paint*>(nullptr));
-    Select(&state.pen, static_cast<Paint*>(nullptr));
-    Select(&state.font, static_cast<Font*>(nullptr));
+    DeselectAll(&state);
+}
+
+void ClearDc(DeviceContext* dc) noexcept
+{
+    DeselectAll(&dc->state);
+    dc->device.reset();
+}
+
+std::unique_ptr<DeviceContext>& SpareMemoryDc() noexcept
+{
+    thread_local std::unique_ptr<DeviceContext> spare;
+    return spare;
+}
+
+DeviceContext* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexcept
+{
+    if (device == nullptr) {
+        delete dc;
+        return nullptr;
+    }
+    SelectDefaults(&dc->state);
+    dc->device = std::move(device);
+    return Adopt(dc);
 }
 
 DeviceContext* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept
@@ -204,6 +244,11 @@ HDC WINAPI CreateCompatibleDC(HDC) noexcept
     if (faults::Faulted(LINORA_FAULT_MEMORY_DC)) {
         return nullptr;
     }
+    std::unique_ptr<DeviceContext>& spare = gdi::SpareMemoryDc();
+    if (spare != nullptr) {
+        std::unique_ptr<gdi::Device> device = std::move(spare->device);
+        return reinterpret_cast<HDC>(gdi::RenewDc(spare.release(), std::move(device)));
+    }
     return reinterpret_cast<HDC>(gdi::NewDc(Kind::MemoryDc, gdi::NewRasterDevice()));
 }
 
@@ -213,7 +258,13 @@ BOOL WINAPI DeleteDC(HDC dc) noexcept
     if (target == nullptr) {
         return FALSE;
     }
-    gdi::Destroy(target);
+    // Kept for the thread's next one, as a new one starts: nothing selected, the 1 x 1 bitmap in.
+    target->device->SelectBitmap(gdi::DefaultBitmap());
+    std::unique_ptr<gdi::Device> device = std::move(target->device);
+    gdi::Unregister(target);
+    gdi::ClearDc(target);
+    target->device = std::move(device);
+    gdi::SpareMemoryDc().reset(target);
     return TRUE;
 }
 

@@ -113,7 +113,8 @@ struct Table {
     HandleSet live; // stock objects never enter it
 };
 
-Table& Handles() noexcept
+// Inline, as Stock below: every look-up that misses the thread's answers reaches them.
+inline Table& Handles() noexcept
 {
     static Table* table = new Table; // never destroyed: handles may be used during exit
     return *table;
@@ -151,13 +152,19 @@ struct StockSet {
         }
     }
 
+    // Most handles lie outside the set altogether, which two comparisons tell.
     bool Holds(const void* handle) const noexcept
     {
+        auto* at = static_cast<const char*>(handle);
+        auto* self = reinterpret_cast<const char*>(this);
+        if (at < self || at >= self + sizeof(*this)) {
+            return false;
+        }
         return std::find(std::begin(all), std::end(all), handle) != std::end(all);
     }
 };
 
-StockSet& Stock() noexcept
+inline StockSet& Stock() noexcept
 {
     static StockSet* const set = new StockSet; // never destroyed: handles may be used during exit
     return *set;
@@ -166,8 +173,64 @@ StockSet& Stock() noexcept
 // Made while the library loads, so that no call later has to allocate them.
 StockSet& StockAtLoad = Stock();
 
-// Bumped whenever an object is destroyed, so a remembered lookup is never trusted after one.
+// Bumped whenever an object is destroyed.
 std::atomic<uint64_t> Destructions{0};
+
+// Drawing calls look up the same few handles again and again: each thread remembers its last
+// answers. They stay true while no other thread destroys an object (destructions counts this
+// thread's own as well, which take their object out of the answers themselves): an address
+// freed and made again meanwhile is a live object, so only a destruction can falsify one.
+// The device context a drawing call names in every call has a place of its own; the objects
+// selected into it share the others.
+struct RecentAnswers {
+    const void* dc = nullptr;
+    const void* handles[4] = {};
+    uint64_t destructions = ~uint64_t{0};
+
+    void Remember(const Object* object) noexcept
+    {
+        if (DeviceContext::Holds(object->kind)) {
+            dc = object;
+            return;
+        }
+        handles[3] = handles[2];
+        handles[2] = handles[1];
+        handles[1] = handles[0];
+        handles[0] = object;
+    }
+
+    bool Holds(const void* handle) const noexcept
+    {
+        return handle == dc || handle == handles[0] || handle == handles[1] || handle == handles[2] ||
+               handle == handles[3];
+    }
+
+    void Forget(const void* handle) noexcept
+    {
+        if (dc == handle) {
+            dc = nullptr;
+        }
+        for (const void*& answer : handles) {
+            if (answer == handle) {
+                answer = nullptr;
+            }
+        }
+    }
+};
+
+thread_local RecentAnswers Recent;
+
+// The thread's answers, emptied when another thread has destroyed an object since they were given.
+RecentAnswers& CurrentAnswers() noexcept
+{
+    RecentAnswers& recent = Recent;
+    uint64_t destructions = Destructions.load(std::memory_order_acquire);
+    if (destructions != recent.destructions) {
+        recent = RecentAnswers{};
+        recent.destructions = destructions;
+    }
+    return recent;
+}
 
 } // namespace
 
@@ -186,44 +249,81 @@ Object* Register(Object* object) noexcept
         delete object;
         return nullptr;
     }
+    CurrentAnswers().Remember(object);
     return object;
 }
 
-// Drawing calls look up the same device context again and again: each thread remembers its last
-// answers while no object has been destroyed.
-Object* FindAny(const void* handle) noexcept
+namespace {
+
+// FindAny of any handle but the device context it found last.
+__attribute__((noinline)) Object* FindOther(const void* handle) noexcept
 {
-    // The last two answers: a device context and the object being selected into it alternate.
-    thread_local const void* recent[2] = {nullptr, nullptr};
-    thread_local uint64_t recentDestructions = ~uint64_t{0};
-    uint64_t destructions = Destructions.load(std::memory_order_acquire);
     Object* object = static_cast<Object*>(const_cast<void*>(handle));
-    if (destructions != recentDestructions) {
-        recent[0] = recent[1] = nullptr;
-        recentDestructions = destructions;
-    }
-    if (handle != nullptr && (handle == recent[0] || handle == recent[1] || Stock().Holds(handle))) {
-        return object;
-    }
-    Table& table = Handles();
-    std::lock_guard<SpinLock> guard(table.lock);
-    if (!table.live.Contains(object)) {
+    if (handle == nullptr) {
         return nullptr;
     }
-    recent[1] = recent[0];
-    recent[0] = handle;
+    RecentAnswers& recent = CurrentAnswers();
+    if (recent.Holds(handle) || Stock().Holds(handle)) {
+        return object; // stock objects are not remembered: they would push out the others
+    }
+    {
+        Table& table = Handles();
+        std::lock_guard<SpinLock> guard(table.lock);
+        if (!table.live.Contains(object)) {
+            return nullptr;
+        }
+    }
+    recent.Remember(object);
     return object;
 }
 
-void Destroy(Object* object) noexcept
+} // namespace
+
+Object* FindAny(const void* handle) noexcept
 {
+    const RecentAnswers& recent = Recent;
+    if (handle == recent.dc && handle != nullptr &&
+        recent.destructions == Destructions.load(std::memory_order_acquire)) {
+        return static_cast<Object*>(const_cast<void*>(handle));
+    }
+    return FindOther(handle);
+}
+
+void Unregister(Object* object) noexcept
+{
+    uint64_t before = 0;
     {
         Table& table = Handles();
         std::lock_guard<SpinLock> guard(table.lock);
         table.live.Erase(object);
-        Destructions.fetch_add(1, std::memory_order_acq_rel);
+        before = Destructions.fetch_add(1, std::memory_order_acq_rel);
     }
+    // This thread's answers stay true past its own destruction once the object is out of them.
+    RecentAnswers& recent = Recent;
+    if (recent.destructions == before) {
+        recent.Forget(object);
+    } else {
+        recent = RecentAnswers{};
+    }
+    recent.destructions = before + 1;
+}
+
+void Destroy(Object* object) noexcept
+{
+    Unregister(object);
     delete object;
+}
+
+std::unique_ptr<Font>& SpareFont() noexcept
+{
+    thread_local std::unique_ptr<Font> spare;
+    return spare;
+}
+
+void KeepFont(Font* font) noexcept
+{
+    Unregister(font);
+    SpareFont().reset(font);
 }
 
 int LiveObjects() noexcept
@@ -269,7 +369,11 @@ BOOL WINAPI DeleteObject(HGDIOBJ handle) noexcept
         return FALSE; // still selected: it stays usable where it is
     }
     gdi::RecordDeleteEverywhere(*object);
-    gdi::Destroy(object);
+    if (object->kind == Kind::Font) {
+        gdi::KeepFont(static_cast<gdi::Font*>(object));
+    } else {
+        gdi::Destroy(object);
+    }
     return TRUE;
 }
 
@@ -303,8 +407,12 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) noexcept
     if (font == nullptr || faults::Faulted(LINORA_FAULT_FONT)) {
         return nullptr;
     }
-    auto* object = new (std::nothrow) gdi::Font(*font);
+    gdi::Font* object = gdi::SpareFont().release();
+    if (object == nullptr) {
+        object = new (std::nothrow) gdi::Font(*font);
+    }
     if (object != nullptr) {
+        object->logFont = *font;
         object->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
     }
     return reinterpret_cast<HFONT>(gdi::Adopt(object));

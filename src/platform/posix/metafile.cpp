@@ -36,7 +36,8 @@ struct OpenRecordings {
     std::vector<Recorder*> open; // a few at a time: a vector is cheaper than a set
 };
 
-OpenRecordings& Open() noexcept
+// Inline: every selection takes its lock.
+inline OpenRecordings& Open() noexcept
 {
     static OpenRecordings* recordings = new OpenRecordings; // never destroyed, as the handles
     return *recordings;
@@ -86,9 +87,22 @@ bool Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_
     return true;
 }
 
-bool Append(Recorder* recorder, uint16_t function, std::initializer_list<uint16_t> params) noexcept
+// Appends one record of N parameter words, N known where it is called: the records drawn most
+// often (rectangles, selections) are a few words, written without a call to copy them.
+template <size_t N> bool Append(Recorder* recorder, uint16_t function, const uint16_t (&params)[N]) noexcept
 {
-    return Append(recorder, function, params.begin(), params.size());
+    uint8_t* p = Begin(recorder, function, N);
+    if (p == nullptr) {
+        return false;
+    }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, params, sizeof(params)); // the words are already in file order
+#else
+    for (size_t i = 0; i < N; ++i) {
+        wmf::PutLe16(p + 2 * i, params[i]);
+    }
+#endif
+    return true;
 }
 
 bool RecordCreate(Recorder* recorder, const Object& object) noexcept
@@ -109,11 +123,82 @@ bool RecordCreate(Recorder* recorder, const Object& object) noexcept
     return Append(recorder, wmf::MetaCreateFontIndirect, font.words, wmf::FontWords);
 }
 
-// The thread's last finished recorder, kept so that the next recording reuses its buffers.
+// The slot of the object table holding object (held), else the lowest free one, where a new
+// object goes as every reader assumes, else the table's size: one pass over a handful of slots.
+size_t SlotFor(const std::vector<const Object*>& slots, const Object* object, bool* held) noexcept
+{
+    size_t free = slots.size();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i] == object) {
+            *held = true;
+            return i;
+        }
+        if (slots[i] == nullptr && free == slots.size()) {
+            free = i;
+        }
+    }
+    return free;
+}
+
+// One more slot at the end of the object table; false, the recording failed, without memory.
+bool Grow(Recorder* recorder) noexcept
+{
+    try {
+        recorder->slots.push_back(nullptr);
+    } catch (const std::bad_alloc&) {
+        recorder->failed = true;
+        return false;
+    }
+    return true;
+}
+
+// The thread's last finished recorder, kept so that the next recording reuses its object table.
 std::unique_ptr<Recorder>& Spare() noexcept
 {
     thread_local std::unique_ptr<Recorder> spare;
     return spare;
+}
+
+// The bytes of the thread's last deleted metafile: a finished recording hands its buffer to its
+// metafile, and the next recording writes into this one instead of allocating its own.
+std::vector<uint8_t>& SpareBytes() noexcept
+{
+    thread_local std::vector<uint8_t> bytes;
+    return bytes;
+}
+
+// Most symbols' records fit in this many bytes without growing on the way; a buffer an unusually
+// long recording made larger than LargestKept is let go.
+constexpr size_t FirstBytes = 1024;
+constexpr size_t LargestKept = 64 * 1024;
+
+// A buffer for a new recording, reused where the thread has one.
+void TakeBytes(std::vector<uint8_t>* bytes)
+{
+    if (bytes->empty()) {
+        bytes->swap(SpareBytes());
+    }
+    if (bytes->size() < FirstBytes) {
+        bytes->resize(FirstBytes);
+    }
+}
+
+// A finished recording's used bytes as its metafile's bits: the buffer itself where it is small,
+// else a copy of its bytes alone, so that a long recording's room to grow is not kept with it.
+bool HandOver(std::vector<uint8_t>* bytes, size_t used, std::vector<uint8_t>* bits, size_t* size) noexcept
+{
+    if (bytes->capacity() <= LargestKept) {
+        bits->swap(*bytes);
+    } else {
+        try {
+            bits->assign(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(used));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        std::vector<uint8_t>().swap(*bytes);
+    }
+    *size = used;
+    return true;
 }
 
 std::unique_ptr<Recorder> NewRecorder() noexcept
@@ -122,9 +207,9 @@ std::unique_ptr<Recorder> NewRecorder() noexcept
     try {
         if (!recorder) {
             recorder = std::make_unique<Recorder>();
-            recorder->bytes.resize(1024); // most symbols' records fit without growing on the way
-            recorder->slots.reserve(8);   // brush, pen, font and what they replace
+            recorder->slots.reserve(8); // brush, pen, font and what they replace
         }
+        TakeBytes(&recorder->bytes);
         recorder->used = 2 * HeaderWords;
         std::lock_guard<SpinLock> guard(Open().lock);
         Open().open.push_back(recorder.get());
@@ -145,6 +230,12 @@ void Close(Recorder* recorder) noexcept
 class RecordingDevice final : public Device {
   public:
     explicit RecordingDevice(std::unique_ptr<Recorder> recorder) noexcept : recorder_(std::move(recorder)) {}
+
+    // A finished device taking up a new recording.
+    void Restart(std::unique_ptr<Recorder> recorder) noexcept
+    {
+        recorder_ = std::move(recorder);
+    }
 
     ~RecordingDevice() override
     {
@@ -174,27 +265,20 @@ class RecordingDevice final : public Device {
     {
         Recorder* recorder = recorder_.get();
         std::lock_guard<SpinLock> guard(Open().lock);
-        std::vector<const Object*>& slots = recorder->slots;
-        auto slot = std::find(slots.begin(), slots.end(), &object);
-        if (slot == slots.end()) {
-            // A new object takes the lowest free slot, as every reader assumes.
-            slot = std::find(slots.begin(), slots.end(), nullptr);
-            if (slot == slots.end()) {
-                try {
-                    slot = slots.insert(slots.end(), nullptr);
-                } catch (const std::bad_alloc&) {
-                    recorder->failed = true;
-                    return false;
-                }
+        bool held = false;
+        const size_t slot = SlotFor(recorder->slots, &object, &held);
+        if (!held) {
+            if (slot == recorder->slots.size() && !Grow(recorder)) {
+                return false;
             }
             if (!RecordCreate(recorder, object)) {
                 return false;
             }
-            *slot = &object;
+            recorder->slots[slot] = &object;
             recorder->mostSlots = std::max(recorder->mostSlots, ++recorder->slotsInUse);
         }
-        const uint16_t index = static_cast<uint16_t>(slot - slots.begin());
-        return Append(recorder, wmf::MetaSelectObject, &index, 1);
+        const auto index = static_cast<uint16_t>(slot);
+        return Append(recorder, wmf::MetaSelectObject, {index});
     }
 
     Bitmap* SelectBitmap(Bitmap*) noexcept override
@@ -220,7 +304,7 @@ class RecordingDevice final : public Device {
     bool Rectangle(const DcState&, int left, int top, int right, int bottom) noexcept override
     {
         const wmf::RectangleParams rectangle = wmf::RectangleOf(left, top, right, bottom);
-        return Append(recorder_.get(), wmf::MetaRectangle, rectangle.words, wmf::RectangleWords);
+        return Append(recorder_.get(), wmf::MetaRectangle, rectangle.words);
     }
 
     bool Text(const DcState&, int x, int y, const char* text, int count) noexcept override
@@ -239,8 +323,8 @@ class RecordingDevice final : public Device {
         return false; // not recorded: the output targets fill only memory bitmaps
     }
 
-    // Ends the recording: the header written, the bits copied out.
-    bool Finish(std::vector<uint8_t>* bits) noexcept
+    // Ends the recording: the header written, the bits handed out.
+    bool Finish(std::vector<uint8_t>* bits, size_t* size) noexcept
     {
         std::unique_ptr<Recorder> recorder = std::move(recorder_);
         Close(recorder.get());
@@ -260,20 +344,14 @@ class RecordingDevice final : public Device {
         for (int i = 0; i < HeaderWords; ++i) {
             wmf::PutLe16(recorder->bytes.data() + 2 * i, header[i]);
         }
-        try {
-            bits->assign(recorder->bytes.begin(),
-                         recorder->bytes.begin() + static_cast<std::ptrdiff_t>(recorder->used));
-        } catch (const std::bad_alloc&) {
+        if (!HandOver(&recorder->bytes, recorder->used, bits, size)) {
             return false;
         }
-        // Kept for the thread's next recording unless an unusually long one made it large.
-        if (recorder->bytes.size() <= 64 * 1024) {
-            recorder->slots.clear();
-            recorder->slotsInUse = 0;
-            recorder->mostSlots = 0;
-            recorder->largestRecord = 0;
-            Spare() = std::move(recorder);
-        }
+        recorder->slots.clear();
+        recorder->slotsInUse = 0;
+        recorder->mostSlots = 0;
+        recorder->largestRecord = 0;
+        Spare() = std::move(recorder);
         return true;
     }
 
@@ -288,22 +366,104 @@ class RecordingDevice final : public Device {
 
 } // namespace
 
+namespace {
+
+// The thread's last finished recording device, so that the next metafile device context
+// allocates none.
+std::unique_ptr<RecordingDevice>& SpareDevice() noexcept
+{
+    thread_local std::unique_ptr<RecordingDevice> spare;
+    return spare;
+}
+
+} // namespace
+
 std::unique_ptr<Device> NewRecordingDevice() noexcept
 {
     std::unique_ptr<Recorder> recorder = NewRecorder();
     if (recorder == nullptr) {
         return nullptr;
     }
-    auto* device = new (std::nothrow) RecordingDevice(std::move(recorder));
+    std::unique_ptr<RecordingDevice> device = std::move(SpareDevice());
+    if (device != nullptr) {
+        device->Restart(std::move(recorder));
+        return device;
+    }
+    device.reset(new (std::nothrow) RecordingDevice(std::move(recorder)));
     if (device == nullptr) {
         Close(recorder.get()); // still ours: the device was never made
     }
-    return std::unique_ptr<Device>(device);
+    return device;
 }
 
-bool FinishRecording(Device* recording, std::vector<uint8_t>* bits) noexcept
+void KeepDevice(std::unique_ptr<Device> recording) noexcept
 {
-    return static_cast<RecordingDevice*>(recording)->Finish(bits);
+    SpareDevice().reset(static_cast<RecordingDevice*>(recording.release()));
+}
+
+bool FinishRecording(Device* recording, std::vector<uint8_t>* bits, size_t* size) noexcept
+{
+    return static_cast<RecordingDevice*>(recording)->Finish(bits, size);
+}
+
+namespace {
+
+// The thread's last closed metafile device context and its last deleted metafile, out of the
+// handle table, so that the next ones allocate nothing.
+std::unique_ptr<DeviceContext>& SpareDc() noexcept
+{
+    thread_local std::unique_ptr<DeviceContext> spare;
+    return spare;
+}
+
+std::unique_ptr<Metafile>& SpareMetafile() noexcept
+{
+    thread_local std::unique_ptr<Metafile> spare;
+    return spare;
+}
+
+} // namespace
+
+DeviceContext* NewMetafileDc() noexcept
+{
+    std::unique_ptr<Device> device = NewRecordingDevice();
+    if (SpareDc() != nullptr) {
+        return RenewDc(SpareDc().release(), std::move(device));
+    }
+    return NewDc(Kind::MetaDc, std::move(device));
+}
+
+void KeepMetafileDc(DeviceContext* dc) noexcept
+{
+    Unregister(dc);
+    ClearDc(dc);
+    SpareDc().reset(dc);
+}
+
+Metafile* NewMetafile(std::vector<uint8_t> bits, size_t size) noexcept
+{
+    std::unique_ptr<Metafile> metafile = std::move(SpareMetafile());
+    if (metafile == nullptr) {
+        return Adopt(new (std::nothrow) Metafile(std::move(bits), size));
+    }
+    metafile->bits = std::move(bits);
+    metafile->size = size;
+    return Adopt(metafile.release());
+}
+
+void KeepMetafile(Metafile* metafile) noexcept
+{
+    KeepBytes(&metafile->bits);
+    Unregister(metafile);
+    SpareMetafile().reset(metafile);
+}
+
+void KeepBytes(std::vector<uint8_t>* bytes) noexcept
+{
+    std::vector<uint8_t>& spare = SpareBytes();
+    if (spare.empty() && bytes->capacity() <= LargestKept) {
+        spare.swap(*bytes);
+    }
 }
 
 void RecordDeleteEverywhere(const Object& object) noexcept
@@ -315,7 +475,7 @@ void RecordDeleteEverywhere(const Object& object) noexcept
             *slot = nullptr;
             --recorder->slotsInUse;
             const uint16_t index = static_cast<uint16_t>(slot - recorder->slots.begin());
-            Append(recorder, wmf::MetaDeleteObject, &index, 1);
+            Append(recorder, wmf::MetaDeleteObject, {index});
         }
     }
 }
@@ -331,7 +491,7 @@ HDC WINAPI CreateMetaFileA(LPCSTR file) noexcept
     if (file != nullptr || faults::Faulted(LINORA_FAULT_METAFILE_DC)) {
         return nullptr; // only memory metafiles
     }
-    return reinterpret_cast<HDC>(gdi::NewDc(Kind::MetaDc, gdi::NewRecordingDevice()));
+    return reinterpret_cast<HDC>(gdi::NewMetafileDc());
 }
 
 HMETAFILE WINAPI CloseMetaFile(HDC dc) noexcept
@@ -341,12 +501,14 @@ HMETAFILE WINAPI CloseMetaFile(HDC dc) noexcept
         return nullptr;
     }
     std::vector<uint8_t> bits;
-    bool finished = gdi::FinishRecording(target->device.get(), &bits);
-    gdi::Destroy(target);
+    size_t size = 0;
+    bool finished = gdi::FinishRecording(target->device.get(), &bits, &size);
+    gdi::KeepDevice(std::move(target->device));
+    gdi::KeepMetafileDc(target);
     if (!finished) {
         return nullptr;
     }
-    return reinterpret_cast<HMETAFILE>(gdi::Adopt(new (std::nothrow) gdi::Metafile(std::move(bits))));
+    return reinterpret_cast<HMETAFILE>(gdi::NewMetafile(std::move(bits), size));
 }
 
 UINT WINAPI GetMetaFileBitsEx(HMETAFILE handle, UINT size, LPVOID data) noexcept
@@ -355,7 +517,7 @@ UINT WINAPI GetMetaFileBitsEx(HMETAFILE handle, UINT size, LPVOID data) noexcept
     if (metafile == nullptr || faults::Faulted(LINORA_FAULT_METAFILE_BITS)) {
         return 0;
     }
-    auto length = static_cast<UINT>(metafile->bits.size());
+    auto length = static_cast<UINT>(metafile->size);
     if (data == nullptr) {
         return length;
     }
@@ -372,7 +534,7 @@ BOOL WINAPI DeleteMetaFile(HMETAFILE handle) noexcept
     if (metafile == nullptr) {
         return FALSE;
     }
-    gdi::Destroy(metafile);
+    gdi::KeepMetafile(metafile);
     return TRUE;
 }
 

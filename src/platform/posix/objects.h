@@ -96,9 +96,13 @@ struct Bitmap : Object {
 };
 
 struct Metafile : Object {
-    std::vector<uint8_t> bits; // as GetMetaFileBitsEx hands them out: header and records
+    // As GetMetaFileBitsEx hands them out, header and records, in the first size bytes; the rest
+    // is the room its recording had left, kept for the thread's next recording.
+    std::vector<uint8_t> bits;
+    size_t size;
 
-    explicit Metafile(std::vector<uint8_t> b) noexcept : Object(Kind::Metafile), bits(std::move(b)) {}
+    Metafile(std::vector<uint8_t> b, size_t n) noexcept : Object(Kind::Metafile), bits(std::move(b)), size(n)
+    {}
 
     static bool Holds(Kind k) noexcept
     {
@@ -160,6 +164,15 @@ template <typename T> T* Find(const void* handle, Kind kind) noexcept
 
 // Takes an object out of the handle table and frees it.
 void Destroy(Object* object) noexcept;
+
+// Takes an object out of the handle table without freeing it: its handle is dead from here on,
+// as after Destroy, and the caller may keep the object to register it again as a new one.
+void Unregister(Object* object) noexcept;
+
+// The thread's last deleted font, out of the handle table, for its next one: a drawing call makes
+// and deletes its label font every time. KeepFont takes a font out of the table and keeps it.
+std::unique_ptr<Font>& SpareFont() noexcept;
+void KeepFont(Font* font) noexcept;
 
 // Objects made and not yet deleted, stock objects left out.
 int LiveObjects() noexcept;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
+#include <cstdint>
+
 #include "checks/checks.h"
 #include "render/render.h"
 #include "symbols/ean/ean.h"
@@ -46,26 +48,32 @@ const EanDigitRecord& EanDigit(char c)
     return EanDigitOfValue(DigitValue(c));
 }
 
+// A run of dark modules at a time: module i lies at x0 + i * w in the wrap-around arithmetic of
+// layout coordinates, as adding w module by module gives it, and a run that ends where it began
+// (w 0, or wrapped round) draws nothing.
 int PaintPattern(const DrawContext& draw, unsigned int pattern, const RECT* rect, int startModule,
                  int moduleCount, int bottomOffset, int gridSize)
 {
     int w = WrapAbs(WrapSub(rect->right, rect->left)) / gridSize;
     int bottom = WrapAdd(rect->bottom, bottomOffset);
     int x0 = WrapAdd(rect->left, WrapMul(startModule, w));
-    int x1 = x0;
-    for (int i = 0; i < moduleCount; ++i, pattern <<= 1) {
-        if ((pattern & 0x8000u) != 0) {
-            x1 = WrapAdd(x1, w);
-            continue;
-        }
-        if (x1 != x0) {
-            DrawBar(draw, x0, rect->top, x1, bottom);
-        }
-        x1 = WrapAdd(x1, w);
-        x0 = x1;
+    // Module i in bit 31 - i: the pattern's 16 modules, those beyond moduleCount light.
+    uint32_t modules = moduleCount > 0 ? (pattern & 0xFFFFu) << 16 : 0;
+    if (moduleCount > 0 && moduleCount < 16) {
+        modules &= ~(0xFFFFFFFFu >> moduleCount);
     }
-    if (x1 != x0) {
-        DrawBar(draw, x0, rect->top, x1, bottom);
+    int at = 0;
+    while (modules != 0) {
+        const int light = __builtin_clz(modules);
+        modules <<= light;
+        const int dark = __builtin_clz(~modules); // the low 16 bits stay light: ~modules is never 0
+        modules <<= dark;
+        const int left = WrapAdd(x0, WrapMul(at + light, w));
+        const int right = WrapAdd(x0, WrapMul(at + light + dark, w));
+        if (right != left) {
+            DrawBar(draw, left, rect->top, right, bottom);
+        }
+        at += light + dark;
     }
     return moduleCount;
 }
