@@ -4,6 +4,14 @@
 
 #include <charconv>
 
+#if defined(_WIN32)
+// No buffer a thread on Windows: an object a thread destroys at its end would bring the loader's
+// calls into the tool for a gain of a few per cent.
+TextBytes AppendingTo(Bytes* target)
+{
+    return TextBytes{target, target->size(), nullptr};
+}
+#else
 namespace {
 
 // The thread's buffer, and whether a text is being written into it.
@@ -20,6 +28,7 @@ TextBytes AppendingTo(Bytes* target)
     RoomTaken = true;
     return TextBytes{&Room, 0, target};
 }
+#endif
 
 void Finish(TextBytes* out)
 {
@@ -30,7 +39,9 @@ void Finish(TextBytes* out)
     out->target->insert(out->target->end(), out->bytes->begin(),
                         out->bytes->begin() + static_cast<std::ptrdiff_t>(out->length));
     out->length = 0;
+#if !defined(_WIN32)
     RoomTaken = false;
+#endif
 }
 
 void Grow(TextBytes* out, size_t more)
