@@ -127,13 +127,27 @@ constexpr double Ean13GuardModules = 5, Ean13BelowBarsMm = 25.93 - 22.85;
 // so that the bars printed are as tall as asked, and ends the canvas where GS1's height ends, below
 // the digits' baseline. symbol, canvasHeight and bars are kept where no layout does (a label font
 // of another height than the default's).
+// The layout GuardFrame's search may start at, at least want: below it the guard bars cannot reach
+// guards below the digit bars, as the label's height (the font's |lfHeight| 64ths of the layout,
+// rounded) less a fifteenth of the layout (rounded down) is under layout x (|lfHeight| / 64 - 1 / 15)
+// + 2 there.
+long long FirstGuardLayout(const LOGFONTA* font, long long guards, long long want)
+{
+    const double slope = SymbolLabelHeight(font, 64) / 64.0 - 1.0 / 15;
+    if (slope <= 0) {
+        return want;
+    }
+    return std::max(want, static_cast<long long>(std::floor((static_cast<double>(guards) - 2) / slope)));
+}
+
 void GuardFrame(const Asked& asked, const Grain& grain, const LOGFONTA* font, RECT* symbol, int* canvasHeight,
                 int* bars)
 {
     const long long want = std::llround(asked.barsMm / grain.unitMm);
     const long long guards = std::llround(Ean13GuardModules * static_cast<double>(grain.perModule));
     const int width = symbol->right - symbol->left;
-    for (int layout = static_cast<int>(want); layout <= width; ++layout) {
+    const long long first = FirstGuardLayout(font, guards, want);
+    for (int layout = static_cast<int>(std::min<long long>(first, width + 1LL)); layout <= width; ++layout) {
         const int label = SymbolLabelHeight(font, layout), digitBars = layout - label;
         const int extension = label - layout / 15;
         if (extension > guards + grain.perModule) {
