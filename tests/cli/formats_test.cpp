@@ -1085,7 +1085,7 @@ constexpr FaceCase FACES[] = {
             "Gr\xC3\xBC\xC3\x9F" "e"},                     // UTF-8 on the command line, 0xFC 0xDF in the file
     /* 6*/ {"ABC --code code128 --font 'Liberation Serif'", "Code128", "ABC",
             "Times-Roman", "ABC"},
-    /* 7*/ {"ABC --code code128 --font 'DejaVu Sans'", "Code128", "ABC", "", "ABC"},
+    /* 7*/ {"ABC --code code128 --font 'URW Gothic'", "Code128", "ABC", "", "ABC"}, // no standard face's metrics
     /* 8*/ {"'(A)\\B' --code code128 --font Arial", "Code128", "(A)\\B", "Helvetica", "(A)\\B"}, // escaped in the string
 };
 
