@@ -136,16 +136,27 @@ Code128Work* Code128WorkOf(SymbolWork* work)
     return SymbolWorkAs<Code128Work>(work);
 }
 
+int Code128SymbolModules(int code, const char* text, SymbolWork* work)
+{
+    const Code128Symbol* symbol = Code128SymbolOf(code, text, work);
+    return symbol == nullptr ? 0 : Code128ModulesOf(symbol->count);
+}
+
+int PaintCode128Symbol(int code, const PaintContext& context, const char* text, const RECT* layout,
+                       int labelHeight)
+{
+    const Code128Symbol* symbol = Code128SymbolOf(code, text, context.work);
+    return symbol != nullptr ? PaintCode128Values(context.draw, symbol->values, symbol->count, layout,
+                                                  labelHeight, symbol->shown, symbol->shownLength)
+                             : 0;
+}
+
 int Code128Modules(const char* text, SymbolWork* work)
 {
-    const Code128Symbol* symbol = Code128SymbolOf(BAR_CODE128, text, work);
-    return symbol == nullptr ? 0 : Code128ModulesOf(symbol->count);
+    return Code128SymbolModules(BAR_CODE128, text, work);
 }
 
 int PaintCode128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    const Code128Symbol* symbol = Code128SymbolOf(BAR_CODE128, text, context.work);
-    return symbol != nullptr ? PaintCode128Values(context.draw, symbol->values, symbol->count, layout,
-                                                  labelHeight, symbol->shown, symbol->shownLength)
-                             : 0;
+    return PaintCode128Symbol(BAR_CODE128, context, text, layout, labelHeight);
 }

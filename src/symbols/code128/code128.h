@@ -40,6 +40,14 @@ struct Code128Work {
 // the memory cannot be had.
 const Code128Symbol* Code128SymbolOf(int code, const char* text, SymbolWork* work);
 
+// Modules across the symbol of text as code (as Code128SymbolOf takes it); 0 when it has none.
+int Code128SymbolModules(int code, const char* text, SymbolWork* work);
+
+// Draws the symbol of text as code (as Code128SymbolOf takes it) in the context, as PaintCode128Values
+// draws values and label; 0 when it has none.
+int PaintCode128Symbol(int code, const PaintContext& context, const char* text, const RECT* layout,
+                       int labelHeight);
+
 // The call's memory as a Code 128 or GS1-128 call's; null when it cannot be had.
 Code128Work* Code128WorkOf(SymbolWork* work);
 

@@ -15,14 +15,10 @@ int Gs1_128TextValid(const char* text, SymbolWork* work)
 
 int Gs1_128Modules(const char* text, SymbolWork* work)
 {
-    const Code128Symbol* symbol = Code128SymbolOf(BAR_GS1_128, text, work);
-    return symbol == nullptr ? 0 : Code128ModulesOf(symbol->count);
+    return Code128SymbolModules(BAR_GS1_128, text, work);
 }
 
 int PaintGs1_128(const PaintContext& context, const char* text, const RECT* layout, int labelHeight)
 {
-    const Code128Symbol* symbol = Code128SymbolOf(BAR_GS1_128, text, context.work);
-    return symbol != nullptr ? PaintCode128Values(context.draw, symbol->values, symbol->count, layout,
-                                                  labelHeight, symbol->shown, symbol->shownLength)
-                             : 0;
+    return PaintCode128Symbol(BAR_GS1_128, context, text, layout, labelHeight);
 }
