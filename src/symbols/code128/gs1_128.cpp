@@ -3,7 +3,6 @@
 // below.
 // SPDX-License-Identifier: Apache-2.0
 #include "linora.h"
-#include "render/render.h"
 #include "symbols/code128/code128.h"
 #include "symbols/gs1/gs1.h"
 #include "symbols/paint.h"
