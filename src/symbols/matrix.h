@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "symbols/gs1/gs1.h"
 #include "symbols/paint.h"
 
 // The module a symbol of columns x rows modules is drawn in, in a layout width x height with a
@@ -48,5 +49,16 @@ int MatrixUtf8Of(const char* text, uint16_t* bytes, int most, bool* eci);
 // The text as a 2D symbol's label shows it, without its control characters, into shown of size
 // characters; returns its length.
 int MatrixShown(const char* text, char* shown, int size);
+
+// The label of a 2D symbol's text into its work's shown: for a GS1 form the element strings of the
+// work's message with their AIs in parentheses, else the text as MatrixShown shows it; its length.
+template <typename Work> int MatrixWorkShown(bool elementStrings, const char* text, Work* w)
+{
+    // As long as the label of any element strings: their text and a computed check digit each.
+    constexpr int ShownSize = Gs1MostText + 3 * Gs1MostElements;
+    static_assert(ShownSize <= sizeof Work::shown, "the label fits");
+    return elementStrings ? Gs1Shown(w->message, w->shown, ShownSize)
+                          : MatrixShown(text, w->shown, static_cast<int>(sizeof w->shown));
+}
 
 #endif

@@ -156,16 +156,6 @@ DmShape ChosenShape(const SymbolChoices& choices)
                : DmSquare;
 }
 
-// The label of the text as code shows it, into the work's; its length.
-int Shown(int code, const char* text, DmWork* w)
-{
-    // As long as the label of any element strings: their text and a computed check digit each.
-    constexpr int ShownSize = Gs1MostText + 3 * Gs1MostElements;
-    static_assert(ShownSize <= sizeof DmWork::shown, "the label fits");
-    return code == BAR_GS1_DATAMATRIX ? Gs1Shown(w->message, w->shown, ShownSize)
-                                      : MatrixShown(text, w->shown, sizeof w->shown);
-}
-
 // The symbol of text as code of shape made into the work, kept there for the call's later askers
 // where the text fits the work's copy; null when there is none.
 const MatrixSymbol* Make(int code, const char* text, DmShape shape, DmWork* w, SymbolWork* work)
@@ -175,8 +165,9 @@ const MatrixSymbol* Make(int code, const char* text, DmShape shape, DmWork* w, S
     if (symbol == nullptr) {
         return nullptr;
     }
+    const int shown = MatrixWorkShown(code == BAR_GS1_DATAMATRIX, text, w);
     w->made = MatrixSymbol{symbol->modules, symbol->size->columns, symbol->size->rows, DmQuietZone,
-                           w->shown,        Shown(code, text, w)};
+                           w->shown,        shown};
     SymbolWorkKeepAs(work, code, &w->key, text, shape);
     return &w->made;
 }

@@ -70,16 +70,6 @@ const QrSymbol* SymbolOfElementStrings(const char* text, QrLevel level, QrWork* 
     return Encode(w, ElementCharacters(text, w), false, true, level);
 }
 
-// The label of the text as code shows it, into the work's; its length.
-int Shown(int code, const char* text, QrWork* w)
-{
-    // As long as the label of any element strings: their text and a computed check digit each.
-    constexpr int ShownSize = Gs1MostText + 3 * Gs1MostElements;
-    static_assert(ShownSize <= sizeof QrWork::shown, "the label fits");
-    return code == BAR_GS1_QR ? Gs1Shown(w->message, w->shown, ShownSize)
-                              : MatrixShown(text, w->shown, sizeof w->shown);
-}
-
 // The symbol of text as code at level made into the work, kept there for the call's later askers
 // where the text fits the work's copy; null when there is none.
 const MatrixSymbol* Make(int code, const char* text, QrLevel level, QrWork* w, SymbolWork* work)
@@ -90,7 +80,7 @@ const MatrixSymbol* Make(int code, const char* text, QrLevel level, QrWork* w, S
         return nullptr;
     }
     w->made = MatrixSymbol{symbol->modules, symbol->side, symbol->side,
-                           QrQuietZone,     w->shown,     Shown(code, text, w)};
+                           QrQuietZone,     w->shown,     MatrixWorkShown(code == BAR_GS1_QR, text, w)};
     SymbolWorkKeepAs(work, code, &w->key, text, level);
     return &w->made;
 }
