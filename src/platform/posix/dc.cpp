@@ -47,12 +47,6 @@ void ClearDc(DeviceContext* dc) noexcept
     dc->device.reset();
 }
 
-std::unique_ptr<DeviceContext>& SpareMemoryDc() noexcept
-{
-    thread_local std::unique_ptr<DeviceContext> spare;
-    return spare;
-}
-
 DeviceContext* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexcept
 {
     if (device == nullptr) {
@@ -244,7 +238,7 @@ HDC WINAPI CreateCompatibleDC(HDC) noexcept
     if (faults::Faulted(LINORA_FAULT_MEMORY_DC)) {
         return nullptr;
     }
-    std::unique_ptr<DeviceContext>& spare = gdi::SpareMemoryDc();
+    std::unique_ptr<DeviceContext>& spare = gdi::ThreadSpare<gdi::DeviceContext>();
     if (spare != nullptr) {
         std::unique_ptr<gdi::Device> device = std::move(spare->device);
         return reinterpret_cast<HDC>(gdi::RenewDc(spare.release(), std::move(device)));
@@ -264,7 +258,7 @@ BOOL WINAPI DeleteDC(HDC dc) noexcept
     gdi::Unregister(target);
     gdi::ClearDc(target);
     target->device = std::move(device);
-    gdi::SpareMemoryDc().reset(target);
+    gdi::ThreadSpare<gdi::DeviceContext>().reset(target);
     return TRUE;
 }
 

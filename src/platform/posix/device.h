@@ -43,10 +43,6 @@ void ClearDc(DeviceContext* dc) noexcept;
 // with dc freed, when device is null or the table cannot grow.
 DeviceContext* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexcept;
 
-// The thread's last deleted memory device context, out of the handle table and cleared, with its
-// raster device holding the 1 x 1 bitmap, for the thread's next one (a label is measured in one).
-std::unique_ptr<DeviceContext>& SpareMemoryDc() noexcept;
-
 // Null when there is no memory for one.
 std::unique_ptr<Device> NewRasterDevice() noexcept;
 std::unique_ptr<Device> NewRecordingDevice() noexcept;

@@ -314,16 +314,10 @@ void Destroy(Object* object) noexcept
     delete object;
 }
 
-std::unique_ptr<Font>& SpareFont() noexcept
-{
-    thread_local std::unique_ptr<Font> spare;
-    return spare;
-}
-
 void KeepFont(Font* font) noexcept
 {
     Unregister(font);
-    SpareFont().reset(font);
+    ThreadSpare<Font>().reset(font);
 }
 
 int LiveObjects() noexcept
@@ -407,7 +401,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) noexcept
     if (font == nullptr || faults::Faulted(LINORA_FAULT_FONT)) {
         return nullptr;
     }
-    gdi::Font* object = gdi::SpareFont().release();
+    gdi::Font* object = gdi::ThreadSpare<gdi::Font>().release();
     if (object == nullptr) {
         object = new (std::nothrow) gdi::Font(*font);
     }

@@ -152,13 +152,6 @@ bool Grow(Recorder* recorder) noexcept
     return true;
 }
 
-// The thread's last finished recorder, kept so that the next recording reuses its object table.
-std::unique_ptr<Recorder>& Spare() noexcept
-{
-    thread_local std::unique_ptr<Recorder> spare;
-    return spare;
-}
-
 // The bytes of the thread's last deleted metafile: a finished recording hands its buffer to its
 // metafile, and the next recording writes into this one instead of allocating its own.
 std::vector<uint8_t>& SpareBytes() noexcept
@@ -203,7 +196,7 @@ bool HandOver(std::vector<uint8_t>* bytes, size_t used, std::vector<uint8_t>* bi
 
 std::unique_ptr<Recorder> NewRecorder() noexcept
 {
-    std::unique_ptr<Recorder> recorder = std::move(Spare());
+    std::unique_ptr<Recorder> recorder = std::move(ThreadSpare<Recorder>());
     try {
         if (!recorder) {
             recorder = std::make_unique<Recorder>();
@@ -351,7 +344,7 @@ class RecordingDevice final : public Device {
         recorder->slotsInUse = 0;
         recorder->mostSlots = 0;
         recorder->largestRecord = 0;
-        Spare() = std::move(recorder);
+        ThreadSpare<Recorder>() = std::move(recorder);
         return true;
     }
 
@@ -364,17 +357,8 @@ class RecordingDevice final : public Device {
     std::unique_ptr<Recorder> recorder_;
 };
 
-} // namespace
-
-namespace {
-
-// The thread's last finished recording device, so that the next metafile device context
-// allocates none.
-std::unique_ptr<RecordingDevice>& SpareDevice() noexcept
-{
-    thread_local std::unique_ptr<RecordingDevice> spare;
-    return spare;
-}
+// A metafile device context is kept apart from the thread's spare memory device context.
+struct MetafileDc;
 
 } // namespace
 
@@ -384,7 +368,7 @@ std::unique_ptr<Device> NewRecordingDevice() noexcept
     if (recorder == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<RecordingDevice> device = std::move(SpareDevice());
+    std::unique_ptr<RecordingDevice> device = std::move(ThreadSpare<RecordingDevice>());
     if (device != nullptr) {
         device->Restart(std::move(recorder));
         return device;
@@ -398,7 +382,7 @@ std::unique_ptr<Device> NewRecordingDevice() noexcept
 
 void KeepDevice(std::unique_ptr<Device> recording) noexcept
 {
-    SpareDevice().reset(static_cast<RecordingDevice*>(recording.release()));
+    ThreadSpare<RecordingDevice>().reset(static_cast<RecordingDevice*>(recording.release()));
 }
 
 bool FinishRecording(Device* recording, std::vector<uint8_t>* bits, size_t* size) noexcept
@@ -406,29 +390,11 @@ bool FinishRecording(Device* recording, std::vector<uint8_t>* bits, size_t* size
     return static_cast<RecordingDevice*>(recording)->Finish(bits, size);
 }
 
-namespace {
-
-// The thread's last closed metafile device context and its last deleted metafile, out of the
-// handle table, so that the next ones allocate nothing.
-std::unique_ptr<DeviceContext>& SpareDc() noexcept
-{
-    thread_local std::unique_ptr<DeviceContext> spare;
-    return spare;
-}
-
-std::unique_ptr<Metafile>& SpareMetafile() noexcept
-{
-    thread_local std::unique_ptr<Metafile> spare;
-    return spare;
-}
-
-} // namespace
-
 DeviceContext* NewMetafileDc() noexcept
 {
     std::unique_ptr<Device> device = NewRecordingDevice();
-    if (SpareDc() != nullptr) {
-        return RenewDc(SpareDc().release(), std::move(device));
+    if (ThreadSpare<DeviceContext, MetafileDc>() != nullptr) {
+        return RenewDc(ThreadSpare<DeviceContext, MetafileDc>().release(), std::move(device));
     }
     return NewDc(Kind::MetaDc, std::move(device));
 }
@@ -437,12 +403,12 @@ void KeepMetafileDc(DeviceContext* dc) noexcept
 {
     Unregister(dc);
     ClearDc(dc);
-    SpareDc().reset(dc);
+    ThreadSpare<DeviceContext, MetafileDc>().reset(dc);
 }
 
 Metafile* NewMetafile(std::vector<uint8_t> bits, size_t size) noexcept
 {
-    std::unique_ptr<Metafile> metafile = std::move(SpareMetafile());
+    std::unique_ptr<Metafile> metafile = std::move(ThreadSpare<Metafile>());
     if (metafile == nullptr) {
         return Adopt(new (std::nothrow) Metafile(std::move(bits), size));
     }
@@ -455,7 +421,7 @@ void KeepMetafile(Metafile* metafile) noexcept
 {
     KeepBytes(&metafile->bits);
     Unregister(metafile);
-    SpareMetafile().reset(metafile);
+    ThreadSpare<Metafile>().reset(metafile);
 }
 
 void KeepBytes(std::vector<uint8_t>* bytes) noexcept

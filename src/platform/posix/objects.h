@@ -169,9 +169,17 @@ void Destroy(Object* object) noexcept;
 // as after Destroy, and the caller may keep the object to register it again as a new one.
 void Unregister(Object* object) noexcept;
 
-// The thread's last deleted font, out of the handle table, for its next one: a drawing call makes
-// and deletes its label font every time. KeepFont takes a font out of the table and keeps it.
-std::unique_ptr<Font>& SpareFont() noexcept;
+// The one T this thread keeps for its next one, out of the handle table, so that a drawing call,
+// which makes and deletes the same few objects every time, allocates none; Keeper tells apart two
+// kept objects of one type (a memory device context and a metafile's).
+template <typename T, typename Keeper = T> std::unique_ptr<T>& ThreadSpare() noexcept
+{
+    thread_local std::unique_ptr<T> spare;
+    return spare;
+}
+
+// Takes a font out of the handle table and keeps it as the thread's spare: a drawing call makes and
+// deletes its label font every time.
 void KeepFont(Font* font) noexcept;
 
 // Objects made and not yet deleted, stock objects left out.
