@@ -284,8 +284,8 @@ std::string FitText(const TextBox& t, const LabelBox& box, const std::string& te
 // The picture options of a line's symbol: the line's code over the layout's over the options';
 // the layout's sizes, or else the symbology's 100 % (a module of 0.33 mm, 0.5 mm for 2D symbols, a
 // logistic unit's GS1-128 as the planner sizes it) where the options size it neither in
-// millimetres nor in units; labelled as the layout says.
-std::string SymbolOptions(const Job& job, const LabelLayout& layout, PictureOptions* o)
+// millimetres nor in units; labelled as the layout says. The text is read in the picture's work.
+std::string SymbolOptions(const Job& job, const LabelLayout& layout, PictureWork* work, PictureOptions* o)
 {
     const std::string code = !job.code.empty() ? job.code : layout.code;
     if (!code.empty() && !ParseCode(code, &o->code, &o->key, &o->digitalLink)) {
@@ -300,7 +300,7 @@ std::string SymbolOptions(const Job& job, const LabelLayout& layout, PictureOpti
     o->magnification = layout.magnification;
     std::string text;
     Cp1252FromUtf8(job.text, &text);
-    const int kind = MeaningOf(text, o->code, o->addOn, o->key).parts.kind;
+    const int kind = MeaningOf(text, o->code, o->addOn, o->key, work).parts.kind;
     const bool retail = kind == BAR_EAN13 || kind == BAR_EAN8 || kind == BAR_UPC12 || kind == BAR_ISBN ||
                         kind == BAR_ISBN13 || kind == BAR_ITF14;
     // A logistic unit's GS1-128 (an SSCC, or AI 02) takes the logistic size the planner gives it.
@@ -366,14 +366,15 @@ std::string PlanSymbol(const Job& job, const LabelLayout& layout, const PictureO
 {
     PictureOptions options = defaults;
     options.dpi = sink.Dpi();
-    std::string problem = SymbolOptions(job, layout, &options), text;
+    // The symbol is checked and encoded once, for the layout's sizes and for every attempt.
+    const std::shared_ptr<PictureWork> work = NewPictureWork();
+    std::string problem = SymbolOptions(job, layout, work.get(), &options), text;
     if (!problem.empty() || !Cp1252FromUtf8(job.text, &text)) {
         return problem.empty() ? "the text has a character that code page 1252 does not have" : problem;
     }
     out->key = options.key;
     const LabelBox box = Resolved(layout.symbol, g.labelWidth, g.labelHeight);
     double width = 0, height = 0;
-    const std::shared_ptr<PictureWork> work = NewPictureWork(); // the symbol is encoded once for every attempt
     for (int attempt = 0;; ++attempt) {
         Planned planned = PlanPicture(sink.PlanFormat(), text, options, work);
         if (!planned.problem.empty()) {
