@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "linora.h"
 #include "request/names.h"
 #include "symbols/registry.h"
 
@@ -106,6 +107,23 @@ TEST(Registry, EveryWordOfARowNamesItsCodeInTheTool)
             EXPECT_EQ(code, row.code) << word;
         }
         EXPECT_EQ(SymbologyName(row.code), row.name);
+    }
+}
+
+// A code word is one whole word of a row, in any letter case: not a part of one, nor two together.
+TEST(Registry, ACodeWordIsOneWholeWord)
+{
+    const struct {
+        const char* word;
+        int code; // 0: no symbology
+    } cases[] = {
+        {"EAN-13", BAR_EAN13}, {"sscc-18", BAR_GS1_128}, {"ean", BAR_EAN13}, {"ea", 0},
+        {"ean1", 0}, {"ean13 ", 0}, {"sscc sscc18", 0}, {"", 0},
+    };
+    for (const auto& c : cases) {
+        int code = 0;
+        EXPECT_EQ(CodeOfWord(c.word, &code), c.code != 0) << '"' << c.word << '"';
+        EXPECT_EQ(code, c.code) << '"' << c.word << '"';
     }
 }
 

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "request/names.h"
 
+#include <string_view>
+
 #include "linora.h"
 #include "request/text.h"
 #include "symbols/facts.h"
@@ -45,15 +47,26 @@ constexpr Symbology Symbologies[] = {
 
 // clang-format on
 
-std::string WordsOf(const Symbology& entry)
+const char* WordsOf(const Symbology& entry)
 {
     return entry.words != nullptr ? entry.words : SymbolWords(entry.code);
 }
 
-// Whether word is one of the space-separated words.
-bool AmongWords(const std::string& word, const std::string& words)
+// Whether word is one of the space-separated words; compared in place, as a batch asks this of
+// every line.
+bool AmongWords(const std::string& word, const char* words)
 {
-    return (" " + words + " ").find(" " + word + " ") != std::string::npos;
+    for (const char* at = words; *at != '\0';) {
+        const char* end = at;
+        while (*end != '\0' && *end != ' ') {
+            ++end;
+        }
+        if (word.compare(0, std::string::npos, at, static_cast<size_t>(end - at)) == 0) {
+            return true;
+        }
+        at = *end == ' ' ? end + 1 : end;
+    }
+    return false;
 }
 
 } // namespace
@@ -63,7 +76,7 @@ bool CodeOfWord(const std::string& word, int* code, std::string* key, bool* link
     const std::string lower = Lowercase(word);
     for (const Symbology& entry : Symbologies) {
         if (!lower.empty() && AmongWords(lower, WordsOf(entry))) {
-            const bool linked = std::string(entry.key) == "link";
+            const bool linked = std::string_view(entry.key) == "link";
             *code = entry.code;
             if (key != nullptr) {
                 *key = linked ? "" : entry.key;
