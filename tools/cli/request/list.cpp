@@ -424,6 +424,9 @@ std::string NoHeader(const std::string& line)
 // quote left open is taken as it is.
 std::string FieldOf(const std::string& field)
 {
+    if (field.find('"') == std::string::npos) {
+        return field; // nothing quoted: the cell is the field as it is
+    }
     CsvRecord cell('\0');
     cell.Add(field);
     return cell.Open() ? field : cell.Finish()[0];
