@@ -123,8 +123,10 @@ inline void FillWords(Pixels* pixels, int left, int top, int right, int bottom, 
 }
 
 // Fills [left, right) x [top, bottom), already clipped, with white (1) or black (0): in 64-bit
-// words, or 32-bit ones in a bitmap of rows narrower than 64 bits.
-inline void FillBits(Pixels* pixels, int left, int top, int right, int bottom, bool white) noexcept
+// words, or 32-bit ones in a bitmap of rows narrower than 64 bits. Inlined into the callers, a bar
+// pays no call and no moving of its arguments.
+__attribute__((always_inline)) inline void FillBits(Pixels* pixels, int left, int top, int right, int bottom,
+                                                    bool white) noexcept
 {
     if (pixels->stride >= 8) {
         FillWords<uint64_t>(pixels, left, top, right, bottom, white);
@@ -133,9 +135,22 @@ inline void FillBits(Pixels* pixels, int left, int top, int right, int bottom, b
     }
 }
 
+// Whether 0 <= low < high <= limit: two comparisons, as unsigned a negative value lies beyond any
+// limit.
+inline bool Within(int low, int high, int limit) noexcept
+{
+    return static_cast<unsigned int>(low) < static_cast<unsigned int>(high) &&
+           static_cast<unsigned int>(high) <= static_cast<unsigned int>(limit);
+}
+
 // FillClipped of an area given in int: the corners sorted and clipped without widening.
 inline void FillArea(Pixels* pixels, int left, int top, int right, int bottom, bool white) noexcept
 {
+    // Most areas are a bar or a module inside the bitmap, their corners in order.
+    if (Within(left, right, pixels->width) && Within(top, bottom, pixels->height)) {
+        FillBits(pixels, left, top, right, bottom, white);
+        return;
+    }
     const int l = std::max(std::min(left, right), 0), r = std::min(std::max(left, right), pixels->width);
     const int t = std::max(std::min(top, bottom), 0), b = std::min(std::max(top, bottom), pixels->height);
     if (l < r && t < b) {
