@@ -64,6 +64,7 @@ struct RowPlace {
     int left, y, module;
 };
 
+// Columns [start, end) of a row as one bar.
 void PaintRun(const DrawContext& draw, const RowPlace& place, int start, int end)
 {
     DrawBar(draw, WrapAdd(place.left, WrapMul(start, place.module)), place.y,

@@ -74,6 +74,8 @@ TEST(Fill, AreasSetExactlyTheirPixelsInEveryRowWidth)
     EXPECT_EQ(probe::LiveGdiObjects(), live);
 }
 
+// Our layer's own Rectangle beyond one solid shade, which real GDI need not share (with a null pen
+// it fills an area a pixel narrower and shorter).
 #ifndef _WIN32
 // Vertical stripes, so that a pixel an area leaves alone is told from one it paints either colour.
 std::vector<std::string> Stripes(const probe::Canvas& canvas)

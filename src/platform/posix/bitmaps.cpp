@@ -158,7 +158,8 @@ inline void FillArea(Pixels* pixels, int left, int top, int right, int bottom, b
     }
 }
 
-// A rectangle whose pen and brush differ: the brush fills the inside, the pen its edge pixels.
+// A rectangle whose pen and brush are not one solid shade: the brush fills the inside, the pen
+// the edge pixels.
 __attribute__((noinline)) void Outline(Pixels* pixels, const Paint& pen, const Paint& brush, int left,
                                        int top, int right, int bottom) noexcept
 {
