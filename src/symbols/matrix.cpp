@@ -42,19 +42,20 @@ uint64_t EightModules(const uint8_t* at)
 }
 
 // The count (1 to 64) modules from at as bits, the first in bit 0, those beyond count clear: eight
-// at a time, the last few of a row of eight or more read with the seven before them.
+// at a time, the last eight read where they end, over the eight before where count is no multiple
+// of eight (a module set twice is set once).
 uint64_t ModuleBits(const uint8_t* at, int count)
 {
-    uint64_t bits = 0;
-    int k = 0;
-    for (; k + 8 <= count; k += 8) {
+    if (count < 8) {
+        uint64_t bits = 0;
+        for (int k = 0; k < count; ++k) {
+            bits |= static_cast<uint64_t>(at[k] != 0) << k;
+        }
+        return bits;
+    }
+    uint64_t bits = EightModules(at + count - 8) << (count - 8);
+    for (int k = 0; k + 8 < count; k += 8) {
         bits |= EightModules(at + k) << k;
-    }
-    if (k < count && count >= 8) {
-        return bits | EightModules(at + count - 8) >> (8 - (count - k)) << k;
-    }
-    for (; k < count; ++k) {
-        bits |= static_cast<uint64_t>(at[k] != 0) << k;
     }
     return bits;
 }
