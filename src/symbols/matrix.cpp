@@ -3,6 +3,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "symbols/matrix.h"
 
+#include <cstring>
+
 #include "render/render.h"
 
 int MatrixModule(int columns, int rows, int quiet, int width, int height, int labelHeight)
@@ -24,23 +26,91 @@ int PictureModule(int columns, int rows, int quiet, int width, int height, int l
     return module > 0 ? module : 0;
 }
 
+// Eight modules from at as the bits of a byte, the first in bit 0: set where a module is dark
+// (non-zero). Each byte's top bit is made its non-zero flag, and one multiplication gathers the
+// eight flags into the top byte.
+uint64_t EightModules(const uint8_t* at)
+{
+    uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    bytes = __builtin_bswap64(bytes); // the first module in the low byte
+#endif
+    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    const uint64_t dark = (((bytes & Low7) + Low7) | bytes) & ~Low7;
+    return (dark >> 7) * 0x0102040810204080u >> 56;
+}
+
+// The count (1 to 64) modules from at as bits, the first in bit 0, those beyond count clear: eight
+// at a time, the last eight read where they end, over the eight before where count is no multiple
+// of eight (a module set twice is set once).
+uint64_t ModuleBits(const uint8_t* at, int count)
+{
+    if (count < 8) {
+        uint64_t bits = 0;
+        for (int k = 0; k < count; ++k) {
+            bits |= static_cast<uint64_t>(at[k] != 0) << k;
+        }
+        return bits;
+    }
+    uint64_t bits = EightModules(at + count - 8) << (count - 8);
+    for (int k = 0; k + 8 < count; k += 8) {
+        bits |= EightModules(at + k) << k;
+    }
+    return bits;
+}
+
+// Where a row's bars go: module units a module from (left, y).
+struct RowPlace {
+    int left, y, module;
+};
+
+// Columns [start, end) of a row as one bar.
+void PaintRun(const DrawContext& draw, const RowPlace& place, int start, int end)
+{
+    DrawBar(draw, WrapAdd(place.left, WrapMul(start, place.module)), place.y,
+            WrapAdd(place.left, WrapMul(end, place.module)), WrapAdd(place.y, place.module));
+}
+
+// Each run of dark modules in a row of columns modules as one bar, left to right. The row is read
+// 64 modules a word; adding a word's lowest set bit clears the run it starts and sets the bit just
+// past it, and a run that reaches the word's end (the sum is 0) goes on into the next word.
+void PaintRow(const DrawContext& draw, const uint8_t* modules, int columns, const RowPlace& place)
+{
+    int start = -1; // the first column of a run not yet ended
+    for (int base = 0; base < columns; base += 64) {
+        uint64_t bits = ModuleBits(modules + base, columns - base < 64 ? columns - base : 64);
+        if (start >= 0) {
+            if (~bits == 0) {
+                continue;
+            }
+            const int end = base + __builtin_ctzll(~bits);
+            PaintRun(draw, place, start, end);
+            start = -1;
+            bits &= ~uint64_t{0} << (end - base);
+        }
+        while (bits != 0) {
+            const uint64_t low = bits & (~bits + 1), past = bits + low;
+            if (past == 0) {
+                start = base + __builtin_ctzll(low);
+                break;
+            }
+            PaintRun(draw, place, base + __builtin_ctzll(low), base + __builtin_ctzll(past));
+            bits &= past;
+        }
+    }
+    if (start >= 0) {
+        PaintRun(draw, place, start, columns);
+    }
+}
+
 // Each run of dark modules in a row of the symbol as one bar, module units a module from (left, top).
 void PaintModules(const DrawContext& draw, const MatrixSymbol& symbol, int left, int top, int module)
 {
-    for (int row = 0; row < symbol.rows; ++row) {
-        const int y = WrapAdd(top, WrapMul(row, module));
-        const uint8_t* modules = symbol.modules + row * symbol.columns;
-        for (int column = 0; column < symbol.columns;) {
-            int end = column;
-            while (end < symbol.columns && modules[end] != 0) {
-                ++end;
-            }
-            if (end > column) {
-                DrawBar(draw, WrapAdd(left, WrapMul(column, module)), y, WrapAdd(left, WrapMul(end, module)),
-                        WrapAdd(y, module));
-            }
-            column = end + 1;
-        }
+    const int columns = symbol.columns, rows = symbol.rows;
+    const uint8_t* modules = symbol.modules;
+    for (int row = 0; row < rows; ++row, modules += columns) {
+        PaintRow(draw, modules, columns, RowPlace{left, WrapAdd(top, WrapMul(row, module)), module});
     }
 }
 

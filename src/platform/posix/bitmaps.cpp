@@ -18,17 +18,6 @@ int64_t Clamp(int64_t value, int64_t low, int64_t high) noexcept
     return std::min(std::max(value, low), high);
 }
 
-// The same span of bytes in a run of rows, covered by words of W: a masked first word, whole words
-// between and a masked last word, which may overlap the words before it, as setting a bit twice
-// changes nothing. Words are read and written through memcpy, so any byte order and alignment do.
-template <typename W> struct Span {
-    size_t stride;
-    W head;         // the first word's bits, at the row's first byte
-    W tail;         // the last word's bits, lastOffset bytes after the first
-    size_t whole;   // words of all bits between them
-    int lastOffset; // -1: the span lies within the first word
-};
-
 // A word whose first bit (most significant) is the row's leftmost, as its bytes lie in memory:
 // most significant first, a byte swap on a little-endian machine.
 template <typename W> inline W MemoryOrder(W bigEndian) noexcept
@@ -45,16 +34,16 @@ template <typename W> inline W MemoryOrder(W bigEndian) noexcept
 #endif
 }
 
-// The bits of pixels [left, right) that the word starting at byte start holds, as in memory.
-template <typename W> inline W WordMask(int start, int left, int right) noexcept
+// The bits of pixels [from, to) of a word, counted from its first pixel (0 <= from < to <= its
+// bits), as in memory.
+template <typename W> inline W SpanBits(int from, int to) noexcept
 {
     constexpr int Bits = 8 * static_cast<int>(sizeof(W));
-    const int from = std::max(left - 8 * start, 0), to = std::min(right - 8 * start, Bits);
     const W ones = static_cast<W>(~W{0});
-    const W below = to == Bits ? W{0} : static_cast<W>(ones >> to);
-    return MemoryOrder(static_cast<W>(ones >> from) & static_cast<W>(~below));
+    return MemoryOrder(static_cast<W>(static_cast<W>(ones >> from) & static_cast<W>(ones << (Bits - to))));
 }
 
+// Words are read and written through memcpy, so any byte order and alignment do.
 template <bool White, typename W> inline void Apply(uint8_t* at, W bits) noexcept
 {
     W word;
@@ -63,60 +52,131 @@ template <bool White, typename W> inline void Apply(uint8_t* at, W bits) noexcep
     std::memcpy(at, &word, sizeof word);
 }
 
-// One loop per colour and span shape: bars are narrow, most spans fit one word, and with the
-// colour fixed each word is a single and/or in place.
-template <bool White, typename W>
-void FillSpans(uint8_t* row, const uint8_t* end, const Span<W>& span) noexcept
+// One word of bits in each of rows rows, two a turn: most areas are a bar or a module, a span
+// within one word, and a bar is many rows tall.
+template <bool White, typename W> void FillColumn(uint8_t* row, size_t rows, size_t stride, W bits) noexcept
 {
-    const size_t stride = span.stride;
-    if (span.lastOffset < 0) {
-        for (; row != end; row += stride) {
-            Apply<White>(row, span.head);
-        }
-        return;
+    for (size_t pairs = rows / 2; pairs != 0; --pairs, row += 2 * stride) {
+        Apply<White>(row, bits);
+        Apply<White>(row + stride, bits);
     }
+    if (rows % 2 != 0) {
+        Apply<White>(row, bits);
+    }
+}
+
+// A span wider than a word in a run of rows: a masked first word, whole words between and a
+// masked last word, which may overlap the words before it, as setting a bit twice changes nothing.
+template <typename W> struct Span {
+    size_t stride;
+    W head;       // the first word's bits, at the row's first byte
+    W tail;       // the last word's bits, lastOffset bytes after the first
+    size_t whole; // words of all bits between them
+    size_t lastOffset;
+};
+
+template <bool White, typename W> void FillSpans(uint8_t* row, size_t rows, const Span<W>& span) noexcept
+{
     const W fill = White ? static_cast<W>(~W{0}) : W{0};
-    const auto last = static_cast<size_t>(span.lastOffset);
-    for (; row != end; row += stride) {
+    for (; rows != 0; --rows, row += span.stride) {
         Apply<White>(row, span.head);
         for (size_t k = 1; k <= span.whole; ++k) {
             std::memcpy(row + k * sizeof(W), &fill, sizeof fill);
         }
-        Apply<White>(row + last, span.tail);
+        Apply<White>(row + span.lastOffset, span.tail);
     }
 }
 
-// FillBits in words of W, which a row holds at least one of.
+// FillWords of a span wider than a word, apart so that the one-word case stays a small leaf.
 template <typename W>
-void FillWords(Pixels* pixels, int left, int top, int right, int bottom, bool white) noexcept
+__attribute__((noinline)) void FillWide(Pixels* pixels, int left, int top, int right, int bottom,
+                                        bool white) noexcept
 {
     constexpr int Size = static_cast<int>(sizeof(W));
-    const int firstByte = left / 8, lastByte = (right - 1) / 8;
-    // A span of at most one word is read as the word that holds it and ends within the row.
-    const int start = lastByte - firstByte < Size ? std::min(firstByte, pixels->stride - Size) : firstByte;
-    Span<W> span = {static_cast<size_t>(pixels->stride), WordMask<W>(start, left, right), 0, 0, -1};
+    const int firstByte = left >> 3, lastByte = (right - 1) >> 3, lastWord = lastByte - (Size - 1);
+    const auto stride = static_cast<size_t>(pixels->stride);
+    const Span<W> span = {
+        stride, SpanBits<W>(left - 8 * firstByte, 8 * Size), SpanBits<W>(0, right - 8 * lastWord),
+        static_cast<size_t>((lastByte - firstByte) / Size - 1), static_cast<size_t>(lastWord - firstByte)};
+    uint8_t* row = pixels->bits.data() + static_cast<size_t>(top) * stride + static_cast<size_t>(firstByte);
+    const auto rows = static_cast<size_t>(bottom - top);
+    white ? FillSpans<true>(row, rows, span) : FillSpans<false>(row, rows, span);
+}
+
+// FillBits in words of W, which a row holds at least one of; left and top are at least 0, so
+// shifts divide. With the colour fixed each word is a single and/or in place.
+template <typename W>
+inline void FillWords(Pixels* pixels, int left, int top, int right, int bottom, bool white) noexcept
+{
+    constexpr int Size = static_cast<int>(sizeof(W));
+    const int firstByte = left >> 3, lastByte = (right - 1) >> 3;
     if (lastByte - firstByte >= Size) {
-        span.lastOffset = lastByte - (Size - 1) - start;
-        span.tail = WordMask<W>(lastByte - (Size - 1), left, right);
-        span.whole = static_cast<size_t>((lastByte - start) / Size - 1);
+        FillWide<W>(pixels, left, top, right, bottom, white);
+        return;
     }
-    uint8_t* row = pixels->bits.data() + static_cast<size_t>(top) * span.stride + static_cast<size_t>(start);
-    uint8_t* const end = row + static_cast<size_t>(bottom - top) * span.stride;
-    if (white) {
-        FillSpans<true>(row, end, span);
-    } else {
-        FillSpans<false>(row, end, span);
-    }
+    // A span of at most one word is read as the word that holds it and ends within the row.
+    const int start = std::min(firstByte, pixels->stride - Size);
+    const W bits = SpanBits<W>(left - 8 * start, right - 8 * start);
+    const auto stride = static_cast<size_t>(pixels->stride), rows = static_cast<size_t>(bottom - top);
+    uint8_t* row = pixels->bits.data() + static_cast<size_t>(top) * stride + static_cast<size_t>(start);
+    white ? FillColumn<true>(row, rows, stride, bits) : FillColumn<false>(row, rows, stride, bits);
 }
 
 // Fills [left, right) x [top, bottom), already clipped, with white (1) or black (0): in 64-bit
-// words, or 32-bit ones in a bitmap of rows narrower than 64 bits.
-void FillBits(Pixels* pixels, int left, int top, int right, int bottom, bool white) noexcept
+// words, or 32-bit ones in a bitmap of rows narrower than 64 bits. Inlined into the callers, a bar
+// pays no call and no moving of its arguments.
+__attribute__((always_inline)) inline void FillBits(Pixels* pixels, int left, int top, int right, int bottom,
+                                                    bool white) noexcept
 {
     if (pixels->stride >= 8) {
         FillWords<uint64_t>(pixels, left, top, right, bottom, white);
     } else {
         FillWords<uint32_t>(pixels, left, top, right, bottom, white);
+    }
+}
+
+// Whether 0 <= low < high <= limit: two comparisons, as unsigned a negative value lies beyond any
+// limit.
+inline bool Within(int low, int high, int limit) noexcept
+{
+    return static_cast<unsigned int>(low) < static_cast<unsigned int>(high) &&
+           static_cast<unsigned int>(high) <= static_cast<unsigned int>(limit);
+}
+
+// FillClipped of an area given in int: the corners sorted and clipped without widening.
+inline void FillArea(Pixels* pixels, int left, int top, int right, int bottom, bool white) noexcept
+{
+    // Most areas are a bar or a module inside the bitmap, their corners in order.
+    if (Within(left, right, pixels->width) && Within(top, bottom, pixels->height)) {
+        FillBits(pixels, left, top, right, bottom, white);
+        return;
+    }
+    const int l = std::max(std::min(left, right), 0), r = std::min(std::max(left, right), pixels->width);
+    const int t = std::max(std::min(top, bottom), 0), b = std::min(std::max(top, bottom), pixels->height);
+    if (l < r && t < b) {
+        FillBits(pixels, l, t, r, b, white);
+    }
+}
+
+// A rectangle whose pen and brush are not one solid shade: the brush fills the inside, the pen
+// the edge pixels.
+__attribute__((noinline)) void Outline(Pixels* pixels, const Paint& pen, const Paint& brush, int left,
+                                       int top, int right, int bottom) noexcept
+{
+    int64_t l = std::min(left, right), r = std::max(left, right);
+    int64_t t = std::min(top, bottom), b = std::max(top, bottom);
+    if (r - l < 1 || b - t < 1) {
+        return;
+    }
+    if (!brush.hollow && r - l > 2 && b - t > 2) {
+        FillClipped(pixels, l + 1, t + 1, r - 1, b - 1, IsWhite(brush.color));
+    }
+    if (!pen.hollow) {
+        bool white = IsWhite(pen.color);
+        FillClipped(pixels, l, t, r, t + 1, white);
+        FillClipped(pixels, l, b - 1, r, b, white);
+        FillClipped(pixels, l, t, l + 1, b, white);
+        FillClipped(pixels, r - 1, t, r, b, white);
     }
 }
 
@@ -173,28 +233,14 @@ class RasterDevice final : public Device {
     {
         // The pen outlines the area's edge pixels and the brush fills the inside; a pen and brush
         // of one colour, as every bar is drawn, make one filled area.
-        int64_t l = std::min(left, right), r = std::max(left, right);
-        int64_t t = std::min(top, bottom), b = std::max(top, bottom);
-        if (r - l < 1 || b - t < 1) {
-            return true;
-        }
         const Paint& pen = *state.pen;
         const Paint& brush = *state.brush;
-        Pixels* pixels = &bitmap_->pixels;
-        if (!pen.hollow && !brush.hollow && IsWhite(pen.color) == IsWhite(brush.color)) {
-            FillClipped(pixels, l, t, r, b, IsWhite(brush.color));
+        if (!pen.hollow && !brush.hollow &&
+            (pen.color == brush.color || IsWhite(pen.color) == IsWhite(brush.color))) {
+            FillArea(&bitmap_->pixels, left, top, right, bottom, IsWhite(brush.color));
             return true;
         }
-        if (!brush.hollow && r - l > 2 && b - t > 2) {
-            FillClipped(pixels, l + 1, t + 1, r - 1, b - 1, IsWhite(brush.color));
-        }
-        if (!pen.hollow) {
-            bool white = IsWhite(pen.color);
-            FillClipped(pixels, l, t, r, t + 1, white);
-            FillClipped(pixels, l, b - 1, r, b, white);
-            FillClipped(pixels, l, t, l + 1, b, white);
-            FillClipped(pixels, r - 1, t, r, b, white);
-        }
+        Outline(&bitmap_->pixels, pen, brush, left, top, right, bottom);
         return true;
     }
 
@@ -213,7 +259,7 @@ class RasterDevice final : public Device {
     {
         // FillRect takes [left, right) x [top, bottom) as given: an inverted rectangle fills nothing.
         if (!brush.hollow && rect.left < rect.right && rect.top < rect.bottom) {
-            FillClipped(&bitmap_->pixels, rect.left, rect.top, rect.right, rect.bottom, IsWhite(brush.color));
+            FillArea(&bitmap_->pixels, rect.left, rect.top, rect.right, rect.bottom, IsWhite(brush.color));
         }
         return true;
     }
