@@ -47,7 +47,7 @@ void ClearDc(DeviceContext* dc) noexcept
     dc->device.reset();
 }
 
-DeviceContext* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexcept
+void* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexcept
 {
     if (device == nullptr) {
         delete dc;
@@ -55,15 +55,15 @@ DeviceContext* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexce
     }
     SelectDefaults(&dc->state);
     dc->device = std::move(device);
-    return Adopt(dc);
+    return Register(dc);
 }
 
-DeviceContext* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept
+void* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept
 {
     if (device == nullptr) {
         return nullptr;
     }
-    return Adopt(new (std::nothrow) DeviceContext(kind, std::move(device)));
+    return Register(new (std::nothrow) DeviceContext(kind, std::move(device)));
 }
 
 namespace {
@@ -104,7 +104,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ handle) noexcept
     }
     gdi::DcState& state = target->state;
     if (object->kind == Kind::Bitmap) {
-        return target->device->SelectBitmap(static_cast<gdi::Bitmap*>(object));
+        return gdi::HandleOf(target->device->SelectBitmap(static_cast<gdi::Bitmap*>(object)));
     }
     if (object->kind != Kind::Brush && object->kind != Kind::Pen && object->kind != Kind::Font) {
         return nullptr;
@@ -121,7 +121,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ handle) noexcept
         previous = *slot;
         gdi::Select(slot, static_cast<gdi::Paint*>(object));
     }
-    return previous;
+    return gdi::HandleOf(previous);
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type) noexcept
@@ -132,13 +132,13 @@ HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type) noexcept
     }
     switch (type) {
     case OBJ_BRUSH:
-        return target->state.brush;
+        return gdi::HandleOf(target->state.brush);
     case OBJ_PEN:
-        return target->state.pen;
+        return gdi::HandleOf(target->state.pen);
     case OBJ_FONT:
-        return target->state.font;
+        return gdi::HandleOf(target->state.font);
     case OBJ_BITMAP:
-        return target->device->CurrentBitmap();
+        return gdi::HandleOf(target->device->CurrentBitmap());
     default:
         return nullptr;
     }

@@ -31,17 +31,17 @@ class Device {
     virtual bool Fill(const RECT& rect, const Paint& brush) noexcept = 0;
 };
 
-// A new device context on device with GDI's defaults selected, registered; null when device is
-// null or there is no memory.
-DeviceContext* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept;
+// A new device context on device with GDI's defaults selected, registered, as its handle; null
+// when device is null or there is no memory.
+void* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept;
 
 // A device context taken out of the handle table (Unregister) made ready to be kept: nothing
 // selected, no device.
 void ClearDc(DeviceContext* dc) noexcept;
 
 // A cleared device context made new on device with GDI's defaults and registered again; null,
-// with dc freed, when device is null or the table cannot grow.
-DeviceContext* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexcept;
+// with dc freed, when device is null or the table cannot grow. Returns its handle.
+void* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexcept;
 
 // Null when there is no memory for one.
 std::unique_ptr<Device> NewRasterDevice() noexcept;
@@ -59,16 +59,16 @@ void KeepDevice(std::unique_ptr<Device> recording) noexcept;
 void KeepBytes(std::vector<uint8_t>* bytes) noexcept;
 
 // A new metafile device context, registered, made from the thread's last closed one where it has
-// one; null without memory.
-DeviceContext* NewMetafileDc() noexcept;
+// one, as its handle; null without memory.
+void* NewMetafileDc() noexcept;
 
 // Takes a closed metafile device context, its recording finished, out of the handle table and
 // keeps it for the thread's next one.
 void KeepMetafileDc(DeviceContext* dc) noexcept;
 
 // A registered metafile of the first size bytes of bits, made from the thread's last deleted one
-// where it has one; null without memory.
-Metafile* NewMetafile(std::vector<uint8_t> bits, size_t size) noexcept;
+// where it has one, as its handle; null without memory.
+void* NewMetafile(std::vector<uint8_t> bits, size_t size) noexcept;
 
 // Takes a deleted metafile out of the handle table and keeps it, and its bytes, for the thread's
 // next ones.

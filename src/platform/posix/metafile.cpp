@@ -390,7 +390,7 @@ bool FinishRecording(Device* recording, std::vector<uint8_t>* bits, size_t* size
     return static_cast<RecordingDevice*>(recording)->Finish(bits, size);
 }
 
-DeviceContext* NewMetafileDc() noexcept
+void* NewMetafileDc() noexcept
 {
     std::unique_ptr<Device> device = NewRecordingDevice();
     if (ThreadSpare<DeviceContext, MetafileDc>() != nullptr) {
@@ -406,7 +406,7 @@ void KeepMetafileDc(DeviceContext* dc) noexcept
     ThreadSpare<DeviceContext, MetafileDc>().reset(dc);
 }
 
-Metafile* NewMetafile(std::vector<uint8_t> bits, size_t size) noexcept
+void* NewMetafile(std::vector<uint8_t> bits, size_t size) noexcept
 {
     std::unique_ptr<Metafile> metafile = std::move(ThreadSpare<Metafile>());
     if (metafile == nullptr) {
@@ -414,7 +414,7 @@ Metafile* NewMetafile(std::vector<uint8_t> bits, size_t size) noexcept
     }
     metafile->bits = std::move(bits);
     metafile->size = size;
-    return Adopt(metafile.release());
+    return Register(metafile.release());
 }
 
 void KeepMetafile(Metafile* metafile) noexcept
