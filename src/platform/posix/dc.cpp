@@ -12,13 +12,30 @@ namespace gdi {
 
 namespace {
 
-// GDI's defaults of a new device context.
+// The stock objects a new device context starts with.
+struct Defaults {
+    Paint* brush;
+    Paint* pen;
+    Font* font;
+};
+
+const Defaults& DefaultObjects() noexcept
+{
+    static const Defaults defaults = {static_cast<Paint*>(StockObject(WHITE_BRUSH)),
+                                      static_cast<Paint*>(StockObject(BLACK_PEN)),
+                                      static_cast<Font*>(StockObject(SYSTEM_FONT))};
+    return defaults;
+}
+
+// GDI's defaults of a new device context, into a state that holds nothing: stock objects keep no
+// count of their selections.
 void SelectDefaults(DcState* state) noexcept
 {
+    const Defaults& defaults = DefaultObjects();
     *state = DcState{};
-    Select(&state->brush, static_cast<Paint*>(StockObject(WHITE_BRUSH)));
-    Select(&state->pen, static_cast<Paint*>(StockObject(BLACK_PEN)));
-    Select(&state->font, static_cast<Font*>(StockObject(SYSTEM_FONT)));
+    state->brush = defaults.brush;
+    state->pen = defaults.pen;
+    state->font = defaults.font;
 }
 
 // Lets go of what is selected, so that it may be deleted.
@@ -41,20 +58,15 @@ DeviceContext::~DeviceContext()
     DeselectAll(&state);
 }
 
-void ClearDc(DeviceContext* dc) noexcept
+void RetireDc(DeviceContext* dc) noexcept
 {
+    Unregister(dc);
     DeselectAll(&dc->state);
-    dc->device.reset();
 }
 
-void* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexcept
+void* RenewDc(DeviceContext* dc) noexcept
 {
-    if (device == nullptr) {
-        delete dc;
-        return nullptr;
-    }
     SelectDefaults(&dc->state);
-    dc->device = std::move(device);
     return Register(dc);
 }
 
@@ -240,8 +252,7 @@ HDC WINAPI CreateCompatibleDC(HDC) noexcept
     }
     std::unique_ptr<DeviceContext>& spare = gdi::ThreadSpare<gdi::DeviceContext>();
     if (spare != nullptr) {
-        std::unique_ptr<gdi::Device> device = std::move(spare->device);
-        return reinterpret_cast<HDC>(gdi::RenewDc(spare.release(), std::move(device)));
+        return reinterpret_cast<HDC>(gdi::RenewDc(spare.release()));
     }
     return reinterpret_cast<HDC>(gdi::NewDc(Kind::MemoryDc, gdi::NewRasterDevice()));
 }
@@ -252,12 +263,10 @@ BOOL WINAPI DeleteDC(HDC dc) noexcept
     if (target == nullptr) {
         return FALSE;
     }
-    // Kept for the thread's next one, as a new one starts: nothing selected, the 1 x 1 bitmap in.
+    // Kept, with its device, for the thread's next one, as a new one starts: nothing selected, the
+    // 1 x 1 bitmap in.
     target->device->SelectBitmap(gdi::DefaultBitmap());
-    std::unique_ptr<gdi::Device> device = std::move(target->device);
-    gdi::Unregister(target);
-    gdi::ClearDc(target);
-    target->device = std::move(device);
+    gdi::RetireDc(target);
     gdi::ThreadSpare<gdi::DeviceContext>().reset(target);
     return TRUE;
 }

@@ -28,6 +28,7 @@ struct Recorder {
     size_t mostSlots = 0;             // most slots in use at once
     uint32_t largestRecord = 0;       // in words
     bool failed = false;              // a record found no memory: the recording is incomplete
+    SpinLock lock;                    // the table and the bytes, which a deletion on any thread changes
 };
 
 // Recordings that are open, so that deleting an object can free its slot in each of them.
@@ -36,11 +37,24 @@ struct OpenRecordings {
     std::vector<Recorder*> open; // a few at a time: a vector is cheaper than a set
 };
 
-// Inline: every selection takes its lock.
-inline OpenRecordings& Open() noexcept
+OpenRecordings& Open() noexcept
 {
     static OpenRecordings* recordings = new OpenRecordings; // never destroyed, as the handles
     return *recordings;
+}
+
+// Room for a record of need bytes in all, the buffer doubled as often as that takes; false, the
+// recording failed, without memory. Rare: the buffer is reused by the thread's next recording.
+__attribute__((noinline)) bool MakeRoom(Recorder* recorder, size_t need) noexcept
+{
+    std::vector<uint8_t>& out = recorder->bytes;
+    try {
+        out.resize(std::max(need, 2 * out.size()));
+    } catch (const std::bad_alloc&) {
+        recorder->failed = true;
+        return false;
+    }
+    return true;
 }
 
 // Starts a record of count parameter words: size in words and function; returns where the
@@ -48,22 +62,20 @@ inline OpenRecordings& Open() noexcept
 // them a few words long.
 inline uint8_t* Begin(Recorder* recorder, uint16_t function, size_t count) noexcept
 {
-    auto size = static_cast<uint32_t>(3 + count);
-    // The buffer grows by doubling and is reused by the thread's next recording.
-    std::vector<uint8_t>& out = recorder->bytes;
-    size_t need = recorder->used + 2 * size_t{size};
-    if (need > out.size()) {
-        try {
-            out.resize(std::max(need, 2 * out.size()));
-        } catch (const std::bad_alloc&) {
-            recorder->failed = true;
-            return nullptr;
-        }
+    const auto size = static_cast<uint32_t>(3 + count);
+    const size_t need = recorder->used + 2 * size_t{size};
+    if (need > recorder->bytes.size() && !MakeRoom(recorder, need)) {
+        return nullptr;
     }
-    uint8_t* p = out.data() + recorder->used;
+    uint8_t* p = recorder->bytes.data() + recorder->used;
     recorder->used = need;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, &size, 4);
+    std::memcpy(p + 4, &function, 2);
+#else
     wmf::PutLe32(p, size);
     wmf::PutLe16(p + 4, function);
+#endif
     recorder->largestRecord = std::max(recorder->largestRecord, size);
     return p + 6;
 }
@@ -127,28 +139,38 @@ bool RecordCreate(Recorder* recorder, const Object& object) noexcept
 // object goes as every reader assumes, else the table's size: one pass over a handful of slots.
 size_t SlotFor(const std::vector<const Object*>& slots, const Object* object, bool* held) noexcept
 {
-    size_t free = slots.size();
-    for (size_t i = 0; i < slots.size(); ++i) {
-        if (slots[i] == object) {
+    const Object* const* at = slots.data();
+    const size_t count = slots.size();
+    size_t free = count;
+    for (size_t i = 0; i < count; ++i) {
+        if (at[i] == object) {
             *held = true;
             return i;
         }
-        if (slots[i] == nullptr && free == slots.size()) {
+        if (at[i] == nullptr && free == count) {
             free = i;
         }
     }
     return free;
 }
 
-// One more slot at the end of the object table; false, the recording failed, without memory.
-bool Grow(Recorder* recorder) noexcept
+// Puts object into slot, the table grown by one where slot is its size, and records its making;
+// false, the recording failed, without memory.
+bool Take(Recorder* recorder, size_t slot, const Object& object) noexcept
 {
-    try {
-        recorder->slots.push_back(nullptr);
-    } catch (const std::bad_alloc&) {
-        recorder->failed = true;
+    if (slot == recorder->slots.size()) {
+        try {
+            recorder->slots.push_back(nullptr);
+        } catch (const std::bad_alloc&) {
+            recorder->failed = true;
+            return false;
+        }
+    }
+    if (!RecordCreate(recorder, object)) {
         return false;
     }
+    recorder->slots[slot] = &object;
+    recorder->mostSlots = std::max(recorder->mostSlots, ++recorder->slotsInUse);
     return true;
 }
 
@@ -194,22 +216,26 @@ bool HandOver(std::vector<uint8_t>* bytes, size_t used, std::vector<uint8_t>* bi
     return true;
 }
 
-std::unique_ptr<Recorder> NewRecorder() noexcept
+// Keeps a deleted metafile's bytes for the thread's next recording, leaving bytes empty.
+void KeepBytes(std::vector<uint8_t>* bytes) noexcept
 {
-    std::unique_ptr<Recorder> recorder = std::move(ThreadSpare<Recorder>());
-    try {
-        if (!recorder) {
-            recorder = std::make_unique<Recorder>();
-            recorder->slots.reserve(8); // brush, pen, font and what they replace
-        }
-        TakeBytes(&recorder->bytes);
-        recorder->used = 2 * HeaderWords;
-        std::lock_guard<SpinLock> guard(Open().lock);
-        Open().open.push_back(recorder.get());
-    } catch (const std::bad_alloc&) {
-        return nullptr;
+    std::vector<uint8_t>& spare = SpareBytes();
+    if (spare.empty() && bytes->capacity() <= LargestKept) {
+        spare.swap(*bytes);
     }
-    return recorder;
+}
+
+// Frees the slot holding object, if one does, and records its deletion.
+void RecordDeleted(Recorder* recorder, const Object& object) noexcept
+{
+    std::lock_guard<SpinLock> guard(recorder->lock);
+    auto slot = std::find(recorder->slots.begin(), recorder->slots.end(), &object);
+    if (slot != recorder->slots.end()) {
+        *slot = nullptr;
+        --recorder->slotsInUse;
+        const uint16_t index = static_cast<uint16_t>(slot - recorder->slots.begin());
+        Append(recorder, wmf::MetaDeleteObject, {index});
+    }
 }
 
 void Close(Recorder* recorder) noexcept
@@ -219,59 +245,66 @@ void Close(Recorder* recorder) noexcept
     open.erase(std::remove(open.begin(), open.end(), recorder), open.end());
 }
 
-// A metafile device context's device: every call becomes a record.
+// A metafile device context's device: every call becomes a record. A closed one keeps its
+// recorder, emptied, for the thread's next recording.
 class RecordingDevice final : public Device {
   public:
-    explicit RecordingDevice(std::unique_ptr<Recorder> recorder) noexcept : recorder_(std::move(recorder)) {}
-
-    // A finished device taking up a new recording.
-    void Restart(std::unique_ptr<Recorder> recorder) noexcept
-    {
-        recorder_ = std::move(recorder);
-    }
-
     ~RecordingDevice() override
     {
-        if (recorder_ != nullptr) {
-            Close(recorder_.get());
+        if (open_) {
+            Close(&recorder_);
         }
+    }
+
+    // Starts a new recording, the device's last one finished; false without memory.
+    bool Start() noexcept
+    {
+        Recorder& r = recorder_;
+        try {
+            TakeBytes(&r.bytes);
+            r.slots.reserve(8); // brush, pen, font and what they replace
+            std::lock_guard<SpinLock> guard(Open().lock);
+            Open().open.push_back(&r);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        r.used = 2 * HeaderWords;
+        r.slots.clear();
+        r.slotsInUse = 0;
+        r.mostSlots = 0;
+        r.largestRecord = 0;
+        r.failed = false;
+        open_ = true;
+        return true;
     }
 
     bool Set(Setting setting, const DcState& state) noexcept override
     {
         switch (setting) {
         case Setting::TextAlign:
-            return Append(recorder_.get(), wmf::MetaSetTextAlign, {Word(state.textAlign)});
+            return Append(&recorder_, wmf::MetaSetTextAlign, {Word(state.textAlign)});
         case Setting::BkMode:
-            return Append(recorder_.get(), wmf::MetaSetBkMode, {Word(state.bkMode)});
+            return Append(&recorder_, wmf::MetaSetBkMode, {Word(state.bkMode)});
         case Setting::TextColor:
             return Color(wmf::MetaSetTextColor, state.textColor);
         case Setting::BkColor:
             return Color(wmf::MetaSetBkColor, state.bkColor);
         case Setting::MapMode:
-            return Append(recorder_.get(), wmf::MetaSetMapMode, {Word(state.mapMode)});
+            return Append(&recorder_, wmf::MetaSetMapMode, {Word(state.mapMode)});
         }
         return false;
     }
 
     bool Selecting(const Object& object) noexcept override
     {
-        Recorder* recorder = recorder_.get();
-        std::lock_guard<SpinLock> guard(Open().lock);
+        Recorder* recorder = &recorder_;
+        std::lock_guard<SpinLock> guard(recorder->lock);
         bool held = false;
         const size_t slot = SlotFor(recorder->slots, &object, &held);
-        if (!held) {
-            if (slot == recorder->slots.size() && !Grow(recorder)) {
-                return false;
-            }
-            if (!RecordCreate(recorder, object)) {
-                return false;
-            }
-            recorder->slots[slot] = &object;
-            recorder->mostSlots = std::max(recorder->mostSlots, ++recorder->slotsInUse);
+        if (!held && !Take(recorder, slot, object)) {
+            return false;
         }
-        const auto index = static_cast<uint16_t>(slot);
-        return Append(recorder, wmf::MetaSelectObject, {index});
+        return Append(recorder, wmf::MetaSelectObject, {static_cast<uint16_t>(slot)});
     }
 
     Bitmap* SelectBitmap(Bitmap*) noexcept override
@@ -286,24 +319,24 @@ class RecordingDevice final : public Device {
 
     bool SetWindowOrg(int x, int y) noexcept override
     {
-        return Append(recorder_.get(), wmf::MetaSetWindowOrg, {Word(y), Word(x)});
+        return Append(&recorder_, wmf::MetaSetWindowOrg, {Word(y), Word(x)});
     }
 
     bool SetWindowExt(int x, int y) noexcept override
     {
-        return Append(recorder_.get(), wmf::MetaSetWindowExt, {Word(y), Word(x)});
+        return Append(&recorder_, wmf::MetaSetWindowExt, {Word(y), Word(x)});
     }
 
     bool Rectangle(const DcState&, int left, int top, int right, int bottom) noexcept override
     {
         const wmf::RectangleParams rectangle = wmf::RectangleOf(left, top, right, bottom);
-        return Append(recorder_.get(), wmf::MetaRectangle, rectangle.words);
+        return Append(&recorder_, wmf::MetaRectangle, rectangle.words);
     }
 
     bool Text(const DcState&, int x, int y, const char* text, int count) noexcept override
     {
         const auto length = static_cast<size_t>(count);
-        uint8_t* p = Begin(recorder_.get(), wmf::MetaTextOut, wmf::TextOutWords(length));
+        uint8_t* p = Begin(&recorder_, wmf::MetaTextOut, wmf::TextOutWords(length));
         if (p == nullptr) {
             return false;
         }
@@ -319,9 +352,10 @@ class RecordingDevice final : public Device {
     // Ends the recording: the header written, the bits handed out.
     bool Finish(std::vector<uint8_t>* bits, size_t* size) noexcept
     {
-        std::unique_ptr<Recorder> recorder = std::move(recorder_);
-        Close(recorder.get());
-        if (!Append(recorder.get(), wmf::MetaEof, nullptr, 0) || recorder->failed) {
+        Recorder* recorder = &recorder_;
+        Close(recorder);
+        open_ = false;
+        if (!Append(recorder, wmf::MetaEof, nullptr, 0) || recorder->failed) {
             return false;
         }
         auto total = static_cast<uint32_t>(recorder->used / 2);
@@ -334,115 +368,73 @@ class RecordingDevice final : public Device {
                                               static_cast<uint16_t>(recorder->largestRecord & 0xFFFFu),
                                               static_cast<uint16_t>(recorder->largestRecord >> 16),
                                               0};
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        std::memcpy(recorder->bytes.data(), header, sizeof(header));
+#else
         for (int i = 0; i < HeaderWords; ++i) {
             wmf::PutLe16(recorder->bytes.data() + 2 * i, header[i]);
         }
-        if (!HandOver(&recorder->bytes, recorder->used, bits, size)) {
-            return false;
-        }
-        recorder->slots.clear();
-        recorder->slotsInUse = 0;
-        recorder->mostSlots = 0;
-        recorder->largestRecord = 0;
-        ThreadSpare<Recorder>() = std::move(recorder);
-        return true;
+#endif
+        return HandOver(&recorder->bytes, recorder->used, bits, size);
     }
 
   private:
     bool Color(uint16_t function, COLORREF color) noexcept
     {
-        return Append(recorder_.get(), function, {Word(color), static_cast<uint16_t>(color >> 16)});
+        return Append(&recorder_, function, {Word(color), static_cast<uint16_t>(color >> 16)});
     }
 
-    std::unique_ptr<Recorder> recorder_;
+    Recorder recorder_;
+    bool open_ = false;
 };
 
 // A metafile device context is kept apart from the thread's spare memory device context.
 struct MetafileDc;
 
-} // namespace
-
-std::unique_ptr<Device> NewRecordingDevice() noexcept
+// A metafile device context closed before, its device kept with it, or a new one; its recording
+// started. Null without memory.
+DeviceContext* MakeMetafileDc() noexcept
 {
-    std::unique_ptr<Recorder> recorder = NewRecorder();
-    if (recorder == nullptr) {
+    std::unique_ptr<DeviceContext>& spare = ThreadSpare<DeviceContext, MetafileDc>();
+    if (spare != nullptr) {
+        if (!static_cast<RecordingDevice*>(spare->device.get())->Start()) {
+            return nullptr;
+        }
+        return spare.release();
+    }
+    std::unique_ptr<RecordingDevice> device(new (std::nothrow) RecordingDevice);
+    if (device == nullptr || !device->Start()) {
         return nullptr;
     }
-    std::unique_ptr<RecordingDevice> device = std::move(ThreadSpare<RecordingDevice>());
-    if (device != nullptr) {
-        device->Restart(std::move(recorder));
-        return device;
-    }
-    device.reset(new (std::nothrow) RecordingDevice(std::move(recorder)));
-    if (device == nullptr) {
-        Close(recorder.get()); // still ours: the device was never made
-    }
-    return device;
+    return new (std::nothrow) DeviceContext(Kind::MetaDc, std::move(device));
 }
 
-void KeepDevice(std::unique_ptr<Device> recording) noexcept
+// A registered metafile of the first size bytes of bits, made from the thread's last deleted one
+// where it has one, as its handle; null without memory.
+void* NewMetafile(std::vector<uint8_t>* bits, size_t size) noexcept
 {
-    ThreadSpare<RecordingDevice>().reset(static_cast<RecordingDevice*>(recording.release()));
+    std::unique_ptr<Metafile>& spare = ThreadSpare<Metafile>();
+    if (spare == nullptr) {
+        return Register(new (std::nothrow) Metafile(std::move(*bits), size));
+    }
+    spare->bits.swap(*bits);
+    spare->size = size;
+    return Register(spare.release());
 }
 
-bool FinishRecording(Device* recording, std::vector<uint8_t>* bits, size_t* size) noexcept
-{
-    return static_cast<RecordingDevice*>(recording)->Finish(bits, size);
-}
+} // namespace
 
 void* NewMetafileDc() noexcept
 {
-    std::unique_ptr<Device> device = NewRecordingDevice();
-    if (ThreadSpare<DeviceContext, MetafileDc>() != nullptr) {
-        return RenewDc(ThreadSpare<DeviceContext, MetafileDc>().release(), std::move(device));
-    }
-    return NewDc(Kind::MetaDc, std::move(device));
-}
-
-void KeepMetafileDc(DeviceContext* dc) noexcept
-{
-    Unregister(dc);
-    ClearDc(dc);
-    ThreadSpare<DeviceContext, MetafileDc>().reset(dc);
-}
-
-void* NewMetafile(std::vector<uint8_t> bits, size_t size) noexcept
-{
-    std::unique_ptr<Metafile> metafile = std::move(ThreadSpare<Metafile>());
-    if (metafile == nullptr) {
-        return Adopt(new (std::nothrow) Metafile(std::move(bits), size));
-    }
-    metafile->bits = std::move(bits);
-    metafile->size = size;
-    return Register(metafile.release());
-}
-
-void KeepMetafile(Metafile* metafile) noexcept
-{
-    KeepBytes(&metafile->bits);
-    Unregister(metafile);
-    ThreadSpare<Metafile>().reset(metafile);
-}
-
-void KeepBytes(std::vector<uint8_t>* bytes) noexcept
-{
-    std::vector<uint8_t>& spare = SpareBytes();
-    if (spare.empty() && bytes->capacity() <= LargestKept) {
-        spare.swap(*bytes);
-    }
+    DeviceContext* dc = MakeMetafileDc();
+    return dc != nullptr ? RenewDc(dc) : nullptr;
 }
 
 void RecordDeleteEverywhere(const Object& object) noexcept
 {
     std::lock_guard<SpinLock> guard(Open().lock);
     for (Recorder* recorder : Open().open) {
-        auto slot = std::find(recorder->slots.begin(), recorder->slots.end(), &object);
-        if (slot != recorder->slots.end()) {
-            *slot = nullptr;
-            --recorder->slotsInUse;
-            const uint16_t index = static_cast<uint16_t>(slot - recorder->slots.begin());
-            Append(recorder, wmf::MetaDeleteObject, {index});
-        }
+        RecordDeleted(recorder, object);
     }
 }
 
@@ -468,13 +460,14 @@ HMETAFILE WINAPI CloseMetaFile(HDC dc) noexcept
     }
     std::vector<uint8_t> bits;
     size_t size = 0;
-    bool finished = gdi::FinishRecording(target->device.get(), &bits, &size);
-    gdi::KeepDevice(std::move(target->device));
-    gdi::KeepMetafileDc(target);
+    bool finished = static_cast<gdi::RecordingDevice*>(target->device.get())->Finish(&bits, &size);
+    // Kept, with its device, for the thread's next one.
+    gdi::RetireDc(target);
+    gdi::ThreadSpare<gdi::DeviceContext, gdi::MetafileDc>().reset(target);
     if (!finished) {
         return nullptr;
     }
-    return reinterpret_cast<HMETAFILE>(gdi::NewMetafile(std::move(bits), size));
+    return reinterpret_cast<HMETAFILE>(gdi::NewMetafile(&bits, size));
 }
 
 UINT WINAPI GetMetaFileBitsEx(HMETAFILE handle, UINT size, LPVOID data) noexcept
@@ -500,7 +493,10 @@ BOOL WINAPI DeleteMetaFile(HMETAFILE handle) noexcept
     if (metafile == nullptr) {
         return FALSE;
     }
-    gdi::KeepMetafile(metafile);
+    // Kept, and its bytes for the thread's next recording.
+    gdi::KeepBytes(&metafile->bits);
+    gdi::Unregister(metafile);
+    gdi::ThreadSpare<gdi::Metafile>().reset(metafile);
     return TRUE;
 }
 
