@@ -110,7 +110,7 @@ void* Register(Object* object) noexcept
     }
     HandleEntry& entry = HandleTable[object->slot];
     uint32_t& generation = Free.generation[object->slot];
-    generation = generation % HandleGenerations + 1;
+    generation = generation < HandleGenerations ? generation + 1 : 1;
     object->handle = uintptr_t{object->slot} << HandleSlotShift | uintptr_t{generation} << 4 | HandleTag;
     entry.object.store(object, std::memory_order_relaxed);
     entry.handle.store(object->handle, std::memory_order_release);
@@ -131,10 +131,36 @@ void Destroy(Object* object) noexcept
     delete object;
 }
 
+namespace {
+
+// The fonts this thread deleted last, for its next ones: a drawing call makes its label font and
+// often a smaller face or two of it, each deleted before the call returns.
+struct FontShelf {
+    static constexpr int Room = 4;
+    std::unique_ptr<Font> fonts[Room];
+    int count = 0;
+};
+
+thread_local FontShelf Fonts;
+
+} // namespace
+
 void KeepFont(Font* font) noexcept
 {
     Unregister(font);
-    ThreadSpare<Font>().reset(font);
+    FontShelf& shelf = Fonts;
+    if (shelf.count == FontShelf::Room) {
+        delete font;
+        return;
+    }
+    shelf.fonts[shelf.count++].reset(font);
+}
+
+// A font the thread deleted before, or null.
+Font* SpareFont() noexcept
+{
+    FontShelf& shelf = Fonts;
+    return shelf.count > 0 ? shelf.fonts[--shelf.count].release() : nullptr;
 }
 
 int LiveObjects() noexcept
@@ -224,7 +250,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) noexcept
     if (font == nullptr || faults::Faulted(LINORA_FAULT_FONT)) {
         return nullptr;
     }
-    gdi::Font* object = gdi::ThreadSpare<gdi::Font>().release();
+    gdi::Font* object = gdi::SpareFont();
     if (object == nullptr) {
         object = new (std::nothrow) gdi::Font(*font);
     }

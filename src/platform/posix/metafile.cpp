@@ -43,9 +43,9 @@ OpenRecordings& Open() noexcept
     return *recordings;
 }
 
-// Room for a record of need bytes in all, the buffer doubled as often as that takes; false, the
-// recording failed, without memory. Rare: the buffer is reused by the thread's next recording.
-__attribute__((noinline)) bool MakeRoom(Recorder* recorder, size_t need) noexcept
+// Room for need bytes in all, the buffer doubled as often as that takes; false, the recording
+// failed, without memory. Rare: the buffer is reused by the thread's next recording.
+bool MakeRoom(Recorder* recorder, size_t need) noexcept
 {
     std::vector<uint8_t>& out = recorder->bytes;
     try {
@@ -57,18 +57,9 @@ __attribute__((noinline)) bool MakeRoom(Recorder* recorder, size_t need) noexcep
     return true;
 }
 
-// Starts a record of count parameter words: size in words and function; returns where the
-// parameters go, or null when the buffer cannot grow. Inline: every record starts here, most of
-// them a few words long.
-inline uint8_t* Begin(Recorder* recorder, uint16_t function, size_t count) noexcept
+// Writes a record's size in words and function at p, and counts its size towards the largest.
+inline void PutRecordHead(Recorder* recorder, uint8_t* p, uint32_t size, uint16_t function) noexcept
 {
-    const auto size = static_cast<uint32_t>(3 + count);
-    const size_t need = recorder->used + 2 * size_t{size};
-    if (need > recorder->bytes.size() && !MakeRoom(recorder, need)) {
-        return nullptr;
-    }
-    uint8_t* p = recorder->bytes.data() + recorder->used;
-    recorder->used = need;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     std::memcpy(p, &size, 4);
     std::memcpy(p + 4, &function, 2);
@@ -77,6 +68,34 @@ inline uint8_t* Begin(Recorder* recorder, uint16_t function, size_t count) noexc
     wmf::PutLe16(p + 4, function);
 #endif
     recorder->largestRecord = std::max(recorder->largestRecord, size);
+}
+
+// Copies count parameter words into a record at p.
+inline void PutParams(uint8_t* p, const uint16_t* params, size_t count) noexcept
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (count != 0) {
+        std::memcpy(p, params, 2 * count); // the words are already in file order
+    }
+#else
+    for (size_t i = 0; i < count; ++i) {
+        wmf::PutLe16(p + 2 * i, params[i]);
+    }
+#endif
+}
+
+// Starts a record of count parameter words: size in words and function; returns where the
+// parameters go, or null when the buffer cannot grow.
+uint8_t* Begin(Recorder* recorder, uint16_t function, size_t count) noexcept
+{
+    const auto size = static_cast<uint32_t>(3 + count);
+    const size_t need = recorder->used + 2 * size_t{size};
+    if (need > recorder->bytes.size() && !MakeRoom(recorder, need)) {
+        return nullptr;
+    }
+    uint8_t* p = recorder->bytes.data() + recorder->used;
+    recorder->used = need;
+    PutRecordHead(recorder, p, size, function);
     return p + 6;
 }
 
@@ -87,33 +106,23 @@ bool Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_
     if (p == nullptr) {
         return false;
     }
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if (count != 0) {
-        std::memcpy(p, params, 2 * count); // the words are already in file order
-    }
-#else
-    for (size_t i = 0; i < count; ++i) {
-        wmf::PutLe16(p + 2 * i, params[i]);
-    }
-#endif
+    PutParams(p, params, count);
     return true;
 }
 
 // Appends one record of N parameter words, N known where it is called: the records drawn most
-// often (rectangles, selections) are a few words, written without a call to copy them.
-template <size_t N> bool Append(Recorder* recorder, uint16_t function, const uint16_t (&params)[N]) noexcept
+// often (rectangles, selections) are a few words, written inline where the buffer has room, the
+// rare rest handed on to the general Append.
+template <size_t N> inline bool Append(Recorder* recorder, uint16_t function, const uint16_t (&params)[N]) noexcept
 {
-    uint8_t* p = Begin(recorder, function, N);
-    if (p == nullptr) {
-        return false;
+    const size_t need = recorder->used + 2 * (3 + N);
+    if (need > recorder->bytes.size()) {
+        return Append(recorder, function, params, N);
     }
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    std::memcpy(p, params, sizeof(params)); // the words are already in file order
-#else
-    for (size_t i = 0; i < N; ++i) {
-        wmf::PutLe16(p + 2 * i, params[i]);
-    }
-#endif
+    uint8_t* p = recorder->bytes.data() + recorder->used;
+    recorder->used = need;
+    PutRecordHead(recorder, p, static_cast<uint32_t>(3 + N), function);
+    PutParams(p + 6, params, N);
     return true;
 }
 
@@ -155,8 +164,9 @@ size_t SlotFor(const std::vector<const Object*>& slots, const Object* object, bo
 }
 
 // Puts object into slot, the table grown by one where slot is its size, and records its making;
-// false, the recording failed, without memory.
-bool Take(Recorder* recorder, size_t slot, const Object& object) noexcept
+// false, the recording failed, without memory. Kept out of line: a selection mostly finds its
+// object held.
+__attribute__((noinline)) bool Take(Recorder* recorder, size_t slot, const Object& object) noexcept
 {
     if (slot == recorder->slots.size()) {
         try {

@@ -172,9 +172,10 @@ inline void* HandleOf(const Object* object) noexcept
     return object != nullptr ? reinterpret_cast<void*>(object->handle) : nullptr;
 }
 
-// The live object behind a handle, stock objects included, or null: one entry read. Entry 0 is
-// never handed out, so null finds nothing; bits above an entry number make a value no entry holds.
-inline Object* FindAny(const void* handle) noexcept
+// The live object behind a handle, stock objects included, or null: one entry read, inlined into
+// every call. Entry 0 is never handed out, so null finds nothing; bits above an entry number make
+// a value no entry holds.
+__attribute__((always_inline)) inline Object* FindAny(const void* handle) noexcept
 {
     const auto value = reinterpret_cast<uintptr_t>(handle);
     const HandleEntry& entry = HandleTable[(value >> HandleSlotShift) & (HandleEntries - 1)];
@@ -183,13 +184,13 @@ inline Object* FindAny(const void* handle) noexcept
 }
 
 // The live object of type T behind a handle, or null; with a kind, only of that kind.
-template <typename T> T* Find(const void* handle) noexcept
+template <typename T> __attribute__((always_inline)) inline T* Find(const void* handle) noexcept
 {
     Object* object = FindAny(handle);
     return object != nullptr && T::Holds(object->kind) ? static_cast<T*>(object) : nullptr;
 }
 
-template <typename T> T* Find(const void* handle, Kind kind) noexcept
+template <typename T> __attribute__((always_inline)) inline T* Find(const void* handle, Kind kind) noexcept
 {
     Object* object = FindAny(handle);
     return object != nullptr && object->kind == kind ? static_cast<T*>(object) : nullptr;
@@ -212,9 +213,10 @@ template <typename T, typename Keeper = T> std::unique_ptr<T>& ThreadSpare() noe
     return spare;
 }
 
-// Takes a font out of the handle table and keeps it as the thread's spare: a drawing call makes and
-// deletes its label font every time.
+// Takes a font out of the handle table and keeps it among the thread's spares: a drawing call makes
+// and deletes its label font, and faces of it, every time. SpareFont hands one out again, or null.
 void KeepFont(Font* font) noexcept;
+Font* SpareFont() noexcept;
 
 // Objects made and not yet deleted, stock objects left out.
 int LiveObjects() noexcept;
