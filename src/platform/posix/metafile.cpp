@@ -22,11 +22,13 @@ using wmf::Word;
 // What a recording has written so far and its object table.
 struct Recorder {
     std::vector<uint8_t> bytes;       // header and records, little-endian, as the file holds them
-    size_t used = 0;                  // bytes of it written so far
+    uint8_t* at = nullptr;            // where the next record goes, in bytes
+    uint8_t* end = nullptr;           // the end of bytes
     std::vector<const Object*> slots; // object table; null marks a free slot
     size_t slotsInUse = 0;            // slots holding an object
     size_t mostSlots = 0;             // most slots in use at once
-    uint32_t largestRecord = 0;       // in words
+    uint32_t largestRecord = 0;       // in words, of the records of SmallRecords words or more
+    uint32_t smallRecords = 0;        // bit n set: a record of n words was written
     bool failed = false;              // a record found no memory: the recording is incomplete
     SpinLock lock;                    // the table and the bytes, which a deletion on any thread changes
 };
@@ -43,17 +45,28 @@ OpenRecordings& Open() noexcept
     return *recordings;
 }
 
+// Records shorter than this many words are counted towards the largest by a bit each.
+constexpr uint32_t SmallRecords = 32;
+
+size_t Used(const Recorder& recorder) noexcept
+{
+    return static_cast<size_t>(recorder.at - recorder.bytes.data());
+}
+
 // Room for need bytes in all, the buffer doubled as often as that takes; false, the recording
 // failed, without memory. Rare: the buffer is reused by the thread's next recording.
 bool MakeRoom(Recorder* recorder, size_t need) noexcept
 {
     std::vector<uint8_t>& out = recorder->bytes;
+    const size_t used = Used(*recorder);
     try {
         out.resize(std::max(need, 2 * out.size()));
     } catch (const std::bad_alloc&) {
         recorder->failed = true;
         return false;
     }
+    recorder->at = out.data() + used;
+    recorder->end = out.data() + out.size();
     return true;
 }
 
@@ -67,7 +80,11 @@ inline void PutRecordHead(Recorder* recorder, uint8_t* p, uint32_t size, uint16_
     wmf::PutLe32(p, size);
     wmf::PutLe16(p + 4, function);
 #endif
-    recorder->largestRecord = std::max(recorder->largestRecord, size);
+    if (size < SmallRecords) {
+        recorder->smallRecords |= uint32_t{1} << size;
+    } else {
+        recorder->largestRecord = std::max(recorder->largestRecord, size);
+    }
 }
 
 // Copies count parameter words into a record at p.
@@ -89,12 +106,12 @@ inline void PutParams(uint8_t* p, const uint16_t* params, size_t count) noexcept
 uint8_t* Begin(Recorder* recorder, uint16_t function, size_t count) noexcept
 {
     const auto size = static_cast<uint32_t>(3 + count);
-    const size_t need = recorder->used + 2 * size_t{size};
+    const size_t need = Used(*recorder) + 2 * size_t{size};
     if (need > recorder->bytes.size() && !MakeRoom(recorder, need)) {
         return nullptr;
     }
-    uint8_t* p = recorder->bytes.data() + recorder->used;
-    recorder->used = need;
+    uint8_t* p = recorder->at;
+    recorder->at = p + 2 * size_t{size};
     PutRecordHead(recorder, p, size, function);
     return p + 6;
 }
@@ -115,12 +132,12 @@ bool Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_
 // rare rest handed on to the general Append.
 template <size_t N> inline bool Append(Recorder* recorder, uint16_t function, const uint16_t (&params)[N]) noexcept
 {
-    const size_t need = recorder->used + 2 * (3 + N);
-    if (need > recorder->bytes.size()) {
+    static_assert(3 + N < SmallRecords, "a small record");
+    uint8_t* p = recorder->at;
+    if (static_cast<size_t>(recorder->end - p) < 2 * (3 + N)) {
         return Append(recorder, function, params, N);
     }
-    uint8_t* p = recorder->bytes.data() + recorder->used;
-    recorder->used = need;
+    recorder->at = p + 2 * (3 + N);
     PutRecordHead(recorder, p, static_cast<uint32_t>(3 + N), function);
     PutParams(p + 6, params, N);
     return true;
@@ -278,11 +295,13 @@ class RecordingDevice final : public Device {
         } catch (const std::bad_alloc&) {
             return false;
         }
-        r.used = 2 * HeaderWords;
+        r.at = r.bytes.data() + 2 * HeaderWords;
+        r.end = r.bytes.data() + r.bytes.size();
         r.slots.clear();
         r.slotsInUse = 0;
         r.mostSlots = 0;
         r.largestRecord = 0;
+        r.smallRecords = 0;
         r.failed = false;
         open_ = true;
         return true;
@@ -368,7 +387,12 @@ class RecordingDevice final : public Device {
         if (!Append(recorder, wmf::MetaEof, nullptr, 0) || recorder->failed) {
             return false;
         }
-        auto total = static_cast<uint32_t>(recorder->used / 2);
+        const size_t used = Used(*recorder);
+        auto total = static_cast<uint32_t>(used / 2);
+        if (recorder->smallRecords != 0) {
+            const auto small = static_cast<uint32_t>(31 - __builtin_clz(recorder->smallRecords));
+            recorder->largestRecord = std::max(recorder->largestRecord, small);
+        }
         const uint16_t header[HeaderWords] = {1,
                                               HeaderWords,
                                               0x0300,
@@ -385,7 +409,7 @@ class RecordingDevice final : public Device {
             wmf::PutLe16(recorder->bytes.data() + 2 * i, header[i]);
         }
 #endif
-        return HandOver(&recorder->bytes, recorder->used, bits, size);
+        return HandOver(&recorder->bytes, used, bits, size);
     }
 
   private:
