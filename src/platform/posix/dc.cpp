@@ -97,6 +97,18 @@ template <typename T> T Change(HDC dc, T DcState::*field, Setting setting, T val
     return previous;
 }
 
+// Selects a brush, pen or font into its slot of the state once the device has taken it; the
+// handle of what it replaces, or null.
+template <typename T> HGDIOBJ SelectInto(DeviceContext* target, T** slot, T* object) noexcept
+{
+    if (!target->device->Selecting(*object)) {
+        return nullptr;
+    }
+    T* previous = *slot;
+    Select(slot, object);
+    return HandleOf(previous);
+}
+
 } // namespace
 } // namespace gdi
 
@@ -115,25 +127,18 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ handle) noexcept
         return nullptr;
     }
     gdi::DcState& state = target->state;
-    if (object->kind == Kind::Bitmap) {
+    switch (object->kind) {
+    case Kind::Brush:
+        return gdi::SelectInto(target, &state.brush, static_cast<gdi::Paint*>(object));
+    case Kind::Pen:
+        return gdi::SelectInto(target, &state.pen, static_cast<gdi::Paint*>(object));
+    case Kind::Font:
+        return gdi::SelectInto(target, &state.font, static_cast<gdi::Font*>(object));
+    case Kind::Bitmap:
         return gdi::HandleOf(target->device->SelectBitmap(static_cast<gdi::Bitmap*>(object)));
-    }
-    if (object->kind != Kind::Brush && object->kind != Kind::Pen && object->kind != Kind::Font) {
+    default:
         return nullptr;
     }
-    if (!target->device->Selecting(*object)) {
-        return nullptr;
-    }
-    Object* previous = nullptr;
-    if (object->kind == Kind::Font) {
-        previous = state.font;
-        gdi::Select(&state.font, static_cast<gdi::Font*>(object));
-    } else {
-        gdi::Paint** slot = object->kind == Kind::Brush ? &state.brush : &state.pen;
-        previous = *slot;
-        gdi::Select(slot, static_cast<gdi::Paint*>(object));
-    }
-    return gdi::HandleOf(previous);
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type) noexcept

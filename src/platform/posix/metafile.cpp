@@ -143,6 +143,58 @@ template <size_t N> inline bool Append(Recorder* recorder, uint16_t function, co
     return true;
 }
 
+// A font record, its words written in place: every drawing call makes its label font.
+bool RecordFont(Recorder* recorder, const LOGFONTA& font) noexcept
+{
+    uint8_t* p = Begin(recorder, wmf::MetaCreateFontIndirect, wmf::FontWords);
+    if (p == nullptr) {
+        return false;
+    }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const uint16_t sizes[5] = {Word(font.lfHeight), Word(font.lfWidth), Word(font.lfEscapement),
+                               Word(font.lfOrientation), Word(font.lfWeight)};
+    std::memcpy(p, sizes, sizeof(sizes));
+    std::memcpy(p + sizeof(sizes), &font.lfItalic, 8 + LF_FACESIZE); // flags then face, as in FontOf
+#else
+    const wmf::FontParams params = wmf::FontOf(font);
+    PutParams(p, params.words, wmf::FontWords);
+#endif
+    return true;
+}
+
+// Labels of a few characters, as most are (a digit at a time under EAN and UPC bars), are written
+// inline where the buffer has room, as wmf::PutTextOut writes them.
+constexpr size_t ShortText = 8;
+
+bool AppendShortText(Recorder* recorder, int x, int y, const char* text, size_t count) noexcept
+{
+    const size_t words = wmf::TextOutWords(count);
+    uint8_t* p = recorder->at;
+    if (static_cast<size_t>(recorder->end - p) < 2 * (3 + words)) {
+        p = Begin(recorder, wmf::MetaTextOut, words);
+        if (p == nullptr) {
+            return false;
+        }
+        wmf::PutTextOut(p, x, y, text, count);
+        return true;
+    }
+    recorder->at = p + 2 * (3 + words);
+    PutRecordHead(recorder, p, static_cast<uint32_t>(3 + words), wmf::MetaTextOut);
+    uint8_t* q = p + 6;
+    const uint16_t length = Word(static_cast<long long>(count));
+    PutParams(q, &length, 1);
+    for (size_t i = 0; i < count; ++i) {
+        q[2 + i] = static_cast<uint8_t>(text[i]);
+    }
+    uint8_t* end = q + 2 + count;
+    if (count % 2 != 0) {
+        *end++ = 0;
+    }
+    const uint16_t point[2] = {Word(y), Word(x)};
+    PutParams(end, point, 2);
+    return true;
+}
+
 bool RecordCreate(Recorder* recorder, const Object& object) noexcept
 {
     if (object.kind != Kind::Font) {
@@ -157,8 +209,7 @@ bool RecordCreate(Recorder* recorder, const Object& object) noexcept
         return Append(recorder, wmf::MetaCreateBrushIndirect,
                       {static_cast<uint16_t>(paint.hollow ? 1 : 0), low, high, 0});
     }
-    const wmf::FontParams font = wmf::FontOf(static_cast<const Font&>(object).logFont);
-    return Append(recorder, wmf::MetaCreateFontIndirect, font.words, wmf::FontWords);
+    return RecordFont(recorder, static_cast<const Font&>(object).logFont);
 }
 
 // The slot of the object table holding object (held), else the lowest free one, where a new
@@ -365,6 +416,9 @@ class RecordingDevice final : public Device {
     bool Text(const DcState&, int x, int y, const char* text, int count) noexcept override
     {
         const auto length = static_cast<size_t>(count);
+        if (length <= ShortText) {
+            return AppendShortText(&recorder_, x, y, text, length);
+        }
         uint8_t* p = Begin(&recorder_, wmf::MetaTextOut, wmf::TextOutWords(length));
         if (p == nullptr) {
             return false;
