@@ -130,7 +130,8 @@ bool Append(Recorder* recorder, uint16_t function, const uint16_t* params, size_
 // Appends one record of N parameter words, N known where it is called: the records drawn most
 // often (rectangles, selections) are a few words, written inline where the buffer has room, the
 // rare rest handed on to the general Append.
-template <size_t N> inline bool Append(Recorder* recorder, uint16_t function, const uint16_t (&params)[N]) noexcept
+template <size_t N>
+inline bool Append(Recorder* recorder, uint16_t function, const uint16_t (&params)[N]) noexcept
 {
     static_assert(3 + N < SmallRecords, "a small record");
     uint8_t* p = recorder->at;
@@ -316,11 +317,17 @@ void RecordDeleted(Recorder* recorder, const Object& object) noexcept
     }
 }
 
+// Takes a recording out of the open ones; their order means nothing.
 void Close(Recorder* recorder) noexcept
 {
-    std::lock_guard<SpinLock> guard(Open().lock);
-    std::vector<Recorder*>& open = Open().open;
-    open.erase(std::remove(open.begin(), open.end(), recorder), open.end());
+    OpenRecordings& recordings = Open();
+    std::lock_guard<SpinLock> guard(recordings.lock);
+    std::vector<Recorder*>& open = recordings.open;
+    auto at = std::find(open.begin(), open.end(), recorder);
+    if (at != open.end()) {
+        *at = open.back();
+        open.pop_back();
+    }
 }
 
 // A metafile device context's device: every call becomes a record. A closed one keeps its
@@ -341,8 +348,9 @@ class RecordingDevice final : public Device {
         try {
             TakeBytes(&r.bytes);
             r.slots.reserve(8); // brush, pen, font and what they replace
-            std::lock_guard<SpinLock> guard(Open().lock);
-            Open().open.push_back(&r);
+            OpenRecordings& recordings = Open();
+            std::lock_guard<SpinLock> guard(recordings.lock);
+            recordings.open.push_back(&r);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -520,8 +528,9 @@ void* NewMetafileDc() noexcept
 
 void RecordDeleteEverywhere(const Object& object) noexcept
 {
-    std::lock_guard<SpinLock> guard(Open().lock);
-    for (Recorder* recorder : Open().open) {
+    OpenRecordings& recordings = Open();
+    std::lock_guard<SpinLock> guard(recordings.lock);
+    for (Recorder* recorder : recordings.open) {
         RecordDeleted(recorder, object);
     }
 }

@@ -179,8 +179,9 @@ __attribute__((always_inline)) inline Object* FindAny(const void* handle) noexce
 {
     const auto value = reinterpret_cast<uintptr_t>(handle);
     const HandleEntry& entry = HandleTable[(value >> HandleSlotShift) & (HandleEntries - 1)];
-    return entry.handle.load(std::memory_order_acquire) == value ? entry.object.load(std::memory_order_acquire)
-                                                                 : nullptr;
+    return entry.handle.load(std::memory_order_acquire) == value
+               ? entry.object.load(std::memory_order_acquire)
+               : nullptr;
 }
 
 // The live object of type T behind a handle, or null; with a kind, only of that kind.
@@ -227,7 +228,7 @@ Object* StockObject(int index) noexcept;
 Bitmap* DefaultBitmap() noexcept;
 
 // Selects object into a device context's slot, keeping each object's count of selections.
-template <typename T> void Select(T** slot, T* object) noexcept
+template <typename T> __attribute__((always_inline)) inline void Select(T** slot, T* object) noexcept
 {
     if (*slot != nullptr && !(*slot)->stock) {
         --(*slot)->selections;

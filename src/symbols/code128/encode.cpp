@@ -5,11 +5,12 @@
 // FNC4 likewise), a digit pair in set C, FNC1 in any set, a latch to another set, FNC4 FNC4 to
 // toggle the latch. And GS1-128's element strings as the characters it encodes.
 // SPDX-License-Identifier: Apache-2.0
+#include "symbols/code128/encode.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
 
-#include "symbols/code128/encode.h"
 #include "symbols/work.h"
 
 namespace {
