@@ -24,6 +24,7 @@ struct FreeEntries {
     uint32_t used = 1;
     uint32_t generation[HandleEntries] = {};
     uint32_t next[HandleEntries] = {};
+    bool stock[HandleEntries] = {}; // held by a stock object, which LiveObjects leaves out
 };
 
 FreeEntries Free; // constant-initialised, as the table
@@ -102,6 +103,7 @@ void* Register(Object* object) noexcept
         {
             std::lock_guard<SpinLock> guard(Free.lock);
             object->slot = TakeEntry();
+            Free.stock[object->slot] = object->stock;
         }
         if (object->slot == 0) {
             delete object;
@@ -168,8 +170,7 @@ int LiveObjects() noexcept
     std::lock_guard<SpinLock> guard(Free.lock);
     int live = 0;
     for (uint32_t slot = 1; slot < Free.used; ++slot) {
-        const HandleEntry& entry = HandleTable[slot];
-        if (entry.handle.load(std::memory_order_acquire) != 0 && !entry.object.load()->stock) {
+        if (HandleTable[slot].handle.load(std::memory_order_acquire) != 0 && !Free.stock[slot]) {
             ++live;
         }
     }

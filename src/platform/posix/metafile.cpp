@@ -163,21 +163,27 @@ bool RecordFont(Recorder* recorder, const LOGFONTA& font) noexcept
     return true;
 }
 
+// A text record of any length, written by wmf::PutTextOut.
+__attribute__((noinline)) bool AppendText(Recorder* recorder, int x, int y, const char* text, size_t count) noexcept
+{
+    uint8_t* p = Begin(recorder, wmf::MetaTextOut, wmf::TextOutWords(count));
+    if (p == nullptr) {
+        return false;
+    }
+    wmf::PutTextOut(p, x, y, text, count);
+    return true;
+}
+
 // Labels of a few characters, as most are (a digit at a time under EAN and UPC bars), are written
-// inline where the buffer has room, as wmf::PutTextOut writes them.
+// inline where the buffer has room, as wmf::PutTextOut writes them; the rest by AppendText.
 constexpr size_t ShortText = 8;
 
-bool AppendShortText(Recorder* recorder, int x, int y, const char* text, size_t count) noexcept
+inline bool AppendShortText(Recorder* recorder, int x, int y, const char* text, size_t count) noexcept
 {
     const size_t words = wmf::TextOutWords(count);
     uint8_t* p = recorder->at;
-    if (static_cast<size_t>(recorder->end - p) < 2 * (3 + words)) {
-        p = Begin(recorder, wmf::MetaTextOut, words);
-        if (p == nullptr) {
-            return false;
-        }
-        wmf::PutTextOut(p, x, y, text, count);
-        return true;
+    if (count > ShortText || static_cast<size_t>(recorder->end - p) < 2 * (3 + words)) {
+        return AppendText(recorder, x, y, text, count);
     }
     recorder->at = p + 2 * (3 + words);
     PutRecordHead(recorder, p, static_cast<uint32_t>(3 + words), wmf::MetaTextOut);
@@ -423,16 +429,7 @@ class RecordingDevice final : public Device {
 
     bool Text(const DcState&, int x, int y, const char* text, int count) noexcept override
     {
-        const auto length = static_cast<size_t>(count);
-        if (length <= ShortText) {
-            return AppendShortText(&recorder_, x, y, text, length);
-        }
-        uint8_t* p = Begin(&recorder_, wmf::MetaTextOut, wmf::TextOutWords(length));
-        if (p == nullptr) {
-            return false;
-        }
-        wmf::PutTextOut(p, x, y, text, length);
-        return true;
+        return AppendShortText(&recorder_, x, y, text, static_cast<size_t>(count));
     }
 
     bool Fill(const RECT&, const Paint&) noexcept override
