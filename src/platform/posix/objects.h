@@ -1,5 +1,6 @@
 // The GDI objects of our layer, one payload for each kind, and the handle table that knows which
-// are alive. Nothing above the layer sees them: callers hold only their addresses as handles.
+// are alive. Nothing above the layer sees them: callers hold only handles, which the table maps
+// to them.
 // SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_OBJECTS_H
 #define LINORA_POSIX_OBJECTS_H
@@ -157,7 +158,7 @@ constexpr uint32_t HandleEntries = uint32_t{1} << 16;
 extern HandleEntry HandleTable[HandleEntries];
 
 // Puts an object into the handle table under a new handle and returns that handle; null, with the
-// object freed, when it is null or the table cannot grow. An object registered before (and taken
+// object freed, when it is null or the table is full. An object registered before (and taken
 // out again with Unregister) keeps its entry, and registering it again takes no lock.
 void* Register(Object* object) noexcept;
 
