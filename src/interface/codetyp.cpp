@@ -3,6 +3,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
+#include <cstring>
+
 #include "checks/checks.h"
 #include "interface/interface.h"
 #include "symbols/facts.h"
@@ -27,7 +29,11 @@ int SymbolKind(const char* text, int code, SymbolWork* work)
     facts.allDigits = AllDigits(text);
     facts.length = lstrlenA(text);
     facts.text = text;
-    lstrcpynA(facts.copy, text, SymbolJudgedCharacters + 1);
+    // The first SymbolJudgedCharacters of the text, as lstrcpynA would copy them: its length is
+    // known, so one copy takes them.
+    const int judged = facts.length < SymbolJudgedCharacters ? facts.length : SymbolJudgedCharacters;
+    std::memcpy(facts.copy, text, static_cast<size_t>(judged));
+    facts.copy[judged] = '\0';
     facts.work = work;
     const Symbology* single = SymbologyOf(code);
     if (single != nullptr) {

@@ -1,7 +1,9 @@
-// Handles of our GDI layer: only an object's own address is a handle, stock or not.
+// Handles of our GDI layer: only the handle an object was given names it, stock or not, and only
+// while it lives.
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -55,6 +57,67 @@ TEST(Handles, DeletedOnAnotherThreadIsGoneHere)
     EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_EQ(GetObjectType(dc), 0u);
+}
+
+// A deleted object's handle stays dead when its place in the table, or the object itself (a
+// font the thread keeps for its next one), is taken by a new object: the new one answers only to
+// its own handle.
+TEST(Handles, AStaleHandleIsRefusedAfterItsPlaceIsReused)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    LOGFONTA face = {};
+    face.lfHeight = 20;
+
+    const struct {
+        const char* what;
+        HGDIOBJ (*make)(const LOGFONTA&);
+        DWORD type;
+    } cases[] = {
+        {"brush", [](const LOGFONTA&) { return static_cast<HGDIOBJ>(CreateSolidBrush(RGB(0, 0, 0))); },
+         OBJ_BRUSH                                                                                              },
+        {"font",  [](const LOGFONTA& f) { return static_cast<HGDIOBJ>(CreateFontIndirectA(&f)); },      OBJ_FONT},
+    };
+
+    for (const auto& c : cases) {
+        HGDIOBJ old = c.make(face);
+        ASSERT_NE(old, nullptr) << c.what;
+        ASSERT_TRUE(DeleteObject(old)) << c.what;
+        HGDIOBJ made = c.make(face);
+        ASSERT_NE(made, nullptr) << c.what;
+        EXPECT_NE(made, old) << c.what;
+        EXPECT_EQ(GetObjectType(old), 0u) << c.what;
+        EXPECT_EQ(SelectObject(dc, old), nullptr) << c.what;
+        EXPECT_FALSE(DeleteObject(old)) << c.what;
+        EXPECT_EQ(GetObjectType(made), c.type) << c.what;
+        EXPECT_TRUE(DeleteObject(made)) << c.what;
+        EXPECT_EQ(GetObjectType(made), 0u) << c.what;
+    }
+    EXPECT_TRUE(DeleteDC(dc));
+}
+
+// Values that differ from a live handle in any part of it (its tag, its generation, the bits above
+// its entry's number) name nothing, nor does its generation at an entry no object has held.
+TEST(Handles, AValueNearALiveHandleNamesNothing)
+{
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
+    ASSERT_NE(brush, nullptr);
+    const auto live = reinterpret_cast<uintptr_t>(brush);
+    const int entryShift = static_cast<int>(sizeof(uintptr_t) * 4);
+    const uintptr_t others[] = {
+        live ^ 0x1,                                                                    // tag
+        live ^ 0x10,                                                                   // generation
+        live ^ (uintptr_t{1} << (entryShift - 1)),                                     // generation, top bit
+        (live & ((uintptr_t{1} << entryShift) - 1)) | uintptr_t{0xFFFF} << entryShift, // an entry not used
+        live ^ (uintptr_t{1} << (8 * sizeof(uintptr_t) - 1)),                          // top bit
+        live & 0xF,                                                                    // entry 0
+    };
+    for (uintptr_t other : others) {
+        EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(other)), 0u) << std::hex << other;
+        EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(other))) << std::hex << other;
+    }
+    EXPECT_EQ(GetObjectType(brush), static_cast<DWORD>(OBJ_BRUSH));
+    EXPECT_TRUE(DeleteObject(brush));
 }
 
 } // namespace

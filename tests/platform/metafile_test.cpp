@@ -132,6 +132,40 @@ TEST(Metafile, BitsStayWhileTheThreadRecordsOthers)
 }
 
 #if !defined(_WIN32)
+// Text records of every length, short ones written in place and long ones beyond: each holds its
+// bytes and point, and the header's largest record is the longest of all, short or long.
+TEST(Metafile, TextRecordsOfEveryLengthAndTheLargest)
+{
+    const std::string letters(300, 'x');
+    for (int count : {0, 1, 2, 7, 8, 9, 50, 51, 52, 53, 300}) {
+        std::string text = letters.substr(0, static_cast<size_t>(count));
+        for (size_t i = 0; i < text.size(); ++i) {
+            text[i] = static_cast<char>('A' + i % 26);
+        }
+        std::vector<uint8_t> bytes = probe::RecordMetafile([&](HDC dc) {
+            SetTextAlign(dc, TA_LEFT | TA_TOP);
+            TextOutA(dc, -3, 70000, text.c_str(), count);
+            Rectangle(dc, 1, 2, 3, 4);
+        });
+        ASSERT_GE(bytes.size(), 18u) << count;
+        uint32_t largest = 0;
+        int texts = 0;
+        for (const probe::Record& r : probe::ParseRecords(bytes)) {
+            largest = std::max(largest, static_cast<uint32_t>(3 + r.params.size()));
+            wmf::Text read;
+            if (wmf::ReadText(r, &read)) {
+                ++texts;
+                EXPECT_EQ(read.bytes, text) << count;
+                EXPECT_EQ(read.x, -3) << count;
+                EXPECT_EQ(read.y, static_cast<int16_t>(70000 & 0xFFFF)) << count;
+            }
+        }
+        EXPECT_EQ(texts, 1) << count;
+        EXPECT_EQ(Le32(bytes, 12), largest) << count;
+        EXPECT_EQ(Le32(bytes, 12), std::max<uint32_t>(7, static_cast<uint32_t>(3 + 1 + (count + 1) / 2 + 2))) << count;
+    }
+}
+
 // libwmf's converter reads our recording and draws every bar and the labels.
 TEST(Metafile, LibwmfDrawsTheBars)
 {

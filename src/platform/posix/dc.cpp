@@ -12,13 +12,30 @@ namespace gdi {
 
 namespace {
 
-// GDI's defaults of a new device context.
+// The stock objects a new device context starts with.
+struct Defaults {
+    Paint* brush;
+    Paint* pen;
+    Font* font;
+};
+
+const Defaults& DefaultObjects() noexcept
+{
+    static const Defaults defaults = {static_cast<Paint*>(StockObject(WHITE_BRUSH)),
+                                      static_cast<Paint*>(StockObject(BLACK_PEN)),
+                                      static_cast<Font*>(StockObject(SYSTEM_FONT))};
+    return defaults;
+}
+
+// GDI's defaults of a new device context, into a state that holds nothing: stock objects keep no
+// count of their selections.
 void SelectDefaults(DcState* state) noexcept
 {
+    const Defaults& defaults = DefaultObjects();
     *state = DcState{};
-    Select(&state->brush, static_cast<Paint*>(StockObject(WHITE_BRUSH)));
-    Select(&state->pen, static_cast<Paint*>(StockObject(BLACK_PEN)));
-    Select(&state->font, static_cast<Font*>(StockObject(SYSTEM_FONT)));
+    state->brush = defaults.brush;
+    state->pen = defaults.pen;
+    state->font = defaults.font;
 }
 
 // Lets go of what is selected, so that it may be deleted.
@@ -41,29 +58,24 @@ DeviceContext::~DeviceContext()
     DeselectAll(&state);
 }
 
-void ClearDc(DeviceContext* dc) noexcept
+void RetireDc(DeviceContext* dc) noexcept
 {
+    Unregister(dc);
     DeselectAll(&dc->state);
-    dc->device.reset();
 }
 
-DeviceContext* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexcept
+void* RenewDc(DeviceContext* dc) noexcept
 {
-    if (device == nullptr) {
-        delete dc;
-        return nullptr;
-    }
     SelectDefaults(&dc->state);
-    dc->device = std::move(device);
-    return Adopt(dc);
+    return Register(dc);
 }
 
-DeviceContext* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept
+void* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept
 {
     if (device == nullptr) {
         return nullptr;
     }
-    return Adopt(new (std::nothrow) DeviceContext(kind, std::move(device)));
+    return Register(new (std::nothrow) DeviceContext(kind, std::move(device)));
 }
 
 namespace {
@@ -85,6 +97,18 @@ template <typename T> T Change(HDC dc, T DcState::*field, Setting setting, T val
     return previous;
 }
 
+// Selects a brush, pen or font into its slot of the state once the device has taken it; the
+// handle of what it replaces, or null.
+template <typename T> HGDIOBJ SelectInto(DeviceContext* target, T** slot, T* object) noexcept
+{
+    if (!target->device->Selecting(*object)) {
+        return nullptr;
+    }
+    T* previous = *slot;
+    Select(slot, object);
+    return HandleOf(previous);
+}
+
 } // namespace
 } // namespace gdi
 
@@ -103,25 +127,18 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ handle) noexcept
         return nullptr;
     }
     gdi::DcState& state = target->state;
-    if (object->kind == Kind::Bitmap) {
-        return target->device->SelectBitmap(static_cast<gdi::Bitmap*>(object));
-    }
-    if (object->kind != Kind::Brush && object->kind != Kind::Pen && object->kind != Kind::Font) {
+    switch (object->kind) {
+    case Kind::Brush:
+        return gdi::SelectInto(target, &state.brush, static_cast<gdi::Paint*>(object));
+    case Kind::Pen:
+        return gdi::SelectInto(target, &state.pen, static_cast<gdi::Paint*>(object));
+    case Kind::Font:
+        return gdi::SelectInto(target, &state.font, static_cast<gdi::Font*>(object));
+    case Kind::Bitmap:
+        return gdi::HandleOf(target->device->SelectBitmap(static_cast<gdi::Bitmap*>(object)));
+    default:
         return nullptr;
     }
-    if (!target->device->Selecting(*object)) {
-        return nullptr;
-    }
-    Object* previous = nullptr;
-    if (object->kind == Kind::Font) {
-        previous = state.font;
-        gdi::Select(&state.font, static_cast<gdi::Font*>(object));
-    } else {
-        gdi::Paint** slot = object->kind == Kind::Brush ? &state.brush : &state.pen;
-        previous = *slot;
-        gdi::Select(slot, static_cast<gdi::Paint*>(object));
-    }
-    return previous;
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type) noexcept
@@ -132,13 +149,13 @@ HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type) noexcept
     }
     switch (type) {
     case OBJ_BRUSH:
-        return target->state.brush;
+        return gdi::HandleOf(target->state.brush);
     case OBJ_PEN:
-        return target->state.pen;
+        return gdi::HandleOf(target->state.pen);
     case OBJ_FONT:
-        return target->state.font;
+        return gdi::HandleOf(target->state.font);
     case OBJ_BITMAP:
-        return target->device->CurrentBitmap();
+        return gdi::HandleOf(target->device->CurrentBitmap());
     default:
         return nullptr;
     }
@@ -240,8 +257,7 @@ HDC WINAPI CreateCompatibleDC(HDC) noexcept
     }
     std::unique_ptr<DeviceContext>& spare = gdi::ThreadSpare<gdi::DeviceContext>();
     if (spare != nullptr) {
-        std::unique_ptr<gdi::Device> device = std::move(spare->device);
-        return reinterpret_cast<HDC>(gdi::RenewDc(spare.release(), std::move(device)));
+        return reinterpret_cast<HDC>(gdi::RenewDc(spare.release()));
     }
     return reinterpret_cast<HDC>(gdi::NewDc(Kind::MemoryDc, gdi::NewRasterDevice()));
 }
@@ -252,12 +268,10 @@ BOOL WINAPI DeleteDC(HDC dc) noexcept
     if (target == nullptr) {
         return FALSE;
     }
-    // Kept for the thread's next one, as a new one starts: nothing selected, the 1 x 1 bitmap in.
+    // Kept, with its device, for the thread's next one, as a new one starts: nothing selected, the
+    // 1 x 1 bitmap in.
     target->device->SelectBitmap(gdi::DefaultBitmap());
-    std::unique_ptr<gdi::Device> device = std::move(target->device);
-    gdi::Unregister(target);
-    gdi::ClearDc(target);
-    target->device = std::move(device);
+    gdi::RetireDc(target);
     gdi::ThreadSpare<gdi::DeviceContext>().reset(target);
     return TRUE;
 }

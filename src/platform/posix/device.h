@@ -31,48 +31,23 @@ class Device {
     virtual bool Fill(const RECT& rect, const Paint& brush) noexcept = 0;
 };
 
-// A new device context on device with GDI's defaults selected, registered; null when device is
-// null or there is no memory.
-DeviceContext* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept;
+// A new device context on device with GDI's defaults selected, registered, as its handle; null
+// when device is null or there is no memory.
+void* NewDc(Kind kind, std::unique_ptr<Device> device) noexcept;
 
-// A device context taken out of the handle table (Unregister) made ready to be kept: nothing
-// selected, no device.
-void ClearDc(DeviceContext* dc) noexcept;
+// Takes a device context out of the handle table and lets go of what is selected into it, to be
+// kept with its device for the thread's next one.
+void RetireDc(DeviceContext* dc) noexcept;
 
-// A cleared device context made new on device with GDI's defaults and registered again; null,
-// with dc freed, when device is null or the table cannot grow.
-DeviceContext* RenewDc(DeviceContext* dc, std::unique_ptr<Device> device) noexcept;
+// A retired device context made new with GDI's defaults and registered again, as its handle.
+void* RenewDc(DeviceContext* dc) noexcept;
 
 // Null when there is no memory for one.
 std::unique_ptr<Device> NewRasterDevice() noexcept;
-std::unique_ptr<Device> NewRecordingDevice() noexcept;
-
-// The bits of a recording device's metafile in their first size bytes, its recording ended;
-// false when the recording could not be completed (no memory for a record), so that no partial
-// picture is handed out.
-bool FinishRecording(Device* recording, std::vector<uint8_t>* bits, size_t* size) noexcept;
-
-// Keeps a recording device whose recording has finished for the thread's next one.
-void KeepDevice(std::unique_ptr<Device> recording) noexcept;
-
-// Keeps a deleted metafile's bytes for the thread's next recording, leaving bytes empty.
-void KeepBytes(std::vector<uint8_t>* bytes) noexcept;
 
 // A new metafile device context, registered, made from the thread's last closed one where it has
-// one; null without memory.
-DeviceContext* NewMetafileDc() noexcept;
-
-// Takes a closed metafile device context, its recording finished, out of the handle table and
-// keeps it for the thread's next one.
-void KeepMetafileDc(DeviceContext* dc) noexcept;
-
-// A registered metafile of the first size bytes of bits, made from the thread's last deleted one
-// where it has one; null without memory.
-Metafile* NewMetafile(std::vector<uint8_t> bits, size_t size) noexcept;
-
-// Takes a deleted metafile out of the handle table and keeps it, and its bytes, for the thread's
-// next ones.
-void KeepMetafile(Metafile* metafile) noexcept;
+// one, as its handle; null without memory.
+void* NewMetafileDc() noexcept;
 
 // Every open recording that holds the object records its deletion.
 void RecordDeleteEverywhere(const Object& object) noexcept;

@@ -3,8 +3,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/win32.h"
 
-#include <algorithm>
-#include <iterator>
 #include <mutex>
 
 #include "platform/posix/device.h"
@@ -12,116 +10,37 @@
 #include "platform/posix/objects.h"
 
 namespace gdi {
+
+HandleEntry HandleTable[HandleEntries] = {}; // constant-initialised: usable before every other static
+
 namespace {
 
-// The live handles: an open-addressing set of pointers, so that making and deleting an object
-// allocates nothing beyond the object itself.
-struct HandleSet {
-    static constexpr uintptr_t Empty = 0;
-    static constexpr uintptr_t Removed = 1; // no object lives at address 1
-    std::vector<uintptr_t> slots = std::vector<uintptr_t>(64, Empty);
-    size_t used = 0;  // slots not empty: live and removed
-    size_t count = 0; // live handles
-
-    size_t Next(size_t i) const noexcept
-    {
-        return (i + 1) & (slots.size() - 1);
-    }
-
-    size_t Start(uintptr_t key) const noexcept
-    {
-        return static_cast<size_t>((key >> 4) * 0x9E3779B97F4A7C15ull) & (slots.size() - 1);
-    }
-
-    bool Contains(const Object* object) const noexcept
-    {
-        auto key = reinterpret_cast<uintptr_t>(object);
-        for (size_t i = Start(key); slots[i] != Empty; i = Next(i)) {
-            if (slots[i] == key) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // False, with the set unchanged, when it would have to grow and there is no memory for it.
-    bool Insert(const Object* object) noexcept
-    {
-        if (2 * (used + 1) > slots.size()) {
-            // Room for four times the live handles: removed slots are dropped, the table never
-            // grows with churn alone.
-            size_t size = 64;
-            while (size < 4 * (count + 1)) {
-                size *= 2;
-            }
-            if (!Rehash(size)) {
-                return false;
-            }
-        }
-        Place(reinterpret_cast<uintptr_t>(object));
-        return true;
-    }
-
-    void Erase(const Object* object) noexcept
-    {
-        auto key = reinterpret_cast<uintptr_t>(object);
-        for (size_t i = Start(key); slots[i] != Empty; i = Next(i)) {
-            if (slots[i] == key) {
-                slots[i] = Removed;
-                --count;
-                return;
-            }
-        }
-    }
-
-  private:
-    void Place(uintptr_t key) noexcept
-    {
-        size_t i = Start(key);
-        while (slots[i] > Removed) {
-            i = Next(i);
-        }
-        if (slots[i] == Empty) {
-            ++used;
-        }
-        slots[i] = key;
-        ++count;
-    }
-
-    bool Rehash(size_t size) noexcept
-    {
-        std::vector<uintptr_t> old;
-        try {
-            old.assign(size, Empty);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        old.swap(slots);
-        used = 0;
-        count = 0;
-        for (uintptr_t key : old) {
-            if (key > Removed) {
-                Place(key);
-            }
-        }
-        return true;
-    }
-};
-
-struct Table {
+// The entries not held by any object, and how far the table has been used: entry 0 is never one,
+// so that an object's slot 0 says it holds none. The generations and the free list are changed
+// only under the lock or by an entry's holder, and read by no look-up.
+struct FreeEntries {
     SpinLock lock;
-    HandleSet live; // stock objects never enter it
+    uint32_t first = 0;
+    uint32_t used = 1;
+    uint32_t generation[HandleEntries] = {};
+    uint32_t next[HandleEntries] = {};
+    bool stock[HandleEntries] = {}; // held by a stock object, which LiveObjects leaves out
 };
 
-// Inline, as Stock below: every look-up that misses the thread's answers reaches them.
-inline Table& Handles() noexcept
+FreeEntries Free; // constant-initialised, as the table
+
+// A free entry; 0 when the table is full. Called with the lock held.
+uint32_t TakeEntry() noexcept
 {
-    static Table* table = new Table; // never destroyed: handles may be used during exit
-    return *table;
+    if (Free.first != 0) {
+        const uint32_t slot = Free.first;
+        Free.first = Free.next[slot];
+        return slot;
+    }
+    return Free.used < HandleEntries ? Free.used++ : 0;
 }
 
-// The stock objects, made once and never destroyed; they never enter the table, so a handle is
-// known to be stock by its address alone, without the table's lock.
+// The stock objects, made once and never destroyed, each holding its entry for good.
 struct StockSet {
     Paint whiteBrush{Kind::Brush, RGB(255, 255, 255), false};
     Paint blackBrush{Kind::Brush, RGB(0, 0, 0), false};
@@ -149,18 +68,8 @@ struct StockSet {
         defaultBitmap.pixels = Pixels{1, 1, 4, std::vector<uint8_t>(4, 0), false};
         for (Object* object : all) {
             object->stock = true;
+            Register(object);
         }
-    }
-
-    // Most handles lie outside the set altogether, which two comparisons tell.
-    bool Holds(const void* handle) const noexcept
-    {
-        auto* at = static_cast<const char*>(handle);
-        auto* self = reinterpret_cast<const char*>(this);
-        if (at < self || at >= self + sizeof(*this)) {
-            return false;
-        }
-        return std::find(std::begin(all), std::end(all), handle) != std::end(all);
     }
 };
 
@@ -173,139 +82,49 @@ inline StockSet& Stock() noexcept
 // Made while the library loads, so that no call later has to allocate them.
 StockSet& StockAtLoad = Stock();
 
-// Bumped whenever an object is destroyed.
-std::atomic<uint64_t> Destructions{0};
-
-// Drawing calls look up the same few handles again and again: each thread remembers its last
-// answers. They stay true while no other thread destroys an object (destructions counts this
-// thread's own as well, which take their object out of the answers themselves): an address
-// freed and made again meanwhile is a live object, so only a destruction can falsify one.
-// The device context a drawing call names in every call has a place of its own; the objects
-// selected into it share the others.
-struct RecentAnswers {
-    const void* dc = nullptr;
-    const void* handles[4] = {};
-    uint64_t destructions = ~uint64_t{0};
-
-    void Remember(const Object* object) noexcept
-    {
-        if (DeviceContext::Holds(object->kind)) {
-            dc = object;
-            return;
-        }
-        handles[3] = handles[2];
-        handles[2] = handles[1];
-        handles[1] = handles[0];
-        handles[0] = object;
-    }
-
-    bool Holds(const void* handle) const noexcept
-    {
-        return handle == dc || handle == handles[0] || handle == handles[1] || handle == handles[2] ||
-               handle == handles[3];
-    }
-
-    void Forget(const void* handle) noexcept
-    {
-        if (dc == handle) {
-            dc = nullptr;
-        }
-        for (const void*& answer : handles) {
-            if (answer == handle) {
-                answer = nullptr;
-            }
-        }
-    }
-};
-
-thread_local RecentAnswers Recent;
-
-// The thread's answers, emptied when another thread has destroyed an object since they were given.
-RecentAnswers& CurrentAnswers() noexcept
-{
-    RecentAnswers& recent = Recent;
-    uint64_t destructions = Destructions.load(std::memory_order_acquire);
-    if (destructions != recent.destructions) {
-        recent = RecentAnswers{};
-        recent.destructions = destructions;
-    }
-    return recent;
-}
-
 } // namespace
 
-Object* Register(Object* object) noexcept
+Object::~Object()
+{
+    if (slot != 0) {
+        std::lock_guard<SpinLock> guard(Free.lock);
+        HandleTable[slot].handle.store(0, std::memory_order_release);
+        Free.next[slot] = Free.first;
+        Free.first = slot;
+    }
+}
+
+void* Register(Object* object) noexcept
 {
     if (object == nullptr) {
         return nullptr;
     }
-    bool added = false;
-    {
-        Table& table = Handles();
-        std::lock_guard<SpinLock> guard(table.lock);
-        added = table.live.Insert(object);
-    }
-    if (!added) {
-        delete object;
-        return nullptr;
-    }
-    CurrentAnswers().Remember(object);
-    return object;
-}
-
-namespace {
-
-// FindAny of any handle but the device context it found last.
-__attribute__((noinline)) Object* FindOther(const void* handle) noexcept
-{
-    Object* object = static_cast<Object*>(const_cast<void*>(handle));
-    if (handle == nullptr) {
-        return nullptr;
-    }
-    RecentAnswers& recent = CurrentAnswers();
-    if (recent.Holds(handle) || Stock().Holds(handle)) {
-        return object; // stock objects are not remembered: they would push out the others
-    }
-    {
-        Table& table = Handles();
-        std::lock_guard<SpinLock> guard(table.lock);
-        if (!table.live.Contains(object)) {
+    if (object->slot == 0) {
+        {
+            std::lock_guard<SpinLock> guard(Free.lock);
+            object->slot = TakeEntry();
+            Free.stock[object->slot] = object->stock;
+        }
+        if (object->slot == 0) {
+            delete object;
             return nullptr;
         }
     }
-    recent.Remember(object);
-    return object;
-}
-
-} // namespace
-
-Object* FindAny(const void* handle) noexcept
-{
-    const RecentAnswers& recent = Recent;
-    if (handle == recent.dc && handle != nullptr &&
-        recent.destructions == Destructions.load(std::memory_order_acquire)) {
-        return static_cast<Object*>(const_cast<void*>(handle));
-    }
-    return FindOther(handle);
+    HandleEntry& entry = HandleTable[object->slot];
+    uint32_t& generation = Free.generation[object->slot];
+    generation = generation < HandleGenerations ? generation + 1 : 1;
+    object->handle = uintptr_t{object->slot} << HandleSlotShift | uintptr_t{generation} << 4 | HandleTag;
+    entry.object.store(object, std::memory_order_relaxed);
+    entry.handle.store(object->handle, std::memory_order_release);
+    return reinterpret_cast<void*>(object->handle);
 }
 
 void Unregister(Object* object) noexcept
 {
-    uint64_t before = 0;
-    {
-        Table& table = Handles();
-        std::lock_guard<SpinLock> guard(table.lock);
-        table.live.Erase(object);
-        before = Destructions.fetch_add(1, std::memory_order_acq_rel);
+    if (object->slot != 0) {
+        HandleTable[object->slot].handle.store(0, std::memory_order_release);
     }
-    // This thread's answers stay true past its own destruction once the object is out of them.
-    RecentAnswers& recent = Recent;
-    if (recent.destructions == before) {
-        recent.Forget(object);
-    } else {
-        recent = RecentAnswers{};
-    }
-    recent.destructions = before + 1;
+    object->handle = 0;
 }
 
 void Destroy(Object* object) noexcept
@@ -314,17 +133,48 @@ void Destroy(Object* object) noexcept
     delete object;
 }
 
+namespace {
+
+// The fonts this thread deleted last, for its next ones: a drawing call makes its label font and
+// often a smaller face or two of it, each deleted before the call returns.
+struct FontShelf {
+    static constexpr int Room = 4;
+    std::unique_ptr<Font> fonts[Room];
+    int count = 0;
+};
+
+thread_local FontShelf Fonts;
+
+} // namespace
+
 void KeepFont(Font* font) noexcept
 {
     Unregister(font);
-    ThreadSpare<Font>().reset(font);
+    FontShelf& shelf = Fonts;
+    if (shelf.count == FontShelf::Room) {
+        delete font;
+        return;
+    }
+    shelf.fonts[shelf.count++].reset(font);
+}
+
+// A font the thread deleted before, or null.
+Font* SpareFont() noexcept
+{
+    FontShelf& shelf = Fonts;
+    return shelf.count > 0 ? shelf.fonts[--shelf.count].release() : nullptr;
 }
 
 int LiveObjects() noexcept
 {
-    Table& table = Handles();
-    std::lock_guard<SpinLock> guard(table.lock);
-    return static_cast<int>(table.live.count);
+    std::lock_guard<SpinLock> guard(Free.lock);
+    int live = 0;
+    for (uint32_t slot = 1; slot < Free.used; ++slot) {
+        if (HandleTable[slot].handle.load(std::memory_order_acquire) != 0 && !Free.stock[slot]) {
+            ++live;
+        }
+    }
+    return live;
 }
 
 Object* StockObject(int index) noexcept
@@ -346,7 +196,7 @@ extern "C" {
 
 HGDIOBJ WINAPI GetStockObject(int object) noexcept
 {
-    return gdi::StockObject(object);
+    return gdi::HandleOf(gdi::StockObject(object));
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ handle) noexcept
@@ -401,7 +251,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) noexcept
     if (font == nullptr || faults::Faulted(LINORA_FAULT_FONT)) {
         return nullptr;
     }
-    gdi::Font* object = gdi::ThreadSpare<gdi::Font>().release();
+    gdi::Font* object = gdi::SpareFont();
     if (object == nullptr) {
         object = new (std::nothrow) gdi::Font(*font);
     }

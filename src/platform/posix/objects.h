@@ -1,5 +1,6 @@
 // The GDI objects of our layer, one payload for each kind, and the handle table that knows which
-// are alive. Nothing above the layer sees them: callers hold only their addresses as handles.
+// are alive. Nothing above the layer sees them: callers hold only handles, which the table maps
+// to them.
 // SPDX-License-Identifier: Apache-2.0
 #ifndef LINORA_POSIX_OBJECTS_H
 #define LINORA_POSIX_OBJECTS_H
@@ -43,12 +44,14 @@ struct Object {
     const Kind kind;
     bool stock = false;
     std::atomic<int> selections{0}; // device contexts this object is selected into
+    uint32_t slot = 0;              // its entry of the handle table, held from its first registration
+    uintptr_t handle = 0;           // what callers hold while it is registered, else 0
 
     explicit Object(Kind k) noexcept : kind(k) {}
 
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() = default;
+    virtual ~Object(); // gives its entry back to the table
 };
 
 // A brush or a pen: one colour, or nothing at all (NULL_BRUSH, NULL_PEN).
@@ -137,26 +140,59 @@ struct DeviceContext : Object {
     }
 };
 
-// Puts a new object into the handle table and returns it, its address being its handle; null,
-// with the object freed, when it is null or the table cannot grow.
-Object* Register(Object* object) noexcept;
+// The handle table: a fixed array of entries, as many as Windows allows GDI handles, never freed,
+// so that a handle, whatever its value, is checked by reading the table alone and never the object
+// it may name. A handle holds its entry's number, the entry's generation when it was handed out and
+// a fixed tag in its low four bits; an entry answers only to the handle it last handed out, so a
+// stale handle (its object deleted, the entry reused since) or any other value is refused.
+struct HandleEntry {
+    std::atomic<uintptr_t> handle{0}; // the live handle, 0 while the entry's object is not registered
+    std::atomic<Object*> object{nullptr};
+};
 
-template <typename T> T* Adopt(T* object) noexcept
+constexpr uintptr_t HandleTag = 0x6;
+constexpr int HandleSlotShift = static_cast<int>(sizeof(uintptr_t) * 4);
+constexpr uint32_t HandleGenerations = (uint32_t{1} << (HandleSlotShift - 4)) - 1;
+constexpr uint32_t HandleEntries = uint32_t{1} << 16;
+
+extern HandleEntry HandleTable[HandleEntries];
+
+// Puts an object into the handle table under a new handle and returns that handle; null, with the
+// object freed, when it is null or the table is full. An object registered before (and taken
+// out again with Unregister) keeps its entry, and registering it again takes no lock.
+void* Register(Object* object) noexcept;
+
+template <typename T> void* Adopt(T* object) noexcept
 {
-    return static_cast<T*>(Register(object));
+    return Register(object);
 }
 
-// The live object behind a handle, stock objects included, or null.
-Object* FindAny(const void* handle) noexcept;
+// The handle an object answers to; null for null.
+inline void* HandleOf(const Object* object) noexcept
+{
+    return object != nullptr ? reinterpret_cast<void*>(object->handle) : nullptr;
+}
+
+// The live object behind a handle, stock objects included, or null: one entry read, inlined into
+// every call. Entry 0 is never handed out, so null finds nothing; bits above an entry number make
+// a value no entry holds.
+__attribute__((always_inline)) inline Object* FindAny(const void* handle) noexcept
+{
+    const auto value = reinterpret_cast<uintptr_t>(handle);
+    const HandleEntry& entry = HandleTable[(value >> HandleSlotShift) & (HandleEntries - 1)];
+    return entry.handle.load(std::memory_order_acquire) == value
+               ? entry.object.load(std::memory_order_acquire)
+               : nullptr;
+}
 
 // The live object of type T behind a handle, or null; with a kind, only of that kind.
-template <typename T> T* Find(const void* handle) noexcept
+template <typename T> __attribute__((always_inline)) inline T* Find(const void* handle) noexcept
 {
     Object* object = FindAny(handle);
     return object != nullptr && T::Holds(object->kind) ? static_cast<T*>(object) : nullptr;
 }
 
-template <typename T> T* Find(const void* handle, Kind kind) noexcept
+template <typename T> __attribute__((always_inline)) inline T* Find(const void* handle, Kind kind) noexcept
 {
     Object* object = FindAny(handle);
     return object != nullptr && object->kind == kind ? static_cast<T*>(object) : nullptr;
@@ -166,7 +202,8 @@ template <typename T> T* Find(const void* handle, Kind kind) noexcept
 void Destroy(Object* object) noexcept;
 
 // Takes an object out of the handle table without freeing it: its handle is dead from here on,
-// as after Destroy, and the caller may keep the object to register it again as a new one.
+// as after Destroy, and the caller may keep the object to register it again as a new one under a
+// new handle. Its entry stays with it, so this takes no lock.
 void Unregister(Object* object) noexcept;
 
 // The one T this thread keeps for its next one, out of the handle table, so that a drawing call,
@@ -178,9 +215,10 @@ template <typename T, typename Keeper = T> std::unique_ptr<T>& ThreadSpare() noe
     return spare;
 }
 
-// Takes a font out of the handle table and keeps it as the thread's spare: a drawing call makes and
-// deletes its label font every time.
+// Takes a font out of the handle table and keeps it among the thread's spares: a drawing call makes
+// and deletes its label font, and faces of it, every time. SpareFont hands one out again, or null.
 void KeepFont(Font* font) noexcept;
+Font* SpareFont() noexcept;
 
 // Objects made and not yet deleted, stock objects left out.
 int LiveObjects() noexcept;
@@ -191,7 +229,7 @@ Object* StockObject(int index) noexcept;
 Bitmap* DefaultBitmap() noexcept;
 
 // Selects object into a device context's slot, keeping each object's count of selections.
-template <typename T> void Select(T** slot, T* object) noexcept
+template <typename T> __attribute__((always_inline)) inline void Select(T** slot, T* object) noexcept
 {
     if (*slot != nullptr && !(*slot)->stock) {
         --(*slot)->selections;

@@ -5,11 +5,12 @@
 // FNC4 likewise), a digit pair in set C, FNC1 in any set, a latch to another set, FNC4 FNC4 to
 // toggle the latch. And GS1-128's element strings as the characters it encodes.
 // SPDX-License-Identifier: Apache-2.0
+#include "symbols/code128/encode.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
 
-#include "symbols/code128/encode.h"
 #include "symbols/work.h"
 
 namespace {
@@ -230,12 +231,13 @@ int Code128ValuesOf(const uint16_t* text, int n, Code128Plan* plan, int* values)
     }
     values[0] = Code128StartA + start / 2;
     int count = 1 + Write(text, n, start, p, values + 1);
-    // The check character: the start's value and each data value weighted by its position, mod 103.
+    // The check character: the start's value and each data value weighted by its position, mod 103,
+    // taken once at the end (at most a few hundred values under 107 each: far inside an int).
     int sum = values[0];
     for (int k = 1; k < count; ++k) {
-        sum = (sum + k * values[k]) % 103;
+        sum += k * values[k];
     }
-    values[count] = sum;
+    values[count] = sum % 103;
     return count + 1;
 }
 

@@ -54,26 +54,28 @@ const EanDigitRecord& EanDigit(char c)
 int PaintPattern(const DrawContext& draw, unsigned int pattern, const RECT* rect, int startModule,
                  int moduleCount, int bottomOffset, int gridSize)
 {
-    int w = WrapAbs(WrapSub(rect->right, rect->left)) / gridSize;
-    int bottom = WrapAdd(rect->bottom, bottomOffset);
-    int x0 = WrapAdd(rect->left, WrapMul(startModule, w));
     // Module i in bit 31 - i: the pattern's 16 modules, those beyond moduleCount light.
     uint32_t modules = moduleCount > 0 ? (pattern & 0xFFFFu) << 16 : 0;
     if (moduleCount > 0 && moduleCount < 16) {
         modules &= ~(0xFFFFFFFFu >> moduleCount);
     }
-    int at = 0;
+    if (modules == 0) {
+        return moduleCount;
+    }
+    const int w = WrapAbs(WrapSub(rect->right, rect->left)) / gridSize;
+    const int top = rect->top;
+    const int bottom = WrapAdd(rect->bottom, bottomOffset);
+    int x = WrapAdd(rect->left, WrapMul(startModule, w)); // the left edge of the next module read
     while (modules != 0) {
         const int light = __builtin_clz(modules);
         modules <<= light;
         const int dark = __builtin_clz(~modules); // the low 16 bits stay light: ~modules is never 0
         modules <<= dark;
-        const int left = WrapAdd(x0, WrapMul(at + light, w));
-        const int right = WrapAdd(x0, WrapMul(at + light + dark, w));
-        if (right != left) {
-            DrawBar(draw, left, rect->top, right, bottom);
+        const int left = WrapAdd(x, WrapMul(light, w));
+        x = WrapAdd(left, WrapMul(dark, w));
+        if (x != left) {
+            DrawBar(draw, left, top, x, bottom);
         }
-        at += light + dark;
     }
     return moduleCount;
 }

@@ -234,11 +234,23 @@ int Find(const Gs1Message& message, const char* pattern, int n, int skip)
     return -1;
 }
 
+// Whether c is one of the few characters of stops (a word's ends: ' ', ',', '+'); a loop over
+// them costs less than a library search.
+bool IsStop(char c, const char* stops)
+{
+    for (const char* stop = stops; *stop != '\0'; ++stop) {
+        if (*stop == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The length of the word at text: up to the next of stops or the end.
 int WordLength(const char* text, const char* stops)
 {
     int n = 0;
-    while (text[n] != '\0' && std::strchr(stops, text[n]) == nullptr) {
+    while (text[n] != '\0' && !IsStop(text[n], stops)) {
         ++n;
     }
     return n;
