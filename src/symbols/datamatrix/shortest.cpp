@@ -3,6 +3,8 @@
 // costed in the codewords the mode encoders write for it. The path's modes become the plan the
 // encoders follow (DmPlannedCodewords), so that what is counted is what is written.
 // SPDX-License-Identifier: Apache-2.0
+#include <cstring>
+
 #include "symbols/datamatrix/datamatrix.h"
 
 namespace {
@@ -199,6 +201,274 @@ void Take(Search* s, int at)
     }
 }
 
+// The search over the characters with more than two after them, where no end comes, keeps the
+// states so that a character moves none of a triplet's or a quadruple's: each state of C40, Text
+// and X12 as 3 x its codewords + 2 x its open values, less an offset the mode's states share, each
+// of EDIFACT's as 4 x its codewords + 3 x its open values alike. A character of v values then adds
+// 2v to the offset (3 in EDIFACT) and turns which of them holds nothing open. An unreachable state
+// is kept as Far codewords, and stays beyond Far / 2 whatever its open values and the characters
+// after it add.
+constexpr int Far = 1 << 28;
+
+static_assert(Far <= (0x7FFFFFFF - 16 * MostCharacters) / 4 && Far / 2 > 8 * MostCharacters,
+              "the kept states neither overflow nor meet a reachable cost");
+
+struct Triplets {
+    int kept[3];      // 3 x codewords + 2 x open values, less offset
+    int offset, turn; // turn: which of kept has nothing open
+};
+
+struct Quadruples {
+    int kept[4]; // 4 x codewords + 3 x open values, less offset
+    int offset, turn;
+};
+
+struct Ahead {
+    int ascii, pair, bytes;
+    Triplets c40, text, x12;
+    Quadruples edifact;
+};
+
+// Each triplet mode's turn after a character of v values (0 to 4): (turn - v) mod 3.
+constexpr int Turned[3][5] = {
+    {0, 2, 1, 0, 2},
+    {1, 0, 2, 1, 0},
+    {2, 1, 0, 2, 1}
+};
+
+// The codewords of a mode's state with open values open.
+int CostOf(const Triplets& t, int open)
+{
+    const int kept = t.kept[(t.turn + open) % 3] + t.offset - 2 * open;
+    return static_cast<int>(static_cast<unsigned>(kept) / 3u);
+}
+
+int CostOf(const Quadruples& q, int open)
+{
+    const int kept = q.kept[(q.turn + open) & 3] + q.offset - 3 * open;
+    return static_cast<int>(static_cast<unsigned>(kept) / 4u);
+}
+
+// The codewords of a mode's state with nothing open.
+int Open(const Triplets& t)
+{
+    return static_cast<int>(static_cast<unsigned>(t.kept[t.turn] + t.offset) / 3u);
+}
+
+int Open(const Quadruples& q)
+{
+    return static_cast<int>(static_cast<unsigned>(q.kept[q.turn] + q.offset) / 4u);
+}
+
+// The mode's states as kept ahead from Search's costs (first on), and back.
+void Keep(const int* cost, Triplets* t)
+{
+    *t = Triplets{{}, 0, 0};
+    for (int p = 0; p < 3; ++p) {
+        t->kept[p] = cost[p] < Unreachable ? 3 * cost[p] + 2 * p : 3 * Far;
+    }
+}
+
+void Keep(const int* cost, Quadruples* q)
+{
+    *q = Quadruples{{}, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        q->kept[k] = cost[k] < Unreachable ? 4 * cost[k] + 3 * k : 4 * Far;
+    }
+}
+
+int Within(int value)
+{
+    return value < Far / 2 ? value : Unreachable;
+}
+
+int Kept(int cost)
+{
+    return cost < Unreachable ? cost : Far;
+}
+
+void CostsOf(const Ahead& a, int* cost)
+{
+    cost[AsciiState] = Within(a.ascii);
+    cost[PairState] = Within(a.pair);
+    cost[Base256State] = Within(a.bytes);
+    for (int p = 0; p < 3; ++p) {
+        cost[FirstState[DmC40] + p] = Within(CostOf(a.c40, p));
+        cost[FirstState[DmText] + p] = Within(CostOf(a.text, p));
+        cost[FirstState[DmX12] + p] = Within(CostOf(a.x12, p));
+    }
+    for (int q = 0; q < 4; ++q) {
+        cost[FirstState[DmEdifact] + q] = Within(CostOf(a.edifact, q));
+    }
+}
+
+// Lowers ascii to value, where it came from to state, when value is less.
+void Lower(int value, int state, int* ascii, int* was)
+{
+    *was = value < *ascii ? state : *was;
+    *ascii = value < *ascii ? value : *ascii;
+}
+
+// The latch from ASCII (ascii codewords) to a mode whose state with nothing open has open
+// codewords, where that is fewer, the mode's first state in from (state) marked so.
+void Latch(int ascii, int open, Triplets* t, uint8_t* from, int state)
+{
+    if (ascii + 1 < open) {
+        t->kept[t->turn] = 3 * (ascii + 1) - t->offset;
+        from[state] = Moved | AsciiState;
+    }
+}
+
+void Latch(int ascii, int open, Quadruples* q, uint8_t* from, int state)
+{
+    if (ascii + 1 < open) {
+        q->kept[q->turn] = 4 * (ascii + 1) - q->offset;
+        from[state] = Moved | AsciiState;
+    }
+}
+
+// The latches from ASCII (ascii codewords) at character at, as ChangeModes latches: to C40, Text,
+// X12 and EDIFACT, whose states with nothing open have open codewords, and to Base 256.
+void LatchAhead(Search* s, int at, int ascii, const int* open, Ahead* a, uint8_t* from)
+{
+    Latch(ascii, open[0], &a->c40, from, FirstState[DmC40]);
+    Latch(ascii, open[1], &a->text, from, FirstState[DmText]);
+    Latch(ascii, open[2], &a->x12, from, FirstState[DmX12]);
+    Latch(ascii, open[3], &a->edifact, from, FirstState[DmEdifact]);
+    const int bytes = ascii + 2;
+    if (bytes < a->bytes || (bytes == a->bytes && at - s->base256Start < 250)) {
+        a->bytes = bytes;
+        from[Base256State] = Moved | AsciiState;
+        s->base256Start = at;
+    }
+}
+
+// The changes of mode at character at, as ChangeModes makes them where more than two characters
+// are left: no end is near, so EDIFACT never returns to ASCII unsaid. In from's row for at, whose
+// entries TakeAheadOne left without a change of mode.
+void ChangeModesAhead(Search* s, int at, Ahead* a)
+{
+    uint8_t* from = s->from + at * States;
+    const int open[4] = {Open(a->c40), Open(a->text), Open(a->x12), Open(a->edifact)};
+    int ascii = a->ascii, was = -1;
+    Lower(open[0] + 1, FirstState[DmC40], &ascii, &was);
+    Lower(open[1] + 1, FirstState[DmText], &ascii, &was);
+    Lower(open[2] + 1, FirstState[DmX12], &ascii, &was);
+    Lower(open[3] + 1, FirstState[DmEdifact], &ascii, &was);
+    // Only a character in EDIFACT before leaves a quadruple open.
+    if (DmValues(s->text[at], DmEdifact) == 0 && at > s->first && DmValues(s->text[at - 1], DmEdifact) > 0) {
+        Lower(CostOf(a->edifact, 1) + 2, FirstState[DmEdifact] + 1, &ascii, &was);
+        Lower(CostOf(a->edifact, 2) + 3, FirstState[DmEdifact] + 2, &ascii, &was);
+        Lower(CostOf(a->edifact, 3) + 3, FirstState[DmEdifact] + 3, &ascii, &was);
+    }
+    Lower(a->bytes, Base256State, &ascii, &was);
+    if (was >= 0) {
+        a->ascii = ascii;
+        from[AsciiState] = static_cast<uint8_t>(Moved | was);
+    }
+    if (at != 0 || s->text[0] != DmFnc1Character) { // FNC1 first stays the first codeword
+        LatchAhead(s, at, ascii, open, a, from);
+    }
+}
+
+// A mode's states taking a character of values values (none: the mode lacks it).
+void TakeIn(Triplets* t, int values)
+{
+    t->offset += 2 * values;
+    t->turn = Turned[t->turn][values];
+    if (values == 0) {
+        t->kept[0] = t->kept[1] = t->kept[2] = 3 * Far;
+    }
+}
+
+void TakeIn(Quadruples* q, int values)
+{
+    q->offset += 3 * values;
+    q->turn = (q->turn + 3 * values) & 3;
+    if (values == 0) {
+        q->kept[0] = q->kept[1] = q->kept[2] = q->kept[3] = 4 * Far;
+    }
+}
+
+// Character at taken in every mode, as Take takes it where a character follows: from's row for
+// at + 1 says only whether ASCII came from a digit pair, the other states' before them following
+// from the character (StateBefore).
+void TakeAheadOne(Search* s, int at, Ahead* a)
+{
+    const int c = s->text[at];
+    uint8_t* from = s->from + (at + 1) * States;
+    const int ascii = a->ascii + DmValues(c, DmAscii);
+    const int pair = IsDigit(c) && IsDigit(s->text[at + 1]) ? a->ascii + 1 : Far;
+    std::memset(from, 0, States);
+    from[AsciiState] = a->pair < ascii ? PairState : AsciiState;
+    a->ascii = a->pair < ascii ? a->pair : ascii;
+    a->pair = pair;
+    TakeIn(&a->c40, DmValues(c, DmC40));
+    TakeIn(&a->text, DmValues(c, DmText));
+    TakeIn(&a->x12, DmValues(c, DmX12));
+    TakeIn(&a->edifact, DmValues(c, DmEdifact));
+    const int lengthened = at + 1 - s->base256Start == 250 ? 1 : 0;
+    a->bytes = DmValues(c, DmBase256) > 0 ? a->bytes + 1 + lengthened : Far;
+}
+
+// The search over the characters with more than two after them: the changes of mode and the
+// steps of each character, without the ends' checks. Returns the next character.
+int TakeAhead(Search* s)
+{
+    const int* cost = s->cost;
+    Ahead a = {Kept(cost[AsciiState]), Kept(cost[PairState]), Kept(cost[Base256State]), {}, {}, {}, {}};
+    Keep(cost + FirstState[DmC40], &a.c40);
+    Keep(cost + FirstState[DmText], &a.text);
+    Keep(cost + FirstState[DmX12], &a.x12);
+    Keep(cost + FirstState[DmEdifact], &a.edifact);
+    int at = s->first;
+    std::memset(s->from + at * States, 0, States);
+    for (; at < s->n - 2; ++at) {
+        ChangeModesAhead(s, at, &a);
+        TakeAheadOne(s, at, &a);
+    }
+    CostsOf(a, s->cost);
+    return at;
+}
+
+// The state before a character that each state came to taking it, for each count of the
+// character's values in the state's mode (0 to 4): each mode's own state before, a digit pair's
+// ASCII (ASCII's own says from's entry).
+struct StatesBeforeTable {
+    uint8_t state[States][5];
+};
+
+constexpr StatesBeforeTable MakeStatesBefore()
+{
+    StatesBeforeTable t{};
+    for (int state = 0; state < States; ++state) {
+        const int first = FirstState[ModeOf[state]];
+        for (int values = 0; values < 5; ++values) {
+            int before = first + (state - first + 3 - values % 3) % 3; // C40, Text, X12
+            if (state == PairState || state == Base256State) {
+                before = state == PairState ? AsciiState : Base256State;
+            } else if (state >= FirstState[DmEdifact]) {
+                before = first + (state - first + 3) % 4;
+            }
+            t.state[state][values] = static_cast<uint8_t>(state == AsciiState ? AsciiState : before);
+        }
+    }
+    return t;
+}
+
+constexpr StatesBeforeTable StatesBefore = MakeStatesBefore();
+static_assert(StatesBefore.state[FirstState[DmText]][1] == FirstState[DmText] + 2 &&
+                  StatesBefore.state[FirstState[DmC40] + 1][4] == FirstState[DmC40] &&
+                  StatesBefore.state[FirstState[DmEdifact]][1] == FirstState[DmEdifact] + 3,
+              "a value closes Text's triplet open by two, four open C40's by one after one");
+
+// The state before the character c that state came to taking it, where from's entry for it
+// (before) has no change of mode.
+int StateBefore(int state, int c, int before)
+{
+    return state == AsciiState ? before : StatesBefore.state[state][DmValues(c, ModeOf[state])];
+}
+
 // The ends at the end of the text: nothing more in ASCII; the unlatch of C40, Text and X12 unless
 // the symbol is full; EDIFACT's value 31 unless at most two codewords are left, after the open
 // quadruple's values or with one or two of them in ASCII where fewer than three are left; Base 256's
@@ -231,10 +501,12 @@ void PlanOf(const Search& s, DmMode* plan)
     int at = s.bestAt, state = s.bestState;
     while (at > s.first || state != AsciiState) {
         const int before = s.from[at * States + state];
-        if ((before & Moved) == 0) {
-            plan[--at] = ModeOf[state];
+        if ((before & Moved) != 0) {
+            state = before & (Moved - 1);
+            continue;
         }
-        state = before & (Moved - 1);
+        plan[--at] = ModeOf[state];
+        state = StateBefore(state, s.text[at], before);
     }
 }
 
@@ -258,7 +530,8 @@ int DmCodewords(const uint16_t* text, int n, DmShape shape, DmScratch* scratch, 
     }
     s.cost[AsciiState] = leading;
     plan[0] = DmAscii;
-    for (int at = first; at < n; ++at) {
+    const int ahead = TakeAhead(&s);
+    for (int at = ahead; at < n; ++at) {
         ChangeModes(&s, at);
         EndsBefore(&s, at);
         Take(&s, at);
