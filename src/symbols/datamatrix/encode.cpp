@@ -25,17 +25,11 @@ constexpr bool SizesHold()
 
 static_assert(SizesHold(), "table 7's codewords fill each size's mapping matrix");
 
-// For each shape (square, rectangle, either) and count of data codewords, the smallest size
-// that holds them, one more than its index in DmSizes; 0 for none.
-constexpr int MostData = DmSizes[DmSizeCount - 1].data;
+static_assert(DmSizes[DmSizeCount - 1].data == DmMostData, "144 x 144 holds the most data codewords");
 
-struct SizesByCount {
-    uint8_t index[3][MostData + 1];
-};
-
-constexpr SizesByCount MakeSizesByCount()
+constexpr DmSizesByCount MakeSizesByCount()
 {
-    SizesByCount sizes{};
+    DmSizesByCount sizes{};
     for (int shape = 0; shape < 3; ++shape) {
         for (int k = DmSizeCount - 1; k >= 0; --k) { // the smaller sizes written over the larger
             const bool square = DmSizes[k].rows == DmSizes[k].columns;
@@ -50,9 +44,8 @@ constexpr SizesByCount MakeSizesByCount()
     return sizes;
 }
 
-constexpr SizesByCount SizeOfCount = MakeSizesByCount();
-static_assert(SizeOfCount.index[0][5] == 2 && SizeOfCount.index[1][5] == 3 && SizeOfCount.index[2][5] == 2 &&
-                  SizeOfCount.index[1][50] == 0,
+static_assert(MakeSizesByCount().index[0][5] == 2 && MakeSizesByCount().index[1][5] == 3 &&
+                  MakeSizesByCount().index[2][5] == 2 && MakeSizesByCount().index[1][50] == 0,
               "12 x 12 before 8 x 18 for five codewords; no rectangle holds 50");
 
 // GF(256) with x^8 + x^5 + x^3 + x^2 + 1 (0x12D), the generator's roots from alpha^1 (ISO/IEC 16022
@@ -76,6 +69,61 @@ constexpr Generators MakeGenerators()
 
 constexpr Generators SizeGenerators = MakeGenerators();
 
+// The products of a generator (the logarithms logs of its count coefficients) by every factor, the
+// first words of each row: a product by a sum of factors is the sum of their products, so each row
+// but the powers of two's is two rows before it added a word at a time.
+void ProductsOf(int count, const uint8_t* logs, RsProducts* products)
+{
+    const int words = (count + 7) / 8;
+    std::memset(products->row[0], 0, RsRowLength);
+    for (int power = 1; power < 256; power <<= 1) {
+        uint8_t* row = products->row[power];
+        std::memset(row, 0, RsRowLength);
+        const uint8_t* times = Gf.exp + Gf.log[power];
+        for (int k = 0; k < count; ++k) {
+            row[k] = times[logs[k]];
+        }
+    }
+    for (int factor = 3; factor < 256; ++factor) {
+        const int low = factor & -factor;
+        for (int w = 0; w < words && low != factor; ++w) {
+            uint64_t a, b;
+            std::memcpy(&a, products->row[low] + 8 * w, 8);
+            std::memcpy(&b, products->row[factor ^ low] + 8 * w, 8);
+            a ^= b;
+            std::memcpy(products->row[factor] + 8 * w, &a, 8);
+        }
+    }
+}
+
+// RsRemainderOfProducts's remainder by the first words of the products' rows.
+void RemainderOfProducts(const RsProducts& products, const uint8_t* data, int n, int count, uint8_t* ecc)
+{
+    uint8_t window[RsMostBlock + RsRowLength + 8] = {};
+    const int length = (count + 7) / 8 * 8;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* row = products.row[data[i] ^ window[i]];
+        window[i + count] = 0; // the place the remainder moves into
+        for (int k = 0; k < length; k += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, window + i + 1 + k, 8);
+            std::memcpy(&b, row + k, 8);
+            a ^= b;
+            std::memcpy(window + i + 1 + k, &a, 8);
+        }
+    }
+    std::memcpy(ecc, window + n, static_cast<size_t>(count));
+}
+
+// Whether the products' table pays for itself on data codewords of count error correction
+// codewords a block: the remainder by logarithms costs some eight instructions a codeword of each,
+// the table its rows once and some four a word of each.
+bool ProductsPay(int data, int count)
+{
+    const int words = (count + 7) / 8;
+    return data * count * 8 > 8 * count * 4 + 248 * words * 4 + data * (words * 4 + 8);
+}
+
 // The 253-state randomised pad codeword at position (1 from the first codeword) of annex B.
 uint8_t Pad(int position)
 {
@@ -83,12 +131,14 @@ uint8_t Pad(int position)
     return static_cast<uint8_t>(value <= 254 ? value : value - 254);
 }
 
-// The modules of the mapping matrix, and which annex F has placed: the scratch's.
+// The modules of the mapping matrix, the scratch's: 1 dark, 0 light, Unplaced where annex F has
+// put none yet.
 struct Mapping {
     int rows, columns;
     uint8_t* dark;
-    uint8_t* placed;
 };
+
+constexpr uint8_t Unplaced = 2;
 
 void PutModule(Mapping* m, int row, int column, const uint8_t* codewords, int pos, int bit)
 {
@@ -100,9 +150,7 @@ void PutModule(Mapping* m, int row, int column, const uint8_t* codewords, int po
         column += m->columns;
         row += 4 - (m->columns + 4) % 8;
     }
-    const int at = row * m->columns + column;
-    m->dark[at] = (codewords[pos] >> (8 - bit) & 1) != 0 ? 1 : 0;
-    m->placed[at] = 1;
+    m->dark[row * m->columns + column] = static_cast<uint8_t>(codewords[pos] >> (8 - bit) & 1);
 }
 
 // The eight modules of a codeword in their usual L shape (annex F, "utah") at (row, column).
@@ -110,7 +158,6 @@ void PutUtah(Mapping* m, int row, int column, const uint8_t* codewords, int pos)
 {
     if (row >= 2 && column >= 2) { // inside the matrix: no module wraps round
         uint8_t* dark = m->dark + (row - 2) * m->columns + column - 2;
-        uint8_t* placed = m->placed + (row - 2) * m->columns + column - 2;
         const int c = codewords[pos], step = m->columns;
         dark[0] = static_cast<uint8_t>(c >> 7 & 1);
         dark[1] = static_cast<uint8_t>(c >> 6 & 1);
@@ -120,8 +167,6 @@ void PutUtah(Mapping* m, int row, int column, const uint8_t* codewords, int pos)
         dark[2 * step] = static_cast<uint8_t>(c >> 2 & 1);
         dark[2 * step + 1] = static_cast<uint8_t>(c >> 1 & 1);
         dark[2 * step + 2] = static_cast<uint8_t>(c & 1);
-        placed[0] = placed[1] = placed[step] = placed[step + 1] = placed[step + 2] = 1;
-        placed[2 * step] = placed[2 * step + 1] = placed[2 * step + 2] = 1;
         return;
     }
     constexpr int Offsets[8][2] = {
@@ -161,7 +206,7 @@ void PutCorner(Mapping* m, int corner, const uint8_t* codewords, int pos)
 
 bool Placed(const Mapping& m, int row, int column)
 {
-    return m.placed[row * m.columns + column] != 0;
+    return m.dark[row * m.columns + column] != Unplaced;
 }
 
 // Annex F: the codewords in diagonal sweeps up and down the mapping matrix, the corner shapes
@@ -202,8 +247,9 @@ void Place(Mapping* m, const uint8_t* codewords)
         row += 3;
         column += 1;
     } while (row < rows || column < columns);
-    if (!Placed(*m, rows - 1, columns - 1)) {
+    if (!Placed(*m, rows - 1, columns - 1)) { // the 2 x 2 corner no codeword takes
         m->dark[(rows - 1) * columns + columns - 1] = m->dark[(rows - 2) * columns + columns - 2] = 1;
+        m->dark[(rows - 1) * columns + columns - 2] = m->dark[(rows - 2) * columns + columns - 1] = 0;
     }
 }
 
@@ -246,13 +292,12 @@ void DmErrorCorrection(const DmSize& size, DmScratch* scratch, uint8_t* codeword
             break;
         }
     }
-    // Beyond some hundred data codewords a table of the generator's products pays for itself.
-    const bool table = size.data >= 128;
+    const bool table = ProductsPay(size.data, count);
     static_assert(DmSizes[DmSizeCount - 1].data / DmSizes[DmSizeCount - 1].blocks + 1 <= RsMostBlock,
                   "a block's data fits the window");
     const RsProducts& products = scratch->products;
     if (table) {
-        RsProductsOf(Gf, count, logs, &scratch->products);
+        ProductsOf(count, logs, &scratch->products);
     }
     uint8_t* block = scratch->block;
     for (int b = 0; b < size.blocks; ++b) {
@@ -262,7 +307,7 @@ void DmErrorCorrection(const DmSize& size, DmScratch* scratch, uint8_t* codeword
             block[n++] = codewords[i];
         }
         if (table) {
-            RsRemainderOfProducts(products, block, n, count, ecc);
+            RemainderOfProducts(products, block, n, count, ecc);
         } else {
             RsRemainder(Gf, block, n, count, logs, ecc);
         }
@@ -275,14 +320,7 @@ void DmErrorCorrection(const DmSize& size, DmScratch* scratch, uint8_t* codeword
     }
 }
 
-const DmSize* DmSizeFor(int count, DmShape shape)
-{
-    const int k = count >= 0 && count <= MostData ? SizeOfCount.index[shape == DmRectangle  ? 1
-                                                                      : shape == DmAnyShape ? 2
-                                                                                            : 0][count]
-                                                  : 0;
-    return k > 0 ? &DmSizes[k - 1] : nullptr;
-}
+const DmSizesByCount DmSizeOfCount = MakeSizesByCount();
 
 int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmScratch* scratch, DmSymbol* symbol)
 {
@@ -296,12 +334,9 @@ int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmScratch* scratch
         codewords[k] = k == count ? 129 : Pad(k + 1);
     }
     DmErrorCorrection(*size, scratch, codewords);
-    static_assert(sizeof DmScratch::dark >= 132 * 132 && sizeof DmScratch::placed >= 132 * 132,
-                  "144 x 144 maps 132 x 132 modules");
-    Mapping m = {size->regionRows * size->regionsDown, size->regionColumns * size->regionsAcross,
-                 scratch->dark, scratch->placed};
-    std::memset(m.dark, 0, static_cast<size_t>(m.rows * m.columns));
-    std::memset(m.placed, 0, static_cast<size_t>(m.rows * m.columns));
+    static_assert(sizeof DmScratch::dark >= 132 * 132, "144 x 144 maps 132 x 132 modules");
+    Mapping m = {size->regionRows * size->regionsDown, size->regionColumns * size->regionsAcross, scratch->dark};
+    std::memset(m.dark, Unplaced, static_cast<size_t>(m.rows * m.columns));
     Place(&m, codewords);
     symbol->size = size;
     PutRegions(m, symbol);
