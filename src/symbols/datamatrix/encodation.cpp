@@ -608,4 +608,3 @@ bool DmCharactersValid(const uint16_t* text, int n)
     }
     return n > 0;
 }
-

@@ -96,15 +96,15 @@ void ProductsOf(int count, const uint8_t* logs, RsProducts* products)
     }
 }
 
-// RsRemainderOfProducts's remainder by the first words of the products' rows.
+// RsRemainderOfProducts's remainder by the first Words words of the products' rows.
+template <int Words>
 void RemainderOfProducts(const RsProducts& products, const uint8_t* data, int n, int count, uint8_t* ecc)
 {
     uint8_t window[RsMostBlock + RsRowLength + 8] = {};
-    const int length = (count + 7) / 8 * 8;
     for (int i = 0; i < n; ++i) {
         const uint8_t* row = products.row[data[i] ^ window[i]];
         window[i + count] = 0; // the place the remainder moves into
-        for (int k = 0; k < length; k += 8) {
+        for (int k = 0; k < 8 * Words; k += 8) {
             uint64_t a, b;
             std::memcpy(&a, window + i + 1 + k, 8);
             std::memcpy(&b, row + k, 8);
@@ -113,6 +113,17 @@ void RemainderOfProducts(const RsProducts& products, const uint8_t* data, int n,
         }
     }
     std::memcpy(ecc, window + n, static_cast<size_t>(count));
+}
+
+// The same for any count, the words of its rows known to the compiler.
+void RemainderOfProducts(const RsProducts& products, const uint8_t* data, int n, int count, uint8_t* ecc)
+{
+    static_assert(RsRowLength == 72, "nine words a row at most");
+    using Remainder = void (*)(const RsProducts&, const uint8_t*, int, int, uint8_t*);
+    constexpr Remainder ByWords[9] = {RemainderOfProducts<1>, RemainderOfProducts<2>, RemainderOfProducts<3>,
+                                      RemainderOfProducts<4>, RemainderOfProducts<5>, RemainderOfProducts<6>,
+                                      RemainderOfProducts<7>, RemainderOfProducts<8>, RemainderOfProducts<9>};
+    ByWords[(count + 7) / 8 - 1](products, data, n, count, ecc);
 }
 
 // Whether the products' table pays for itself on data codewords of count error correction
@@ -153,22 +164,32 @@ void PutModule(Mapping* m, int row, int column, const uint8_t* codewords, int po
     m->dark[row * m->columns + column] = static_cast<uint8_t>(codewords[pos] >> (8 - bit) & 1);
 }
 
-// The eight modules of a codeword in their usual L shape (annex F, "utah") at (row, column).
-void PutUtah(Mapping* m, int row, int column, const uint8_t* codewords, int pos)
+// Each codeword's bits from the most significant, a module each: the rows of its utah, two and
+// three and three modules.
+struct CodewordBitsTable {
+    uint8_t bits[256][8];
+};
+
+constexpr CodewordBitsTable MakeCodewordBits()
 {
-    if (row >= 2 && column >= 2) { // inside the matrix: no module wraps round
-        uint8_t* dark = m->dark + (row - 2) * m->columns + column - 2;
-        const int c = codewords[pos], step = m->columns;
-        dark[0] = static_cast<uint8_t>(c >> 7 & 1);
-        dark[1] = static_cast<uint8_t>(c >> 6 & 1);
-        dark[step] = static_cast<uint8_t>(c >> 5 & 1);
-        dark[step + 1] = static_cast<uint8_t>(c >> 4 & 1);
-        dark[step + 2] = static_cast<uint8_t>(c >> 3 & 1);
-        dark[2 * step] = static_cast<uint8_t>(c >> 2 & 1);
-        dark[2 * step + 1] = static_cast<uint8_t>(c >> 1 & 1);
-        dark[2 * step + 2] = static_cast<uint8_t>(c & 1);
-        return;
+    CodewordBitsTable t{};
+    for (int c = 0; c < 256; ++c) {
+        for (int k = 0; k < 8; ++k) {
+            t.bits[c][k] = static_cast<uint8_t>(c >> (7 - k) & 1);
+        }
     }
+    return t;
+}
+
+constexpr CodewordBitsTable CodewordBits = MakeCodewordBits();
+static_assert(CodewordBits.bits[0x81][0] == 1 && CodewordBits.bits[0x81][7] == 1 &&
+                  CodewordBits.bits[0x81][1] == 0,
+              "the most significant bit first");
+
+// The eight modules of a codeword in their usual L shape (annex F, "utah") at (row, column), some
+// wrapping round the matrix.
+void PutWrappedUtah(Mapping* m, int row, int column, const uint8_t* codewords, int pos)
+{
     constexpr int Offsets[8][2] = {
         {-2, -2},
         {-2, -1},
@@ -182,6 +203,19 @@ void PutUtah(Mapping* m, int row, int column, const uint8_t* codewords, int pos)
     for (int bit = 1; bit <= 8; ++bit) {
         PutModule(m, row + Offsets[bit - 1][0], column + Offsets[bit - 1][1], codewords, pos, bit);
     }
+}
+
+void PutUtah(Mapping* m, int row, int column, const uint8_t* codewords, int pos)
+{
+    if (row < 2 || column < 2) {
+        PutWrappedUtah(m, row, column, codewords, pos);
+        return;
+    }
+    uint8_t* dark = m->dark + (row - 2) * m->columns + column - 2; // inside: no module wraps round
+    const uint8_t* bits = CodewordBits.bits[codewords[pos]];
+    std::memcpy(dark, bits, 2);
+    std::memcpy(dark + m->columns, bits + 2, 3);
+    std::memcpy(dark + 2 * m->columns, bits + 5, 3);
 }
 
 // The four corner shapes of annex F, their modules' rows and columns (negative: from the end).
@@ -207,6 +241,16 @@ void PutCorner(Mapping* m, int corner, const uint8_t* codewords, int pos)
 bool Placed(const Mapping& m, int row, int column)
 {
     return m.dark[row * m.columns + column] != Unplaced;
+}
+
+// The fixed pattern of the 2 x 2 corner no codeword takes, where one is left: dark on its diagonal.
+void PutFixedCorner(Mapping* m)
+{
+    const int rows = m->rows, columns = m->columns;
+    if (!Placed(*m, rows - 1, columns - 1)) {
+        m->dark[(rows - 1) * columns + columns - 1] = m->dark[(rows - 2) * columns + columns - 2] = 1;
+        m->dark[(rows - 1) * columns + columns - 2] = m->dark[(rows - 2) * columns + columns - 1] = 0;
+    }
 }
 
 // Annex F: the codewords in diagonal sweeps up and down the mapping matrix, the corner shapes
@@ -247,10 +291,7 @@ void Place(Mapping* m, const uint8_t* codewords)
         row += 3;
         column += 1;
     } while (row < rows || column < columns);
-    if (!Placed(*m, rows - 1, columns - 1)) { // the 2 x 2 corner no codeword takes
-        m->dark[(rows - 1) * columns + columns - 1] = m->dark[(rows - 2) * columns + columns - 2] = 1;
-        m->dark[(rows - 1) * columns + columns - 2] = m->dark[(rows - 2) * columns + columns - 1] = 0;
-    }
+    PutFixedCorner(m);
 }
 
 // The symbol's modules: each data region of the mapping matrix inside its finder, solid left and
@@ -335,7 +376,8 @@ int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmScratch* scratch
     }
     DmErrorCorrection(*size, scratch, codewords);
     static_assert(sizeof DmScratch::dark >= 132 * 132, "144 x 144 maps 132 x 132 modules");
-    Mapping m = {size->regionRows * size->regionsDown, size->regionColumns * size->regionsAcross, scratch->dark};
+    Mapping m = {size->regionRows * size->regionsDown, size->regionColumns * size->regionsAcross,
+                 scratch->dark};
     std::memset(m.dark, Unplaced, static_cast<size_t>(m.rows * m.columns));
     Place(&m, codewords);
     symbol->size = size;
