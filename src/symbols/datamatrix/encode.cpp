@@ -69,12 +69,31 @@ constexpr Generators MakeGenerators()
 
 constexpr Generators SizeGenerators = MakeGenerators();
 
-// The products of a generator (the logarithms logs of its count coefficients) by every factor, the
-// first words of each row: a product by a sum of factors is the sum of their products, so each row
-// but the powers of two's is two rows before it added a word at a time.
+// The rows of the products by factors other than powers of two, the first Words words of each: a
+// product by a sum of factors is the sum of their products, so each is the row of its highest
+// power of two and the row of the rest added a word at a time.
+template <int Words> void SumRows(RsProducts* products)
+{
+    for (int power = 2; power < 256; power <<= 1) {
+        const uint8_t* high = products->row[power];
+        for (int rest = 1; rest < power; ++rest) {
+            const uint8_t* low = products->row[rest];
+            uint8_t* row = products->row[power + rest];
+            for (int k = 0; k < 8 * Words; k += 8) {
+                uint64_t a, b;
+                std::memcpy(&a, high + k, 8);
+                std::memcpy(&b, low + k, 8);
+                a ^= b;
+                std::memcpy(row + k, &a, 8);
+            }
+        }
+    }
+}
+
+// The products of a generator (the logarithms logs of its count coefficients) by every factor,
+// the first (count + 7) / 8 words of each row.
 void ProductsOf(int count, const uint8_t* logs, RsProducts* products)
 {
-    const int words = (count + 7) / 8;
     std::memset(products->row[0], 0, RsRowLength);
     for (int power = 1; power < 256; power <<= 1) {
         uint8_t* row = products->row[power];
@@ -84,16 +103,10 @@ void ProductsOf(int count, const uint8_t* logs, RsProducts* products)
             row[k] = times[logs[k]];
         }
     }
-    for (int factor = 3; factor < 256; ++factor) {
-        const int low = factor & -factor;
-        for (int w = 0; w < words && low != factor; ++w) {
-            uint64_t a, b;
-            std::memcpy(&a, products->row[low] + 8 * w, 8);
-            std::memcpy(&b, products->row[factor ^ low] + 8 * w, 8);
-            a ^= b;
-            std::memcpy(products->row[factor] + 8 * w, &a, 8);
-        }
-    }
+    using Sums = void (*)(RsProducts*);
+    constexpr Sums ByWords[9] = {SumRows<1>, SumRows<2>, SumRows<3>, SumRows<4>, SumRows<5>,
+                                 SumRows<6>, SumRows<7>, SumRows<8>, SumRows<9>};
+    ByWords[(count + 7) / 8 - 1](products);
 }
 
 // RsRemainderOfProducts's remainder by the first Words words of the products' rows.
@@ -128,11 +141,11 @@ void RemainderOfProducts(const RsProducts& products, const uint8_t* data, int n,
 
 // Whether the products' table pays for itself on data codewords of count error correction
 // codewords a block: the remainder by logarithms costs some eight instructions a codeword of each,
-// the table its rows once and some four a word of each.
+// the table some four a word of each of its rows once and of each row a data codeword adds.
 bool ProductsPay(int data, int count)
 {
     const int words = (count + 7) / 8;
-    return data * count * 8 > 8 * count * 4 + 248 * words * 4 + data * (words * 4 + 8);
+    return data * (count * 8 + 8) > 8 * count * 4 + 247 * (words * 4 + 4) + data * (words * 4 + 10);
 }
 
 // The 253-state randomised pad codeword at position (1 from the first codeword) of annex B.
