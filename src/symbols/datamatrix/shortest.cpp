@@ -227,6 +227,7 @@ struct Ahead {
     int ascii, pair, bytes;
     Triplets c40, text, x12;
     Quadruples edifact;
+    bool quadrupleOpen; // the character before in EDIFACT, which may leave a quadruple open
 };
 
 // Each triplet mode's turn after a character of v values (0 to 4): (turn - v) mod 3.
@@ -346,7 +347,7 @@ void LatchAhead(Search* s, int at, int ascii, const int* open, Ahead* a, uint8_t
 // The changes of mode at character at, as ChangeModes makes them where more than two characters
 // are left: no end is near, so EDIFACT never returns to ASCII unsaid. In from's row for at, whose
 // entries TakeAheadOne left without a change of mode.
-void ChangeModesAhead(Search* s, int at, Ahead* a)
+void ChangeModesAhead(Search* s, int at, const uint8_t* takes, Ahead* a)
 {
     uint8_t* from = s->from + at * States;
     const int open[4] = {Open(a->c40), Open(a->text), Open(a->x12), Open(a->edifact)};
@@ -355,8 +356,7 @@ void ChangeModesAhead(Search* s, int at, Ahead* a)
     Lower(open[1] + 1, FirstState[DmText], &ascii, &was);
     Lower(open[2] + 1, FirstState[DmX12], &ascii, &was);
     Lower(open[3] + 1, FirstState[DmEdifact], &ascii, &was);
-    // Only a character in EDIFACT before leaves a quadruple open.
-    if (DmValues(s->text[at], DmEdifact) == 0 && at > s->first && DmValues(s->text[at - 1], DmEdifact) > 0) {
+    if (takes[DmEdifact] == 0 && a->quadrupleOpen) {
         Lower(CostOf(a->edifact, 1) + 2, FirstState[DmEdifact] + 1, &ascii, &was);
         Lower(CostOf(a->edifact, 2) + 3, FirstState[DmEdifact] + 2, &ascii, &was);
         Lower(CostOf(a->edifact, 3) + 3, FirstState[DmEdifact] + 3, &ascii, &was);
@@ -393,22 +393,23 @@ void TakeIn(Quadruples* q, int values)
 // Character at taken in every mode, as Take takes it where a character follows: from's row for
 // at + 1 says only whether ASCII came from a digit pair, the other states' before them following
 // from the character (StateBefore).
-void TakeAheadOne(Search* s, int at, Ahead* a)
+void TakeAheadOne(Search* s, int at, const uint8_t* takes, Ahead* a)
 {
     const int c = s->text[at];
     uint8_t* from = s->from + (at + 1) * States;
-    const int ascii = a->ascii + DmValues(c, DmAscii);
+    const int ascii = a->ascii + takes[DmAscii];
     const int pair = IsDigit(c) && IsDigit(s->text[at + 1]) ? a->ascii + 1 : Far;
     std::memset(from, 0, States);
     from[AsciiState] = a->pair < ascii ? PairState : AsciiState;
     a->ascii = a->pair < ascii ? a->pair : ascii;
     a->pair = pair;
-    TakeIn(&a->c40, DmValues(c, DmC40));
-    TakeIn(&a->text, DmValues(c, DmText));
-    TakeIn(&a->x12, DmValues(c, DmX12));
-    TakeIn(&a->edifact, DmValues(c, DmEdifact));
+    TakeIn(&a->c40, takes[DmC40]);
+    TakeIn(&a->text, takes[DmText]);
+    TakeIn(&a->x12, takes[DmX12]);
+    TakeIn(&a->edifact, takes[DmEdifact]);
+    a->quadrupleOpen = takes[DmEdifact] > 0;
     const int lengthened = at + 1 - s->base256Start == 250 ? 1 : 0;
-    a->bytes = DmValues(c, DmBase256) > 0 ? a->bytes + 1 + lengthened : Far;
+    a->bytes = takes[DmBase256] > 0 ? a->bytes + 1 + lengthened : Far;
 }
 
 // The search over the characters with more than two after them: the changes of mode and the
@@ -416,7 +417,8 @@ void TakeAheadOne(Search* s, int at, Ahead* a)
 int TakeAhead(Search* s)
 {
     const int* cost = s->cost;
-    Ahead a = {Kept(cost[AsciiState]), Kept(cost[PairState]), Kept(cost[Base256State]), {}, {}, {}, {}};
+    Ahead a = {
+        Kept(cost[AsciiState]), Kept(cost[PairState]), Kept(cost[Base256State]), {}, {}, {}, {}, false};
     Keep(cost + FirstState[DmC40], &a.c40);
     Keep(cost + FirstState[DmText], &a.text);
     Keep(cost + FirstState[DmX12], &a.x12);
@@ -424,8 +426,9 @@ int TakeAhead(Search* s)
     int at = s->first;
     std::memset(s->from + at * States, 0, States);
     for (; at < s->n - 2; ++at) {
-        ChangeModesAhead(s, at, &a);
-        TakeAheadOne(s, at, &a);
+        const uint8_t* takes = DmCharacters.takes[s->text[at]];
+        ChangeModesAhead(s, at, takes, &a);
+        TakeAheadOne(s, at, takes, &a);
     }
     CostsOf(a, s->cost);
     return at;
