@@ -69,6 +69,19 @@ constexpr Generators MakeGenerators()
 
 constexpr Generators SizeGenerators = MakeGenerators();
 
+// Adds Words words of from to to, a word at a time.
+template <int Words> void AddWords(uint8_t* to, const uint8_t* from)
+{
+    if constexpr (Words > 0) {
+        uint64_t a, b;
+        std::memcpy(&a, to, 8);
+        std::memcpy(&b, from, 8);
+        a ^= b;
+        std::memcpy(to, &a, 8);
+        AddWords<Words - 1>(to + 8, from + 8);
+    }
+}
+
 // The rows of the products by factors other than powers of two, the first Words words of each: a
 // product by a sum of factors is the sum of their products, so each is the row of its highest
 // power of two and the row of the rest added a word at a time.
@@ -77,15 +90,9 @@ template <int Words> void SumRows(RsProducts* products)
     for (int power = 2; power < 256; power <<= 1) {
         const uint8_t* high = products->row[power];
         for (int rest = 1; rest < power; ++rest) {
-            const uint8_t* low = products->row[rest];
             uint8_t* row = products->row[power + rest];
-            for (int k = 0; k < 8 * Words; k += 8) {
-                uint64_t a, b;
-                std::memcpy(&a, high + k, 8);
-                std::memcpy(&b, low + k, 8);
-                a ^= b;
-                std::memcpy(row + k, &a, 8);
-            }
+            std::memcpy(row, high, 8 * Words);
+            AddWords<Words>(row, products->row[rest]);
         }
     }
 }
@@ -117,13 +124,7 @@ void RemainderOfProducts(const RsProducts& products, const uint8_t* data, int n,
     for (int i = 0; i < n; ++i) {
         const uint8_t* row = products.row[data[i] ^ window[i]];
         window[i + count] = 0; // the place the remainder moves into
-        for (int k = 0; k < 8 * Words; k += 8) {
-            uint64_t a, b;
-            std::memcpy(&a, window + i + 1 + k, 8);
-            std::memcpy(&b, row + k, 8);
-            a ^= b;
-            std::memcpy(window + i + 1 + k, &a, 8);
-        }
+        AddWords<Words>(window + i + 1, row);
     }
     std::memcpy(ecc, window + n, static_cast<size_t>(count));
 }
