@@ -156,16 +156,37 @@ uint8_t Pad(int position)
     return static_cast<uint8_t>(value <= 254 ? value : value - 254);
 }
 
-// The modules of the mapping matrix, the scratch's: 1 dark, 0 light, Unplaced where annex F has
-// put none yet.
-struct Mapping {
+// The mapping matrix, a cell a module: the module (uint8_t: 1 dark, 0 light) or, in a table made at
+// compile time, where it comes from (uint16_t: its codeword's position x 8 + its bit from the most
+// significant, or the fixed pattern's FixedDark and FixedLight); unplaced where annex F has put none
+// yet.
+template <typename Cell> struct MappingOf {
     int rows, columns;
-    uint8_t* dark;
+    Cell* cells;
+    const uint8_t* codewords; // the modules' codewords, none for where they come from
 };
 
-constexpr uint8_t Unplaced = 2;
+using Mapping = MappingOf<uint8_t>;
 
-void PutModule(Mapping* m, int row, int column, const uint8_t* codewords, int pos, int bit)
+constexpr uint8_t Unplaced = 2;
+constexpr uint16_t FixedLight = 0xFFFD, FixedDark = 0xFFFE, UnplacedFrom = 0xFFFF;
+
+template <typename Cell> constexpr Cell UnplacedCell()
+{
+    return static_cast<Cell>(sizeof(Cell) == 1 ? Unplaced : UnplacedFrom);
+}
+
+// The cell of bit (1 the most significant) of the codeword at pos.
+template <typename Cell> constexpr Cell CellOf(const MappingOf<Cell>& m, int pos, int bit)
+{
+    if constexpr (sizeof(Cell) == 1) {
+        return static_cast<Cell>(m.codewords[pos] >> (8 - bit) & 1);
+    } else {
+        return static_cast<Cell>(pos * 8 + bit - 1);
+    }
+}
+
+template <typename Cell> constexpr void PutModule(MappingOf<Cell>* m, int row, int column, int pos, int bit)
 {
     if (row < 0) {
         row += m->rows;
@@ -175,7 +196,7 @@ void PutModule(Mapping* m, int row, int column, const uint8_t* codewords, int po
         column += m->columns;
         row += 4 - (m->columns + 4) % 8;
     }
-    m->dark[row * m->columns + column] = static_cast<uint8_t>(codewords[pos] >> (8 - bit) & 1);
+    m->cells[row * m->columns + column] = CellOf(*m, pos, bit);
 }
 
 // Each codeword's bits from the most significant, a module each: the rows of its utah, two and
@@ -202,7 +223,7 @@ static_assert(CodewordBits.bits[0x81][0] == 1 && CodewordBits.bits[0x81][7] == 1
 
 // The eight modules of a codeword in their usual L shape (annex F, "utah") at (row, column), some
 // wrapping round the matrix.
-void PutWrappedUtah(Mapping* m, int row, int column, const uint8_t* codewords, int pos)
+template <typename Cell> constexpr void PutWrappedUtah(MappingOf<Cell>* m, int row, int column, int pos)
 {
     constexpr int Offsets[8][2] = {
         {-2, -2},
@@ -215,21 +236,23 @@ void PutWrappedUtah(Mapping* m, int row, int column, const uint8_t* codewords, i
         {0,  0 }
     };
     for (int bit = 1; bit <= 8; ++bit) {
-        PutModule(m, row + Offsets[bit - 1][0], column + Offsets[bit - 1][1], codewords, pos, bit);
+        PutModule(m, row + Offsets[bit - 1][0], column + Offsets[bit - 1][1], pos, bit);
     }
 }
 
-void PutUtah(Mapping* m, int row, int column, const uint8_t* codewords, int pos)
+template <typename Cell> constexpr void PutUtah(MappingOf<Cell>* m, int row, int column, int pos)
 {
-    if (row < 2 || column < 2) {
-        PutWrappedUtah(m, row, column, codewords, pos);
-        return;
+    if constexpr (sizeof(Cell) == 1) {
+        if (row >= 2 && column >= 2) { // inside: no module wraps round
+            uint8_t* dark = m->cells + (row - 2) * m->columns + column - 2;
+            const uint8_t* bits = CodewordBits.bits[m->codewords[pos]];
+            std::memcpy(dark, bits, 2);
+            std::memcpy(dark + m->columns, bits + 2, 3);
+            std::memcpy(dark + 2 * m->columns, bits + 5, 3);
+            return;
+        }
     }
-    uint8_t* dark = m->dark + (row - 2) * m->columns + column - 2; // inside: no module wraps round
-    const uint8_t* bits = CodewordBits.bits[codewords[pos]];
-    std::memcpy(dark, bits, 2);
-    std::memcpy(dark + m->columns, bits + 2, 3);
-    std::memcpy(dark + 2 * m->columns, bits + 5, 3);
+    PutWrappedUtah(m, row, column, pos);
 }
 
 // The four corner shapes of annex F, their modules' rows and columns (negative: from the end).
@@ -243,52 +266,53 @@ constexpr int Corners[4][8][2] = {
 
 // clang-format on
 
-void PutCorner(Mapping* m, int corner, const uint8_t* codewords, int pos)
+template <typename Cell> constexpr void PutCorner(MappingOf<Cell>* m, int corner, int pos)
 {
     for (int bit = 1; bit <= 8; ++bit) {
         const int row = Corners[corner][bit - 1][0], column = Corners[corner][bit - 1][1];
-        PutModule(m, row < 0 ? m->rows + row : row, column < 0 ? m->columns + column : column, codewords, pos,
-                  bit);
+        PutModule(m, row < 0 ? m->rows + row : row, column < 0 ? m->columns + column : column, pos, bit);
     }
 }
 
-bool Placed(const Mapping& m, int row, int column)
+template <typename Cell> constexpr bool Placed(const MappingOf<Cell>& m, int row, int column)
 {
-    return m.dark[row * m.columns + column] != Unplaced;
+    return m.cells[row * m.columns + column] != UnplacedCell<Cell>();
 }
 
 // The fixed pattern of the 2 x 2 corner no codeword takes, where one is left: dark on its diagonal.
-void PutFixedCorner(Mapping* m)
+template <typename Cell> constexpr void PutFixedCorner(MappingOf<Cell>* m)
 {
     const int rows = m->rows, columns = m->columns;
+    const Cell dark = static_cast<Cell>(sizeof(Cell) == 1 ? 1 : FixedDark);
+    const Cell light = static_cast<Cell>(sizeof(Cell) == 1 ? 0 : FixedLight);
     if (!Placed(*m, rows - 1, columns - 1)) {
-        m->dark[(rows - 1) * columns + columns - 1] = m->dark[(rows - 2) * columns + columns - 2] = 1;
-        m->dark[(rows - 1) * columns + columns - 2] = m->dark[(rows - 2) * columns + columns - 1] = 0;
+        m->cells[(rows - 1) * columns + columns - 1] = m->cells[(rows - 2) * columns + columns - 2] = dark;
+        m->cells[(rows - 1) * columns + columns - 2] = m->cells[(rows - 2) * columns + columns - 1] = light;
     }
 }
 
 // Annex F: the codewords in diagonal sweeps up and down the mapping matrix, the corner shapes
 // where a sweep meets the edge, the fixed pattern in a corner left unfilled.
-void Place(Mapping* m, const uint8_t* codewords)
+template <typename Cell> constexpr void Place(MappingOf<Cell>* m)
 {
     const int rows = m->rows, columns = m->columns;
     int pos = 0, row = 4, column = 0;
     do {
         if (row == rows && column == 0) {
-            PutCorner(m, 0, codewords, pos++);
+            PutCorner(m, 0, pos++);
         }
         if (row == rows - 2 && column == 0 && columns % 4 != 0) {
-            PutCorner(m, 1, codewords, pos++);
+            PutCorner(m, 1, pos++);
         }
         if (row == rows - 2 && column == 0 && columns % 8 == 4) {
-            PutCorner(m, 2, codewords, pos++);
+            PutCorner(m, 2, pos++);
         }
         if (row == rows + 4 && column == 2 && columns % 8 == 0) {
-            PutCorner(m, 3, codewords, pos++);
+            PutCorner(m, 3, pos++);
         }
         do { // up and to the right
             if (row < rows && column >= 0 && !Placed(*m, row, column)) {
-                PutUtah(m, row, column, codewords, pos++);
+                PutUtah(m, row, column, pos++);
             }
             row -= 2;
             column += 2;
@@ -297,7 +321,7 @@ void Place(Mapping* m, const uint8_t* codewords)
         column += 3;
         do { // down and to the left
             if (row >= 0 && column < columns && !Placed(*m, row, column)) {
-                PutUtah(m, row, column, codewords, pos++);
+                PutUtah(m, row, column, pos++);
             }
             row += 2;
             column -= 2;
@@ -306,6 +330,58 @@ void Place(Mapping* m, const uint8_t* codewords)
         column += 1;
     } while (row < rows || column < columns);
     PutFixedCorner(m);
+}
+
+// Where each module of the smallest sizes' mapping matrices comes from, placed at compile time:
+// 10 x 10 to 12 x 26, of at most 240 modules, where most codewords wrap round.
+constexpr int TabledSizes = 7;
+
+struct PlacementTable {
+    int start[TabledSizes + 1];
+    uint16_t from[64 + 100 + 96 + 144 + 168 + 196 + 240];
+};
+
+constexpr PlacementTable MakePlacement()
+{
+    PlacementTable t{};
+    for (int k = 0; k < TabledSizes; ++k) {
+        const DmSize& s = DmSizes[k];
+        const int rows = s.regionRows * s.regionsDown, columns = s.regionColumns * s.regionsAcross;
+        t.start[k + 1] = t.start[k] + rows * columns;
+        for (int i = t.start[k]; i < t.start[k + 1]; ++i) {
+            t.from[i] = UnplacedFrom;
+        }
+        MappingOf<uint16_t> m = {rows, columns, t.from + t.start[k], nullptr};
+        Place(&m);
+    }
+    return t;
+}
+
+constexpr PlacementTable Placement = MakePlacement();
+
+constexpr bool EveryModulePlaced()
+{
+    for (uint16_t from : Placement.from) {
+        if (from == UnplacedFrom) {
+            return false;
+        }
+    }
+    return Placement.start[TabledSizes] == sizeof Placement.from / sizeof Placement.from[0];
+}
+
+static_assert(EveryModulePlaced() && Placement.from[Placement.start[2] - 1] == FixedDark &&
+                  Placement.from[Placement.start[1] - 1] != FixedDark,
+              "the table fills each matrix, 12 x 12's with the fixed pattern, 10 x 10's without");
+
+// The modules of a tabled size's mapping matrix (its index k in DmSizes) from the codewords.
+void PlaceByTable(int k, const uint8_t* codewords, uint8_t* dark)
+{
+    const uint16_t* from = Placement.from + Placement.start[k];
+    const int modules = Placement.start[k + 1] - Placement.start[k];
+    for (int i = 0; i < modules; ++i) {
+        const int f = from[i];
+        dark[i] = f < FixedLight ? CodewordBits.bits[codewords[f >> 3]][f & 7] : f == FixedDark ? 1 : 0;
+    }
 }
 
 // The symbol's modules: each data region of the mapping matrix inside its finder, solid left and
@@ -324,7 +400,7 @@ void PutRegions(const Mapping& m, DmSymbol* symbol)
             continue;
         }
         const int row = y / height * s.regionRows + inRow - 1;
-        const uint8_t* in = m.dark + row * m.columns;
+        const uint8_t* in = m.cells + row * m.columns;
         for (int region = 0; region < s.regionsAcross; ++region) {
             out[0] = 1;
             std::memcpy(out + 1, in, static_cast<size_t>(s.regionColumns));
@@ -391,9 +467,14 @@ int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmScratch* scratch
     DmErrorCorrection(*size, scratch, codewords);
     static_assert(sizeof DmScratch::dark >= 132 * 132, "144 x 144 maps 132 x 132 modules");
     Mapping m = {size->regionRows * size->regionsDown, size->regionColumns * size->regionsAcross,
-                 scratch->dark};
-    std::memset(m.dark, Unplaced, static_cast<size_t>(m.rows * m.columns));
-    Place(&m, codewords);
+                 scratch->dark, codewords};
+    const int k = static_cast<int>(size - DmSizes);
+    if (k < TabledSizes) {
+        PlaceByTable(k, codewords, m.cells);
+    } else {
+        std::memset(m.cells, Unplaced, static_cast<size_t>(m.rows * m.columns));
+        Place(&m);
+    }
     symbol->size = size;
     PutRegions(m, symbol);
     return 1;
