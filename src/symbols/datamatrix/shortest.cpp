@@ -32,13 +32,15 @@ constexpr int Unreachable = 1 << 29;
 // Two digits a codeword fill the largest symbol: no more characters fit.
 constexpr int MostCharacters = 2 * DmSizes[DmSizeCount - 1].data;
 
-// A from entry is the state before; Moved marks a change of mode at the same character.
+// A from entry with Moved is a change of mode at the same character from the state in its low
+// bits; without, ASCII's is the state before (its own or a digit pair's), and every other state's
+// follows from the character taken (StateBefore).
 constexpr int Moved = 16;
 
-// The search: the text, each state's fewest codewords at the character reached, where each state
-// came from at each character ((n + 1) x States entries), where the Base 256 run of the cheapest
-// path in Base 256 began; and the best end found: its codewords, the character and state it leaves
-// from, and the mode of the characters after them.
+// The search: the text, each state's fewest codewords where the ends look at them, where each
+// state came from at each character ((n + 1) x States entries), where the Base 256 run of the
+// cheapest path in Base 256 began; and the best end found: its codewords, the character and state
+// it leaves from, and the mode of the characters after them.
 struct Search {
     const uint16_t* text;
     int n, first; // the first character the search encodes: 1 after an ECI designator or a macro
@@ -53,15 +55,6 @@ struct Search {
 bool IsDigit(int c)
 {
     return c >= '0' && c <= '9';
-}
-
-// Lowers state's codewords in cost (those at character at) to value, reached from before.
-void Reach(Search* s, int* cost, int at, int state, int value, int before)
-{
-    if (value < cost[state]) {
-        cost[state] = value;
-        s->from[at * States + state] = static_cast<uint8_t>(before);
-    }
 }
 
 // An end of the text: count codewords in state at character at, extra more to end it, the
@@ -105,41 +98,6 @@ bool ImpliedReturn(const Search& s, int at, int count)
     return remaining <= available && available <= 2 && AsciiRest(s, at) <= available;
 }
 
-// The changes of mode at character at (before the end): back to ASCII from every mode (the unlatch
-// at a triplet's end; EDIFACT's value 31 after its open quadruple's values, 2 codewords with one, 3
-// with two or three, or unsaid; nothing after Base 256), then the latches from ASCII.
-void ChangeModes(Search* s, int at)
-{
-    int* cost = s->cost;
-    for (int m = DmC40; m <= DmX12; ++m) {
-        Reach(s, cost, at, AsciiState, cost[FirstState[m]] + 1, Moved | FirstState[m]);
-    }
-    const int edifact = FirstState[DmEdifact];
-    if (!ImpliedReturn(*s, at, cost[edifact])) { // else EDIFACT ends the text in ASCII
-        Reach(s, cost, at, AsciiState, cost[edifact] + 1, Moved | edifact);
-    }
-    const bool lacks = DmValues(s->text[at], DmEdifact) == 0;
-    for (int q = 1; q < 4 && lacks; ++q) {
-        Reach(s, cost, at, AsciiState, cost[edifact + q] + (q == 1 ? 2 : 3), Moved | (edifact + q));
-    }
-    Reach(s, cost, at, AsciiState, cost[Base256State], Moved | Base256State);
-    if (at == 0 && s->text[0] == DmFnc1Character) {
-        return; // FNC1 first stays the first codeword, 232, which marks GS1 data to its readers
-    }
-    for (int m = DmC40; m <= DmEdifact; ++m) {
-        Reach(s, cost, at, FirstState[m], cost[AsciiState] + 1, Moved | AsciiState);
-    }
-    // The latch and a length field's byte; on a tie the later start, whose run is shorter, unless the
-    // run going on has its two-byte length field already.
-    const int latched = cost[AsciiState] + 2;
-    const bool lengthened = at - s->base256Start >= 250;
-    if (latched < cost[Base256State] || (latched == cost[Base256State] && !lengthened)) {
-        cost[Base256State] = latched;
-        s->from[at * States + Base256State] = Moved | AsciiState;
-        s->base256Start = at;
-    }
-}
-
 // The ends before the last characters: EDIFACT returning to ASCII unsaid for the characters left;
 // a C40, Text or X12 triplet left open by the last character, which ASCII takes without the unlatch
 // where one codeword is left, or by its last two values, which Shift 1 completes where two are left
@@ -165,45 +123,8 @@ void EndsBefore(Search* s, int at)
     }
 }
 
-// The states after the character at from those before it, each mode that holds it taking it: two
-// codewords a triplet completed, three a quadruple, a Base 256 run's 250th byte lengthening its
-// length field to two bytes.
-void Take(Search* s, int at)
-{
-    const int c = s->text[at], to = at + 1;
-    const int* cost = s->cost;
-    int next[States];
-    for (int& value : next) {
-        value = Unreachable;
-    }
-    Reach(s, next, to, AsciiState, cost[AsciiState] + DmValues(c, DmAscii), AsciiState);
-    if (IsDigit(c) && to < s->n && IsDigit(s->text[to])) {
-        Reach(s, next, to, PairState, cost[AsciiState] + 1, AsciiState);
-    }
-    Reach(s, next, to, AsciiState, cost[PairState], PairState);
-    for (int m = DmC40; m <= DmX12; ++m) {
-        const int values = DmValues(c, static_cast<DmMode>(m)), first = FirstState[m];
-        for (int p = 0; p < 3 && values > 0; ++p) {
-            Reach(s, next, to, first + (p + values) % 3, cost[first + p] + (p + values) / 3 * 2, first + p);
-        }
-    }
-    const int edifact = FirstState[DmEdifact];
-    const bool holds = DmValues(c, DmEdifact) > 0;
-    for (int q = 0; q < 4 && holds; ++q) {
-        Reach(s, next, to, edifact + (q + 1) % 4, cost[edifact + q] + (q == 3 ? 3 : 0), edifact + q);
-    }
-    if (DmValues(c, DmBase256) > 0) {
-        const int lengthened = to - s->base256Start == 250 ? 1 : 0;
-        Reach(s, next, to, Base256State, cost[Base256State] + 1 + lengthened, Base256State);
-    }
-    for (int k = 0; k < States; ++k) {
-        s->cost[k] = next[k];
-    }
-}
-
-// The search over the characters with more than two after them, where no end comes, keeps the
-// states so that a character moves none of a triplet's or a quadruple's: each state of C40, Text
-// and X12 as 3 x its codewords + 2 x its open values, less an offset the mode's states share, each
+// The search keeps the states so that a character moves none of a triplet's or a quadruple's: each state of
+// C40, Text and X12 as 3 x its codewords + 2 x its open values, less an offset the mode's states share, each
 // of EDIFACT's as 4 x its codewords + 3 x its open values alike. A character of v values then adds
 // 2v to the offset (3 in EDIFACT) and turns which of them holds nothing open. An unreachable state
 // is kept as Far codewords, and stays beyond Far / 2 whatever its open values and the characters
@@ -223,7 +144,9 @@ struct Quadruples {
     int offset, turn;
 };
 
-struct Ahead {
+// The states as the search keeps them: ASCII's, the digit pair's and Base 256's codewords, each
+// triplet mode's and EDIFACT's.
+struct Path {
     int ascii, pair, bytes;
     Triplets c40, text, x12;
     Quadruples edifact;
@@ -261,7 +184,7 @@ int Open(const Quadruples& q)
     return static_cast<int>(static_cast<unsigned>(q.kept[q.turn] + q.offset) / 4u);
 }
 
-// The mode's states as kept ahead from Search's costs (first on), and back.
+// A mode's states as kept from Search's costs (first on), and all of them back.
 void Keep(const int* cost, Triplets* t)
 {
     *t = Triplets{{}, 0, 0};
@@ -288,7 +211,7 @@ int Kept(int cost)
     return cost < Unreachable ? cost : Far;
 }
 
-void CostsOf(const Ahead& a, int* cost)
+void CostsOf(const Path& a, int* cost)
 {
     cost[AsciiState] = Within(a.ascii);
     cost[PairState] = Within(a.pair);
@@ -328,9 +251,11 @@ void Latch(int ascii, int open, Quadruples* q, uint8_t* from, int state)
     }
 }
 
-// The latches from ASCII (ascii codewords) at character at, as ChangeModes latches: to C40, Text,
-// X12 and EDIFACT, whose states with nothing open have open codewords, and to Base 256.
-void LatchAhead(Search* s, int at, int ascii, const int* open, Ahead* a, uint8_t* from)
+// The latches from ASCII (ascii codewords) at character at: to C40, Text, X12 and EDIFACT, whose
+// states with nothing open have open codewords, and to Base 256 with the latch and a length field's
+// byte, on a tie the later start, whose run is shorter, unless the run going on has its two-byte
+// length field already.
+inline void Latches(Search* s, int at, int ascii, const int* open, Path* a, uint8_t* from)
 {
     Latch(ascii, open[0], &a->c40, from, FirstState[DmC40]);
     Latch(ascii, open[1], &a->text, from, FirstState[DmText]);
@@ -344,10 +269,13 @@ void LatchAhead(Search* s, int at, int ascii, const int* open, Ahead* a, uint8_t
     }
 }
 
-// The changes of mode at character at, as ChangeModes makes them where more than two characters
-// are left: no end is near, so EDIFACT never returns to ASCII unsaid. In from's row for at, whose
-// entries TakeAheadOne left without a change of mode.
-void ChangeModesAhead(Search* s, int at, const uint8_t* takes, Ahead* a)
+// The changes of mode at character at (takes: what it takes in each mode) in from's row for at,
+// whose entries Take left without a change of mode: back to ASCII from every mode (the
+// unlatch at a triplet's end; EDIFACT's value 31 after its open quadruple's values, 2 codewords with
+// one, 3 with two or three, or unsaid where it ends the text in ASCII, which only one of the Last
+// two characters sees; nothing after Base 256), the first way to the fewest codewords kept, then
+// the latches from ASCII.
+template <bool Last> void ChangeModes(Search* s, int at, const uint8_t* takes, Path* a)
 {
     uint8_t* from = s->from + at * States;
     const int open[4] = {Open(a->c40), Open(a->text), Open(a->x12), Open(a->edifact)};
@@ -355,7 +283,9 @@ void ChangeModesAhead(Search* s, int at, const uint8_t* takes, Ahead* a)
     Lower(open[0] + 1, FirstState[DmC40], &ascii, &was);
     Lower(open[1] + 1, FirstState[DmText], &ascii, &was);
     Lower(open[2] + 1, FirstState[DmX12], &ascii, &was);
-    Lower(open[3] + 1, FirstState[DmEdifact], &ascii, &was);
+    if (!Last || !ImpliedReturn(*s, at, Within(open[3]))) {
+        Lower(open[3] + 1, FirstState[DmEdifact], &ascii, &was);
+    }
     if (takes[DmEdifact] == 0 && a->quadrupleOpen) {
         Lower(CostOf(a->edifact, 1) + 2, FirstState[DmEdifact] + 1, &ascii, &was);
         Lower(CostOf(a->edifact, 2) + 3, FirstState[DmEdifact] + 2, &ascii, &was);
@@ -367,7 +297,7 @@ void ChangeModesAhead(Search* s, int at, const uint8_t* takes, Ahead* a)
         from[AsciiState] = static_cast<uint8_t>(Moved | was);
     }
     if (at != 0 || s->text[0] != DmFnc1Character) { // FNC1 first stays the first codeword
-        LatchAhead(s, at, ascii, open, a, from);
+        Latches(s, at, ascii, open, a, from);
     }
 }
 
@@ -390,15 +320,16 @@ void TakeIn(Quadruples* q, int values)
     }
 }
 
-// Character at taken in every mode, as Take takes it where a character follows: from's row for
-// at + 1 says only whether ASCII came from a digit pair, the other states' before them following
-// from the character (StateBefore).
-void TakeAheadOne(Search* s, int at, const uint8_t* takes, Ahead* a)
+// Character at taken in every mode that holds it: two codewords a triplet completed, three a
+// quadruple, a Base 256 run's 250th byte lengthening its length field to two bytes; only one of the
+// Last two characters may have none after it. From's row for at + 1 says only whether ASCII came
+// from a digit pair, the other states' before them following from the character (StateBefore).
+template <bool Last> void Take(Search* s, int at, const uint8_t* takes, Path* a)
 {
     const int c = s->text[at];
     uint8_t* from = s->from + (at + 1) * States;
     const int ascii = a->ascii + takes[DmAscii];
-    const int pair = IsDigit(c) && IsDigit(s->text[at + 1]) ? a->ascii + 1 : Far;
+    const int pair = IsDigit(c) && (!Last || at + 1 < s->n) && IsDigit(s->text[at + 1]) ? a->ascii + 1 : Far;
     std::memset(from, 0, States);
     from[AsciiState] = a->pair < ascii ? PairState : AsciiState;
     a->ascii = a->pair < ascii ? a->pair : ascii;
@@ -412,26 +343,42 @@ void TakeAheadOne(Search* s, int at, const uint8_t* takes, Ahead* a)
     a->bytes = takes[DmBase256] > 0 ? a->bytes + 1 + lengthened : Far;
 }
 
-// The search over the characters with more than two after them: the changes of mode and the
-// steps of each character, without the ends' checks. Returns the next character.
-int TakeAhead(Search* s)
+// The last two characters from at on: at each its changes of mode, the ends before it (seen in
+// Search's costs of the states with nothing open) and its step.
+void TakeLast(Search* s, int at, Path* a)
 {
-    const int* cost = s->cost;
-    Ahead a = {
-        Kept(cost[AsciiState]), Kept(cost[PairState]), Kept(cost[Base256State]), {}, {}, {}, {}, false};
+    int* cost = s->cost;
+    for (; at < s->n; ++at) {
+        const uint8_t* takes = DmCharacters.takes[s->text[at]];
+        ChangeModes<true>(s, at, takes, a);
+        cost[FirstState[DmC40]] = Within(Open(a->c40));
+        cost[FirstState[DmText]] = Within(Open(a->text));
+        cost[FirstState[DmX12]] = Within(Open(a->x12));
+        cost[FirstState[DmEdifact]] = Within(Open(a->edifact));
+        EndsBefore(s, at);
+        Take<true>(s, at, takes, a);
+    }
+}
+
+// The search over the characters: at each its changes of mode and its step, the ends before the
+// last two; Search's costs then those after the last.
+void Walk(Search* s)
+{
+    int* cost = s->cost;
+    Path a = {Kept(cost[AsciiState]), Kept(cost[PairState]), Kept(cost[Base256State]), {}, {}, {}, {}, false};
     Keep(cost + FirstState[DmC40], &a.c40);
     Keep(cost + FirstState[DmText], &a.text);
     Keep(cost + FirstState[DmX12], &a.x12);
     Keep(cost + FirstState[DmEdifact], &a.edifact);
     int at = s->first;
     std::memset(s->from + at * States, 0, States);
-    for (; at < s->n - 2; ++at) {
+    for (; at < s->n - 2; ++at) { // no end near: EDIFACT never returns to ASCII unsaid
         const uint8_t* takes = DmCharacters.takes[s->text[at]];
-        ChangeModesAhead(s, at, takes, &a);
-        TakeAheadOne(s, at, takes, &a);
+        ChangeModes<false>(s, at, takes, &a);
+        Take<false>(s, at, takes, &a);
     }
-    CostsOf(a, s->cost);
-    return at;
+    TakeLast(s, at, &a);
+    CostsOf(a, cost);
 }
 
 // The state before a character that each state came to taking it, for each count of the
@@ -533,12 +480,7 @@ int DmCodewords(const uint16_t* text, int n, DmShape shape, DmScratch* scratch, 
     }
     s.cost[AsciiState] = leading;
     plan[0] = DmAscii;
-    const int ahead = TakeAhead(&s);
-    for (int at = ahead; at < n; ++at) {
-        ChangeModes(&s, at);
-        EndsBefore(&s, at);
-        Take(&s, at);
-    }
+    Walk(&s);
     Ends(&s);
     PlanOf(s, plan);
     return DmPlannedCodewords(text, n, plan, shape, scratch, codewords, most);
