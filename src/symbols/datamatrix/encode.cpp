@@ -158,8 +158,8 @@ uint8_t Pad(int position)
 
 // The mapping matrix, a cell a module: the module (uint8_t: 1 dark, 0 light) or, in a table made at
 // compile time, where it comes from (uint16_t: its codeword's position x 8 + its bit from the most
-// significant, or the fixed pattern's FixedDark and FixedLight); unplaced where annex F has put none
-// yet.
+// significant, or the fixed pattern's FixedLight and FixedDark after the tabled sizes' most
+// codewords' bits); unplaced where annex F has put none yet.
 template <typename Cell> struct MappingOf {
     int rows, columns;
     Cell* cells;
@@ -169,7 +169,9 @@ template <typename Cell> struct MappingOf {
 using Mapping = MappingOf<uint8_t>;
 
 constexpr uint8_t Unplaced = 2;
-constexpr uint16_t FixedLight = 0xFFFD, FixedDark = 0xFFFE, UnplacedFrom = 0xFFFF;
+// The most codewords of a size whose placement is tabled (12 x 26's 30).
+constexpr int TabledMostCodewords = 30;
+constexpr uint16_t FixedLight = 8 * TabledMostCodewords, FixedDark = FixedLight + 1, UnplacedFrom = 0xFFFF;
 
 template <typename Cell> constexpr Cell UnplacedCell()
 {
@@ -359,28 +361,39 @@ constexpr PlacementTable MakePlacement()
 
 constexpr PlacementTable Placement = MakePlacement();
 
+// Whether each module comes from a bit of its size's codewords or the fixed pattern.
 constexpr bool EveryModulePlaced()
 {
-    for (uint16_t from : Placement.from) {
-        if (from == UnplacedFrom) {
-            return false;
+    for (int k = 0; k < TabledSizes; ++k) {
+        for (int i = Placement.start[k]; i < Placement.start[k + 1]; ++i) {
+            const int from = Placement.from[i];
+            if (from >= 8 * (DmSizes[k].data + DmSizes[k].ecc) && from != FixedLight && from != FixedDark) {
+                return false;
+            }
         }
     }
     return Placement.start[TabledSizes] == sizeof Placement.from / sizeof Placement.from[0];
 }
 
 static_assert(EveryModulePlaced() && Placement.from[Placement.start[2] - 1] == FixedDark &&
-                  Placement.from[Placement.start[1] - 1] != FixedDark,
+                  Placement.from[Placement.start[1] - 1] != FixedDark &&
+                  DmSizes[TabledSizes - 1].data + DmSizes[TabledSizes - 1].ecc == TabledMostCodewords,
               "the table fills each matrix, 12 x 12's with the fixed pattern, 10 x 10's without");
 
-// The modules of a tabled size's mapping matrix (its index k in DmSizes) from the codewords.
+// The modules of a tabled size's mapping matrix (its index k in DmSizes) from its codewords, each
+// codeword's bits laid out a module each first.
 void PlaceByTable(int k, const uint8_t* codewords, uint8_t* dark)
 {
+    uint8_t bits[FixedDark + 1];
+    for (int c = 0; c < DmSizes[k].data + DmSizes[k].ecc; ++c) {
+        std::memcpy(bits + 8 * c, CodewordBits.bits[codewords[c]], 8);
+    }
+    bits[FixedLight] = 0;
+    bits[FixedDark] = 1;
     const uint16_t* from = Placement.from + Placement.start[k];
     const int modules = Placement.start[k + 1] - Placement.start[k];
     for (int i = 0; i < modules; ++i) {
-        const int f = from[i];
-        dark[i] = f < FixedLight ? CodewordBits.bits[codewords[f >> 3]][f & 7] : f == FixedDark ? 1 : 0;
+        dark[i] = bits[from[i]];
     }
 }
 
