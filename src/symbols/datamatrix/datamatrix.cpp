@@ -19,7 +19,7 @@ namespace {
 bool BeyondLatin1(const char* text)
 {
     for (const char* c = text; *c != '\0'; ++c) {
-        if (MatrixUnicodeOf(c) != static_cast<unsigned char>(*c)) {
+        if (static_cast<unsigned char>(*c) >= 0x80 && MatrixUnicodeOf(c) != static_cast<unsigned char>(*c)) {
             return true;
         }
     }

@@ -104,7 +104,7 @@ constexpr int DmPathStates = 16;
 // What the encodation and the symbol are worked out in: the shortest path's states before each
 // character and its plan; the values of an open C40, Text or X12 run and a Base 256 run's bytes;
 // the codewords with their error correction, one block's data, the generator's products and the
-// mapping matrix with the modules placed in it. The caller's, like the codewords and the symbol.
+// mapping matrix the modules are placed in. The caller's, like the codewords and the symbol.
 struct DmScratch {
     uint8_t from[(DmMostCharacters + 1) * DmPathStates];
     DmMode plan[DmMostCharacters];
@@ -115,7 +115,6 @@ struct DmScratch {
     uint8_t block[DmMostCodewords];
     RsProducts products;
     uint8_t dark[132 * 132]; // the 144 x 144's mapping matrix, the largest
-    uint8_t placed[132 * 132];
 };
 
 // The data codewords of n characters (bytes 0 to 255, DmFnc1Character) in the modes annex P's
@@ -155,8 +154,33 @@ inline int DmValues(int c, DmMode mode)
 // DmUtf8Character, DmMacro05Character or DmMacro06Character too.
 bool DmCharactersValid(const uint16_t* text, int n);
 
+// The most data codewords of a symbol, 144 x 144's.
+constexpr int DmMostData = 1558;
+
+// For each shape (square, rectangle, either) and count of data codewords, the smallest size that
+// holds them, one more than its index in DmSizes; 0 for none.
+struct DmSizesByCount {
+    uint8_t index[3][DmMostData + 1];
+};
+
+extern const DmSizesByCount DmSizeOfCount;
+
+// The smallest size of shape that holds count data codewords (a square on a tie); null for none.
+inline const DmSize* DmSizeFor(int count, DmShape shape)
+{
+    const int k = count >= 0 && count <= DmMostData ? DmSizeOfCount.index[shape == DmRectangle  ? 1
+                                                                           : shape == DmAnyShape ? 2
+                                                                                                 : 0][count]
+                                                    : 0;
+    return k > 0 ? &DmSizes[k - 1] : nullptr;
+}
+
 // The data codewords of the smallest symbol of shape that holds count of them; 0 for none.
-int DmCapacity(int count, DmShape shape);
+inline int DmCapacity(int count, DmShape shape)
+{
+    const DmSize* size = DmSizeFor(count, shape);
+    return size != nullptr ? size->data : 0;
+}
 
 // The error correction codewords of a size's data codewords, each block's from the data
 // codewords it takes (every blocks-th, ISO/IEC 16022 5.7), interleaved after them the same way
@@ -164,8 +188,6 @@ int DmCapacity(int count, DmShape shape);
 // the generator's roots alpha^1 to alpha^ecc. Worked out in the scratch's block and products.
 void DmErrorCorrection(const DmSize& size, DmScratch* scratch, uint8_t* codewords);
 
-// The smallest size of shape that holds count data codewords (a square on a tie); null for none.
-const DmSize* DmSizeFor(int count, DmShape shape);
 
 // The symbol of data codewords (count of them, padded to the size's data): the smallest size of
 // shape that holds them (a square on a tie), its pad codewords (5.2.3, randomised by the 253-state

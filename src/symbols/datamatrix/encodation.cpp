@@ -608,9 +608,3 @@ bool DmCharactersValid(const uint16_t* text, int n)
     }
     return n > 0;
 }
-
-int DmCapacity(int count, DmShape shape)
-{
-    const DmSize* size = DmSizeFor(count, shape);
-    return size != nullptr ? size->data : 0;
-}

@@ -25,17 +25,11 @@ constexpr bool SizesHold()
 
 static_assert(SizesHold(), "table 7's codewords fill each size's mapping matrix");
 
-// For each shape (square, rectangle, either) and count of data codewords, the smallest size
-// that holds them, one more than its index in DmSizes; 0 for none.
-constexpr int MostData = DmSizes[DmSizeCount - 1].data;
+static_assert(DmSizes[DmSizeCount - 1].data == DmMostData, "144 x 144 holds the most data codewords");
 
-struct SizesByCount {
-    uint8_t index[3][MostData + 1];
-};
-
-constexpr SizesByCount MakeSizesByCount()
+constexpr DmSizesByCount MakeSizesByCount()
 {
-    SizesByCount sizes{};
+    DmSizesByCount sizes{};
     for (int shape = 0; shape < 3; ++shape) {
         for (int k = DmSizeCount - 1; k >= 0; --k) { // the smaller sizes written over the larger
             const bool square = DmSizes[k].rows == DmSizes[k].columns;
@@ -50,9 +44,8 @@ constexpr SizesByCount MakeSizesByCount()
     return sizes;
 }
 
-constexpr SizesByCount SizeOfCount = MakeSizesByCount();
-static_assert(SizeOfCount.index[0][5] == 2 && SizeOfCount.index[1][5] == 3 && SizeOfCount.index[2][5] == 2 &&
-                  SizeOfCount.index[1][50] == 0,
+static_assert(MakeSizesByCount().index[0][5] == 2 && MakeSizesByCount().index[1][5] == 3 &&
+                  MakeSizesByCount().index[2][5] == 2 && MakeSizesByCount().index[1][50] == 0,
               "12 x 12 before 8 x 18 for five codewords; no rectangle holds 50");
 
 // GF(256) with x^8 + x^5 + x^3 + x^2 + 1 (0x12D), the generator's roots from alpha^1 (ISO/IEC 16022
@@ -76,6 +69,86 @@ constexpr Generators MakeGenerators()
 
 constexpr Generators SizeGenerators = MakeGenerators();
 
+// Adds Words words of from to to, a word at a time.
+template <int Words> void AddWords(uint8_t* to, const uint8_t* from)
+{
+    if constexpr (Words > 0) {
+        uint64_t a, b;
+        std::memcpy(&a, to, 8);
+        std::memcpy(&b, from, 8);
+        a ^= b;
+        std::memcpy(to, &a, 8);
+        AddWords<Words - 1>(to + 8, from + 8);
+    }
+}
+
+// The rows of the products by factors other than powers of two, the first Words words of each: a
+// product by a sum of factors is the sum of their products, so each is the row of its highest
+// power of two and the row of the rest added a word at a time.
+template <int Words> void SumRows(RsProducts* products)
+{
+    for (int power = 2; power < 256; power <<= 1) {
+        const uint8_t* high = products->row[power];
+        for (int rest = 1; rest < power; ++rest) {
+            uint8_t* row = products->row[power + rest];
+            std::memcpy(row, high, 8 * Words);
+            AddWords<Words>(row, products->row[rest]);
+        }
+    }
+}
+
+// The products of a generator (the logarithms logs of its count coefficients) by every factor,
+// the first (count + 7) / 8 words of each row.
+void ProductsOf(int count, const uint8_t* logs, RsProducts* products)
+{
+    std::memset(products->row[0], 0, RsRowLength);
+    for (int power = 1; power < 256; power <<= 1) {
+        uint8_t* row = products->row[power];
+        std::memset(row, 0, RsRowLength);
+        const uint8_t* times = Gf.exp + Gf.log[power];
+        for (int k = 0; k < count; ++k) {
+            row[k] = times[logs[k]];
+        }
+    }
+    using Sums = void (*)(RsProducts*);
+    constexpr Sums ByWords[9] = {SumRows<1>, SumRows<2>, SumRows<3>, SumRows<4>, SumRows<5>,
+                                 SumRows<6>, SumRows<7>, SumRows<8>, SumRows<9>};
+    ByWords[(count + 7) / 8 - 1](products);
+}
+
+// RsRemainderOfProducts's remainder by the first Words words of the products' rows.
+template <int Words>
+void RemainderOfProducts(const RsProducts& products, const uint8_t* data, int n, int count, uint8_t* ecc)
+{
+    uint8_t window[RsMostBlock + RsRowLength + 8] = {};
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* row = products.row[data[i] ^ window[i]];
+        window[i + count] = 0; // the place the remainder moves into
+        AddWords<Words>(window + i + 1, row);
+    }
+    std::memcpy(ecc, window + n, static_cast<size_t>(count));
+}
+
+// The same for any count, the words of its rows known to the compiler.
+void RemainderOfProducts(const RsProducts& products, const uint8_t* data, int n, int count, uint8_t* ecc)
+{
+    static_assert(RsRowLength == 72, "nine words a row at most");
+    using Remainder = void (*)(const RsProducts&, const uint8_t*, int, int, uint8_t*);
+    constexpr Remainder ByWords[9] = {RemainderOfProducts<1>, RemainderOfProducts<2>, RemainderOfProducts<3>,
+                                      RemainderOfProducts<4>, RemainderOfProducts<5>, RemainderOfProducts<6>,
+                                      RemainderOfProducts<7>, RemainderOfProducts<8>, RemainderOfProducts<9>};
+    ByWords[(count + 7) / 8 - 1](products, data, n, count, ecc);
+}
+
+// Whether the products' table pays for itself on data codewords of count error correction
+// codewords a block: the remainder by logarithms costs some eight instructions a codeword of each,
+// the table some four a word of each of its rows once and of each row a data codeword adds.
+bool ProductsPay(int data, int count)
+{
+    const int words = (count + 7) / 8;
+    return data * (count * 8 + 8) > 8 * count * 4 + 247 * (words * 4 + 4) + data * (words * 4 + 10);
+}
+
 // The 253-state randomised pad codeword at position (1 from the first codeword) of annex B.
 uint8_t Pad(int position)
 {
@@ -83,14 +156,39 @@ uint8_t Pad(int position)
     return static_cast<uint8_t>(value <= 254 ? value : value - 254);
 }
 
-// The modules of the mapping matrix, and which annex F has placed: the scratch's.
-struct Mapping {
+// The mapping matrix, a cell a module: the module (uint8_t: 1 dark, 0 light) or, in a table made at
+// compile time, where it comes from (uint16_t: its codeword's position x 8 + its bit from the most
+// significant, or the fixed pattern's FixedLight and FixedDark after the tabled sizes' most
+// codewords' bits); unplaced where annex F has put none yet.
+template <typename Cell> struct MappingOf {
     int rows, columns;
-    uint8_t* dark;
-    uint8_t* placed;
+    Cell* cells;
+    const uint8_t* codewords; // the modules' codewords, none for where they come from
 };
 
-void PutModule(Mapping* m, int row, int column, const uint8_t* codewords, int pos, int bit)
+using Mapping = MappingOf<uint8_t>;
+
+constexpr uint8_t Unplaced = 2;
+// The most codewords of a size whose placement is tabled (12 x 26's 30).
+constexpr int TabledMostCodewords = 30;
+constexpr uint16_t FixedLight = 8 * TabledMostCodewords, FixedDark = FixedLight + 1, UnplacedFrom = 0xFFFF;
+
+template <typename Cell> constexpr Cell UnplacedCell()
+{
+    return static_cast<Cell>(sizeof(Cell) == 1 ? Unplaced : UnplacedFrom);
+}
+
+// The cell of bit (1 the most significant) of the codeword at pos.
+template <typename Cell> constexpr Cell CellOf(const MappingOf<Cell>& m, int pos, int bit)
+{
+    if constexpr (sizeof(Cell) == 1) {
+        return static_cast<Cell>(m.codewords[pos] >> (8 - bit) & 1);
+    } else {
+        return static_cast<Cell>(pos * 8 + bit - 1);
+    }
+}
+
+template <typename Cell> constexpr void PutModule(MappingOf<Cell>* m, int row, int column, int pos, int bit)
 {
     if (row < 0) {
         row += m->rows;
@@ -100,30 +198,35 @@ void PutModule(Mapping* m, int row, int column, const uint8_t* codewords, int po
         column += m->columns;
         row += 4 - (m->columns + 4) % 8;
     }
-    const int at = row * m->columns + column;
-    m->dark[at] = (codewords[pos] >> (8 - bit) & 1) != 0 ? 1 : 0;
-    m->placed[at] = 1;
+    m->cells[row * m->columns + column] = CellOf(*m, pos, bit);
 }
 
-// The eight modules of a codeword in their usual L shape (annex F, "utah") at (row, column).
-void PutUtah(Mapping* m, int row, int column, const uint8_t* codewords, int pos)
+// Each codeword's bits from the most significant, a module each: the rows of its utah, two and
+// three and three modules.
+struct CodewordBitsTable {
+    uint8_t bits[256][8];
+};
+
+constexpr CodewordBitsTable MakeCodewordBits()
 {
-    if (row >= 2 && column >= 2) { // inside the matrix: no module wraps round
-        uint8_t* dark = m->dark + (row - 2) * m->columns + column - 2;
-        uint8_t* placed = m->placed + (row - 2) * m->columns + column - 2;
-        const int c = codewords[pos], step = m->columns;
-        dark[0] = static_cast<uint8_t>(c >> 7 & 1);
-        dark[1] = static_cast<uint8_t>(c >> 6 & 1);
-        dark[step] = static_cast<uint8_t>(c >> 5 & 1);
-        dark[step + 1] = static_cast<uint8_t>(c >> 4 & 1);
-        dark[step + 2] = static_cast<uint8_t>(c >> 3 & 1);
-        dark[2 * step] = static_cast<uint8_t>(c >> 2 & 1);
-        dark[2 * step + 1] = static_cast<uint8_t>(c >> 1 & 1);
-        dark[2 * step + 2] = static_cast<uint8_t>(c & 1);
-        placed[0] = placed[1] = placed[step] = placed[step + 1] = placed[step + 2] = 1;
-        placed[2 * step] = placed[2 * step + 1] = placed[2 * step + 2] = 1;
-        return;
+    CodewordBitsTable t{};
+    for (int c = 0; c < 256; ++c) {
+        for (int k = 0; k < 8; ++k) {
+            t.bits[c][k] = static_cast<uint8_t>(c >> (7 - k) & 1);
+        }
     }
+    return t;
+}
+
+constexpr CodewordBitsTable CodewordBits = MakeCodewordBits();
+static_assert(CodewordBits.bits[0x81][0] == 1 && CodewordBits.bits[0x81][7] == 1 &&
+                  CodewordBits.bits[0x81][1] == 0,
+              "the most significant bit first");
+
+// The eight modules of a codeword in their usual L shape (annex F, "utah") at (row, column), some
+// wrapping round the matrix.
+template <typename Cell> constexpr void PutWrappedUtah(MappingOf<Cell>* m, int row, int column, int pos)
+{
     constexpr int Offsets[8][2] = {
         {-2, -2},
         {-2, -1},
@@ -135,8 +238,23 @@ void PutUtah(Mapping* m, int row, int column, const uint8_t* codewords, int pos)
         {0,  0 }
     };
     for (int bit = 1; bit <= 8; ++bit) {
-        PutModule(m, row + Offsets[bit - 1][0], column + Offsets[bit - 1][1], codewords, pos, bit);
+        PutModule(m, row + Offsets[bit - 1][0], column + Offsets[bit - 1][1], pos, bit);
     }
+}
+
+template <typename Cell> constexpr void PutUtah(MappingOf<Cell>* m, int row, int column, int pos)
+{
+    if constexpr (sizeof(Cell) == 1) {
+        if (row >= 2 && column >= 2) { // inside: no module wraps round
+            uint8_t* dark = m->cells + (row - 2) * m->columns + column - 2;
+            const uint8_t* bits = CodewordBits.bits[m->codewords[pos]];
+            std::memcpy(dark, bits, 2);
+            std::memcpy(dark + m->columns, bits + 2, 3);
+            std::memcpy(dark + 2 * m->columns, bits + 5, 3);
+            return;
+        }
+    }
+    PutWrappedUtah(m, row, column, pos);
 }
 
 // The four corner shapes of annex F, their modules' rows and columns (negative: from the end).
@@ -150,42 +268,53 @@ constexpr int Corners[4][8][2] = {
 
 // clang-format on
 
-void PutCorner(Mapping* m, int corner, const uint8_t* codewords, int pos)
+template <typename Cell> constexpr void PutCorner(MappingOf<Cell>* m, int corner, int pos)
 {
     for (int bit = 1; bit <= 8; ++bit) {
         const int row = Corners[corner][bit - 1][0], column = Corners[corner][bit - 1][1];
-        PutModule(m, row < 0 ? m->rows + row : row, column < 0 ? m->columns + column : column, codewords, pos,
-                  bit);
+        PutModule(m, row < 0 ? m->rows + row : row, column < 0 ? m->columns + column : column, pos, bit);
     }
 }
 
-bool Placed(const Mapping& m, int row, int column)
+template <typename Cell> constexpr bool Placed(const MappingOf<Cell>& m, int row, int column)
 {
-    return m.placed[row * m.columns + column] != 0;
+    return m.cells[row * m.columns + column] != UnplacedCell<Cell>();
+}
+
+// The fixed pattern of the 2 x 2 corner no codeword takes, where one is left: dark on its diagonal.
+template <typename Cell> constexpr void PutFixedCorner(MappingOf<Cell>* m)
+{
+    const int rows = m->rows, columns = m->columns;
+    const Cell dark = static_cast<Cell>(sizeof(Cell) == 1 ? 1 : FixedDark);
+    const Cell light = static_cast<Cell>(sizeof(Cell) == 1 ? 0 : FixedLight);
+    if (!Placed(*m, rows - 1, columns - 1)) {
+        m->cells[(rows - 1) * columns + columns - 1] = m->cells[(rows - 2) * columns + columns - 2] = dark;
+        m->cells[(rows - 1) * columns + columns - 2] = m->cells[(rows - 2) * columns + columns - 1] = light;
+    }
 }
 
 // Annex F: the codewords in diagonal sweeps up and down the mapping matrix, the corner shapes
 // where a sweep meets the edge, the fixed pattern in a corner left unfilled.
-void Place(Mapping* m, const uint8_t* codewords)
+template <typename Cell> constexpr void Place(MappingOf<Cell>* m)
 {
     const int rows = m->rows, columns = m->columns;
     int pos = 0, row = 4, column = 0;
     do {
         if (row == rows && column == 0) {
-            PutCorner(m, 0, codewords, pos++);
+            PutCorner(m, 0, pos++);
         }
         if (row == rows - 2 && column == 0 && columns % 4 != 0) {
-            PutCorner(m, 1, codewords, pos++);
+            PutCorner(m, 1, pos++);
         }
         if (row == rows - 2 && column == 0 && columns % 8 == 4) {
-            PutCorner(m, 2, codewords, pos++);
+            PutCorner(m, 2, pos++);
         }
         if (row == rows + 4 && column == 2 && columns % 8 == 0) {
-            PutCorner(m, 3, codewords, pos++);
+            PutCorner(m, 3, pos++);
         }
         do { // up and to the right
             if (row < rows && column >= 0 && !Placed(*m, row, column)) {
-                PutUtah(m, row, column, codewords, pos++);
+                PutUtah(m, row, column, pos++);
             }
             row -= 2;
             column += 2;
@@ -194,7 +323,7 @@ void Place(Mapping* m, const uint8_t* codewords)
         column += 3;
         do { // down and to the left
             if (row >= 0 && column < columns && !Placed(*m, row, column)) {
-                PutUtah(m, row, column, codewords, pos++);
+                PutUtah(m, row, column, pos++);
             }
             row += 2;
             column -= 2;
@@ -202,8 +331,69 @@ void Place(Mapping* m, const uint8_t* codewords)
         row += 3;
         column += 1;
     } while (row < rows || column < columns);
-    if (!Placed(*m, rows - 1, columns - 1)) {
-        m->dark[(rows - 1) * columns + columns - 1] = m->dark[(rows - 2) * columns + columns - 2] = 1;
+    PutFixedCorner(m);
+}
+
+// Where each module of the smallest sizes' mapping matrices comes from, placed at compile time:
+// 10 x 10 to 12 x 26, of at most 240 modules, where most codewords wrap round.
+constexpr int TabledSizes = 7;
+
+struct PlacementTable {
+    int start[TabledSizes + 1];
+    uint16_t from[64 + 100 + 96 + 144 + 168 + 196 + 240];
+};
+
+constexpr PlacementTable MakePlacement()
+{
+    PlacementTable t{};
+    for (int k = 0; k < TabledSizes; ++k) {
+        const DmSize& s = DmSizes[k];
+        const int rows = s.regionRows * s.regionsDown, columns = s.regionColumns * s.regionsAcross;
+        t.start[k + 1] = t.start[k] + rows * columns;
+        for (int i = t.start[k]; i < t.start[k + 1]; ++i) {
+            t.from[i] = UnplacedFrom;
+        }
+        MappingOf<uint16_t> m = {rows, columns, t.from + t.start[k], nullptr};
+        Place(&m);
+    }
+    return t;
+}
+
+constexpr PlacementTable Placement = MakePlacement();
+
+// Whether each module comes from a bit of its size's codewords or the fixed pattern.
+constexpr bool EveryModulePlaced()
+{
+    for (int k = 0; k < TabledSizes; ++k) {
+        for (int i = Placement.start[k]; i < Placement.start[k + 1]; ++i) {
+            const int from = Placement.from[i];
+            if (from >= 8 * (DmSizes[k].data + DmSizes[k].ecc) && from != FixedLight && from != FixedDark) {
+                return false;
+            }
+        }
+    }
+    return Placement.start[TabledSizes] == sizeof Placement.from / sizeof Placement.from[0];
+}
+
+static_assert(EveryModulePlaced() && Placement.from[Placement.start[2] - 1] == FixedDark &&
+                  Placement.from[Placement.start[1] - 1] != FixedDark &&
+                  DmSizes[TabledSizes - 1].data + DmSizes[TabledSizes - 1].ecc == TabledMostCodewords,
+              "the table fills each matrix, 12 x 12's with the fixed pattern, 10 x 10's without");
+
+// The modules of a tabled size's mapping matrix (its index k in DmSizes) from its codewords, each
+// codeword's bits laid out a module each first.
+void PlaceByTable(int k, const uint8_t* codewords, uint8_t* dark)
+{
+    uint8_t bits[FixedDark + 1];
+    for (int c = 0; c < DmSizes[k].data + DmSizes[k].ecc; ++c) {
+        std::memcpy(bits + 8 * c, CodewordBits.bits[codewords[c]], 8);
+    }
+    bits[FixedLight] = 0;
+    bits[FixedDark] = 1;
+    const uint16_t* from = Placement.from + Placement.start[k];
+    const int modules = Placement.start[k + 1] - Placement.start[k];
+    for (int i = 0; i < modules; ++i) {
+        dark[i] = bits[from[i]];
     }
 }
 
@@ -223,7 +413,7 @@ void PutRegions(const Mapping& m, DmSymbol* symbol)
             continue;
         }
         const int row = y / height * s.regionRows + inRow - 1;
-        const uint8_t* in = m.dark + row * m.columns;
+        const uint8_t* in = m.cells + row * m.columns;
         for (int region = 0; region < s.regionsAcross; ++region) {
             out[0] = 1;
             std::memcpy(out + 1, in, static_cast<size_t>(s.regionColumns));
@@ -246,13 +436,12 @@ void DmErrorCorrection(const DmSize& size, DmScratch* scratch, uint8_t* codeword
             break;
         }
     }
-    // Beyond some hundred data codewords a table of the generator's products pays for itself.
-    const bool table = size.data >= 128;
+    const bool table = ProductsPay(size.data, count);
     static_assert(DmSizes[DmSizeCount - 1].data / DmSizes[DmSizeCount - 1].blocks + 1 <= RsMostBlock,
                   "a block's data fits the window");
     const RsProducts& products = scratch->products;
     if (table) {
-        RsProductsOf(Gf, count, logs, &scratch->products);
+        ProductsOf(count, logs, &scratch->products);
     }
     uint8_t* block = scratch->block;
     for (int b = 0; b < size.blocks; ++b) {
@@ -262,7 +451,7 @@ void DmErrorCorrection(const DmSize& size, DmScratch* scratch, uint8_t* codeword
             block[n++] = codewords[i];
         }
         if (table) {
-            RsRemainderOfProducts(products, block, n, count, ecc);
+            RemainderOfProducts(products, block, n, count, ecc);
         } else {
             RsRemainder(Gf, block, n, count, logs, ecc);
         }
@@ -275,14 +464,7 @@ void DmErrorCorrection(const DmSize& size, DmScratch* scratch, uint8_t* codeword
     }
 }
 
-const DmSize* DmSizeFor(int count, DmShape shape)
-{
-    const int k = count >= 0 && count <= MostData ? SizeOfCount.index[shape == DmRectangle  ? 1
-                                                                      : shape == DmAnyShape ? 2
-                                                                                            : 0][count]
-                                                  : 0;
-    return k > 0 ? &DmSizes[k - 1] : nullptr;
-}
+const DmSizesByCount DmSizeOfCount = MakeSizesByCount();
 
 int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmScratch* scratch, DmSymbol* symbol)
 {
@@ -296,13 +478,16 @@ int DmSymbolOf(const uint8_t* data, int count, DmShape shape, DmScratch* scratch
         codewords[k] = k == count ? 129 : Pad(k + 1);
     }
     DmErrorCorrection(*size, scratch, codewords);
-    static_assert(sizeof DmScratch::dark >= 132 * 132 && sizeof DmScratch::placed >= 132 * 132,
-                  "144 x 144 maps 132 x 132 modules");
+    static_assert(sizeof DmScratch::dark >= 132 * 132, "144 x 144 maps 132 x 132 modules");
     Mapping m = {size->regionRows * size->regionsDown, size->regionColumns * size->regionsAcross,
-                 scratch->dark, scratch->placed};
-    std::memset(m.dark, 0, static_cast<size_t>(m.rows * m.columns));
-    std::memset(m.placed, 0, static_cast<size_t>(m.rows * m.columns));
-    Place(&m, codewords);
+                 scratch->dark, codewords};
+    const int k = static_cast<int>(size - DmSizes);
+    if (k < TabledSizes) {
+        PlaceByTable(k, codewords, m.cells);
+    } else {
+        std::memset(m.cells, Unplaced, static_cast<size_t>(m.rows * m.columns));
+        Place(&m);
+    }
     symbol->size = size;
     PutRegions(m, symbol);
     return 1;

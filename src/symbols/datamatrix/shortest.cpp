@@ -3,6 +3,8 @@
 // costed in the codewords the mode encoders write for it. The path's modes become the plan the
 // encoders follow (DmPlannedCodewords), so that what is counted is what is written.
 // SPDX-License-Identifier: Apache-2.0
+#include <cstring>
+
 #include "symbols/datamatrix/datamatrix.h"
 
 namespace {
@@ -30,13 +32,15 @@ constexpr int Unreachable = 1 << 29;
 // Two digits a codeword fill the largest symbol: no more characters fit.
 constexpr int MostCharacters = 2 * DmSizes[DmSizeCount - 1].data;
 
-// A from entry is the state before; Moved marks a change of mode at the same character.
+// A from entry with Moved is a change of mode at the same character from the state in its low
+// bits; without, ASCII's is the state before (its own or a digit pair's), and every other state's
+// follows from the character taken (StateBefore).
 constexpr int Moved = 16;
 
-// The search: the text, each state's fewest codewords at the character reached, where each state
-// came from at each character ((n + 1) x States entries), where the Base 256 run of the cheapest
-// path in Base 256 began; and the best end found: its codewords, the character and state it leaves
-// from, and the mode of the characters after them.
+// The search: the text, each state's fewest codewords where the ends look at them, where each
+// state came from at each character ((n + 1) x States entries), where the Base 256 run of the
+// cheapest path in Base 256 began; and the best end found: its codewords, the character and state
+// it leaves from, and the mode of the characters after them.
 struct Search {
     const uint16_t* text;
     int n, first; // the first character the search encodes: 1 after an ECI designator or a macro
@@ -51,15 +55,6 @@ struct Search {
 bool IsDigit(int c)
 {
     return c >= '0' && c <= '9';
-}
-
-// Lowers state's codewords in cost (those at character at) to value, reached from before.
-void Reach(Search* s, int* cost, int at, int state, int value, int before)
-{
-    if (value < cost[state]) {
-        cost[state] = value;
-        s->from[at * States + state] = static_cast<uint8_t>(before);
-    }
 }
 
 // An end of the text: count codewords in state at character at, extra more to end it, the
@@ -103,41 +98,6 @@ bool ImpliedReturn(const Search& s, int at, int count)
     return remaining <= available && available <= 2 && AsciiRest(s, at) <= available;
 }
 
-// The changes of mode at character at (before the end): back to ASCII from every mode (the unlatch
-// at a triplet's end; EDIFACT's value 31 after its open quadruple's values, 2 codewords with one, 3
-// with two or three, or unsaid; nothing after Base 256), then the latches from ASCII.
-void ChangeModes(Search* s, int at)
-{
-    int* cost = s->cost;
-    for (int m = DmC40; m <= DmX12; ++m) {
-        Reach(s, cost, at, AsciiState, cost[FirstState[m]] + 1, Moved | FirstState[m]);
-    }
-    const int edifact = FirstState[DmEdifact];
-    if (!ImpliedReturn(*s, at, cost[edifact])) { // else EDIFACT ends the text in ASCII
-        Reach(s, cost, at, AsciiState, cost[edifact] + 1, Moved | edifact);
-    }
-    const bool lacks = DmValues(s->text[at], DmEdifact) == 0;
-    for (int q = 1; q < 4 && lacks; ++q) {
-        Reach(s, cost, at, AsciiState, cost[edifact + q] + (q == 1 ? 2 : 3), Moved | (edifact + q));
-    }
-    Reach(s, cost, at, AsciiState, cost[Base256State], Moved | Base256State);
-    if (at == 0 && s->text[0] == DmFnc1Character) {
-        return; // FNC1 first stays the first codeword, 232, which marks GS1 data to its readers
-    }
-    for (int m = DmC40; m <= DmEdifact; ++m) {
-        Reach(s, cost, at, FirstState[m], cost[AsciiState] + 1, Moved | AsciiState);
-    }
-    // The latch and a length field's byte; on a tie the later start, whose run is shorter, unless the
-    // run going on has its two-byte length field already.
-    const int latched = cost[AsciiState] + 2;
-    const bool lengthened = at - s->base256Start >= 250;
-    if (latched < cost[Base256State] || (latched == cost[Base256State] && !lengthened)) {
-        cost[Base256State] = latched;
-        s->from[at * States + Base256State] = Moved | AsciiState;
-        s->base256Start = at;
-    }
-}
-
 // The ends before the last characters: EDIFACT returning to ASCII unsaid for the characters left;
 // a C40, Text or X12 triplet left open by the last character, which ASCII takes without the unlatch
 // where one codeword is left, or by its last two values, which Shift 1 completes where two are left
@@ -163,40 +123,300 @@ void EndsBefore(Search* s, int at)
     }
 }
 
-// The states after the character at from those before it, each mode that holds it taking it: two
-// codewords a triplet completed, three a quadruple, a Base 256 run's 250th byte lengthening its
-// length field to two bytes.
-void Take(Search* s, int at)
+// The search keeps the states so that a character moves none of a triplet's or a quadruple's: each state of
+// C40, Text and X12 as 3 x its codewords + 2 x its open values, less an offset the mode's states share, each
+// of EDIFACT's as 4 x its codewords + 3 x its open values alike. A character of v values then adds
+// 2v to the offset (3 in EDIFACT) and turns which of them holds nothing open. An unreachable state
+// is kept as Far codewords, and stays beyond Far / 2 whatever its open values and the characters
+// after it add.
+constexpr int Far = 1 << 28;
+
+static_assert(Far <= (0x7FFFFFFF - 16 * MostCharacters) / 4 && Far / 2 > 8 * MostCharacters,
+              "the kept states neither overflow nor meet a reachable cost");
+
+struct Triplets {
+    int kept[3];      // 3 x codewords + 2 x open values, less offset
+    int offset, turn; // turn: which of kept has nothing open
+};
+
+struct Quadruples {
+    int kept[4]; // 4 x codewords + 3 x open values, less offset
+    int offset, turn;
+};
+
+// The states as the search keeps them: ASCII's, the digit pair's and Base 256's codewords, each
+// triplet mode's and EDIFACT's.
+struct Path {
+    int ascii, pair, bytes;
+    Triplets c40, text, x12;
+    Quadruples edifact;
+    bool quadrupleOpen; // the character before in EDIFACT, which may leave a quadruple open
+};
+
+// Each triplet mode's turn after a character of v values (0 to 4): (turn - v) mod 3.
+constexpr int Turned[3][5] = {
+    {0, 2, 1, 0, 2},
+    {1, 0, 2, 1, 0},
+    {2, 1, 0, 2, 1}
+};
+
+// The codewords of a mode's state with open values open.
+int CostOf(const Triplets& t, int open)
 {
-    const int c = s->text[at], to = at + 1;
-    const int* cost = s->cost;
-    int next[States];
-    for (int& value : next) {
-        value = Unreachable;
+    const int kept = t.kept[(t.turn + open) % 3] + t.offset - 2 * open;
+    return static_cast<int>(static_cast<unsigned>(kept) / 3u);
+}
+
+int CostOf(const Quadruples& q, int open)
+{
+    const int kept = q.kept[(q.turn + open) & 3] + q.offset - 3 * open;
+    return static_cast<int>(static_cast<unsigned>(kept) / 4u);
+}
+
+// The codewords of a mode's state with nothing open.
+int Open(const Triplets& t)
+{
+    return static_cast<int>(static_cast<unsigned>(t.kept[t.turn] + t.offset) / 3u);
+}
+
+int Open(const Quadruples& q)
+{
+    return static_cast<int>(static_cast<unsigned>(q.kept[q.turn] + q.offset) / 4u);
+}
+
+// A mode's states as kept from Search's costs (first on), and all of them back.
+void Keep(const int* cost, Triplets* t)
+{
+    *t = Triplets{{}, 0, 0};
+    for (int p = 0; p < 3; ++p) {
+        t->kept[p] = cost[p] < Unreachable ? 3 * cost[p] + 2 * p : 3 * Far;
     }
-    Reach(s, next, to, AsciiState, cost[AsciiState] + DmValues(c, DmAscii), AsciiState);
-    if (IsDigit(c) && to < s->n && IsDigit(s->text[to])) {
-        Reach(s, next, to, PairState, cost[AsciiState] + 1, AsciiState);
+}
+
+void Keep(const int* cost, Quadruples* q)
+{
+    *q = Quadruples{{}, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        q->kept[k] = cost[k] < Unreachable ? 4 * cost[k] + 3 * k : 4 * Far;
     }
-    Reach(s, next, to, AsciiState, cost[PairState], PairState);
-    for (int m = DmC40; m <= DmX12; ++m) {
-        const int values = DmValues(c, static_cast<DmMode>(m)), first = FirstState[m];
-        for (int p = 0; p < 3 && values > 0; ++p) {
-            Reach(s, next, to, first + (p + values) % 3, cost[first + p] + (p + values) / 3 * 2, first + p);
+}
+
+int Within(int value)
+{
+    return value < Far / 2 ? value : Unreachable;
+}
+
+int Kept(int cost)
+{
+    return cost < Unreachable ? cost : Far;
+}
+
+void CostsOf(const Path& a, int* cost)
+{
+    cost[AsciiState] = Within(a.ascii);
+    cost[PairState] = Within(a.pair);
+    cost[Base256State] = Within(a.bytes);
+    for (int p = 0; p < 3; ++p) {
+        cost[FirstState[DmC40] + p] = Within(CostOf(a.c40, p));
+        cost[FirstState[DmText] + p] = Within(CostOf(a.text, p));
+        cost[FirstState[DmX12] + p] = Within(CostOf(a.x12, p));
+    }
+    for (int q = 0; q < 4; ++q) {
+        cost[FirstState[DmEdifact] + q] = Within(CostOf(a.edifact, q));
+    }
+}
+
+// Lowers ascii to value, where it came from to state, when value is less.
+void Lower(int value, int state, int* ascii, int* was)
+{
+    *was = value < *ascii ? state : *was;
+    *ascii = value < *ascii ? value : *ascii;
+}
+
+// The latch from ASCII (ascii codewords) to a mode whose state with nothing open has open
+// codewords, where that is fewer, the mode's first state in from (state) marked so.
+void Latch(int ascii, int open, Triplets* t, uint8_t* from, int state)
+{
+    if (ascii + 1 < open) {
+        t->kept[t->turn] = 3 * (ascii + 1) - t->offset;
+        from[state] = Moved | AsciiState;
+    }
+}
+
+void Latch(int ascii, int open, Quadruples* q, uint8_t* from, int state)
+{
+    if (ascii + 1 < open) {
+        q->kept[q->turn] = 4 * (ascii + 1) - q->offset;
+        from[state] = Moved | AsciiState;
+    }
+}
+
+// The latches from ASCII (ascii codewords) at character at: to C40, Text, X12 and EDIFACT, whose
+// states with nothing open have open codewords, and to Base 256 with the latch and a length field's
+// byte, on a tie the later start, whose run is shorter, unless the run going on has its two-byte
+// length field already.
+inline void Latches(Search* s, int at, int ascii, const int* open, Path* a, uint8_t* from)
+{
+    Latch(ascii, open[0], &a->c40, from, FirstState[DmC40]);
+    Latch(ascii, open[1], &a->text, from, FirstState[DmText]);
+    Latch(ascii, open[2], &a->x12, from, FirstState[DmX12]);
+    Latch(ascii, open[3], &a->edifact, from, FirstState[DmEdifact]);
+    const int bytes = ascii + 2;
+    if (bytes < a->bytes || (bytes == a->bytes && at - s->base256Start < 250)) {
+        a->bytes = bytes;
+        from[Base256State] = Moved | AsciiState;
+        s->base256Start = at;
+    }
+}
+
+// The changes of mode at character at (takes: what it takes in each mode) in from's row for at,
+// whose entries Take left without a change of mode: back to ASCII from every mode (the
+// unlatch at a triplet's end; EDIFACT's value 31 after its open quadruple's values, 2 codewords with
+// one, 3 with two or three, or unsaid where it ends the text in ASCII, which only one of the Last
+// two characters sees; nothing after Base 256), the first way to the fewest codewords kept, then
+// the latches from ASCII.
+template <bool Last> void ChangeModes(Search* s, int at, const uint8_t* takes, Path* a)
+{
+    uint8_t* from = s->from + at * States;
+    const int open[4] = {Open(a->c40), Open(a->text), Open(a->x12), Open(a->edifact)};
+    int ascii = a->ascii, was = -1;
+    Lower(open[0] + 1, FirstState[DmC40], &ascii, &was);
+    Lower(open[1] + 1, FirstState[DmText], &ascii, &was);
+    Lower(open[2] + 1, FirstState[DmX12], &ascii, &was);
+    if (!Last || !ImpliedReturn(*s, at, Within(open[3]))) {
+        Lower(open[3] + 1, FirstState[DmEdifact], &ascii, &was);
+    }
+    if (takes[DmEdifact] == 0 && a->quadrupleOpen) {
+        Lower(CostOf(a->edifact, 1) + 2, FirstState[DmEdifact] + 1, &ascii, &was);
+        Lower(CostOf(a->edifact, 2) + 3, FirstState[DmEdifact] + 2, &ascii, &was);
+        Lower(CostOf(a->edifact, 3) + 3, FirstState[DmEdifact] + 3, &ascii, &was);
+    }
+    Lower(a->bytes, Base256State, &ascii, &was);
+    if (was >= 0) {
+        a->ascii = ascii;
+        from[AsciiState] = static_cast<uint8_t>(Moved | was);
+    }
+    if (at != 0 || s->text[0] != DmFnc1Character) { // FNC1 first stays the first codeword
+        Latches(s, at, ascii, open, a, from);
+    }
+}
+
+// A mode's states taking a character of values values (none: the mode lacks it).
+void TakeIn(Triplets* t, int values)
+{
+    t->offset += 2 * values;
+    t->turn = Turned[t->turn][values];
+    if (values == 0) {
+        t->kept[0] = t->kept[1] = t->kept[2] = 3 * Far;
+    }
+}
+
+void TakeIn(Quadruples* q, int values)
+{
+    q->offset += 3 * values;
+    q->turn = (q->turn + 3 * values) & 3;
+    if (values == 0) {
+        q->kept[0] = q->kept[1] = q->kept[2] = q->kept[3] = 4 * Far;
+    }
+}
+
+// Character at taken in every mode that holds it: two codewords a triplet completed, three a
+// quadruple, a Base 256 run's 250th byte lengthening its length field to two bytes; only one of the
+// Last two characters may have none after it. From's row for at + 1 says only whether ASCII came
+// from a digit pair, the other states' before them following from the character (StateBefore).
+template <bool Last> void Take(Search* s, int at, const uint8_t* takes, Path* a)
+{
+    const int c = s->text[at];
+    uint8_t* from = s->from + (at + 1) * States;
+    const int ascii = a->ascii + takes[DmAscii];
+    const int pair = IsDigit(c) && (!Last || at + 1 < s->n) && IsDigit(s->text[at + 1]) ? a->ascii + 1 : Far;
+    std::memset(from, 0, States);
+    from[AsciiState] = a->pair < ascii ? PairState : AsciiState;
+    a->ascii = a->pair < ascii ? a->pair : ascii;
+    a->pair = pair;
+    TakeIn(&a->c40, takes[DmC40]);
+    TakeIn(&a->text, takes[DmText]);
+    TakeIn(&a->x12, takes[DmX12]);
+    TakeIn(&a->edifact, takes[DmEdifact]);
+    a->quadrupleOpen = takes[DmEdifact] > 0;
+    const int lengthened = at + 1 - s->base256Start == 250 ? 1 : 0;
+    a->bytes = takes[DmBase256] > 0 ? a->bytes + 1 + lengthened : Far;
+}
+
+// The last two characters from at on: at each its changes of mode, the ends before it (seen in
+// Search's costs of the states with nothing open) and its step.
+void TakeLast(Search* s, int at, Path* a)
+{
+    int* cost = s->cost;
+    for (; at < s->n; ++at) {
+        const uint8_t* takes = DmCharacters.takes[s->text[at]];
+        ChangeModes<true>(s, at, takes, a);
+        cost[FirstState[DmC40]] = Within(Open(a->c40));
+        cost[FirstState[DmText]] = Within(Open(a->text));
+        cost[FirstState[DmX12]] = Within(Open(a->x12));
+        cost[FirstState[DmEdifact]] = Within(Open(a->edifact));
+        EndsBefore(s, at);
+        Take<true>(s, at, takes, a);
+    }
+}
+
+// The search over the characters: at each its changes of mode and its step, the ends before the
+// last two; Search's costs then those after the last.
+void Walk(Search* s)
+{
+    int* cost = s->cost;
+    Path a = {Kept(cost[AsciiState]), Kept(cost[PairState]), Kept(cost[Base256State]), {}, {}, {}, {}, false};
+    Keep(cost + FirstState[DmC40], &a.c40);
+    Keep(cost + FirstState[DmText], &a.text);
+    Keep(cost + FirstState[DmX12], &a.x12);
+    Keep(cost + FirstState[DmEdifact], &a.edifact);
+    int at = s->first;
+    std::memset(s->from + at * States, 0, States);
+    for (; at < s->n - 2; ++at) { // no end near: EDIFACT never returns to ASCII unsaid
+        const uint8_t* takes = DmCharacters.takes[s->text[at]];
+        ChangeModes<false>(s, at, takes, &a);
+        Take<false>(s, at, takes, &a);
+    }
+    TakeLast(s, at, &a);
+    CostsOf(a, cost);
+}
+
+// The state before a character that each state came to taking it, for each count of the
+// character's values in the state's mode (0 to 4): each mode's own state before, a digit pair's
+// ASCII (ASCII's own says from's entry).
+struct StatesBeforeTable {
+    uint8_t state[States][5];
+};
+
+constexpr StatesBeforeTable MakeStatesBefore()
+{
+    StatesBeforeTable t{};
+    for (int state = 0; state < States; ++state) {
+        const int first = FirstState[ModeOf[state]];
+        for (int values = 0; values < 5; ++values) {
+            int before = first + (state - first + 3 - values % 3) % 3; // C40, Text, X12
+            if (state == PairState || state == Base256State) {
+                before = state == PairState ? AsciiState : Base256State;
+            } else if (state >= FirstState[DmEdifact]) {
+                before = first + (state - first + 3) % 4;
+            }
+            t.state[state][values] = static_cast<uint8_t>(state == AsciiState ? AsciiState : before);
         }
     }
-    const int edifact = FirstState[DmEdifact];
-    const bool holds = DmValues(c, DmEdifact) > 0;
-    for (int q = 0; q < 4 && holds; ++q) {
-        Reach(s, next, to, edifact + (q + 1) % 4, cost[edifact + q] + (q == 3 ? 3 : 0), edifact + q);
-    }
-    if (DmValues(c, DmBase256) > 0) {
-        const int lengthened = to - s->base256Start == 250 ? 1 : 0;
-        Reach(s, next, to, Base256State, cost[Base256State] + 1 + lengthened, Base256State);
-    }
-    for (int k = 0; k < States; ++k) {
-        s->cost[k] = next[k];
-    }
+    return t;
+}
+
+constexpr StatesBeforeTable StatesBefore = MakeStatesBefore();
+static_assert(StatesBefore.state[FirstState[DmText]][1] == FirstState[DmText] + 2 &&
+                  StatesBefore.state[FirstState[DmC40] + 1][4] == FirstState[DmC40] &&
+                  StatesBefore.state[FirstState[DmEdifact]][1] == FirstState[DmEdifact] + 3,
+              "a value closes Text's triplet open by two, four open C40's by one after one");
+
+// The state before the character c that state came to taking it, where from's entry for it
+// (before) has no change of mode.
+int StateBefore(int state, int c, int before)
+{
+    return state == AsciiState ? before : StatesBefore.state[state][DmValues(c, ModeOf[state])];
 }
 
 // The ends at the end of the text: nothing more in ASCII; the unlatch of C40, Text and X12 unless
@@ -231,10 +451,12 @@ void PlanOf(const Search& s, DmMode* plan)
     int at = s.bestAt, state = s.bestState;
     while (at > s.first || state != AsciiState) {
         const int before = s.from[at * States + state];
-        if ((before & Moved) == 0) {
-            plan[--at] = ModeOf[state];
+        if ((before & Moved) != 0) {
+            state = before & (Moved - 1);
+            continue;
         }
-        state = before & (Moved - 1);
+        plan[--at] = ModeOf[state];
+        state = StateBefore(state, s.text[at], before);
     }
 }
 
@@ -258,11 +480,7 @@ int DmCodewords(const uint16_t* text, int n, DmShape shape, DmScratch* scratch, 
     }
     s.cost[AsciiState] = leading;
     plan[0] = DmAscii;
-    for (int at = first; at < n; ++at) {
-        ChangeModes(&s, at);
-        EndsBefore(&s, at);
-        Take(&s, at);
-    }
+    Walk(&s);
     Ends(&s);
     PlanOf(s, plan);
     return DmPlannedCodewords(text, n, plan, shape, scratch, codewords, most);

@@ -230,6 +230,62 @@ TEST(DataMatrixShortest, EachModeWhereATextNeedsIt)
     }
 }
 
+// Texts that two encodations take in as few codewords, and the one kept: the first way to reach a
+// count at each character wins. Codeword for codeword; the Base 256 runs of more than 250 bytes by
+// their count, their first codewords and an FNV-1a hash of them all.
+struct TieCase {
+    std::string text;
+    DmShape shape;
+    int count;
+    const char* first; // the first codewords, at most ten
+    uint32_t hash;
+};
+
+uint32_t Fnv1a(const std::vector<uint8_t>& codewords)
+{
+    uint32_t hash = 2166136261u;
+    for (uint8_t c : codewords) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    return hash;
+}
+
+TEST(DataMatrixShortest, OnATieTheFirstWayKept)
+{
+    // clang-format off
+    const TieCase ties[] = {
+        // The upper shift twice in ASCII, not Base 256's latch, length and two bytes.
+        {"\xC4\xC4 ", DmSquare, 5, "235 69 235 69 33", 0x46b1f4ccu},
+        // The same with more characters after them.
+        {"\xC4\xC4" "111", DmSquare, 6, "235 69 235 69 141 50", 0x3f4016feu},
+        // Three spaces in ASCII, not X12's latch and triplet filling 10 x 10.
+        {"   ", DmSquare, 3, "33 33 33", 0x2d53a722u},
+        // Text's three triplets, the unlatch and "1" alone, not ASCII's nine with the last pair.
+        {"a1a  a  11", DmRectangle, 9, "239 88 87 19 71 19 62 254 50", 0x1de69358u},
+        // C40's latch before X12's for triplets both hold.
+        {"AA1BBABAB12", DmSquare, 9, "230 89 182 96 39 96 0 254 142", 0xd957c1b3u},
+        // A run of Base 256 going on with its two-byte length field, not a new one latched.
+        {std::string(248, '\xE9') + "07" + std::string(9, '\xE9'), DmSquare, 262,
+         "231 38 202 64 213 107 1 150 44 193", 0xef9eb507u},
+        // A new run on a tie with a run of 249 bytes going on, its length field still one byte.
+        {std::string(245, '\xE9') + "9456" + std::string(9, '\xE9'), DmSquare, 260,
+         "231 33 170 64 213 107 1 150 44 193", 0x0a54b678u},
+        // The later start of a Base 256 run, its run shorter.
+        {"1" + std::string(251, '\xE9'), DmSquare, 255, "50 231 187 88 213 107 1 150 44 193", 0xb4081374u},
+    };
+    // clang-format on
+    for (const TieCase& row : ties) {
+        SCOPED_TRACE(testing::Message()
+                     << row.text.size() << " characters from " << static_cast<int>(row.text[0]));
+        const std::vector<uint8_t> codewords = Shortest(row.text, row.shape);
+        ASSERT_EQ(static_cast<int>(codewords.size()), row.count);
+        EXPECT_EQ(
+            Joined(std::vector<uint8_t>(codewords.begin(), codewords.begin() + std::min(row.count, 10))),
+            row.first);
+        EXPECT_EQ(Fnv1a(codewords), row.hash);
+    }
+}
+
 // The look-ahead's EDIFACT ends on a quadruple with two codewords left of 12 x 26 and two characters
 // to come, which take three in ASCII: it writes the unlatch (31 alone, 011111 00), since in the larger
 // symbol they need the reader would stay in EDIFACT. ">A!a" in ASCII, EDIFACT "@A*1" (0 1 42 49)
