@@ -104,6 +104,10 @@ namespace {
 constexpr Gf256 Gf = MakeGf256(0x11D);
 static_assert(Gf.exp[8] == 0x1D && Gf.exp[255] == 1, "alpha^8 = x^4 + x^3 + x^2 + 1");
 
+// The data codewords from which a symbol's blocks are divided by the products of their generator:
+// a table of 255 rows costs about as much as dividing that many codewords one by one.
+constexpr int ProductsFrom = 200;
+
 } // namespace
 
 void QrErrorCorrection(const uint8_t* data, int n, int count, uint8_t* ecc)
@@ -115,123 +119,66 @@ void QrErrorCorrection(const uint8_t* data, int n, int count, uint8_t* ecc)
 
 namespace {
 
-// A symbol under construction: its modules hold FunctionModule besides the dark bit where they
-// belong to a function pattern.
-struct Matrix {
-    QrSymbol* symbol;
-};
+// ISO/IEC 18004 figure 10: a finder pattern's rows, its dark rings at 0, 1 and 3 modules from its
+// centre; its separator's light ring lies round it.
+constexpr uint8_t FinderRows[7] = {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F};
 
-constexpr uint8_t FunctionModule = 2;
+// An alignment pattern's rows (figure 11): a dark ring round a light one round a dark centre.
+constexpr uint8_t AlignmentRows[5] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
 
-bool IsFunction(const Matrix* m, int at)
+// Marks count modules of a row from column on as function modules, dark where pattern's bit is
+// set: lines->open holds the function modules while the patterns are put.
+void PutRun(QrLines* lines, int row, int column, int count, uint64_t pattern)
 {
-    return (m->symbol->modules[at] & FunctionModule) != 0;
+    QrRowOr(&lines->open[row], column, (uint64_t{1} << count) - 1);
+    QrRowOr(&lines->plain[row], column, pattern);
 }
 
-void Set(Matrix* m, int row, int column, bool dark)
+// The finder patterns with their separators, and the timing patterns in row and column 6 between
+// them: dark in even columns and rows, where the finders agree.
+void PutFinders(QrLines* lines)
 {
-    m->symbol->modules[row * m->symbol->side + column] =
-        static_cast<uint8_t>(FunctionModule | (dark ? 1 : 0));
+    const int side = lines->side;
+    for (int dy = 0; dy < 8; ++dy) {
+        const uint64_t pattern = dy < 7 ? FinderRows[dy] : 0;
+        PutRun(lines, dy, 0, 8, pattern);
+        PutRun(lines, dy, side - 8, 8, pattern << 1);
+        PutRun(lines, side - 1 - dy, 0, 8, pattern);
+    }
+    for (int k = 0; k < side; k += 32) {
+        const int count = side - k < 32 ? side - k : 32;
+        PutRun(lines, 6, k, count, 0x55555555 & ((uint64_t{1} << count) - 1));
+    }
+    for (int row = 0; row < side; ++row) {
+        PutRun(lines, row, 6, 1, row % 2 == 0 ? 1 : 0);
+    }
 }
 
-// ISO/IEC 18004 figure 10: a finder pattern, its dark rings at 0, 1 and 3 modules from its centre,
-// within its separator's light ring.
-// clang-format off
-constexpr char Finder[9][10] = {
-    ".........",
-    ".#######.",
-    ".#.....#.",
-    ".#.###.#.",
-    ".#.###.#.",
-    ".#.###.#.",
-    ".#.....#.",
-    ".#######.",
-    ".........",
-};
-
-// clang-format on
-
-// A finder pattern with its separator, centred at (row, column), as far as it lies in the symbol.
-void PutFinder(Matrix* m, int row, int column)
+void PutAlignments(QrLines* lines, int version)
 {
-    const int side = m->symbol->side;
-    for (int dy = -4; dy <= 4; ++dy) {
-        for (int dx = -4; dx <= 4; ++dx) {
-            const int y = row + dy, x = column + dx;
-            if (y >= 0 && y < side && x >= 0 && x < side) {
-                Set(m, y, x, Finder[dy + 4][dx + 4] == '#');
+    const int count = AlignmentCount(version);
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < count; ++j) {
+            const bool finder = (i == 0 && j == 0) || (i == 0 && j == count - 1) || (i == count - 1 && j == 0);
+            for (int dy = 0; dy < 5 && !finder; ++dy) {
+                PutRun(lines, AlignmentAt(version, i) - 2 + dy, AlignmentAt(version, j) - 2, 5, AlignmentRows[dy]);
             }
         }
     }
 }
 
-void PutAlignment(Matrix* m, int row, int column)
+// The format information's modules beside the finders, light until a mask's are put, and the dark
+// module; the version information from version 7: six bits and their BCH (18, 6) code, in two
+// 6 x 3 blocks.
+void PutFormatAndVersion(QrLines* lines, int version)
 {
-    for (int dy = -2; dy <= 2; ++dy) {
-        for (int dx = -2; dx <= 2; ++dx) {
-            Set(m, row + dy, column + dx, dy * dy > dx * dx ? dy * dy != 1 : dx * dx != 1);
-        }
-    }
-}
-
-// The 15 format bits: the level's two bits (L 01, M 00, Q 11, H 10) and the mask's three, their
-// BCH (15, 5) code, masked by 101010000010010 (ISO/IEC 18004 7.9.1).
-int FormatBits(QrLevel level, int mask)
-{
-    constexpr int LevelBits[4] = {1, 0, 3, 2};
-    const int data = LevelBits[level] << 3 | mask;
-    int remainder = data;
-    for (int k = 0; k < 10; ++k) {
-        remainder = remainder << 1 ^ ((remainder >> 9) * 0x537);
-    }
-    return (data << 10 | remainder) ^ 0x5412;
-}
-
-} // namespace
-
-void QrFormat(int side, QrLevel level, int mask, int* rows, int* columns, bool* dark)
-{
-    const int bits = FormatBits(level, mask);
-    int n = 0;
-    auto put = [&](int row, int column, int k) {
-        rows[n] = row;
-        columns[n] = column;
-        dark[n++] = k < 0 || (bits >> k & 1) != 0;
-    };
-    for (int k = 0; k <= 5; ++k) {
-        put(k, 8, k); // down column 8 beside the top left finder
-    }
-    put(7, 8, 6);
-    put(8, 8, 7);
-    put(8, 7, 8);
-    for (int k = 9; k < 15; ++k) {
-        put(8, 14 - k, k); // along row 8, right to left
-    }
+    const int side = lines->side;
+    PutRun(lines, 8, 0, 9, 0);
+    PutRun(lines, 8, side - 8, 8, 0);
     for (int k = 0; k < 8; ++k) {
-        put(8, side - 1 - k, k); // row 8 under the top right finder
+        PutRun(lines, k, 8, 1, 0);
+        PutRun(lines, side - 1 - k, 8, 1, k == 7 ? 1 : 0);
     }
-    for (int k = 8; k < 15; ++k) {
-        put(side - 15 + k, 8, k); // column 8 beside the bottom left finder
-    }
-    put(side - 8, 8, -1); // the dark module
-}
-
-namespace {
-
-// Both copies of the format information and the dark module.
-void PutFormat(Matrix* m, QrLevel level, int mask)
-{
-    int rows[QrFormatModules], columns[QrFormatModules];
-    bool dark[QrFormatModules];
-    QrFormat(m->symbol->side, level, mask, rows, columns, dark);
-    for (int f = 0; f < QrFormatModules; ++f) {
-        Set(m, rows[f], columns[f], dark[f]);
-    }
-}
-
-// Version information from version 7: six bits and their BCH (18, 6) code, in two 6 x 3 blocks.
-void PutVersion(Matrix* m, int version)
-{
     if (version < 7) {
         return;
     }
@@ -239,77 +186,132 @@ void PutVersion(Matrix* m, int version)
     for (int k = 0; k < 12; ++k) {
         remainder = remainder << 1 ^ ((remainder >> 11) * 0x1F25);
     }
-    const int bits = version << 12 | remainder, side = m->symbol->side;
-    for (int k = 0; k < 18; ++k) {
-        const bool dark = (bits >> k & 1) != 0;
-        Set(m, k / 3, side - 11 + k % 3, dark);
-        Set(m, side - 11 + k % 3, k / 3, dark);
+    const int bits = version << 12 | remainder;
+    for (int k = 0; k < 6; ++k) {
+        PutRun(lines, k, side - 11, 3, static_cast<uint64_t>(bits >> (3 * k) & 7));
+    }
+    for (int m = 0; m < 3; ++m) {
+        uint64_t across = 0;
+        for (int c = 0; c < 6; ++c) {
+            across |= static_cast<uint64_t>(bits >> (3 * c + m) & 1) << c;
+        }
+        PutRun(lines, side - 11 + m, 0, 6, across);
     }
 }
 
-void PutFunctionPatterns(Matrix* m, int version, QrLevel level, int mask)
+// The rows of a symbol of version with its function patterns only: lines->open the modules left
+// for the codewords.
+void PutFunctionPatterns(QrLines* lines, int version)
 {
-    const int side = m->symbol->side;
-    for (int k = 0; k < side; ++k) { // timing patterns: row and column 6
-        Set(m, 6, k, k % 2 == 0);
-        Set(m, k, 6, k % 2 == 0);
-    }
-    PutFinder(m, 3, 3);
-    PutFinder(m, 3, side - 4);
-    PutFinder(m, side - 4, 3);
-    const int count = AlignmentCount(version);
-    for (int i = 0; i < count; ++i) {
-        for (int j = 0; j < count; ++j) {
-            const bool finder =
-                (i == 0 && j == 0) || (i == 0 && j == count - 1) || (i == count - 1 && j == 0);
-            if (!finder) {
-                PutAlignment(m, AlignmentAt(version, i), AlignmentAt(version, j));
-            }
+    const int side = 17 + 4 * version;
+    lines->side = side;
+    std::memset(lines->open, 0, sizeof(QrRow) * static_cast<size_t>(side));
+    std::memset(lines->plain, 0, sizeof(QrRow) * static_cast<size_t>(side));
+    PutFinders(lines);
+    PutAlignments(lines, version);
+    PutFormatAndVersion(lines, version);
+    for (int r = 0; r < side; ++r) {
+        for (int j = 0; j < QrRowWords; ++j) {
+            lines->open[r].w[j] = ~lines->open[r].w[j] & QrRowSpan(j, side);
         }
     }
-    PutFormat(m, level, mask);
-    PutVersion(m, version);
 }
 
 // The codewords in two-module columns from the bottom right, up and down in turn, skipping the
-// vertical timing pattern (ISO/IEC 18004 7.7.3); the remainder bits stay light.
-void PlaceCodewords(Matrix* m, const uint8_t* codewords, int count)
+// vertical timing pattern (ISO/IEC 18004 7.7.3); the two light codewords after them make the
+// remainder bits light. Each row of a pair of columns takes its next bits into its open modules,
+// the right one first.
+void PlaceCodewords(QrLines* lines, const uint8_t* codewords)
 {
-    const int side = m->symbol->side;
+    const int side = lines->side;
     int bit = 0;
     for (int right = side - 1; right >= 1; right -= 2) {
         right = right == 6 ? 5 : right;
+        const int at = QrRowFirst + right - 1, j = at / 64, shift = at % 64;
         const bool upward = ((right + 1) & 2) == 0;
         for (int step = 0; step < side; ++step) {
             const int row = upward ? side - 1 - step : step;
-            for (int column = right; column >= right - 1; --column) {
-                const int at = row * side + column;
-                if (!IsFunction(m, at)) {
-                    const bool dark = bit < count * 8 && (codewords[bit / 8] >> (7 - bit % 8) & 1) != 0;
-                    m->symbol->modules[at] = dark ? 1 : 0;
-                    ++bit;
+            const int open = static_cast<int>(lines->open[row].w[j] >> shift & 3); // bit 1 the right one
+            const int next = (codewords[bit / 8] << 8 | codewords[bit / 8 + 1]) >> (14 - bit % 8) & 3;
+            const int placed = (open == 1 ? next >> 1 : next) & open;
+            lines->plain[row].w[j] |= static_cast<uint64_t>(placed) << shift;
+            bit += (open & 1) + (open >> 1);
+        }
+    }
+}
+
+// The modules of a symbol's rows, a byte each (1 dark), row by row: eight at a time through a
+// table of their bytes.
+struct ByteTable {
+    uint8_t modules[256][8];
+};
+
+constexpr ByteTable MakeByteTable()
+{
+    ByteTable t{};
+    for (int v = 0; v < 256; ++v) {
+        for (int k = 0; k < 8; ++k) {
+            t.modules[v][k] = static_cast<uint8_t>(v >> k & 1);
+        }
+    }
+    return t;
+}
+
+constexpr ByteTable Bytes = MakeByteTable();
+
+void ModulesOf(const QrRow* rows, int side, uint8_t* modules)
+{
+    const int words = (QrRowFirst + side + 63) / 64;
+    for (int r = 0; r < side; ++r) {
+        uint8_t* out = modules + r * side;
+        for (int c = 0; c < side; c += 8) {
+            const int at = QrRowFirst + c, j = at / 64, shift = at % 64;
+            uint64_t eight = rows[r].w[j] >> shift;
+            eight |= shift > 56 && j + 1 < words ? rows[r].w[j + 1] << (64 - shift) : 0;
+            if (c + 8 <= side) {
+                std::memcpy(out + c, Bytes.modules[eight & 0xFF], 8);
+            } else {
+                for (int k = 0; c + k < side; ++k) {
+                    out[c + k] = Bytes.modules[eight & 0xFF][k];
                 }
             }
         }
     }
 }
 
-// The data and error correction codewords interleaved (ISO/IEC 18004 7.6): the data of each block
-// in turn, a codeword at a time, then their error correction codewords, worked out in correction.
-void Interleave(const uint8_t* data, int version, QrLevel level, uint8_t (*correction)[QrMostBlockCorrection],
-                uint8_t* out)
+// The error correction codewords of each block into scratch->correction: by the products of the
+// generator when the blocks' data codewords are many enough to repay working them out.
+void Correct(const uint8_t* data, int version, QrLevel level, QrScratch* scratch)
 {
     const int blocks = Blocks[level][version], ecc = EccPerBlock[level][version];
     const int dataTotal = QrDataCodewords(version, level), shortLength = dataTotal / blocks;
     const int longBlocks = dataTotal % blocks;
     uint8_t logs[RsMostCount];
     RsGenerator(Gf, ecc, 0, logs);
-    int at = 0;
+    const bool products = dataTotal > ProductsFrom;
+    if (products) {
+        RsProductsOf(Gf, ecc, logs, &scratch->products);
+    }
     for (int b = 0, first = 0; b < blocks; ++b) {
         const int length = shortLength + (b >= blocks - longBlocks ? 1 : 0);
-        RsRemainder(Gf, data + first, length, ecc, logs, correction[b]);
+        if (products) {
+            RsRemainderOfProducts(scratch->products, data + first, length, ecc, scratch->correction[b]);
+        } else {
+            RsRemainder(Gf, data + first, length, ecc, logs, scratch->correction[b]);
+        }
         first += length;
     }
+}
+
+// The data and error correction codewords interleaved (ISO/IEC 18004 7.6): the data of each block
+// in turn, a codeword at a time, then their error correction codewords.
+void Interleave(const uint8_t* data, int version, QrLevel level, QrScratch* scratch, uint8_t* out)
+{
+    const int blocks = Blocks[level][version], ecc = EccPerBlock[level][version];
+    const int dataTotal = QrDataCodewords(version, level), shortLength = dataTotal / blocks;
+    const int longBlocks = dataTotal % blocks;
+    Correct(data, version, level, scratch);
+    int at = 0;
     for (int i = 0; i <= shortLength; ++i) {
         for (int b = 0, first = 0; b < blocks; ++b) {
             const int length = shortLength + (b >= blocks - longBlocks ? 1 : 0);
@@ -321,7 +323,7 @@ void Interleave(const uint8_t* data, int version, QrLevel level, uint8_t (*corre
     }
     for (int i = 0; i < ecc; ++i) {
         for (int b = 0; b < blocks; ++b) {
-            out[at++] = correction[b][i];
+            out[at++] = scratch->correction[b][i];
         }
     }
 }
@@ -346,20 +348,16 @@ namespace {
 // lowest penalty, the lower on a tie, for -1 (ISO/IEC 18004 7.8.3).
 void Build(int version, QrLevel level, int mask, QrScratch* scratch, QrSymbol* symbol)
 {
-    Matrix m{symbol};
+    QrLines* lines = &scratch->lines;
     symbol->version = version;
     symbol->side = 17 + 4 * version;
-    Interleave(scratch->data, version, level, scratch->correction, scratch->codewords);
-    std::memset(symbol->modules, 0, static_cast<size_t>(symbol->side * symbol->side));
-    PutFunctionPatterns(&m, version, level, 0);
-    PlaceCodewords(&m, scratch->codewords, TotalCodewords[version]);
-    symbol->mask = mask >= 0 ? mask : QrChooseMask(*symbol, level, scratch->lines);
-    QrApplyMask(symbol, symbol->mask);
-    PutFormat(&m, level, symbol->mask);
-    const int modules = symbol->side * symbol->side;
-    for (int at = 0; at < modules; ++at) {
-        symbol->modules[at] &= 1;
-    }
+    Interleave(scratch->data, version, level, scratch, scratch->codewords);
+    scratch->codewords[TotalCodewords[version]] = scratch->codewords[TotalCodewords[version] + 1] = 0;
+    PutFunctionPatterns(lines, version);
+    PlaceCodewords(lines, scratch->codewords);
+    symbol->mask = mask >= 0 ? mask : QrChooseMask(lines, level);
+    QrMaskRows(lines, level, symbol->mask);
+    ModulesOf(lines->masked + QrRowsAbove, symbol->side, symbol->modules);
 }
 
 } // namespace

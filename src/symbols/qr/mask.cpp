@@ -1,6 +1,6 @@
-// QR Code masks and their penalties (ISO/IEC 18004 7.8): every row and column of the symbol as a
-// line of 256 bits, a module a bit with light margins round it, so that a mask is applied and each
-// rule counted a whole line at a time.
+// QR Code masks and their penalties (ISO/IEC 18004 7.8): a symbol's rows as words of bits, so that
+// a mask is applied a row at a time and each rule counted along a row, and down all the columns at
+// once, a word at a time.
 // SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
@@ -8,58 +8,76 @@
 
 namespace {
 
-// A line's module k is bit Margin + k; the margin's bits and those beyond the symbol stay light.
-constexpr int Margin = 8, Words = QrLineWords;
-static_assert(Margin + QrMostSide + 10 <= 64 * Words, "rule 3 looks 10 modules beyond the last");
+constexpr int First = QrRowFirst;
 
-using Line = QrLine;
+// The first W words of a row: as many as the symbol's side needs.
+template <int W> struct Line {
+    uint64_t w[size_t{W}];
+};
 
-// Line operations on the first W words: as many as the symbol's side and the margins need.
-template <int W> Line Right(const Line& a, int k) // bit i takes bit i + k
+template <int W> Line<W> Load(const QrRow& row)
 {
-    Line r{};
+    Line<W> r;
+    for (int j = 0; j < W; ++j) {
+        r.w[j] = row.w[j];
+    }
+    return r;
+}
+
+template <int W> Line<W> Right(const Line<W>& a, int k) // bit i takes bit i + k
+{
+    Line<W> r;
     for (int j = 0; j < W; ++j) {
         r.w[j] = a.w[j] >> k | (j + 1 < W ? a.w[j + 1] << (64 - k) : 0);
     }
     return r;
 }
 
-template <int W> Line Left(const Line& a, int k) // bit i takes bit i - k
+template <int W> Line<W> Left(const Line<W>& a, int k) // bit i takes bit i - k
 {
-    Line r{};
+    Line<W> r;
     for (int j = 0; j < W; ++j) {
         r.w[j] = a.w[j] << k | (j > 0 ? a.w[j - 1] >> (64 - k) : 0);
     }
     return r;
 }
 
-template <int W, typename Op> Line Each(const Line& a, const Line& b, Op op)
+template <int W, typename Op> Line<W> Each(const Line<W>& a, const Line<W>& b, Op op)
 {
-    Line r{};
+    Line<W> r;
     for (int j = 0; j < W; ++j) {
         r.w[j] = op(a.w[j], b.w[j]);
     }
     return r;
 }
 
-template <int W> Line And(const Line& a, const Line& b)
+template <int W> Line<W> And(const Line<W>& a, const Line<W>& b)
 {
     return Each<W>(a, b, [](uint64_t x, uint64_t y) { return x & y; });
 }
 
-template <int W> Line AndNot(const Line& a, const Line& b)
+template <int W> Line<W> AndNot(const Line<W>& a, const Line<W>& b)
 {
     return Each<W>(a, b, [](uint64_t x, uint64_t y) { return x & ~y; });
 }
 
-template <int W> Line Or(const Line& a, const Line& b)
+template <int W> Line<W> Or(const Line<W>& a, const Line<W>& b)
 {
     return Each<W>(a, b, [](uint64_t x, uint64_t y) { return x | y; });
 }
 
-template <int W> Line Same(const Line& a, const Line& b) // the bits where a and b agree
+template <int W> Line<W> Xor(const Line<W>& a, const Line<W>& b)
 {
-    return Each<W>(a, b, [](uint64_t x, uint64_t y) { return ~(x ^ y); });
+    return Each<W>(a, b, [](uint64_t x, uint64_t y) { return x ^ y; });
+}
+
+template <int W> bool Any(const Line<W>& a)
+{
+    uint64_t any = 0;
+    for (int j = 0; j < W; ++j) {
+        any |= a.w[j];
+    }
+    return any != 0;
 }
 
 // Set bits by halves, quarters and bytes: no popcount instruction is assumed.
@@ -71,7 +89,7 @@ int Bits(uint64_t x)
     return static_cast<int>(x * 0x0101010101010101 >> 56);
 }
 
-template <int W> int Count(const Line& a)
+template <int W> int Count(const Line<W>& a)
 {
     int n = 0;
     for (int j = 0; j < W; ++j) {
@@ -80,21 +98,171 @@ template <int W> int Count(const Line& a)
     return n;
 }
 
-constexpr void SetBit(Line* line, int k, bool on)
+// The modules 0 to n - 1 of a row.
+template <int W> Line<W> Span(int n)
 {
-    const int bit = Margin + k;
-    const uint64_t mask = uint64_t{1} << (bit % 64);
-    line->w[bit / 64] = on ? line->w[bit / 64] | mask : line->w[bit / 64] & ~mask;
+    Line<W> r;
+    for (int j = 0; j < W; ++j) {
+        r.w[j] = QrRowSpan(j, n);
+    }
+    return r;
 }
 
-// The modules 0 to n - 1 of a line.
-constexpr Line Span(int n)
+// Bit counts in carry-save form: a bit position has counted ones + 2 twos + 4 fours, and eights
+// holds the bits carried beyond, so that a row's words are added a few operations each and
+// counted once at the end.
+template <int W> struct Tally {
+    Line<W> ones, twos, fours;
+    int eights;
+};
+
+// The carries of a position's count past four into eights.
+template <int W> void Carry(Tally<W>* t, const Line<W>& carry)
 {
-    Line span{};
-    for (int k = 0; k < n; ++k) {
-        SetBit(&span, k, true);
+    for (int j = 0; j < W; ++j) {
+        const uint64_t up = t->fours.w[j] & carry.w[j];
+        t->fours.w[j] ^= carry.w[j];
+        t->eights += up != 0 ? Bits(up) : 0;
     }
-    return span;
+}
+
+template <int W> void AddOne(Tally<W>* t, const Line<W>& a)
+{
+    Line<W> carry;
+    for (int j = 0; j < W; ++j) {
+        const uint64_t c = t->ones.w[j] & a.w[j];
+        t->ones.w[j] ^= a.w[j];
+        carry.w[j] = t->twos.w[j] & c;
+        t->twos.w[j] ^= c;
+    }
+    Carry(t, carry);
+}
+
+template <int W> void AddTwo(Tally<W>* t, const Line<W>& a, const Line<W>& b)
+{
+    Line<W> carry;
+    for (int j = 0; j < W; ++j) {
+        const uint64_t u = t->ones.w[j] ^ a.w[j];
+        const uint64_t c = (t->ones.w[j] & a.w[j]) | (u & b.w[j]);
+        t->ones.w[j] = u ^ b.w[j];
+        carry.w[j] = t->twos.w[j] & c;
+        t->twos.w[j] ^= c;
+    }
+    Carry(t, carry);
+}
+
+template <int W> int Total(const Tally<W>& t)
+{
+    return Count(t.ones) + 2 * Count(t.twos) + 4 * Count(t.fours) + 8 * t.eights;
+}
+
+// Rule 3 along a row: the dark, light, three dark, light, dark patterns from each module with four
+// light modules before or after them, the surround beyond the symbol light.
+template <int W> int Finders(const Line<W>& x)
+{
+    const Line<W> three = And(Right(And(x, Right(x, 1)), 2), Right(x, 4)); // dark at i + 2 to i + 4
+    const Line<W> pattern = AndNot(And(And(x, Right(x, 6)), three), Or(Right(x, 1), Right(x, 5)));
+    if (!Any(pattern)) {
+        return 0;
+    }
+    // A dark one at i - 3 to i, and at i to i + 3: each shifted in from light beyond the symbol.
+    const Line<W> upTo = Or(Or(x, Left(x, 1)), Or(Left(x, 2), Left(x, 3)));
+    const Line<W> from = Or(Or(x, Right(x, 1)), Or(Right(x, 2), Right(x, 3)));
+    return Count(AndNot(pattern, And(Left(upTo, 1), Right(from, 7))));
+}
+
+// Rule 3 down the columns from row 0 of rows, those of the rows above and below it at rows[-4]
+// and rows[10].
+template <int W> int ColumnFinders(const QrRow* rows)
+{
+    const Line<W> pattern = AndNot(And(And(And(Load<W>(rows[0]), Load<W>(rows[2])), Load<W>(rows[3])),
+                                       And(Load<W>(rows[4]), Load<W>(rows[6]))),
+                                   Or(Load<W>(rows[1]), Load<W>(rows[5])));
+    if (!Any(pattern)) {
+        return 0;
+    }
+    const Line<W> before = Or(Or(Load<W>(rows[-4]), Load<W>(rows[-3])), Or(Load<W>(rows[-2]), Load<W>(rows[-1])));
+    const Line<W> after = Or(Or(Load<W>(rows[7]), Load<W>(rows[8])), Or(Load<W>(rows[9]), Load<W>(rows[10])));
+    return Count(AndNot(pattern, And(before, after)));
+}
+
+// Down the columns from row 0 of rows: where five rows alike begin (rule 1).
+template <int W> Line<W> ColumnFives(const QrRow* rows, const Line<W>& columns)
+{
+    const Line<W> x = Load<W>(rows[0]);
+    const Line<W> differ = Or(Or(Xor(x, Load<W>(rows[1])), Xor(x, Load<W>(rows[2]))),
+                              Or(Xor(x, Load<W>(rows[3])), Xor(x, Load<W>(rows[4]))));
+    return AndNot(columns, differ);
+}
+
+// What the sweep down a symbol's rows counts: rule 1's windows of five alike along rows and down
+// columns and the first window of each run, rule 2's blocks, rule 3's patterns and the dark modules.
+template <int W> struct Sweep {
+    Tally<W> windows, firsts, blocks, dark;
+    int finders;
+};
+
+// Row r's part, rows[k] row k of side, light rows above and below.
+template <int W> void SweepRow(const QrRow* rows, int r, int side, const Line<W>& columns, const Line<W>& pairs,
+                               Sweep<W>* s)
+{
+    const Line<W> x = Load<W>(rows[r]);
+    const Line<W> across = AndNot(pairs, Xor(x, Right(x, 1))); // as the module to the right
+    const Line<W> two = And(across, Right(across, 1)), five = And(two, Right(two, 2));
+    const Line<W> down = r + 4 < side ? ColumnFives(rows + r, columns) : Line<W>{};
+    AddTwo(&s->windows, five, down);
+    AddTwo(&s->firsts, AndNot(five, Left(across, 1)), r > 0 ? And(down, Xor(x, Load<W>(rows[r - 1]))) : down);
+    if (r + 1 < side) {
+        const Line<W> below = AndNot(columns, Xor(x, Load<W>(rows[r + 1]))); // as the module below
+        AddOne(&s->blocks, And(And(below, Right(below, 1)), across));
+    }
+    AddOne(&s->dark, x);
+    s->finders += Finders(x) + ColumnFinders<W>(rows + r);
+}
+
+// The rules' penalties of a symbol's rows: rule 1, 2, 3 and the dark modules.
+struct Counts {
+    int runs, blocks, finders, dark;
+};
+
+template <int W> Counts SweepRows(const QrRow* rows, int side)
+{
+    const Line<W> columns = Span<W>(side), pairs = Span<W>(side - 1);
+    Sweep<W> s{};
+    for (int r = 0; r < side; ++r) {
+        SweepRow(rows, r, side, columns, pairs, &s);
+    }
+    // Rule 1: 3 for a run of five, 1 for each module beyond: its windows of five and 2 more.
+    return Counts{Total(s.windows) + 2 * Total(s.firsts), 3 * Total(s.blocks), 40 * s.finders, Total(s.dark)};
+}
+
+// The words a symbol's rows need.
+int WordsFor(int side)
+{
+    return (First + side + 63) / 64;
+}
+
+Counts CountsOf(const QrRow* rows, int side)
+{
+    switch (WordsFor(side)) {
+    case 1:
+        return SweepRows<1>(rows, side);
+    case 2:
+        return SweepRows<2>(rows, side);
+    default:
+        return SweepRows<3>(rows, side);
+    }
+}
+
+// The penalty of rule 0 to 4 of counts for a symbol of side modules; rule 4: 10 for each whole 5 %
+// the dark share lies from half.
+int PenaltyOf(const Counts& counts, int side, int rule)
+{
+    const int total = side * side, deviation = counts.dark * 20 - total * 10;
+    const int balance = (deviation < 0 ? -deviation : deviation) / total * 10;
+    const int rules[5] = {counts.runs + counts.blocks + counts.finders + balance, counts.runs, counts.blocks,
+                          counts.finders, balance};
+    return rules[rule];
 }
 
 // ISO/IEC 18004 table 10: whether mask k darkens the module at row i, column j.
@@ -120,161 +288,122 @@ constexpr bool MaskAt(int k, int i, int j)
     }
 }
 
-// Every mask repeats after 12 rows and 12 columns: the mask's modules of a row by its row modulo
-// 12, and of a column by its column modulo 12.
+// Every mask repeats after 12 rows: the modules each mask darkens in a row by its row modulo 12.
 constexpr int Period = 12;
 
-struct MaskLines {
-    Line rows[8][Period], columns[8][Period];
+struct MaskRowTable {
+    QrRow rows[8][Period];
 };
 
-constexpr MaskLines MakeMaskLines()
+constexpr MaskRowTable MakeMaskRows()
 {
-    MaskLines m{};
+    MaskRowTable m{};
     for (int k = 0; k < 8; ++k) {
         for (int p = 0; p < Period; ++p) {
             for (int x = 0; x < QrMostSide; ++x) {
-                SetBit(&m.rows[k][p], x, MaskAt(k, p, x));
-                SetBit(&m.columns[k][p], x, MaskAt(k, x, p));
+                const int bit = First + x;
+                m.rows[k][p].w[bit / 64] |= MaskAt(k, p, x) ? uint64_t{1} << (bit % 64) : 0;
             }
         }
     }
     return m;
 }
 
-constexpr MaskLines Masks = MakeMaskLines();
-static_assert(MaskAt(4, 13, 7) == MaskAt(4, 13 % Period, 7) && MaskAt(5, 7, 18) == MaskAt(5, 7, 18 % Period),
-              "the masks repeat every 12 modules");
+constexpr MaskRowTable Masks = MakeMaskRows();
+static_assert(MaskAt(4, 13, 7) == MaskAt(4, 13 % Period, 7) && MaskAt(5, 18, 7) == MaskAt(5, 18 % Period, 7),
+              "the masks repeat every 12 rows");
 
-using Lines = QrLines;
-
-// The lines of the dark modules (bit 0), and of those outside the function patterns (bit 1 clear)
-// within the symbol.
-void LinesOf(const QrSymbol& symbol, Lines* dark, Lines* open)
+// The 15 format bits: the level's two bits (L 01, M 00, Q 11, H 10) and the mask's three, their
+// BCH (15, 5) code, masked by 101010000010010 (ISO/IEC 18004 7.9.1).
+constexpr int FormatBits(int level, int mask)
 {
-    const int side = symbol.side;
-    dark->side = open->side = side;
-    std::memset(dark->rows, 0, sizeof(Line) * static_cast<size_t>(side));
-    std::memset(dark->columns, 0, sizeof(Line) * static_cast<size_t>(side));
-    std::memset(open->rows, 0, sizeof(Line) * static_cast<size_t>(side));
-    std::memset(open->columns, 0, sizeof(Line) * static_cast<size_t>(side));
-    for (int r = 0; r < side; ++r) {
-        const uint8_t* row = symbol.modules + r * side;
-        const int down = Margin + r;
-        for (int c = 0; c < side; ++c) {
-            const int across = Margin + c;
-            const uint64_t inRow = uint64_t{1} << (across % 64), inColumn = uint64_t{1} << (down % 64);
-            if ((row[c] & 1) != 0) {
-                dark->rows[r].w[across / 64] |= inRow;
-                dark->columns[c].w[down / 64] |= inColumn;
+    constexpr int LevelBits[4] = {1, 0, 3, 2};
+    const int data = LevelBits[level] << 3 | mask;
+    int remainder = data;
+    for (int k = 0; k < 10; ++k) {
+        remainder = remainder << 1 ^ ((remainder >> 9) * 0x537);
+    }
+    return (data << 10 | remainder) ^ 0x5412;
+}
+
+static_assert(FormatBits(QrLevelM, 5) == 0x40CE && FormatBits(QrLevelL, 0) == 0x77C4, "annex C");
+
+// The format information's modules of row 8 in each copy: bits 14 to 9 in columns 0 to 5, 8 and 7
+// in columns 7 and 8 (left of the timing column); bits 7 to 0 in the last eight columns.
+struct FormatRowTable {
+    uint16_t left[4][8], right[4][8];
+};
+
+constexpr FormatRowTable MakeFormatRows()
+{
+    FormatRowTable t{};
+    for (int level = 0; level < 4; ++level) {
+        for (int mask = 0; mask < 8; ++mask) {
+            const int bits = FormatBits(level, mask);
+            int left = (bits >> 8 & 1) << 7 | (bits >> 7 & 1) << 8, right = 0;
+            for (int c = 0; c < 6; ++c) {
+                left |= (bits >> (14 - c) & 1) << c;
             }
-            if ((row[c] & 2) == 0) {
-                open->rows[r].w[across / 64] |= inRow;
-                open->columns[c].w[down / 64] |= inColumn;
+            for (int c = 0; c < 8; ++c) {
+                right |= (bits >> (7 - c) & 1) << c;
             }
+            t.left[level][mask] = static_cast<uint16_t>(left);
+            t.right[level][mask] = static_cast<uint16_t>(right);
         }
     }
+    return t;
 }
 
-// Rule 1 on a line: 3 for each run of five or more modules of one colour, and 1 for each module
-// beyond five: the windows of five alike, and 2 more for each run's first window.
-template <int W> int Runs(const Line& line, const Line& pairs)
-{
-    const Line same = And<W>(Same<W>(line, Right<W>(line, 1)), pairs); // module i as module i + 1
-    const Line two = And<W>(same, Right<W>(same, 1));
-    const Line five = And<W>(two, Right<W>(two, 2));
-    return Count<W>(five) + 2 * Count<W>(AndNot<W>(five, Left<W>(same, 1)));
-}
+constexpr FormatRowTable FormatRows = MakeFormatRows();
 
-// Rule 3 on a line: 40 for each dark, light, three dark, light, dark with four light modules
-// before or after it, the margins light.
-template <int W> int Finders(const Line& dark, const Line& light)
+// Both copies of the format information of level and mask in rows of side, whose modules there are
+// light (ISO/IEC 18004 7.9.1): row 8 as above, and column 8 with bits 0 to 5 in rows 0 to 5, 6 in
+// row 7 and 8 to 14 in the last seven rows.
+void PutFormat(QrRow* rows, int side, QrLevel level, int mask)
 {
-    const Line three = And<W>(And<W>(dark, Right<W>(dark, 1)), Right<W>(dark, 2));
-    const Line ends = And<W>(dark, Right<W>(dark, 6)), gaps = And<W>(Right<W>(light, 1), Right<W>(light, 5));
-    const Line pattern = And<W>(And<W>(ends, gaps), Right<W>(three, 2));
-    const Line two = And<W>(light, Left<W>(light, 1));
-    const Line four = And<W>(two, Left<W>(two, 2)); // light at i - 3 to i
-    return 40 * Count<W>(And<W>(pattern, Or<W>(Left<W>(four, 1), Right<W>(four, 10))));
-}
-
-// Rule 2 on rows r and r + 1: 3 for each 2 x 2 block of one colour.
-template <int W> int Blocks(const Line& upper, const Line& lower, const Line& pairs)
-{
-    const Line across = Same<W>(upper, lower), right = Same<W>(upper, Right<W>(upper, 1));
-    return 3 * Count<W>(And<W>(And<W>(across, Right<W>(across, 1)), And<W>(right, pairs)));
-}
-
-template <int W> int Penalty(const Lines& lines, int rule)
-{
-    const int side = lines.side;
-    const Line pairs = Span(side - 1);
-    int runs = 0, blocks = 0, finders = 0, dark = 0;
-    for (int k = 0; k < side; ++k) {
-        const Line& row = lines.rows[k];
-        const Line& column = lines.columns[k];
-        runs += Runs<W>(row, pairs) + Runs<W>(column, pairs);
-        finders += Finders<W>(row, Same<W>(row, Line{})) + Finders<W>(column, Same<W>(column, Line{}));
-        blocks += k + 1 < side ? Blocks<W>(row, lines.rows[k + 1], pairs) : 0;
-        dark += Count<W>(row);
+    const int bits = FormatBits(level, mask);
+    constexpr uint64_t Column8 = uint64_t{1} << (First + 8);
+    static_assert(First + 8 < 64, "column 8 lies in a row's first word");
+    for (int k = 0; k < 6; ++k) {
+        rows[k].w[0] |= (bits >> k & 1) != 0 ? Column8 : 0;
     }
-    // Rule 4: 10 for each whole 5 % the dark share lies from half.
-    const int total = side * side, deviation = dark * 20 - total * 10;
-    const int balance = (deviation < 0 ? -deviation : deviation) / total * 10;
-    const int rules[5] = {runs + blocks + finders + balance, runs, blocks, finders, balance};
-    return rules[rule];
-}
-
-// The words a symbol's lines need: the margin, the side and the 10 modules rule 3 looks beyond.
-int WordsFor(int side)
-{
-    return (Margin + side + 10 + 63) / 64;
-}
-
-int PenaltyOf(const Lines& lines, int rule)
-{
-    switch (WordsFor(lines.side)) {
-    case 1:
-        return Penalty<1>(lines, rule);
-    case 2:
-        return Penalty<2>(lines, rule);
-    case 3:
-        return Penalty<3>(lines, rule);
-    default:
-        return Penalty<4>(lines, rule);
+    rows[7].w[0] |= (bits >> 6 & 1) != 0 ? Column8 : 0;
+    for (int k = 8; k < 15; ++k) {
+        rows[side - 15 + k].w[0] |= (bits >> k & 1) != 0 ? Column8 : 0;
     }
+    QrRowOr(&rows[8], 0, FormatRows.left[level][mask]);
+    QrRowOr(&rows[8], side - 8, FormatRows.right[level][mask]);
 }
 
-// The line with the mask's modules flipped where flippable.
-template <int W> Line Flip(const Line& line, const Line& mask, const Line& flippable)
+// QrMaskRows on rows of W words.
+template <int W> void MaskRowsOf(QrLines* lines, QrLevel level, int mask)
 {
-    Line r{};
-    for (int j = 0; j < W; ++j) {
-        r.w[j] = line.w[j] ^ (mask.w[j] & flippable.w[j]);
+    const int side = lines->side;
+    QrRow* rows = lines->masked + QrRowsAbove;
+    for (int r = 0, p = 0; r < side; ++r, p = p + 1 == Period ? 0 : p + 1) {
+        const QrRow& flips = Masks.rows[mask][p];
+        for (int j = 0; j < W; ++j) {
+            rows[r].w[j] = lines->plain[r].w[j] ^ (flips.w[j] & lines->open[r].w[j]);
+        }
     }
-    return r;
+    PutFormat(rows, side, level, mask);
 }
 
-// QrChooseMask on lines of W words.
-template <int W> int Choose(const Lines& plain, const Lines& flippable, QrLevel level, Lines* masked)
+// The light rows above and below the masked symbol.
+void ClearMargins(QrLines* lines)
 {
-    const int side = plain.side;
+    std::memset(lines->masked, 0, sizeof(QrRow) * QrRowsAbove);
+    std::memset(lines->masked + QrRowsAbove + lines->side, 0, sizeof(QrRow) * QrRowsBelow);
+}
+
+template <int W> int Choose(QrLines* lines, QrLevel level)
+{
+    const int side = lines->side;
     int best = 0, lowest = 1 << 30;
-    int rows[QrFormatModules], columns[QrFormatModules];
-    bool dark[QrFormatModules];
-    masked->side = side;
+    ClearMargins(lines);
     for (int k = 0; k < 8; ++k) {
-        for (int i = 0; i < side; ++i) {
-            masked->rows[i] = Flip<W>(plain.rows[i], Masks.rows[k][i % Period], flippable.rows[i]);
-            masked->columns[i] =
-                Flip<W>(plain.columns[i], Masks.columns[k][i % Period], flippable.columns[i]);
-        }
-        QrFormat(side, level, k, rows, columns, dark);
-        for (int f = 0; f < QrFormatModules; ++f) {
-            SetBit(&masked->rows[rows[f]], columns[f], dark[f]);
-            SetBit(&masked->columns[columns[f]], rows[f], dark[f]);
-        }
-        const int penalty = Penalty<W>(*masked, 0);
+        MaskRowsOf<W>(lines, level, k);
+        const int penalty = PenaltyOf(SweepRows<W>(lines->masked + QrRowsAbove, side), side, 0);
         if (penalty < lowest) {
             lowest = penalty;
             best = k;
@@ -285,41 +414,44 @@ template <int W> int Choose(const Lines& plain, const Lines& flippable, QrLevel 
 
 } // namespace
 
+void QrMaskRows(QrLines* lines, QrLevel level, int mask)
+{
+    ClearMargins(lines);
+    switch (WordsFor(lines->side)) {
+    case 1:
+        MaskRowsOf<1>(lines, level, mask);
+        break;
+    case 2:
+        MaskRowsOf<2>(lines, level, mask);
+        break;
+    default:
+        MaskRowsOf<3>(lines, level, mask);
+    }
+}
+
+int QrChooseMask(QrLines* lines, QrLevel level)
+{
+    switch (WordsFor(lines->side)) {
+    case 1:
+        return Choose<1>(lines, level);
+    case 2:
+        return Choose<2>(lines, level);
+    default:
+        return Choose<3>(lines, level);
+    }
+}
+
 int QrPenalty(const QrSymbol& symbol, int rule, QrLines* lines)
 {
-    LinesOf(symbol, &lines[0], &lines[1]);
-    return PenaltyOf(lines[0], rule);
-}
-
-int QrChooseMask(const QrSymbol& symbol, QrLevel level, QrLines* lines)
-{
-    // The modules before masking and those a mask flips (all but the function patterns'); each
-    // mask flips them and writes its own format information.
-    const Lines& plain = lines[0];
-    const Lines& flippable = lines[1];
-    LinesOf(symbol, &lines[0], &lines[1]);
-    switch (WordsFor(symbol.side)) {
-    case 1:
-        return Choose<1>(plain, flippable, level, &lines[2]);
-    case 2:
-        return Choose<2>(plain, flippable, level, &lines[2]);
-    case 3:
-        return Choose<3>(plain, flippable, level, &lines[2]);
-    default:
-        return Choose<4>(plain, flippable, level, &lines[2]);
-    }
-}
-
-void QrApplyMask(QrSymbol* symbol, int mask)
-{
-    const int side = symbol->side;
+    const int side = symbol.side;
+    lines->side = side;
+    ClearMargins(lines);
+    QrRow* rows = lines->masked + QrRowsAbove;
+    std::memset(rows, 0, sizeof(QrRow) * static_cast<size_t>(side));
     for (int r = 0; r < side; ++r) {
-        const Line& flips = Masks.rows[mask][r % Period];
-        uint8_t* row = symbol->modules + r * side;
         for (int c = 0; c < side; ++c) {
-            const int bit = Margin + c;
-            const bool flip = (flips.w[bit / 64] >> (bit % 64) & 1) != 0 && (row[c] & 2) == 0;
-            row[c] = static_cast<uint8_t>(row[c] ^ (flip ? 1 : 0));
+            QrRowOr(&rows[r], c, symbol.modules[r * side + c] & 1);
         }
     }
+    return PenaltyOf(CountsOf(rows, side), side, rule);
 }

@@ -123,7 +123,7 @@ TEST(Qr, PenaltyRulesOneByOne)
             rows.push_back(std::string(rows[0].size(), '.'));
         }
         QrSymbol symbol = SymbolOf(rows);
-        EXPECT_EQ(QrPenalty(symbol, c.rule, Scratch()->lines), c.penalty) << c.why;
+        EXPECT_EQ(QrPenalty(symbol, c.rule, &Scratch()->lines), c.penalty) << c.why;
     }
 }
 
@@ -264,7 +264,7 @@ TEST(Qr, TheMaskOfTheLowestPenalty)
         for (int mask = 0; mask < 8; ++mask) {
             ASSERT_EQ(
                 QrEncodeWithMask(characters.data(), n, false, false, QrLevelQ, mask, Scratch(), &symbol), 1);
-            const int penalty = QrPenalty(symbol, 0, Scratch()->lines);
+            const int penalty = QrPenalty(symbol, 0, &Scratch()->lines);
             best = penalty < lowest ? mask : best;
             lowest = penalty < lowest ? penalty : lowest;
         }
