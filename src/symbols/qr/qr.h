@@ -10,7 +10,6 @@
 
 #include "symbols/matrix.h"
 #include "symbols/paint.h"
-#include "symbols/reed_solomon.h"
 #include "symbols/work.h"
 
 // Error correction levels, in the order of ISO/IEC 18004 table 9.
@@ -95,23 +94,38 @@ constexpr int QrRowsAbove = 4, QrRowsBelow = 6;
 
 // A symbol's rows: those of the modules a mask flips (all but the function patterns'), the dark
 // modules before masking with the format information light, and a masked symbol's rows (row r at
-// masked[QrRowsAbove + r]) between light ones.
+// masked[QrRowsAbove + r]) between light ones; and the placement's codewords by column (column c
+// at columns[QrRowFirst + c], as bits by row) in blocks of 64 x 64 bits.
 struct QrLines {
     int side;
     QrRow open[QrMostSide], plain[QrMostSide];
     QrRow masked[QrRowsAbove + QrMostSide + QrRowsBelow];
+    QrRow columns[64 * QrRowWords];
 };
 
+// The products of a block's generator polynomial (its coefficients, as many as the block has error
+// correction codewords) by each factor, a row a factor of bytes in memory order, padded with zeros
+// to whole words.
+constexpr int QrProductRow = 32;
+static_assert(QrMostBlockCorrection <= QrProductRow, "a row holds a generator's coefficients");
+
+struct QrProducts {
+    uint64_t row[256][QrProductRow / 8];
+};
+
+// The light bytes after the interleaved codewords: the remainder bits, and the two words a read of
+// the placement's last bits looks at.
+constexpr int QrCodewordsAfter = 16;
+
 // What the encoder works in besides its symbol: the segments' path and data codewords, each
-// block's error correction and the products of its generator, the interleaved codewords (two
-// light ones after them for the remainder bits) and the symbol's rows. The caller's, like the
-// symbol.
+// block's error correction and the products of its generator, the interleaved codewords as the
+// placement reads them and the symbol's rows. The caller's, like the symbol.
 struct QrScratch {
     QrPath path;
     uint8_t data[QrMostDataCodewords];
     uint8_t correction[QrMostBlocks][QrMostBlockCorrection];
-    RsProducts products;
-    uint8_t codewords[QrMostCodewords + 2];
+    QrProducts products;
+    uint8_t codewords[QrMostCodewords + QrCodewordsAfter];
     QrLines lines;
 };
 

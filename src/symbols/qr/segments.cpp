@@ -181,11 +181,20 @@ int Shortest(const uint16_t* text, int n, int range, bool gs1, QrPath* path, int
     for (int s = 0; s < States; ++s) {
         cost[s] = Unreachable;
     }
-    for (int i = 0; i < n; ++i) {
-        AdvanceOver(text[i], gs1, cost, i, range, path, next);
-        int* before = cost;
-        cost = next;
-        next = before;
+    for (int i = 0, afterByte = 0; i < n; ++i) {
+        const int c = text[i];
+        const bool byte = !IsDigit(c) && AlphaUnits(c, gs1) == 0;
+        if (byte && afterByte != 0) {
+            // A byte after a byte: only the byte state is reached, and going on in it is cheapest.
+            cost[States - 1] += UnitBits[States - 1];
+            path->from[i][States - 1] = States - 1;
+        } else {
+            AdvanceOver(c, gs1, cost, i, range, path, next);
+            int* before = cost;
+            cost = next;
+            next = before;
+        }
+        afterByte = byte ? 1 : 0;
     }
     *last = 0;
     for (int s = 0; s < States; ++s) {
