@@ -1,6 +1,7 @@
 // QR Code masks and their penalties (ISO/IEC 18004 7.8): a symbol's rows as words of bits, so that
 // a mask is applied a row at a time and each rule counted along a row, and down all the columns at
-// once, a word at a time.
+// once, a word at a time. A small symbol's row fits a lane of a vector of two or four, so that as
+// many masks are counted at once.
 // SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
@@ -10,74 +11,168 @@ namespace {
 
 constexpr int First = QrRowFirst;
 
+// Words of bits: a row's words one at a time, or rows of up to 31 modules in four lanes of 32 bits
+// and of up to 63 in two of 64, each lane a mask's symbol. Vectors only ever travel inside a Line,
+// by reference or in a returned struct.
+typedef uint32_t Lanes4 __attribute__((vector_size(16)));
+typedef uint64_t Lanes2 __attribute__((vector_size(16)));
+
+constexpr int LaneCount(const uint64_t*)
+{
+    return 1;
+}
+
+constexpr int LaneCount(const Lanes4*)
+{
+    return 4;
+}
+
+constexpr int LaneCount(const Lanes2*)
+{
+    return 2;
+}
+
+template <typename V> constexpr int LanesOf = LaneCount(static_cast<const V*>(nullptr));
+
+// Lane l of a word, and a word with c in every lane.
+inline uint64_t LaneOf(const uint64_t& v, int)
+{
+    return v;
+}
+
+inline uint64_t LaneOf(const Lanes4& v, int l)
+{
+    return v[l];
+}
+
+inline uint64_t LaneOf(const Lanes2& v, int l)
+{
+    return v[l];
+}
+
+inline void SetLane(Lanes4* v, int l, uint64_t x)
+{
+    (*v)[l] = static_cast<uint32_t>(x);
+}
+
+inline void SetLane(Lanes2* v, int l, uint64_t x)
+{
+    (*v)[l] = x;
+}
+
+inline void Fill(uint64_t* v, uint64_t c)
+{
+    *v = c;
+}
+
+inline void Fill(Lanes4* v, uint64_t c)
+{
+    *v = Lanes4{} + static_cast<uint32_t>(c);
+}
+
+inline void Fill(Lanes2* v, uint64_t c)
+{
+    *v = Lanes2{} + c;
+}
+
+// Whether any bit of a word is set.
+inline bool AnyOf(const uint64_t& v)
+{
+    return v != 0;
+}
+
+inline bool AnyOf(const Lanes4& v)
+{
+    Lanes2 halves;
+    std::memcpy(&halves, &v, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+inline bool AnyOf(const Lanes2& v)
+{
+    return (v[0] | v[1]) != 0;
+}
+
 // The first W words of a row: as many as the symbol's side needs.
-template <int W> struct Line {
-    uint64_t w[size_t{W}];
+template <typename V, int W> struct Line {
+    V w[size_t{W}];
 };
 
-template <int W> Line<W> Load(const QrRow& row)
+static_assert(sizeof(QrLaneRow) == sizeof(Lanes4) && sizeof(QrLaneRow) == sizeof(Lanes2), "a row of lanes");
+
+template <typename V, int W, typename Row> Line<V, W> Load(const Row& row)
 {
-    Line<W> r;
+    static_assert(sizeof(Line<V, W>) <= sizeof(Row), "the words lie in the row");
+    Line<V, W> r;
+    std::memcpy(&r, &row, sizeof r);
+    return r;
+}
+
+template <typename V, int W> Line<V, W> Right(const Line<V, W>& a, int k) // bit i takes bit i + k
+{
+    Line<V, W> r;
     for (int j = 0; j < W; ++j) {
-        r.w[j] = row.w[j];
+        r.w[j] = a.w[j] >> k;
+    }
+    if constexpr (W > 1) {
+        for (int j = 0; j + 1 < W; ++j) {
+            r.w[j] |= a.w[j + 1] << (64 - k);
+        }
     }
     return r;
 }
 
-template <int W> Line<W> Right(const Line<W>& a, int k) // bit i takes bit i + k
+template <typename V, int W> Line<V, W> Left(const Line<V, W>& a, int k) // bit i takes bit i - k
 {
-    Line<W> r;
+    Line<V, W> r;
     for (int j = 0; j < W; ++j) {
-        r.w[j] = a.w[j] >> k | (j + 1 < W ? a.w[j + 1] << (64 - k) : 0);
+        r.w[j] = a.w[j] << k;
+    }
+    if constexpr (W > 1) {
+        for (int j = 1; j < W; ++j) {
+            r.w[j] |= a.w[j - 1] >> (64 - k);
+        }
     }
     return r;
 }
 
-template <int W> Line<W> Left(const Line<W>& a, int k) // bit i takes bit i - k
+// op(r, a, b) for each word: a vector never leaves a function by value.
+template <typename V, int W, typename Op> Line<V, W> Each(const Line<V, W>& a, const Line<V, W>& b, Op op)
 {
-    Line<W> r;
+    Line<V, W> r;
     for (int j = 0; j < W; ++j) {
-        r.w[j] = a.w[j] << k | (j > 0 ? a.w[j - 1] >> (64 - k) : 0);
+        op(r.w[j], a.w[j], b.w[j]);
     }
     return r;
 }
 
-template <int W, typename Op> Line<W> Each(const Line<W>& a, const Line<W>& b, Op op)
+template <typename V, int W> Line<V, W> And(const Line<V, W>& a, const Line<V, W>& b)
 {
-    Line<W> r;
-    for (int j = 0; j < W; ++j) {
-        r.w[j] = op(a.w[j], b.w[j]);
-    }
-    return r;
+    return Each(a, b, [](V& r, const V& x, const V& y) { r = x & y; });
 }
 
-template <int W> Line<W> And(const Line<W>& a, const Line<W>& b)
+template <typename V, int W> Line<V, W> AndNot(const Line<V, W>& a, const Line<V, W>& b)
 {
-    return Each<W>(a, b, [](uint64_t x, uint64_t y) { return x & y; });
+    return Each(a, b, [](V& r, const V& x, const V& y) { r = x & ~y; });
 }
 
-template <int W> Line<W> AndNot(const Line<W>& a, const Line<W>& b)
+template <typename V, int W> Line<V, W> Or(const Line<V, W>& a, const Line<V, W>& b)
 {
-    return Each<W>(a, b, [](uint64_t x, uint64_t y) { return x & ~y; });
+    return Each(a, b, [](V& r, const V& x, const V& y) { r = x | y; });
 }
 
-template <int W> Line<W> Or(const Line<W>& a, const Line<W>& b)
+template <typename V, int W> Line<V, W> Xor(const Line<V, W>& a, const Line<V, W>& b)
 {
-    return Each<W>(a, b, [](uint64_t x, uint64_t y) { return x | y; });
+    return Each(a, b, [](V& r, const V& x, const V& y) { r = x ^ y; });
 }
 
-template <int W> Line<W> Xor(const Line<W>& a, const Line<W>& b)
+template <typename V, int W> bool Any(const Line<V, W>& a)
 {
-    return Each<W>(a, b, [](uint64_t x, uint64_t y) { return x ^ y; });
-}
-
-template <int W> bool Any(const Line<W>& a)
-{
-    uint64_t any = 0;
-    for (int j = 0; j < W; ++j) {
+    V any = a.w[0];
+    for (int j = 1; j < W; ++j) {
         any |= a.w[j];
     }
-    return any != 0;
+    return AnyOf(any);
 }
 
 // Set bits by halves, quarters and bytes: no popcount instruction is assumed.
@@ -89,114 +184,113 @@ int Bits(uint64_t x)
     return static_cast<int>(x * 0x0101010101010101 >> 56);
 }
 
-// The modules 0 to n - 1 of a row.
-template <int W> Line<W> Span(int n)
+template <typename V, int W> int Count(const Line<V, W>& a, int lane)
 {
-    Line<W> r;
+    int n = 0;
     for (int j = 0; j < W; ++j) {
-        r.w[j] = QrRowSpan(j, n);
+        n += Bits(LaneOf(a.w[j], lane));
+    }
+    return n;
+}
+
+// The modules 0 to n - 1 of a row, in every lane.
+template <typename V, int W> Line<V, W> Span(int n)
+{
+    Line<V, W> r;
+    for (int j = 0; j < W; ++j) {
+        Fill(&r.w[j], QrRowSpan(j, n));
     }
     return r;
 }
 
 // Rules 1 and 2's counts in carry-save form: a bit position has counted ones + 2 twos + 4 fours,
 // and eights holds the bits carried beyond, so that a row's words are added a few operations each
-// and counted once at the end. L lanes of a word (1, or 2 of 32 bits) count apart, eights one each.
-template <int W, int L> struct Tally {
-    Line<W> ones, twos, fours;
-    int eights[size_t{L}];
+// and counted once at the end; eights one for each lane.
+template <typename V, int W> struct Tally {
+    Line<V, W> ones, twos, fours;
+    int eights[size_t{LanesOf<V>}];
 };
-
-// The bits of lane l of L.
-template <int L> constexpr uint64_t LaneBits(int l)
-{
-    return L == 1 ? ~uint64_t{0} : uint64_t{0xFFFFFFFF} << (32 * l);
-}
-
-template <int W, int L> inline int Count(const Line<W>& a, int lane)
-{
-    int n = 0;
-    for (int j = 0; j < W; ++j) {
-        n += Bits(a.w[j] & LaneBits<L>(lane));
-    }
-    return n;
-}
 
 // The sum and carry of three bits a position, and of two.
-struct Sum {
-    uint64_t sum, carry;
+template <typename V> struct Sum {
+    V sum, carry;
 };
 
-inline Sum Full(uint64_t a, uint64_t b, uint64_t c)
+template <typename V> Sum<V> Full(const V& a, const V& b, const V& c)
 {
-    const uint64_t u = a ^ b;
-    return Sum{u ^ c, (a & b) | (u & c)};
+    const V u = a ^ b;
+    return Sum<V>{u ^ c, (a & b) | (u & c)};
 }
 
-inline Sum Half(uint64_t a, uint64_t b)
+template <typename V> Sum<V> Half(const V& a, const V& b)
 {
-    return Sum{a ^ b, a & b};
+    return Sum<V>{a ^ b, a & b};
 }
 
-template <int L> void CarryOut(uint64_t first, uint64_t second, int* eights)
+template <typename V> void CarryOut(const V& first, const V& second, int* eights)
 {
-    for (int l = 0; l < L; ++l) {
-        eights[l] += Bits(first & LaneBits<L>(l)) + Bits(second & LaneBits<L>(l));
+    for (int l = 0; l < LanesOf<V>; ++l) {
+        eights[l] += Bits(LaneOf(first, l)) + Bits(LaneOf(second, l));
     }
 }
 
 // Adds a, b and c once and d, e and f twice to each position's count.
-template <int W, int L>
-inline void Add(Tally<W, L>* t, const Line<W>& a, const Line<W>& b, const Line<W>& c, const Line<W>& d, const Line<W>& e,
-         const Line<W>& f)
+template <typename V, int W>
+inline void Add(Tally<V, W>* t, const Line<V, W>& a, const Line<V, W>& b, const Line<V, W>& c,
+                const Line<V, W>& d, const Line<V, W>& e, const Line<V, W>& f)
 {
     for (int j = 0; j < W; ++j) {
-        const Sum one = Full(t->ones.w[j], a.w[j], b.w[j]), ones = Half(one.sum, c.w[j]);
-        const Sum two = Full(t->twos.w[j], d.w[j], e.w[j]), more = Full(two.sum, f.w[j], one.carry);
-        const Sum twos = Half(more.sum, ones.carry);
-        const Sum four = Full(t->fours.w[j], two.carry, more.carry), fours = Half(four.sum, twos.carry);
+        const Sum<V> one = Full(t->ones.w[j], a.w[j], b.w[j]), ones = Half(one.sum, c.w[j]);
+        const Sum<V> two = Full(t->twos.w[j], d.w[j], e.w[j]), more = Full(two.sum, f.w[j], one.carry);
+        const Sum<V> twos = Half(more.sum, ones.carry);
+        const Sum<V> four = Full(t->fours.w[j], two.carry, more.carry), fours = Half(four.sum, twos.carry);
         t->ones.w[j] = ones.sum;
         t->twos.w[j] = twos.sum;
         t->fours.w[j] = fours.sum;
-        if ((four.carry | fours.carry) != 0) {
-            CarryOut<L>(four.carry, fours.carry, t->eights);
+        if (AnyOf(four.carry | fours.carry)) {
+            CarryOut(four.carry, fours.carry, t->eights);
         }
     }
 }
 
-template <int W, int L> int Total(const Tally<W, L>& t, int lane)
+template <typename V, int W> int Total(const Tally<V, W>& t, int lane)
 {
-    return Count<W, L>(t.ones, lane) + 2 * Count<W, L>(t.twos, lane) + 4 * Count<W, L>(t.fours, lane) +
-           8 * t.eights[lane];
+    return Count(t.ones, lane) + 2 * Count(t.twos, lane) + 4 * Count(t.fours, lane) + 8 * t.eights[lane];
 }
 
 // The dark modules, many of them in every row: each byte's bit count added up for up to 31 rows
 // (31 x 8 fit a byte), then each lane's bytes summed into its count.
-template <int W, int L> struct ByteTally {
-    Line<W> bytes;
+template <typename V, int W> struct ByteTally {
+    Line<V, W> bytes;
     int rows;
-    int counts[size_t{L}];
+    int counts[size_t{LanesOf<V>}];
 };
 
-template <int W, int L> inline void Flush(ByteTally<W, L>* t)
+template <typename V, int W> inline void Flush(ByteTally<V, W>* t)
 {
+    V pairBytes;
+    Fill(&pairBytes, 0x00FF00FF00FF00FF);
     for (int j = 0; j < W; ++j) {
-        const uint64_t pairs = (t->bytes.w[j] & 0x00FF00FF00FF00FF) + (t->bytes.w[j] >> 8 & 0x00FF00FF00FF00FF);
-        for (int l = 0; l < L; ++l) {
-            t->counts[l] += static_cast<int>((pairs & LaneBits<L>(l)) * 0x0001000100010001 >> 48);
+        const V pairs = (t->bytes.w[j] & pairBytes) + (t->bytes.w[j] >> 8 & pairBytes);
+        for (int l = 0; l < LanesOf<V>; ++l) {
+            t->counts[l] += static_cast<int>(LaneOf(pairs, l) * 0x0001000100010001 >> 48);
         }
-        t->bytes.w[j] = 0;
+        t->bytes.w[j] = V{};
     }
     t->rows = 0;
 }
 
-template <int W, int L> inline void AddRow(ByteTally<W, L>* t, const Line<W>& a)
+template <typename V, int W> inline void AddRow(ByteTally<V, W>* t, const Line<V, W>& a)
 {
+    V halves, quarters, bytes;
+    Fill(&halves, 0x5555555555555555);
+    Fill(&quarters, 0x3333333333333333);
+    Fill(&bytes, 0x0F0F0F0F0F0F0F0F);
     for (int j = 0; j < W; ++j) {
-        uint64_t x = a.w[j];
-        x -= x >> 1 & 0x5555555555555555;
-        x = (x & 0x3333333333333333) + (x >> 2 & 0x3333333333333333);
-        t->bytes.w[j] += (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+        V x = a.w[j];
+        x -= x >> 1 & halves;
+        x = (x & quarters) + (x >> 2 & quarters);
+        t->bytes.w[j] += (x + (x >> 4)) & bytes;
     }
     if (++t->rows == 31) {
         Flush(t);
@@ -204,41 +298,41 @@ template <int W, int L> inline void AddRow(ByteTally<W, L>* t, const Line<W>& a)
 }
 
 // Adds a's bits to each lane's count.
-template <int W, int L> inline void CountInto(const Line<W>& a, int* counts)
+template <typename V, int W> void CountInto(const Line<V, W>& a, int* counts)
 {
-    for (int l = 0; l < L; ++l) {
-        counts[l] += Count<W, L>(a, l);
+    for (int l = 0; l < LanesOf<V>; ++l) {
+        counts[l] += Count(a, l);
     }
 }
 
 // Rule 3 along a row: the dark, light, three dark, light, dark patterns from each module with four
 // light modules before or after them, the surround beyond the symbol light; into each lane's count.
-template <int W, int L> inline void Finders(const Line<W>& x, int* counts)
+template <typename V, int W> inline void Finders(const Line<V, W>& x, int* counts)
 {
-    const Line<W> three = And(Right(And(x, Right(x, 1)), 2), Right(x, 4)); // dark at i + 2 to i + 4
-    const Line<W> pattern = AndNot(And(And(x, Right(x, 6)), three), Or(Right(x, 1), Right(x, 5)));
+    const Line<V, W> three = And(Right(And(x, Right(x, 1)), 2), Right(x, 4)); // dark at i + 2 to i + 4
+    const Line<V, W> pattern = AndNot(And(And(x, Right(x, 6)), three), Or(Right(x, 1), Right(x, 5)));
     if (!Any(pattern)) {
         return;
     }
     // A dark one at i - 3 to i, and at i to i + 3: each shifted in from light beyond the symbol.
-    const Line<W> upTo = Or(Or(x, Left(x, 1)), Or(Left(x, 2), Left(x, 3)));
-    const Line<W> from = Or(Or(x, Right(x, 1)), Or(Right(x, 2), Right(x, 3)));
-    CountInto<W, L>(AndNot(pattern, And(Left(upTo, 1), Right(from, 7))), counts);
+    const Line<V, W> upTo = Or(Or(x, Left(x, 1)), Or(Left(x, 2), Left(x, 3)));
+    const Line<V, W> from = Or(Or(x, Right(x, 1)), Or(Right(x, 2), Right(x, 3)));
+    CountInto(AndNot(pattern, And(Left(upTo, 1), Right(from, 7))), counts);
 }
 
 // Rule 3 down the columns from row 0 of rows, those of the rows above and below it at rows[-4]
 // and rows[10].
-template <int W, int L> inline void ColumnFinders(const QrRow* rows, int* counts)
+template <typename V, int W, typename Row> inline void ColumnFinders(const Row* rows, int* counts)
 {
-    const Line<W> pattern = AndNot(And(And(And(Load<W>(rows[0]), Load<W>(rows[2])), Load<W>(rows[3])),
-                                       And(Load<W>(rows[4]), Load<W>(rows[6]))),
-                                   Or(Load<W>(rows[1]), Load<W>(rows[5])));
+    const auto row = [rows](int k) { return Load<V, W>(rows[k]); };
+    const Line<V, W> pattern =
+        AndNot(And(And(And(row(0), row(2)), row(3)), And(row(4), row(6))), Or(row(1), row(5)));
     if (!Any(pattern)) {
         return;
     }
-    const Line<W> before = Or(Or(Load<W>(rows[-4]), Load<W>(rows[-3])), Or(Load<W>(rows[-2]), Load<W>(rows[-1])));
-    const Line<W> after = Or(Or(Load<W>(rows[7]), Load<W>(rows[8])), Or(Load<W>(rows[9]), Load<W>(rows[10])));
-    CountInto<W, L>(AndNot(pattern, And(before, after)), counts);
+    const Line<V, W> before = Or(Or(row(-4), row(-3)), Or(row(-2), row(-1)));
+    const Line<V, W> after = Or(Or(row(7), row(8)), Or(row(9), row(10)));
+    CountInto(AndNot(pattern, And(before, after)), counts);
 }
 
 // The rules a sweep counts into its tally: rule 1's runs, rule 2's blocks, or both.
@@ -247,24 +341,25 @@ enum TallyRules : int { RunRule = 1, BlockRule = 2, BothRules = 3 };
 // What the sweep down a symbol's rows counts: rule 1's windows of five alike along rows and down
 // columns and 2 more for the first window of each run, 3 for each of rule 2's blocks; rule 3's
 // patterns; the dark modules. below: where rows r - 1 to r - 4 have the module below alike.
-template <int W, int L> struct Sweep {
-    Tally<W, L> tally;
-    ByteTally<W, L> dark;
-    Line<W> below[4];
-    int finders[size_t{L}];
+template <typename V, int W> struct Sweep {
+    Tally<V, W> tally;
+    ByteTally<V, W> dark;
+    Line<V, W> below[4];
+    int finders[size_t{LanesOf<V>}];
 };
 
 // Row r's part, rows[k] row k of side, light rows above and below; columns and pairs the modules
-// and those with a right neighbour, in each lane. The windows down the columns end at row r + 1.
-template <int W, int L, int Rules>
-inline void SweepRow(const QrRow* rows, int r, int side, const Line<W>& columns, const Line<W>& pairs, Sweep<W, L>* s)
+// and those with a right neighbour. The windows down the columns end at row r + 1.
+template <typename V, int W, int Rules, typename Row>
+inline void SweepRow(const Row* rows, int r, int side, const Line<V, W>& columns, const Line<V, W>& pairs,
+                     Sweep<V, W>* s)
 {
-    const Line<W> x = Load<W>(rows[r]), none{};
-    const Line<W> across = AndNot(pairs, Xor(x, Right(x, 1))); // as the module to the right
-    const Line<W> below = r + 1 < side ? AndNot(columns, Xor(x, Load<W>(rows[r + 1]))) : none;
-    const Line<W> two = And(across, Right(across, 1)), five = And(two, Right(two, 2));
-    const Line<W> fiveDown = And(And(s->below[2], s->below[1]), And(s->below[0], below));
-    const Line<W> block = Rules & BlockRule ? And(And(below, Right(below, 1)), across) : none;
+    const Line<V, W> x = Load<V, W>(rows[r]), none{};
+    const Line<V, W> across = AndNot(pairs, Xor(x, Right(x, 1))); // as the module to the right
+    const Line<V, W> below = r + 1 < side ? AndNot(columns, Xor(x, Load<V, W>(rows[r + 1]))) : none;
+    const Line<V, W> two = And(across, Right(across, 1)), five = And(two, Right(two, 2));
+    const Line<V, W> fiveDown = And(And(s->below[2], s->below[1]), And(s->below[0], below));
+    const Line<V, W> block = Rules & BlockRule ? And(And(below, Right(below, 1)), across) : none;
     const bool runs = (Rules & RunRule) != 0;
     Add(&s->tally, runs ? five : none, runs ? fiveDown : none, block, runs ? AndNot(five, Left(across, 1)) : none,
         runs ? AndNot(fiveDown, s->below[3]) : none, block);
@@ -273,8 +368,8 @@ inline void SweepRow(const QrRow* rows, int r, int side, const Line<W>& columns,
     s->below[1] = s->below[0];
     s->below[0] = below;
     AddRow(&s->dark, x);
-    Finders<W, L>(x, s->finders);
-    ColumnFinders<W, L>(rows + r, s->finders);
+    Finders(x, s->finders);
+    ColumnFinders<V, W>(rows + r, s->finders);
 }
 
 // The penalties of a symbol's rows: rules 1 and 2 as counted, rule 3, and the dark modules.
@@ -282,20 +377,16 @@ struct Counts {
     int tally, finders, dark;
 };
 
-// The counts of L symbols of side in the lanes of rows, into counts.
-template <int W, int L, int Rules> void SweepRows(const QrRow* rows, int side, Counts* counts)
+// The counts of the symbols of side in the lanes of rows, into counts (one a lane).
+template <typename V, int W, int Rules, typename Row> void SweepRows(const Row* rows, int side, Counts* counts)
 {
-    Line<W> columns = Span<W>(side), pairs = Span<W>(side - 1);
-    for (int j = 0; j < W && L == 2; ++j) {
-        columns.w[j] |= columns.w[j] << 32;
-        pairs.w[j] |= pairs.w[j] << 32;
-    }
-    Sweep<W, L> s{};
+    const Line<V, W> columns = Span<V, W>(side), pairs = Span<V, W>(side - 1);
+    Sweep<V, W> s{};
     for (int r = 0; r < side; ++r) {
-        SweepRow<W, L, Rules>(rows, r, side, columns, pairs, &s);
+        SweepRow<V, W, Rules>(rows, r, side, columns, pairs, &s);
     }
     Flush(&s.dark);
-    for (int l = 0; l < L; ++l) {
+    for (int l = 0; l < LanesOf<V>; ++l) {
         counts[l] = Counts{Total(s.tally, l), 40 * s.finders[l], s.dark.counts[l]};
     }
 }
@@ -311,13 +402,13 @@ template <int Rules> Counts CountsOf(const QrRow* rows, int side)
     Counts counts;
     switch (WordsFor(side)) {
     case 1:
-        SweepRows<1, 1, Rules>(rows, side, &counts);
+        SweepRows<uint64_t, 1, Rules>(rows, side, &counts);
         break;
     case 2:
-        SweepRows<2, 1, Rules>(rows, side, &counts);
+        SweepRows<uint64_t, 2, Rules>(rows, side, &counts);
         break;
     default:
-        SweepRows<3, 1, Rules>(rows, side, &counts);
+        SweepRows<uint64_t, 3, Rules>(rows, side, &counts);
     }
     return counts;
 }
@@ -435,19 +526,17 @@ constexpr FormatTable MakeFormatTable()
 
 constexpr FormatTable Formats = MakeFormatTable();
 
-// Both copies of the format information of level and mask in rows of side, whose modules there are
-// light, in the lane from bit lane of each row's first word.
-void PutFormat(QrRow* rows, int side, QrLevel level, int mask, int lane)
+// Both copies of the format information of level and mask, whose modules are light until they are
+// put: put(row, column, bits) sets bits of a row from a column on.
+template <typename Put> void PutFormat(int side, QrLevel level, int mask, Put put)
 {
     const FormatRecord& format = Formats.of[level][mask];
-    const int column8 = First + 8 + lane;
-    static_assert(First + 8 + 32 < 64, "column 8 lies in a row's first word, in either lane");
     for (int k = 0; k < 8; ++k) {
-        rows[k].w[0] |= static_cast<uint64_t>(format.top >> k & 1) << column8;
-        rows[side - 8 + k].w[0] |= static_cast<uint64_t>(format.bottom >> k & 1) << column8;
+        put(k, 8, static_cast<uint64_t>(format.top >> k & 1));
+        put(side - 8 + k, 8, static_cast<uint64_t>(format.bottom >> k & 1));
     }
-    QrRowOr(&rows[8], lane, format.left);
-    QrRowOr(&rows[8], lane + side - 8, format.right);
+    put(8, 0, uint64_t{format.left});
+    put(8, side - 8, uint64_t{format.right});
 }
 
 // QrMaskRows on rows of W words.
@@ -461,14 +550,17 @@ template <int W> void MaskRowsOf(QrLines* lines, QrLevel level, int mask)
             rows[r].w[j] = lines->plain[r].w[j] ^ (flips.w[j] & lines->open[r].w[j]);
         }
     }
-    PutFormat(rows, side, level, mask, 0);
+    PutFormat(side, level, mask, [rows](int row, int column, uint64_t bits) { QrRowOr(&rows[row], column, bits); });
 }
 
-// The light rows above and below the masked symbol.
+// The light rows above and below the masked symbols.
 void ClearMargins(QrLines* lines)
 {
+    const int below = QrRowsAbove + lines->side;
     std::memset(lines->masked, 0, sizeof(QrRow) * QrRowsAbove);
-    std::memset(lines->masked + QrRowsAbove + lines->side, 0, sizeof(QrRow) * QrRowsBelow);
+    std::memset(lines->masked + below, 0, sizeof(QrRow) * QrRowsBelow);
+    std::memset(lines->lanes, 0, sizeof(QrLaneRow) * QrRowsAbove);
+    std::memset(lines->lanes + below, 0, sizeof(QrLaneRow) * QrRowsBelow);
 }
 
 // The penalty of each mask's symbol into penalties, a mask at a time.
@@ -477,32 +569,50 @@ template <int W> void Penalties(QrLines* lines, QrLevel level, int* penalties)
     for (int k = 0; k < 8; ++k) {
         MaskRowsOf<W>(lines, level, k);
         Counts counts;
-        SweepRows<W, 1, BothRules>(lines->masked + QrRowsAbove, lines->side, &counts);
+        SweepRows<uint64_t, W, BothRules>(lines->masked + QrRowsAbove, lines->side, &counts);
         penalties[k] = PenaltyOf(counts, lines->side);
     }
 }
 
-// Symbols of at most PairedSide modules a side fit twice in a row's first word, a mask's in each
-// half with four light modules between and round them as far as rule 3 looks.
-constexpr int PairedSide = 32 - First - 3;
-
-// The penalty of each mask's symbol into penalties, masks k and k + 4 side by side.
-void PairedPenalties(QrLines* lines, QrLevel level, int* penalties)
+// The symbols of masks first to first + L - 1 of a symbol of one word a row, a mask a lane, into
+// rows: its rows as lanes (ISO/IEC 18004 table 10), a lane's format information its mask's.
+template <typename V> void LaneRowsOf(const QrLines* lines, QrLevel level, int first, QrLaneRow* rows)
 {
-    const int side = lines->side;
-    QrRow* rows = lines->masked + QrRowsAbove;
-    for (int k = 0; k < 4; ++k) {
-        for (int r = 0, p = 0; r < side; ++r, p = p + 1 == Period ? 0 : p + 1) {
-            const uint64_t flips = (Masks.rows[k][p].w[0] & 0xFFFFFFFF) | Masks.rows[k + 4][p].w[0] << 32;
-            const uint64_t open = lines->open[r].w[0], plain = lines->plain[r].w[0];
-            rows[r].w[0] = (plain | plain << 32) ^ (flips & (open | open << 32));
+    constexpr int L = LanesOf<V>;
+    V flips[Period];
+    for (int p = 0; p < Period; ++p) {
+        for (int l = 0; l < L; ++l) {
+            SetLane(&flips[p], l, Masks.rows[first + l][p].w[0]);
         }
-        PutFormat(rows, side, level, k, 0);
-        PutFormat(rows, side, level, k + 4, 32);
-        Counts counts[2];
-        SweepRows<1, 2, BothRules>(rows, side, counts);
-        penalties[k] = PenaltyOf(counts[0], side);
-        penalties[k + 4] = PenaltyOf(counts[1], side);
+    }
+    for (int r = 0, p = 0; r < lines->side; ++r, p = p + 1 == Period ? 0 : p + 1) {
+        V plain, open;
+        Fill(&plain, lines->plain[r].w[0]);
+        Fill(&open, lines->open[r].w[0]);
+        const V masked = plain ^ (flips[p] & open);
+        std::memcpy(&rows[r], &masked, sizeof masked);
+    }
+    for (int l = 0; l < L; ++l) {
+        PutFormat(lines->side, level, first + l, [rows, l](int row, int column, uint64_t bits) {
+            V lanes;
+            std::memcpy(&lanes, &rows[row], sizeof lanes);
+            SetLane(&lanes, l, LaneOf(lanes, l) | bits << (First + column));
+            std::memcpy(&rows[row], &lanes, sizeof lanes);
+        });
+    }
+}
+
+// The penalty of each mask's symbol into penalties, as many masks at once as V has lanes.
+template <typename V> void LanePenalties(QrLines* lines, QrLevel level, int* penalties)
+{
+    constexpr int L = LanesOf<V>;
+    for (int first = 0; first < 8; first += L) {
+        LaneRowsOf<V>(lines, level, first, lines->lanes + QrRowsAbove);
+        Counts counts[size_t{L}];
+        SweepRows<V, 1, BothRules>(lines->lanes + QrRowsAbove, lines->side, counts);
+        for (int l = 0; l < L; ++l) {
+            penalties[first + l] = PenaltyOf(counts[l], lines->side);
+        }
     }
 }
 
@@ -527,10 +637,10 @@ int QrChooseMask(QrLines* lines, QrLevel level)
 {
     int penalties[8];
     ClearMargins(lines);
-    if (lines->side <= PairedSide) {
-        PairedPenalties(lines, level, penalties);
+    if (First + lines->side <= 32) {
+        LanePenalties<Lanes4>(lines, level, penalties);
     } else if (WordsFor(lines->side) == 1) {
-        Penalties<1>(lines, level, penalties);
+        LanePenalties<Lanes2>(lines, level, penalties);
     } else if (WordsFor(lines->side) == 2) {
         Penalties<2>(lines, level, penalties);
     } else {

@@ -92,14 +92,22 @@ inline void QrRowOr(QrRow* row, int column, uint64_t bits)
 // The light rows kept above and below a masked symbol, as far as rule 3 and its surround look.
 constexpr int QrRowsAbove = 4, QrRowsBelow = 6;
 
+// A row of a small symbol for the masks: its words (module c at bit QrRowFirst + c) for two or four
+// masks side by side, each in a lane of its own.
+struct QrLaneRow {
+    uint64_t w[2];
+};
+
 // A symbol's rows: those of the modules a mask flips (all but the function patterns'), the dark
 // modules before masking with the format information light, and a masked symbol's rows (row r at
-// masked[QrRowsAbove + r]) between light ones; and the placement's codewords by column (column c
-// at columns[QrRowFirst + c], as bits by row) in blocks of 64 x 64 bits.
+// masked[QrRowsAbove + r]) between light ones, and a small one's for several masks at once; and
+// the placement's codewords by column (column c at columns[QrRowFirst + c], as bits by row) in
+// blocks of 64 x 64 bits.
 struct QrLines {
     int side;
     QrRow open[QrMostSide], plain[QrMostSide];
     QrRow masked[QrRowsAbove + QrMostSide + QrRowsBelow];
+    QrLaneRow lanes[QrRowsAbove + QrMostSide + QrRowsBelow];
     QrRow columns[64 * QrRowWords];
 };
 
