@@ -175,9 +175,11 @@ void PutAlignments(QrLines* lines, int version)
     const int count = AlignmentCount(version);
     for (int i = 0; i < count; ++i) {
         for (int j = 0; j < count; ++j) {
-            const bool finder = (i == 0 && j == 0) || (i == 0 && j == count - 1) || (i == count - 1 && j == 0);
+            const bool finder =
+                (i == 0 && j == 0) || (i == 0 && j == count - 1) || (i == count - 1 && j == 0);
             for (int dy = 0; dy < 5 && !finder; ++dy) {
-                PutRun(lines, AlignmentAt(version, i) - 2 + dy, AlignmentAt(version, j) - 2, 5, AlignmentRows[dy]);
+                PutRun(lines, AlignmentAt(version, i) - 2 + dy, AlignmentAt(version, j) - 2, 5,
+                       AlignmentRows[dy]);
             }
         }
     }
@@ -340,7 +342,8 @@ void Deposit(const uint8_t* codewords, int* at, const uint64_t* open, int count,
 // columns[QrRowFirst + c] receives column c as bits by row, as a row holds its modules. W: the
 // words of a row.
 template <int W>
-void PlaceStrip(const QrLines* lines, int right, bool upward, const uint8_t* codewords, int* at, QrRow* columns)
+void PlaceStrip(const QrLines* lines, int right, bool upward, const uint8_t* codewords, int* at,
+                QrRow* columns)
 {
     const int n = QrRowFirst + lines->side, slots = (2 * n + 63) / 64;
     // The function patterns lie symmetrically about the diagonal: column c's open modules are row c's.
@@ -455,7 +458,8 @@ void ModulesOf(const QrRow* rows, int side, uint8_t* modules)
         uint8_t* out = modules + r * side;
         uint64_t from[QrRowWords];
         for (int j = 0; j < words; ++j) { // column 8k in bit 8k
-            from[j] = rows[r].w[j] >> QrRowFirst | (j + 1 < words ? rows[r].w[j + 1] << (64 - QrRowFirst) : 0);
+            from[j] =
+                rows[r].w[j] >> QrRowFirst | (j + 1 < words ? rows[r].w[j + 1] << (64 - QrRowFirst) : 0);
         }
         int c = 0;
         for (; c + 8 <= side; c += 8) {

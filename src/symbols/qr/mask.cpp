@@ -361,8 +361,8 @@ inline void SweepRow(const Row* rows, int r, int side, const Line<V, W>& columns
     const Line<V, W> fiveDown = And(And(s->below[2], s->below[1]), And(s->below[0], below));
     const Line<V, W> block = Rules & BlockRule ? And(And(below, Right(below, 1)), across) : none;
     const bool runs = (Rules & RunRule) != 0;
-    Add(&s->tally, runs ? five : none, runs ? fiveDown : none, block, runs ? AndNot(five, Left(across, 1)) : none,
-        runs ? AndNot(fiveDown, s->below[3]) : none, block);
+    Add(&s->tally, runs ? five : none, runs ? fiveDown : none, block,
+        runs ? AndNot(five, Left(across, 1)) : none, runs ? AndNot(fiveDown, s->below[3]) : none, block);
     s->below[3] = s->below[2];
     s->below[2] = s->below[1];
     s->below[1] = s->below[0];
@@ -378,7 +378,8 @@ struct Counts {
 };
 
 // The counts of the symbols of side in the lanes of rows, into counts (one a lane).
-template <typename V, int W, int Rules, typename Row> void SweepRows(const Row* rows, int side, Counts* counts)
+template <typename V, int W, int Rules, typename Row>
+void SweepRows(const Row* rows, int side, Counts* counts)
 {
     const Line<V, W> columns = Span<V, W>(side), pairs = Span<V, W>(side - 1);
     Sweep<V, W> s{};
@@ -550,7 +551,8 @@ template <int W> void MaskRowsOf(QrLines* lines, QrLevel level, int mask)
             rows[r].w[j] = lines->plain[r].w[j] ^ (flips.w[j] & lines->open[r].w[j]);
         }
     }
-    PutFormat(side, level, mask, [rows](int row, int column, uint64_t bits) { QrRowOr(&rows[row], column, bits); });
+    PutFormat(side, level, mask,
+              [rows](int row, int column, uint64_t bits) { QrRowOr(&rows[row], column, bits); });
 }
 
 // The light rows above and below the masked symbols.
