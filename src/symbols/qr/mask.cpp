@@ -393,24 +393,19 @@ void SweepRows(const Row* rows, int side, Counts* counts)
 }
 
 // The words a symbol's rows need.
-int WordsFor(int side)
+constexpr int WordsFor(int side)
 {
     return (First + side + 63) / 64;
 }
 
+constexpr int WordsOfMostSide = WordsFor(QrMostSide);
+
+// The counts of any symbol's rows by Rules, in three words a row: a side up to QrMostSide.
 template <int Rules> Counts CountsOf(const QrRow* rows, int side)
 {
+    static_assert(WordsOfMostSide == 3, "three words hold any side");
     Counts counts;
-    switch (WordsFor(side)) {
-    case 1:
-        SweepRows<uint64_t, 1, Rules>(rows, side, &counts);
-        break;
-    case 2:
-        SweepRows<uint64_t, 2, Rules>(rows, side, &counts);
-        break;
-    default:
-        SweepRows<uint64_t, 3, Rules>(rows, side, &counts);
-    }
+    SweepRows<uint64_t, WordsOfMostSide, Rules>(rows, side, &counts);
     return counts;
 }
 
@@ -618,6 +613,30 @@ template <typename V> void LanePenalties(QrLines* lines, QrLevel level, int* pen
     }
 }
 
+// The penalty of each mask's symbol into penalties: as many masks at once as a vector has lanes
+// where a small symbol's rows fit them and the machine has vector registers.
+void AllPenalties(QrLines* lines, QrLevel level, int* penalties)
+{
+    const int words = WordsFor(lines->side);
+#if defined(__SSE2__)
+    if (First + lines->side <= 32) {
+        LanePenalties<Lanes4>(lines, level, penalties);
+        return;
+    }
+    if (words == 1) {
+        LanePenalties<Lanes2>(lines, level, penalties);
+        return;
+    }
+#endif
+    if (words == 1) {
+        Penalties<1>(lines, level, penalties);
+    } else if (words == 2) {
+        Penalties<2>(lines, level, penalties);
+    } else {
+        Penalties<3>(lines, level, penalties);
+    }
+}
+
 } // namespace
 
 void QrMaskRows(QrLines* lines, QrLevel level, int mask)
@@ -639,15 +658,7 @@ int QrChooseMask(QrLines* lines, QrLevel level)
 {
     int penalties[8];
     ClearMargins(lines);
-    if (First + lines->side <= 32) {
-        LanePenalties<Lanes4>(lines, level, penalties);
-    } else if (WordsFor(lines->side) == 1) {
-        LanePenalties<Lanes2>(lines, level, penalties);
-    } else if (WordsFor(lines->side) == 2) {
-        Penalties<2>(lines, level, penalties);
-    } else {
-        Penalties<3>(lines, level, penalties);
-    }
+    AllPenalties(lines, level, penalties);
     int best = 0;
     for (int k = 1; k < 8; ++k) {
         best = penalties[k] < penalties[best] ? k : best;
