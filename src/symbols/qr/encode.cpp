@@ -65,7 +65,7 @@ constexpr int DataModules(int version)
 }
 
 // Every version's codewords are its modules' whole bytes; every block has error correction
-// codewords, and each level leaves data codewords.
+// codewords, each level leaves data codewords, and no block is longer than GF(256) allows.
 constexpr bool TablesHold()
 {
     for (int v = 1; v <= QrMostVersion; ++v) {
@@ -74,6 +74,9 @@ constexpr bool TablesHold()
         }
         for (int level = 0; level < 4; ++level) {
             if (Blocks[level][v] * EccPerBlock[level][v] >= TotalCodewords[v] || Blocks[level][v] == 0) {
+                return false;
+            }
+            if (TotalCodewords[v] / Blocks[level][v] + 1 > RsMostBlock) { // a block's codewords, at most
                 return false;
             }
         }
