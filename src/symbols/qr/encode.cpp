@@ -65,7 +65,7 @@ constexpr int DataModules(int version)
 }
 
 // Every version's codewords are its modules' whole bytes; every block has error correction
-// codewords, and each level leaves data codewords.
+// codewords, each level leaves data codewords, and no block is longer than GF(256) allows.
 constexpr bool TablesHold()
 {
     for (int v = 1; v <= QrMostVersion; ++v) {
@@ -74,6 +74,9 @@ constexpr bool TablesHold()
         }
         for (int level = 0; level < 4; ++level) {
             if (Blocks[level][v] * EccPerBlock[level][v] >= TotalCodewords[v] || Blocks[level][v] == 0) {
+                return false;
+            }
+            if (TotalCodewords[v] / Blocks[level][v] + 1 > RsMostBlock) { // a block's codewords, at most
                 return false;
             }
         }
@@ -104,6 +107,26 @@ namespace {
 constexpr Gf256 Gf = MakeGf256(0x11D);
 static_assert(Gf.exp[8] == 0x1D && Gf.exp[255] == 1, "alpha^8 = x^4 + x^3 + x^2 + 1");
 
+// The generator of each count of error correction codewords a block may have, worked out once.
+struct GeneratorTable {
+    uint8_t logs[QrMostBlockCorrection + 1][QrMostBlockCorrection];
+};
+
+constexpr GeneratorTable MakeGenerators()
+{
+    GeneratorTable t{};
+    for (int count = 1; count <= QrMostBlockCorrection; ++count) {
+        RsGenerator(Gf, count, 0, t.logs[count]);
+    }
+    return t;
+}
+
+constexpr GeneratorTable Generators = MakeGenerators();
+
+// The data codewords from which a symbol's blocks are divided by the products of their generator:
+// their table costs about as much as dividing that many codewords one by one.
+constexpr int ProductsFrom = 48;
+
 } // namespace
 
 void QrErrorCorrection(const uint8_t* data, int n, int count, uint8_t* ecc)
@@ -115,123 +138,68 @@ void QrErrorCorrection(const uint8_t* data, int n, int count, uint8_t* ecc)
 
 namespace {
 
-// A symbol under construction: its modules hold FunctionModule besides the dark bit where they
-// belong to a function pattern.
-struct Matrix {
-    QrSymbol* symbol;
-};
+// ISO/IEC 18004 figure 10: a finder pattern's rows, its dark rings at 0, 1 and 3 modules from its
+// centre; its separator's light ring lies round it.
+constexpr uint8_t FinderRows[7] = {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F};
 
-constexpr uint8_t FunctionModule = 2;
+// An alignment pattern's rows (figure 11): a dark ring round a light one round a dark centre.
+constexpr uint8_t AlignmentRows[5] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
 
-bool IsFunction(const Matrix* m, int at)
+// Marks count modules of a row from column on as function modules, dark where pattern's bit is
+// set: lines->open holds the function modules while the patterns are put.
+void PutRun(QrLines* lines, int row, int column, int count, uint64_t pattern)
 {
-    return (m->symbol->modules[at] & FunctionModule) != 0;
+    QrRowOr(&lines->open[row], column, (uint64_t{1} << count) - 1);
+    QrRowOr(&lines->plain[row], column, pattern);
 }
 
-void Set(Matrix* m, int row, int column, bool dark)
+// The finder patterns with their separators, and the timing patterns in row and column 6 between
+// them: dark in even columns and rows, where the finders agree.
+void PutFinders(QrLines* lines)
 {
-    m->symbol->modules[row * m->symbol->side + column] =
-        static_cast<uint8_t>(FunctionModule | (dark ? 1 : 0));
+    const int side = lines->side;
+    for (int dy = 0; dy < 8; ++dy) {
+        const uint64_t pattern = dy < 7 ? FinderRows[dy] : 0;
+        PutRun(lines, dy, 0, 8, pattern);
+        PutRun(lines, dy, side - 8, 8, pattern << 1);
+        PutRun(lines, side - 1 - dy, 0, 8, pattern);
+    }
+    for (int k = 0; k < side; k += 32) {
+        const int count = side - k < 32 ? side - k : 32;
+        PutRun(lines, 6, k, count, 0x55555555 & ((uint64_t{1} << count) - 1));
+    }
+    for (int row = 0; row < side; ++row) {
+        PutRun(lines, row, 6, 1, row % 2 == 0 ? 1 : 0);
+    }
 }
 
-// ISO/IEC 18004 figure 10: a finder pattern, its dark rings at 0, 1 and 3 modules from its centre,
-// within its separator's light ring.
-// clang-format off
-constexpr char Finder[9][10] = {
-    ".........",
-    ".#######.",
-    ".#.....#.",
-    ".#.###.#.",
-    ".#.###.#.",
-    ".#.###.#.",
-    ".#.....#.",
-    ".#######.",
-    ".........",
-};
-
-// clang-format on
-
-// A finder pattern with its separator, centred at (row, column), as far as it lies in the symbol.
-void PutFinder(Matrix* m, int row, int column)
+void PutAlignments(QrLines* lines, int version)
 {
-    const int side = m->symbol->side;
-    for (int dy = -4; dy <= 4; ++dy) {
-        for (int dx = -4; dx <= 4; ++dx) {
-            const int y = row + dy, x = column + dx;
-            if (y >= 0 && y < side && x >= 0 && x < side) {
-                Set(m, y, x, Finder[dy + 4][dx + 4] == '#');
+    const int count = AlignmentCount(version);
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < count; ++j) {
+            const bool finder =
+                (i == 0 && j == 0) || (i == 0 && j == count - 1) || (i == count - 1 && j == 0);
+            for (int dy = 0; dy < 5 && !finder; ++dy) {
+                PutRun(lines, AlignmentAt(version, i) - 2 + dy, AlignmentAt(version, j) - 2, 5,
+                       AlignmentRows[dy]);
             }
         }
     }
 }
 
-void PutAlignment(Matrix* m, int row, int column)
+// The format information's modules beside the finders, light until a mask's are put, and the dark
+// module; the version information from version 7: six bits and their BCH (18, 6) code, in two
+// 6 x 3 blocks.
+void PutFormatAndVersion(QrLines* lines, int version)
 {
-    for (int dy = -2; dy <= 2; ++dy) {
-        for (int dx = -2; dx <= 2; ++dx) {
-            Set(m, row + dy, column + dx, dy * dy > dx * dx ? dy * dy != 1 : dx * dx != 1);
-        }
-    }
-}
-
-// The 15 format bits: the level's two bits (L 01, M 00, Q 11, H 10) and the mask's three, their
-// BCH (15, 5) code, masked by 101010000010010 (ISO/IEC 18004 7.9.1).
-int FormatBits(QrLevel level, int mask)
-{
-    constexpr int LevelBits[4] = {1, 0, 3, 2};
-    const int data = LevelBits[level] << 3 | mask;
-    int remainder = data;
-    for (int k = 0; k < 10; ++k) {
-        remainder = remainder << 1 ^ ((remainder >> 9) * 0x537);
-    }
-    return (data << 10 | remainder) ^ 0x5412;
-}
-
-} // namespace
-
-void QrFormat(int side, QrLevel level, int mask, int* rows, int* columns, bool* dark)
-{
-    const int bits = FormatBits(level, mask);
-    int n = 0;
-    auto put = [&](int row, int column, int k) {
-        rows[n] = row;
-        columns[n] = column;
-        dark[n++] = k < 0 || (bits >> k & 1) != 0;
-    };
-    for (int k = 0; k <= 5; ++k) {
-        put(k, 8, k); // down column 8 beside the top left finder
-    }
-    put(7, 8, 6);
-    put(8, 8, 7);
-    put(8, 7, 8);
-    for (int k = 9; k < 15; ++k) {
-        put(8, 14 - k, k); // along row 8, right to left
-    }
+    const int side = lines->side;
+    PutRun(lines, 8, 0, 9, 0);
+    PutRun(lines, 8, side - 8, 8, 0);
     for (int k = 0; k < 8; ++k) {
-        put(8, side - 1 - k, k); // row 8 under the top right finder
+        PutRun(lines, k, 8, 1, 0);
+        PutRun(lines, side - 1 - k, 8, 1, k == 7 ? 1 : 0);
     }
-    for (int k = 8; k < 15; ++k) {
-        put(side - 15 + k, 8, k); // column 8 beside the bottom left finder
-    }
-    put(side - 8, 8, -1); // the dark module
-}
-
-namespace {
-
-// Both copies of the format information and the dark module.
-void PutFormat(Matrix* m, QrLevel level, int mask)
-{
-    int rows[QrFormatModules], columns[QrFormatModules];
-    bool dark[QrFormatModules];
-    QrFormat(m->symbol->side, level, mask, rows, columns, dark);
-    for (int f = 0; f < QrFormatModules; ++f) {
-        Set(m, rows[f], columns[f], dark[f]);
-    }
-}
-
-// Version information from version 7: six bits and their BCH (18, 6) code, in two 6 x 3 blocks.
-void PutVersion(Matrix* m, int version)
-{
     if (version < 7) {
         return;
     }
@@ -239,89 +207,376 @@ void PutVersion(Matrix* m, int version)
     for (int k = 0; k < 12; ++k) {
         remainder = remainder << 1 ^ ((remainder >> 11) * 0x1F25);
     }
-    const int bits = version << 12 | remainder, side = m->symbol->side;
-    for (int k = 0; k < 18; ++k) {
-        const bool dark = (bits >> k & 1) != 0;
-        Set(m, k / 3, side - 11 + k % 3, dark);
-        Set(m, side - 11 + k % 3, k / 3, dark);
+    const int bits = version << 12 | remainder;
+    for (int k = 0; k < 6; ++k) {
+        PutRun(lines, k, side - 11, 3, static_cast<uint64_t>(bits >> (3 * k) & 7));
+    }
+    for (int m = 0; m < 3; ++m) {
+        uint64_t across = 0;
+        for (int c = 0; c < 6; ++c) {
+            across |= static_cast<uint64_t>(bits >> (3 * c + m) & 1) << c;
+        }
+        PutRun(lines, side - 11 + m, 0, 6, across);
     }
 }
 
-void PutFunctionPatterns(Matrix* m, int version, QrLevel level, int mask)
+// The rows of a symbol of version with its function patterns only: lines->open the modules left
+// for the codewords.
+void PutFunctionPatterns(QrLines* lines, int version)
 {
-    const int side = m->symbol->side;
-    for (int k = 0; k < side; ++k) { // timing patterns: row and column 6
-        Set(m, 6, k, k % 2 == 0);
-        Set(m, k, 6, k % 2 == 0);
+    const int side = 17 + 4 * version;
+    lines->side = side;
+    std::memset(lines->open, 0, sizeof(QrRow) * static_cast<size_t>(side));
+    std::memset(lines->plain, 0, sizeof(QrRow) * static_cast<size_t>(side));
+    PutFinders(lines);
+    PutAlignments(lines, version);
+    PutFormatAndVersion(lines, version);
+    for (int r = 0; r < side; ++r) {
+        for (int j = 0; j < QrRowWords; ++j) {
+            lines->open[r].w[j] = ~lines->open[r].w[j] & QrRowSpan(j, side);
+        }
     }
-    PutFinder(m, 3, 3);
-    PutFinder(m, 3, side - 4);
-    PutFinder(m, side - 4, 3);
-    const int count = AlignmentCount(version);
+}
+
+// The bits of a byte in reverse order: the codewords go into the placement with their first bit
+// in bit 0, as the strips' slots are numbered.
+struct ReverseTable {
+    uint8_t of[256];
+};
+
+constexpr ReverseTable MakeReverseTable()
+{
+    ReverseTable t{};
+    for (int v = 0; v < 256; ++v) {
+        for (int k = 0; k < 8; ++k) {
+            t.of[v] = static_cast<uint8_t>(t.of[v] | (v >> k & 1) << (7 - k));
+        }
+    }
+    return t;
+}
+
+constexpr ReverseTable Reversed = MakeReverseTable();
+
+// Bits 0 to 31 of x in its even bits, and the way back.
+uint64_t Spread(uint64_t x)
+{
+    x &= 0xFFFFFFFF;
+    x = (x | x << 16) & 0x0000FFFF0000FFFF;
+    x = (x | x << 8) & 0x00FF00FF00FF00FF;
+    x = (x | x << 4) & 0x0F0F0F0F0F0F0F0F;
+    x = (x | x << 2) & 0x3333333333333333;
+    return (x | x << 1) & 0x5555555555555555;
+}
+
+uint64_t Gather(uint64_t x)
+{
+    x &= 0x5555555555555555;
+    x = (x | x >> 1) & 0x3333333333333333;
+    x = (x | x >> 2) & 0x0F0F0F0F0F0F0F0F;
+    x = (x | x >> 4) & 0x00FF00FF00FF00FF;
+    x = (x | x >> 8) & 0x0000FFFF0000FFFF;
+    return (x | x >> 16) & 0xFFFFFFFF;
+}
+
+// Bits 0 to n - 1 of a row of W words in reverse order.
+uint64_t Reverse(uint64_t x)
+{
+    x = __builtin_bswap64(x);
+    x = (x >> 4 & 0x0F0F0F0F0F0F0F0F) | (x & 0x0F0F0F0F0F0F0F0F) << 4;
+    x = (x >> 2 & 0x3333333333333333) | (x & 0x3333333333333333) << 2;
+    return (x >> 1 & 0x5555555555555555) | (x & 0x5555555555555555) << 1;
+}
+
+template <int W> void ReverseRow(QrRow* row, int n)
+{
+    const int shift = 64 * W - n;
+    uint64_t turned[size_t{W} + 1];
+    for (int j = 0; j < W; ++j) {
+        turned[j] = Reverse(row->w[W - 1 - j]);
+    }
+    turned[W] = 0;
+    for (int j = 0; j < W; ++j) {
+        row->w[j] = shift == 0 ? turned[j] : turned[j] >> shift | turned[j + 1] << (64 - shift);
+    }
+}
+
+// 64 bits of the codewords from bit at on, bit 0 the first: the bytes read in little-endian order.
+uint64_t Load(const uint8_t* bytes)
+{
+    uint64_t v;
+    std::memcpy(&v, bytes, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
+}
+
+uint64_t Fetch(const uint8_t* codewords, int at)
+{
+    const uint8_t* bytes = codewords + at / 8;
+    return Load(bytes) >> (at % 8) | Load(bytes + 8) << 1 << (63 - at % 8);
+}
+
+// The codewords' bits from *at on into the set bits of open's count words in turn, into placed.
+void Deposit(const uint8_t* codewords, int* at, const uint64_t* open, int count, uint64_t* placed)
+{
     for (int i = 0; i < count; ++i) {
-        for (int j = 0; j < count; ++j) {
-            const bool finder =
-                (i == 0 && j == 0) || (i == 0 && j == count - 1) || (i == count - 1 && j == 0);
-            if (!finder) {
-                PutAlignment(m, AlignmentAt(version, i), AlignmentAt(version, j));
+        uint64_t free = open[i], out = 0;
+        if (~free == 0) {
+            out = Fetch(codewords, *at);
+            *at += 64;
+            free = 0;
+        }
+        while (free != 0) { // a run at a time; one short of the word's end at most, so below 64
+            const int from = __builtin_ctzll(free), length = __builtin_ctzll(~(free >> from));
+            const uint64_t run = ((uint64_t{1} << length) - 1) << from;
+            out |= Fetch(codewords, *at) << from & run;
+            *at += length;
+            free &= ~run;
+        }
+        placed[i] = out;
+    }
+}
+
+// The codewords from bit *at on into the two-module column of the symbol's columns right and
+// right - 1 (ISO/IEC 18004 7.7.3): its modules in turn, row by row from the top (the bottom where
+// upward), the right one first, each taking the next bit where it is open. Their slots in that order
+// are the two columns' bits interleaved, so that the bits go in a run of open slots at a time;
+// columns[QrRowFirst + c] receives column c as bits by row, as a row holds its modules. W: the
+// words of a row.
+template <int W>
+void PlaceStrip(const QrLines* lines, int right, bool upward, const uint8_t* codewords, int* at,
+                QrRow* columns)
+{
+    const int n = QrRowFirst + lines->side, slots = (2 * n + 63) / 64;
+    // The function patterns lie symmetrically about the diagonal: column c's open modules are row c's.
+    QrRow a = lines->open[right], b = lines->open[right - 1];
+    if (upward) {
+        ReverseRow<W>(&a, n);
+        ReverseRow<W>(&b, n);
+    }
+    uint64_t open[size_t{2 * W}], placed[size_t{2 * W}] = {};
+    for (int j = 0; j < W; ++j) {
+        open[2 * j] = Spread(a.w[j]) | Spread(b.w[j]) << 1;
+        open[2 * j + 1] = Spread(a.w[j] >> 32) | Spread(b.w[j] >> 32) << 1;
+    }
+    Deposit(codewords, at, open, slots, placed);
+    for (int j = 0; j < W; ++j) {
+        a.w[j] = Gather(placed[2 * j]) | Gather(placed[2 * j + 1]) << 32;
+        b.w[j] = Gather(placed[2 * j] >> 1) | Gather(placed[2 * j + 1] >> 1) << 32;
+    }
+    if (upward) {
+        ReverseRow<W>(&a, n);
+        ReverseRow<W>(&b, n);
+    }
+    columns[QrRowFirst + right] = a;
+    columns[QrRowFirst + right - 1] = b;
+}
+
+// Turns size x size bits (32 or 64) of words[k * stride], k from 0, about the diagonal: bit j of
+// word i to bit i of word j, by swapping ever smaller blocks.
+void Transpose(uint64_t* words, int stride, int size)
+{
+    uint64_t mask = size == 64 ? 0x00000000FFFFFFFF : 0x0000FFFF0000FFFF;
+    for (int j = size / 2; j != 0; j >>= 1, mask ^= mask << j) {
+        for (int k = 0; k < size; k = (k + j + 1) & ~j) {
+            uint64_t& low = words[k * stride];
+            uint64_t& high = words[(k + j) * stride];
+            const uint64_t t = ((low >> j) ^ high) & mask;
+            low ^= t << j;
+            high ^= t;
+        }
+    }
+}
+
+// The columns' bits as rows: each 64 x 64 block turned, those off the diagonal swapped.
+void TransposeColumns(QrRow* columns, int words, int size)
+{
+    for (int i = 0; i < words; ++i) {
+        Transpose(&columns[64 * i].w[i], QrRowWords, size);
+        for (int j = i + 1; j < words; ++j) {
+            Transpose(&columns[64 * i].w[j], QrRowWords, 64);
+            Transpose(&columns[64 * j].w[i], QrRowWords, 64);
+            for (int k = 0; k < 64; ++k) {
+                const uint64_t t = columns[64 * i + k].w[j];
+                columns[64 * i + k].w[j] = columns[64 * j + k].w[i];
+                columns[64 * j + k].w[i] = t;
             }
         }
     }
-    PutFormat(m, level, mask);
-    PutVersion(m, version);
 }
 
-// The codewords in two-module columns from the bottom right, up and down in turn, skipping the
-// vertical timing pattern (ISO/IEC 18004 7.7.3); the remainder bits stay light.
-void PlaceCodewords(Matrix* m, const uint8_t* codewords, int count)
+// The codewords (their first bits in bit 0, 16 light bytes after them) in two-module columns from
+// the bottom right, up and down in turn, skipping the vertical timing pattern (ISO/IEC 18004
+// 7.7.3); the remainder bits are light. Into lines->plain beside the function patterns.
+void PlaceCodewords(QrLines* lines, const uint8_t* codewords)
 {
-    const int side = m->symbol->side;
-    int bit = 0;
+    const int side = lines->side, n = QrRowFirst + side, words = (n + 63) / 64;
+    const int size = words == 1 && n <= 32 ? 32 : 64;
+    QrRow* columns = lines->columns;
+    std::memset(columns, 0, sizeof(QrRow) * static_cast<size_t>(64 * words));
+    int at = 0;
     for (int right = side - 1; right >= 1; right -= 2) {
         right = right == 6 ? 5 : right;
         const bool upward = ((right + 1) & 2) == 0;
-        for (int step = 0; step < side; ++step) {
-            const int row = upward ? side - 1 - step : step;
-            for (int column = right; column >= right - 1; --column) {
-                const int at = row * side + column;
-                if (!IsFunction(m, at)) {
-                    const bool dark = bit < count * 8 && (codewords[bit / 8] >> (7 - bit % 8) & 1) != 0;
-                    m->symbol->modules[at] = dark ? 1 : 0;
-                    ++bit;
-                }
-            }
+        if (words == 1) {
+            PlaceStrip<1>(lines, right, upward, codewords, &at, columns);
+        } else if (words == 2) {
+            PlaceStrip<2>(lines, right, upward, codewords, &at, columns);
+        } else {
+            PlaceStrip<3>(lines, right, upward, codewords, &at, columns);
+        }
+    }
+    TransposeColumns(columns, words, size);
+    for (int r = 0; r < side; ++r) {
+        for (int j = 0; j < words; ++j) {
+            lines->plain[r].w[j] |= columns[QrRowFirst + r].w[j];
         }
     }
 }
 
-// The data and error correction codewords interleaved (ISO/IEC 18004 7.6): the data of each block
-// in turn, a codeword at a time, then their error correction codewords, worked out in correction.
-void Interleave(const uint8_t* data, int version, QrLevel level, uint8_t (*correction)[QrMostBlockCorrection],
-                uint8_t* out)
+// The modules of a symbol's rows, a byte each (1 dark), row by row: eight at a time through a
+// table of their bytes.
+struct ByteTable {
+    uint8_t modules[256][8];
+};
+
+constexpr ByteTable MakeByteTable()
+{
+    ByteTable t{};
+    for (int v = 0; v < 256; ++v) {
+        for (int k = 0; k < 8; ++k) {
+            t.modules[v][k] = static_cast<uint8_t>(v >> k & 1);
+        }
+    }
+    return t;
+}
+
+constexpr ByteTable Bytes = MakeByteTable();
+
+void ModulesOf(const QrRow* rows, int side, uint8_t* modules)
+{
+    const int words = (QrRowFirst + side + 63) / 64;
+    for (int r = 0; r < side; ++r) {
+        uint8_t* out = modules + r * side;
+        uint64_t from[QrRowWords];
+        for (int j = 0; j < words; ++j) { // column 8k in bit 8k
+            from[j] =
+                rows[r].w[j] >> QrRowFirst | (j + 1 < words ? rows[r].w[j + 1] << (64 - QrRowFirst) : 0);
+        }
+        int c = 0;
+        for (; c + 8 <= side; c += 8) {
+            std::memcpy(out + c, Bytes.modules[from[c / 64] >> (c % 64) & 0xFF], 8);
+        }
+        for (const uint8_t* last = Bytes.modules[from[c / 64] >> (c % 64) & 0xFF]; c < side; ++c) {
+            out[c] = *last++;
+        }
+    }
+}
+
+// What RsRemainder gives, in a window that the remainder slides along: each data codeword adds its
+// multiple of the generator where the remainder lies, so that nothing is moved.
+void Divide(const uint8_t* data, int n, int count, const uint8_t* logs, uint8_t* ecc)
+{
+    uint8_t window[RsMostBlock + QrMostBlockCorrection];
+    std::memset(window, 0, static_cast<size_t>(n + count));
+    for (int i = 0; i < n; ++i) {
+        const int factor = data[i] ^ window[i];
+        if (factor != 0) {
+            const uint8_t* times = Gf.exp + Gf.log[factor]; // times[log g] is g times factor
+            uint8_t* at = window + i + 1;
+            for (int k = 0; k < count; ++k) {
+                at[k] = static_cast<uint8_t>(at[k] ^ times[logs[k]]);
+            }
+        }
+    }
+    std::memcpy(ecc, window + n, static_cast<size_t>(count));
+}
+
+// The products of the generator by each factor: those of the powers of two from its coefficients,
+// every other factor's the sum of two rows before it.
+void ProductsOf(const uint8_t* logs, int count, QrProducts* products)
+{
+    constexpr int Words = QrProductRow / 8;
+    std::memset(products->row[0], 0, QrProductRow);
+    for (int bit = 0; bit < 8; ++bit) {
+        uint8_t row[QrProductRow] = {};
+        const uint8_t* times = Gf.exp + Gf.log[1 << bit];
+        for (int k = 0; k < count; ++k) {
+            row[k] = times[logs[k]];
+        }
+        std::memcpy(products->row[1 << bit], row, QrProductRow);
+    }
+    for (int factor = 3; factor < 256; ++factor) {
+        const int low = factor & -factor;
+        for (int k = 0; k < Words && low != factor; ++k) {
+            products->row[factor][k] = products->row[factor ^ low][k] ^ products->row[low][k];
+        }
+    }
+}
+
+// Divide by the products: each data codeword adds its factor's row a word at a time.
+void DivideByProducts(const QrProducts& products, const uint8_t* data, int n, int count, uint8_t* ecc)
+{
+    uint8_t window[RsMostBlock + QrProductRow + 1];
+    std::memset(window, 0, static_cast<size_t>(n + QrProductRow + 1));
+    for (int i = 0; i < n; ++i) {
+        const uint64_t* row = products.row[data[i] ^ window[i]];
+        for (int k = 0; k < QrProductRow / 8; ++k) {
+            uint64_t a;
+            std::memcpy(&a, window + i + 1 + 8 * k, 8);
+            a ^= row[k];
+            std::memcpy(window + i + 1 + 8 * k, &a, 8);
+        }
+    }
+    std::memcpy(ecc, window + n, static_cast<size_t>(count));
+}
+
+// The error correction codewords of each block into scratch->correction: by the products of the
+// generator when the blocks' data codewords are many enough to repay working them out.
+void Correct(const uint8_t* data, int version, QrLevel level, QrScratch* scratch)
 {
     const int blocks = Blocks[level][version], ecc = EccPerBlock[level][version];
     const int dataTotal = QrDataCodewords(version, level), shortLength = dataTotal / blocks;
     const int longBlocks = dataTotal % blocks;
-    uint8_t logs[RsMostCount];
-    RsGenerator(Gf, ecc, 0, logs);
-    int at = 0;
+    const uint8_t* logs = Generators.logs[ecc];
+    const bool products = dataTotal > ProductsFrom;
+    if (products) {
+        ProductsOf(logs, ecc, &scratch->products);
+    }
     for (int b = 0, first = 0; b < blocks; ++b) {
         const int length = shortLength + (b >= blocks - longBlocks ? 1 : 0);
-        RsRemainder(Gf, data + first, length, ecc, logs, correction[b]);
+        if (products) {
+            DivideByProducts(scratch->products, data + first, length, ecc, scratch->correction[b]);
+        } else {
+            Divide(data + first, length, ecc, logs, scratch->correction[b]);
+        }
         first += length;
     }
+}
+
+// The data and error correction codewords interleaved (ISO/IEC 18004 7.6): the data of each block
+// in turn, a codeword at a time, then their error correction codewords; each with its bits in
+// reverse order, the first in bit 0, for the placement.
+void Interleave(const uint8_t* data, int version, QrLevel level, QrScratch* scratch, uint8_t* out)
+{
+    const int blocks = Blocks[level][version], ecc = EccPerBlock[level][version];
+    const int dataTotal = QrDataCodewords(version, level), shortLength = dataTotal / blocks;
+    const int longBlocks = dataTotal % blocks;
+    Correct(data, version, level, scratch);
+    int at = 0;
     for (int i = 0; i <= shortLength; ++i) {
         for (int b = 0, first = 0; b < blocks; ++b) {
             const int length = shortLength + (b >= blocks - longBlocks ? 1 : 0);
             if (i < length) {
-                out[at++] = data[first + i];
+                out[at++] = Reversed.of[data[first + i]];
             }
             first += length;
         }
     }
     for (int i = 0; i < ecc; ++i) {
         for (int b = 0; b < blocks; ++b) {
-            out[at++] = correction[b][i];
+            out[at++] = Reversed.of[scratch->correction[b][i]];
         }
     }
 }
@@ -346,20 +601,16 @@ namespace {
 // lowest penalty, the lower on a tie, for -1 (ISO/IEC 18004 7.8.3).
 void Build(int version, QrLevel level, int mask, QrScratch* scratch, QrSymbol* symbol)
 {
-    Matrix m{symbol};
+    QrLines* lines = &scratch->lines;
     symbol->version = version;
     symbol->side = 17 + 4 * version;
-    Interleave(scratch->data, version, level, scratch->correction, scratch->codewords);
-    std::memset(symbol->modules, 0, static_cast<size_t>(symbol->side * symbol->side));
-    PutFunctionPatterns(&m, version, level, 0);
-    PlaceCodewords(&m, scratch->codewords, TotalCodewords[version]);
-    symbol->mask = mask >= 0 ? mask : QrChooseMask(*symbol, level, scratch->lines);
-    QrApplyMask(symbol, symbol->mask);
-    PutFormat(&m, level, symbol->mask);
-    const int modules = symbol->side * symbol->side;
-    for (int at = 0; at < modules; ++at) {
-        symbol->modules[at] &= 1;
-    }
+    Interleave(scratch->data, version, level, scratch, scratch->codewords);
+    std::memset(scratch->codewords + TotalCodewords[version], 0, QrCodewordsAfter);
+    PutFunctionPatterns(lines, version);
+    PlaceCodewords(lines, scratch->codewords);
+    symbol->mask = mask >= 0 ? mask : QrChooseMask(lines, level);
+    QrMaskRows(lines, level, symbol->mask);
+    ModulesOf(lines->masked + QrRowsAbove, symbol->side, symbol->modules);
 }
 
 } // namespace

@@ -38,10 +38,10 @@ struct QrSymbol {
     uint8_t modules[QrMostSide * QrMostSide];
 };
 
-// What the segmenting of a text keeps: for each character and state of the shortest path (six, two
-// a byte) the state before it with bit 3 set where it begins a segment, and each character's mode.
+// What the segmenting of a text keeps: for each character and state of the shortest path (six)
+// the state before it with bit 3 set where it begins a segment, and each character's mode.
 struct QrPath {
-    uint8_t from[QrMostCharacters][3];
+    uint8_t from[QrMostCharacters][6];
     uint8_t modes[QrMostCharacters];
 };
 
@@ -62,28 +62,79 @@ constexpr int QrMostCodewords = 3706;
 constexpr int QrMostBlocks = 81;
 constexpr int QrMostBlockCorrection = 30;
 
-// A row or column of a symbol for the masks' penalties: module k is bit 8 + k of 256, light margins
-// round it; and a symbol's rows and columns.
-constexpr int QrLineWords = 4;
+// A symbol's rows as bits for the placement and the masks: module c of a row is bit QrRowFirst + c
+// of its words, so that the two columns a codeword fills lie in one word; the other bits stay light.
+constexpr int QrRowFirst = 1;
+constexpr int QrRowWords = (QrRowFirst + QrMostSide + 63) / 64;
 
-struct QrLine {
-    uint64_t w[QrLineWords];
+struct QrRow {
+    uint64_t w[QrRowWords];
 };
 
+// Word j of a row's modules 0 to n - 1.
+constexpr uint64_t QrRowSpan(int j, int n)
+{
+    const int from = QrRowFirst - 64 * j, to = QrRowFirst + n - 64 * j;
+    const int low = from < 0 ? 0 : from, high = to > 64 ? 64 : to;
+    return low >= high ? 0 : (high - low == 64 ? ~uint64_t{0} : ((uint64_t{1} << (high - low)) - 1) << low);
+}
+
+// ORs bits into row from module column on: bit k of bits is module column + k.
+inline void QrRowOr(QrRow* row, int column, uint64_t bits)
+{
+    const int at = QrRowFirst + column, j = at / 64, shift = at % 64;
+    row->w[j] |= bits << shift;
+    if (shift != 0 && j + 1 < QrRowWords) {
+        row->w[j + 1] |= bits >> (64 - shift);
+    }
+}
+
+// The light rows kept above and below a masked symbol, as far as rule 3 and its surround look.
+constexpr int QrRowsAbove = 4, QrRowsBelow = 6;
+
+// A row of a small symbol for the masks: its words (module c at bit QrRowFirst + c) for two or four
+// masks side by side, each in a lane of its own.
+struct QrLaneRow {
+    uint64_t w[2];
+};
+
+// A symbol's rows: those of the modules a mask flips (all but the function patterns'), the dark
+// modules before masking with the format information light, and a masked symbol's rows (row r at
+// masked[QrRowsAbove + r]) between light ones, and a small one's for several masks at once; and
+// the placement's codewords by column (column c at columns[QrRowFirst + c], as bits by row) in
+// blocks of 64 x 64 bits.
 struct QrLines {
     int side;
-    QrLine rows[QrMostSide], columns[QrMostSide];
+    QrRow open[QrMostSide], plain[QrMostSide];
+    QrRow masked[QrRowsAbove + QrMostSide + QrRowsBelow];
+    QrLaneRow lanes[QrRowsAbove + QrMostSide + QrRowsBelow];
+    QrRow columns[64 * QrRowWords];
 };
 
+// The products of a block's generator polynomial (its coefficients, as many as the block has error
+// correction codewords) by each factor, a row a factor of bytes in memory order, padded with zeros
+// to whole words.
+constexpr int QrProductRow = 32;
+static_assert(QrMostBlockCorrection <= QrProductRow, "a row holds a generator's coefficients");
+
+struct QrProducts {
+    uint64_t row[256][QrProductRow / 8];
+};
+
+// The light bytes after the interleaved codewords: the remainder bits, and the two words a read of
+// the placement's last bits looks at.
+constexpr int QrCodewordsAfter = 16;
+
 // What the encoder works in besides its symbol: the segments' path and data codewords, each
-// block's error correction, the interleaved codewords and the lines of three symbols for the
-// masks. The caller's, like the symbol.
+// block's error correction and the products of its generator, the interleaved codewords as the
+// placement reads them and the symbol's rows. The caller's, like the symbol.
 struct QrScratch {
     QrPath path;
     uint8_t data[QrMostDataCodewords];
     uint8_t correction[QrMostBlocks][QrMostBlockCorrection];
-    uint8_t codewords[QrMostCodewords];
-    QrLines lines[3];
+    QrProducts products;
+    uint8_t codewords[QrMostCodewords + QrCodewordsAfter];
+    QrLines lines;
 };
 
 // The symbol of the text at level in the smallest version that holds it, or 0 when none does.
@@ -97,21 +148,18 @@ int QrEncode(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, QrS
 int QrEncodeWithMask(const uint16_t* text, int n, bool eci, bool gs1, QrLevel level, int mask,
                      QrScratch* scratch, QrSymbol* symbol);
 
-// The 31 modules of the format information of level and mask and the dark module, in a symbol of
-// side modules: their rows and columns, and whether each is dark (ISO/IEC 18004 7.9).
-constexpr int QrFormatModules = 31;
-void QrFormat(int side, QrLevel level, int mask, int* rows, int* columns, bool* dark);
+// A mask's symbol from lines' open and plain rows: the modules mask darkens (ISO/IEC 18004 table 10)
+// flipped where open, the format information of level and mask (ISO/IEC 18004 7.9) added, into
+// lines->masked.
+void QrMaskRows(QrLines* lines, QrLevel level, int mask);
 
-// The mask of the lowest penalty for a symbol whose modules are placed unmasked, bit 1 set on its
-// function modules: each mask applied with its format information, the lower mask on a tie
-// (ISO/IEC 18004 7.8.3). lines: room for three symbols' lines.
-int QrChooseMask(const QrSymbol& symbol, QrLevel level, QrLines* lines);
+// The mask of the lowest penalty for lines' open and plain rows: each mask's symbol in turn,
+// the lower mask on a tie (ISO/IEC 18004 7.8.3); lines->masked is left to the last one.
+int QrChooseMask(QrLines* lines, QrLevel level);
 
-// Flips the modules mask darkens (ISO/IEC 18004 table 10) outside the function patterns (bit 1).
-void QrApplyMask(QrSymbol* symbol, int mask);
-
-// The penalty of a symbol's modules by the four rules of ISO/IEC 18004 7.8.3.1, each on its own
-// (rule 1 to 4), and their sum for rule 0. lines: room for two symbols' lines.
+// The penalty of a symbol's modules (bit 0 dark, any side up to QrMostSide) by the four rules of
+// ISO/IEC 18004 7.8.3.1, each on its own (rule 1 to 4), and their sum for rule 0; lines: room for
+// its rows.
 int QrPenalty(const QrSymbol& symbol, int rule, QrLines* lines);
 
 // The data codewords of version at level (ISO/IEC 18004 table 7).

@@ -104,22 +104,39 @@ constexpr StepTable Steps = MakeSteps();
 static_assert(Steps.step[2][1].bits == 3 && Steps.step[2][1].next == 0 && Steps.step[3][2].bits == 11,
               "a third digit completes 10 bits, a doubled % 11");
 
-static_assert(States == 2 * sizeof(QrPath{}.from[0]), "a nibble a state");
+static_assert(States == sizeof(QrPath{}.from[0]), "a byte a state");
 
-void SetFrom(QrPath* path, int i, int state, int from)
+// The units of each mode a character takes: a digit is a numeric and an alphanumeric unit, any
+// character a byte.
+template <int NumericUnits, int AlphaUnits> constexpr int UnitsIn(int mode)
 {
-    uint8_t& byte = path->from[i][state / 2];
-    byte = static_cast<uint8_t>(state % 2 == 0 ? (byte & 0xF0) | from : (byte & 0x0F) | from << 4);
+    return mode == Numeric ? NumericUnits : mode == Alpha ? AlphaUnits : 1;
 }
 
-int From(const QrPath& path, int i, int state)
+// State s's part in Advance: going on in its segment, and for a mode's first state a new segment
+// after the cheapest state, its header first.
+template <int NumericUnits, int AlphaUnits, int S>
+void Consider(const int* cost, int before, int cheapest, int i, int range, QrPath* path, int* next)
 {
-    return state % 2 == 0 ? path.from[i][state / 2] & 0x0F : path.from[i][state / 2] >> 4;
+    constexpr int Mode = ModeOf[S], U = UnitsIn<NumericUnits, AlphaUnits>(Mode);
+    if constexpr (U != 0) {
+        constexpr Step On = Steps.step[S][U], Fresh = Steps.step[FirstState[Mode]][U];
+        if (cost[S] < Unreachable && cost[S] + On.bits < next[On.next]) {
+            next[On.next] = cost[S] + On.bits;
+            path->from[i][On.next] = static_cast<uint8_t>(S);
+        }
+        const int total = before + 4 + CountBits[range][Mode] + Fresh.bits;
+        if (S == FirstState[Mode] && total < next[Fresh.next]) {
+            next[Fresh.next] = total;
+            path->from[i][Fresh.next] = static_cast<uint8_t>(8 | cheapest);
+        }
+    }
 }
 
-// The fewest bits in each state after character i, which takes units in each mode, from cost
-// before it: going on in a state's segment, or a new one after the cheapest state.
-void Advance(const int* cost, int i, const int* units, int range, QrPath* path, int* next)
+// The fewest bits in each state after character i, which takes the units UnitsIn gives, from cost
+// before it, the states in turn.
+template <int NumericUnits, int AlphaUnits>
+void Advance(const int* cost, int i, int range, QrPath* path, int* next)
 {
     int cheapest = 0;
     for (int s = 0; s < States; ++s) {
@@ -127,24 +144,30 @@ void Advance(const int* cost, int i, const int* units, int range, QrPath* path, 
         cheapest = cost[s] < cost[cheapest] ? s : cheapest;
     }
     const int before = i == 0 ? 0 : cost[cheapest];
-    for (int s = 0; s < States; ++s) {
-        const int mode = ModeOf[s], u = units[mode];
-        if (u == 0) {
-            continue;
-        }
-        // Going on in the segment of state s.
-        const Step& on = Steps.step[s][u];
-        if (cost[s] < Unreachable && cost[s] + on.bits < next[on.next]) {
-            next[on.next] = cost[s] + on.bits;
-            SetFrom(path, i, on.next, s);
-        }
-        // A new segment of state s's mode after the cheapest state, its header first.
-        const Step& fresh = Steps.step[FirstState[mode]][u];
-        const int total = before + 4 + CountBits[range][mode] + fresh.bits;
-        if (s == FirstState[mode] && total < next[fresh.next]) {
-            next[fresh.next] = total;
-            SetFrom(path, i, fresh.next, 8 | cheapest);
-        }
+    Consider<NumericUnits, AlphaUnits, 0>(cost, before, cheapest, i, range, path, next);
+    Consider<NumericUnits, AlphaUnits, 1>(cost, before, cheapest, i, range, path, next);
+    Consider<NumericUnits, AlphaUnits, 2>(cost, before, cheapest, i, range, path, next);
+    Consider<NumericUnits, AlphaUnits, 3>(cost, before, cheapest, i, range, path, next);
+    Consider<NumericUnits, AlphaUnits, 4>(cost, before, cheapest, i, range, path, next);
+    Consider<NumericUnits, AlphaUnits, 5>(cost, before, cheapest, i, range, path, next);
+}
+
+// Advance for character c: a digit is a numeric and an alphanumeric unit.
+void AdvanceOver(int c, bool gs1, const int* cost, int i, int range, QrPath* path, int* next)
+{
+    if (IsDigit(c)) {
+        Advance<1, 1>(cost, i, range, path, next);
+        return;
+    }
+    switch (AlphaUnits(c, gs1)) {
+    case 0:
+        Advance<0, 0>(cost, i, range, path, next);
+        break;
+    case 1:
+        Advance<0, 1>(cost, i, range, path, next);
+        break;
+    default:
+        Advance<0, 2>(cost, i, range, path, next);
     }
 }
 
@@ -152,17 +175,26 @@ void Advance(const int* cost, int i, const int* units, int range, QrPath* path, 
 // state after the last character into *last. Unreachable when the text is empty.
 int Shortest(const uint16_t* text, int n, int range, bool gs1, QrPath* path, int* last)
 {
-    int cost[States], next[States];
+    int costs[2][States];
+    int* cost = costs[0];
+    int* next = costs[1];
     for (int s = 0; s < States; ++s) {
         cost[s] = Unreachable;
     }
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0, afterByte = 0; i < n; ++i) {
         const int c = text[i];
-        const int units[3] = {IsDigit(c) ? 1 : 0, AlphaUnits(c, gs1), 1}; // in each mode
-        Advance(cost, i, units, range, path, next);
-        for (int s = 0; s < States; ++s) {
-            cost[s] = next[s];
+        const bool byte = !IsDigit(c) && AlphaUnits(c, gs1) == 0;
+        if (byte && afterByte != 0) {
+            // A byte after a byte: only the byte state is reached, and going on in it is cheapest.
+            cost[States - 1] += UnitBits[States - 1];
+            path->from[i][States - 1] = States - 1;
+        } else {
+            AdvanceOver(c, gs1, cost, i, range, path, next);
+            int* before = cost;
+            cost = next;
+            next = before;
         }
+        afterByte = byte ? 1 : 0;
     }
     *last = 0;
     for (int s = 0; s < States; ++s) {
@@ -176,18 +208,24 @@ struct Bits {
     int count, most;
 };
 
-// Appends length bits of value, high bit first, to the zeroed buffer, as many as fit in most.
+// Appends length bits (at most 16) of value, high bit first, to the zeroed buffer, where they fit
+// in most: a window of three bytes from the first one's.
 void Put(Bits* bits, int value, int length)
 {
-    while (length > 0) {
-        const int room = 8 - bits->count % 8, take = length < room ? length : room;
-        if (bits->count + take <= bits->most) {
-            const int chunk = value >> (length - take) & ((1 << take) - 1);
-            bits->data[bits->count / 8] =
-                static_cast<uint8_t>(bits->data[bits->count / 8] | chunk << (room - take));
-        }
-        bits->count += take;
-        length -= take;
+    const int count = bits->count;
+    bits->count += length;
+    if (bits->count > bits->most) {
+        return;
+    }
+    const int spread = count % 8 + length; // the window's bits in use, the first byte's first
+    const uint32_t window = static_cast<uint32_t>(value & ((1 << length) - 1)) << (24 - spread);
+    uint8_t* at = bits->data + count / 8;
+    at[0] = static_cast<uint8_t>(at[0] | window >> 16);
+    if (spread > 8) {
+        at[1] = static_cast<uint8_t>(at[1] | window >> 8);
+    }
+    if (spread > 16) {
+        at[2] = static_cast<uint8_t>(at[2] | window);
     }
 }
 
@@ -227,6 +265,19 @@ void PutSegment(const uint16_t* text, int first, int last, int mode, int range, 
     }
 }
 
+// The fewest bits any segments of the text take, in sixths of a bit: a digit at least a third of
+// a numeric group's 10 bits, another alphanumeric character half a pair's 11 or a byte, any other
+// character a byte.
+int LeastSixths(const uint16_t* text, int n, bool gs1)
+{
+    int sixths = 0;
+    for (int i = 0; i < n; ++i) {
+        const int c = text[i];
+        sixths += IsDigit(c) ? 20 : AlphaUnits(c, gs1) == 1 ? 33 : 48;
+    }
+    return sixths;
+}
+
 int RangeOf(int version)
 {
     return version <= 9 ? 0 : version <= 26 ? 1 : 2;
@@ -239,13 +290,14 @@ int QrSegmentBits(const uint16_t* text, int n, int version, bool eci, bool gs1, 
 {
     const int range = RangeOf(version);
     int state = 0;
-    if (n < 1 || n > QrMostCharacters || Shortest(text, n, range, gs1, path, &state) >= Unreachable) {
+    if (n < 1 || n > QrMostCharacters || LeastSixths(text, n, gs1) > most * 6 ||
+        Shortest(text, n, range, gs1, path, &state) >= Unreachable) {
         return -1;
     }
     // Each character's mode, from the end back, and where the segments begin (bit 3).
     uint8_t* modes = path->modes;
     for (int i = n - 1; i >= 0; --i) {
-        const int from = From(*path, i, state);
+        const int from = path->from[i][state];
         modes[i] = static_cast<uint8_t>(ModeOf[state] | (from & 8));
         state = from & 7;
     }

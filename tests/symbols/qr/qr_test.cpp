@@ -123,7 +123,7 @@ TEST(Qr, PenaltyRulesOneByOne)
             rows.push_back(std::string(rows[0].size(), '.'));
         }
         QrSymbol symbol = SymbolOf(rows);
-        EXPECT_EQ(QrPenalty(symbol, c.rule, Scratch()->lines), c.penalty) << c.why;
+        EXPECT_EQ(QrPenalty(symbol, c.rule, &Scratch()->lines), c.penalty) << c.why;
     }
 }
 
@@ -264,13 +264,84 @@ TEST(Qr, TheMaskOfTheLowestPenalty)
         for (int mask = 0; mask < 8; ++mask) {
             ASSERT_EQ(
                 QrEncodeWithMask(characters.data(), n, false, false, QrLevelQ, mask, Scratch(), &symbol), 1);
-            const int penalty = QrPenalty(symbol, 0, Scratch()->lines);
+            const int penalty = QrPenalty(symbol, 0, &Scratch()->lines);
             best = penalty < lowest ? mask : best;
             lowest = penalty < lowest ? penalty : lowest;
         }
         ASSERT_EQ(QrEncode(characters.data(), n, false, false, QrLevelQ, Scratch(), &symbol), 1);
         EXPECT_EQ(symbol.mask, best) << text;
     }
+}
+
+// A text of n characters of an alphabet from a seed, the same on every platform.
+std::vector<uint16_t> SeededText(unsigned seed, int n, const std::string& alphabet)
+{
+    std::vector<uint16_t> text;
+    for (unsigned x = seed; static_cast<int>(text.size()) < n;) {
+        x = x * 1103515245u + 12345u;
+        text.push_back(static_cast<uint16_t>(alphabet[(x >> 16) % alphabet.size()]));
+    }
+    return text;
+}
+
+// Symbols where two masks share the lowest penalty, one or four masks a side at a time and rows
+// of one, two and three words: the lower mask is chosen, and the mask pinned here stays chosen.
+TEST(Qr, TheLowerMaskOnATie)
+{
+    const std::string digits = "0123456789", upper = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+    const std::string lower = "abcdefghijklmnopqrstuvwxyz";
+
+    // clang-format off
+    const struct {
+        unsigned seed;
+        int n;
+        const std::string& alphabet;
+        QrLevel level;
+        int version, mask, tied;
+    } cases[] = {
+        {6,    15,   upper,  QrLevelQ, 1,  1, 7},
+        {52,   2,    upper,  QrLevelL, 1,  4, 7},
+        {213,  37,   digits, QrLevelM, 2,  3, 6},
+        {75,   45,   digits, QrLevelH, 3,  2, 5}, // the largest side of four masks at once
+        {317,  43,   lower,  QrLevelM, 4,  2, 4}, // the smallest of two at once
+        {512,  58,   lower,  QrLevelL, 4,  2, 7},
+        {2168, 302,  lower,  QrLevelL, 11, 2, 6}, // the largest of two at once
+        {420,  340,  lower,  QrLevelL, 12, 2, 6}, // rows of two words
+        {1678, 1100, lower,  QrLevelH, 38, 2, 5}, // rows of three words
+    };
+
+    // clang-format on
+    static QrSymbol symbol;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << " version " << c.version);
+        const std::vector<uint16_t> text = SeededText(c.seed, c.n, c.alphabet);
+        int penalties[8];
+        for (int mask = 0; mask < 8; ++mask) {
+            ASSERT_EQ(QrEncodeWithMask(text.data(), c.n, false, false, c.level, mask, Scratch(), &symbol), 1);
+            penalties[mask] = QrPenalty(symbol, 0, &Scratch()->lines);
+        }
+        EXPECT_EQ(penalties[c.mask], penalties[c.tied]);
+        EXPECT_EQ(*std::min_element(penalties, penalties + 8), penalties[c.mask]);
+        ASSERT_EQ(QrEncode(text.data(), c.n, false, false, c.level, Scratch(), &symbol), 1);
+        EXPECT_EQ(symbol.version, c.version);
+        EXPECT_EQ(symbol.mask, c.mask);
+    }
+    // GS1 QR, FNC1 between its element strings: masks 0 and 7 tie at 3-H.
+    std::vector<uint16_t> gs1 = probe::Characters("01095011015300031026");
+    gs1.push_back(QrFnc1Character);
+    for (const uint16_t c : probe::Characters("21A26")) {
+        gs1.push_back(c);
+    }
+    const int n = static_cast<int>(gs1.size());
+    int penalties[8];
+    for (int mask = 0; mask < 8; ++mask) {
+        ASSERT_EQ(QrEncodeWithMask(gs1.data(), n, false, true, QrLevelH, mask, Scratch(), &symbol), 1);
+        penalties[mask] = QrPenalty(symbol, 0, &Scratch()->lines);
+    }
+    EXPECT_EQ(penalties[0], penalties[7]);
+    ASSERT_EQ(QrEncode(gs1.data(), n, false, true, QrLevelH, Scratch(), &symbol), 1);
+    EXPECT_EQ(symbol.version, 3);
+    EXPECT_EQ(symbol.mask, 0);
 }
 
 TEST(Qr, TheCodeRule)
