@@ -113,4 +113,26 @@ csv=list.csv
 }>"$out/$csv"
 batch "$csv" --no-label
 batch "$csv" --module 0.3 --height 15
+# The symbologies beyond the retail ones: 2D symbols of several sizes, levels and shapes, and the
+# logistics and publishing ones.
+long=$(printf 'linora %.0s' $(seq 1 40))
+for format in bmp png wmf svg pdf eps; do
+    run "$format" FILE "https://example.com/p/ABC123" --code qr
+    run "$format" FILE "$long" --code qr --ecc H
+    run "$format" FILE 0123456789012345 --code qr --ecc L --no-label
+    run "$format" FILE "(01)09501101530003(17)261231(10)ABC123" --code gs1-qr
+    run "$format" FILE "(01)09501101530003(10)ABC123" --digital-link
+    run "$format" FILE 123456 --code datamatrix
+    run "$format" FILE "$long" --code datamatrix
+    run "$format" FILE "linora rectangle 123" --code datamatrix --shape rectangle
+    run "$format" FILE "Hello, World" --code datamatrix --shape auto
+    run "$format" FILE "(01)09501101530003(17)261231(10)ABC123(21)XYZ" --code gs1-datamatrix
+    run "$format" FILE "Code 128 text 123456" --code code128
+    run "$format" FILE "(00)340123450000000000" --code gs1-128
+    run "$format" FILE "(01)09501101530003(3103)000123" --code gs1-128
+    run "$format" FILE 15400141288763 --code itf14
+    run "$format" FILE 9783161484100 --code isbn13
+done
+run bmp FILE 15400141288763 --code itf14 --bearer bars --magnification 100 --bar-reduction 2
+run eps FILE 15400141288763 --code itf14 --bearer bars
 echo "corpus: $n command lines into $out"
