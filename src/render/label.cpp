@@ -222,7 +222,8 @@ int MeasuredHeight(Ruler* ruler, const LabelRoom& room, const char* text, int co
 {
     while (height >= 1) {
         int lines = 0;
-        if (!SetHeight(ruler, room.face, height)) {
+        // The ruler already at the height measures as a face made afresh at it would.
+        if (ruler->height != height && !SetHeight(ruler, room.face, height)) {
             return -1;
         }
         const int fits = FittingHeight(*ruler, room.height, text, count, perLine, width, &lines);
@@ -234,15 +235,30 @@ int MeasuredHeight(Ruler* ruler, const LabelRoom& room, const char* text, int co
     return 0;
 }
 
-// DrawFittedLabel of a label the room's width does not hold as it is: the lines and face that
-// give the largest characters.
-void DrawSmaller(const DrawContext& draw, int x, int y, const char* text, int count, int width, Ruler* ruler)
+// The face height of FittingHeight for the label on one line, whose extent at the ruler's height
+// is known: no line to find or measure again.
+int OneLineHeight(const Ruler& ruler, int roomHeight, int extent, int width)
+{
+    const int64_t across = extent > 0 ? static_cast<int64_t>(width) * ruler.height / extent : INT32_MAX;
+    return across < roomHeight ? static_cast<int>(across) : roomHeight;
+}
+
+// DrawFittedLabel of a label the room's width does not hold as it is, extent wide on one line at
+// the ruler's height: the lines and face that give the largest characters. A count of lines that
+// takes as many characters a line as one fewer did fits no larger and is not measured again.
+void DrawSmaller(const DrawContext& draw, int x, int y, const char* text, int count, int width, int extent,
+                 Ruler* ruler)
 {
     int best = 0, bestPerLine = count;
-    for (int k = 1; k <= MostLabelLines && draw.label.height / k > best; ++k) {
+    for (int k = 1, previous = 0; k <= MostLabelLines && draw.label.height / k > best; ++k) {
         int lines = 0;
-        const int perLine = PerLine(text, count, k);
-        const int height = FittingHeight(*ruler, draw.label.height, text, count, perLine, width, &lines);
+        const int perLine = k == 1 ? count : PerLine(text, count, k);
+        if (perLine == previous) {
+            continue;
+        }
+        previous = perLine;
+        const int height = k == 1 ? OneLineHeight(*ruler, draw.label.height, extent, width)
+                                  : FittingHeight(*ruler, draw.label.height, text, count, perLine, width, &lines);
         if (height < 0) {
             Fail(draw);
             return;
@@ -306,7 +322,7 @@ void DrawFittedLabel(const DrawContext& draw, int x, int y, const char* text, in
     } else if (extent <= width) {
         DrawLabel(draw, Inside(x, extent, room), y, text, count);
     } else {
-        DrawSmaller(draw, x, y, text, count, width, &ruler);
+        DrawSmaller(draw, x, y, text, count, width, extent, &ruler);
     }
     CloseRuler(&ruler);
 }
