@@ -234,33 +234,25 @@ int Find(const Gs1Message& message, const char* pattern, int n, int skip)
     return -1;
 }
 
-// Whether c is one of the few characters of stops (a word's ends: ' ', ',', '+'); a loop over
-// them costs less than a library search.
-bool IsStop(char c, const char* stops)
+// The length of the word at text: up to the next of the stops (a word's ends, of ' ', ',' and
+// '+') or the end. The stops and the end all lie at or below ',', so a character above them ends
+// nothing and is passed with one comparison.
+template <char... stops> int WordLength(const char* text)
 {
-    for (const char* stop = stops; *stop != '\0'; ++stop) {
-        if (*stop == c) {
-            return true;
+    static_assert(((stops != '\0' && static_cast<unsigned char>(stops) <= ',') && ...), "stops at or below ','");
+    for (int n = 0;; ++n) {
+        const char c = text[n];
+        if (static_cast<unsigned char>(c) <= ',' && (c == '\0' || ((c == stops) || ...))) {
+            return n;
         }
     }
-    return false;
-}
-
-// The length of the word at text: up to the next of stops or the end.
-int WordLength(const char* text, const char* stops)
-{
-    int n = 0;
-    while (text[n] != '\0' && !IsStop(text[n], stops)) {
-        ++n;
-    }
-    return n;
 }
 
 // Whether the message holds every AI of the alternative at text ("01+21"), up to ',' or ' '.
 bool AlternativeHolds(const Gs1Message& message, const char* text)
 {
     for (const char* ai = text;; ++ai) {
-        const int n = WordLength(ai, "+, ");
+        const int n = WordLength<'+', ',', ' '>(ai);
         if (Find(message, ai, n, -1) < 0) {
             return false;
         }
@@ -277,16 +269,16 @@ bool RequiredHolds(const Gs1Message& message, const char* required)
 {
     for (const char* group = required; *group != '\0'; group += *group == ' ' ? 1 : 0) {
         bool holds = false;
-        for (const char* alternative = group;; alternative += WordLength(alternative, ", ") + 1) {
+        for (const char* alternative = group;; alternative += WordLength<',', ' '>(alternative) + 1) {
             holds = holds || AlternativeHolds(message, alternative);
-            if (alternative[WordLength(alternative, ", ")] != ',') {
+            if (alternative[WordLength<',', ' '>(alternative)] != ',') {
                 break;
             }
         }
         if (!holds) {
             return false;
         }
-        group += WordLength(group, " ");
+        group += WordLength<' '>(group);
     }
     return true;
 }
@@ -295,7 +287,7 @@ bool RequiredHolds(const Gs1Message& message, const char* required)
 int ExcludedBy(const Gs1Message& message, int k, const char* excluded)
 {
     for (const char* ai = excluded; *ai != '\0'; ai += *ai == ',' ? 1 : 0) {
-        const int n = WordLength(ai, ",");
+        const int n = WordLength<','>(ai);
         const int other = Find(message, ai, n, k);
         if (other >= 0 && message.elements[other].ai != message.elements[k].ai) {
             return other;
