@@ -8,6 +8,7 @@
 #include "symbols/code128/encode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 
@@ -156,7 +157,7 @@ void PlanAt(const uint16_t* text, int n, int i, Plan* p)
     // through a char pointer, would otherwise make it load every cost again.
     int cost[States];
     unsigned char move[States];
-    std::copy(std::begin(p->move[i]), std::end(p->move[i]), move);
+    std::memcpy(move, p->move[i], sizeof move);
     const Reading r = ReadingAt(text, n, i);
     const int* next = p->cost[i + 1];
     const int* afterPair = r.pair ? p->cost[i + 2] : next; // i + 2 <= n for a pair
@@ -170,8 +171,8 @@ void PlanAt(const uint16_t* text, int n, int i, Plan* p)
     for (int round = 0; changing && round < 3; ++round) {
         changing = ChangeRound(cost, move);
     }
-    std::copy(cost, cost + States, p->cost[i]);
-    std::copy(move, move + States, p->move[i]);
+    std::memcpy(p->cost[i], cost, sizeof cost);
+    std::memcpy(p->move[i], move, sizeof move);
 }
 
 // FNC4 in the set in force.
