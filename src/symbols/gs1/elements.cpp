@@ -33,6 +33,49 @@ constexpr bool Sorted()
 
 static_assert(Sorted(), "the AIs in lexical order, each once");
 
+constexpr size_t AiCount = sizeof Ais / sizeof Ais[0];
+
+// An AI of up to four characters as a number in the same order: its characters up to its end from
+// the highest byte down, the bytes after the end zero.
+constexpr uint32_t AiKeyOf(const char* ai, int length)
+{
+    uint32_t key = 0;
+    bool ended = false;
+    for (int k = 0; k < 4; ++k) {
+        ended = ended || k >= length || ai[k] == '\0';
+        key = key << 8 | (ended ? 0u : static_cast<unsigned char>(ai[k]));
+    }
+    return key;
+}
+
+// The AIs' keys by the table's order, so that the search compares numbers.
+struct AiKeys {
+    uint32_t keys[AiCount];
+};
+
+constexpr AiKeys MakeAiKeys()
+{
+    AiKeys table{};
+    for (size_t k = 0; k < AiCount; ++k) {
+        table.keys[k] = AiKeyOf(Ais[k].ai, 4);
+    }
+    return table;
+}
+
+constexpr AiKeys Keys = MakeAiKeys();
+
+constexpr bool KeysInOrder()
+{
+    for (size_t k = 1; k < AiCount; ++k) {
+        if (Keys.keys[k - 1] >= Keys.keys[k]) {
+            return false;
+        }
+    }
+    return AiKeyOf("01", 4) == 0x30310000u && AiKeyOf("7230", 4) == 0x37323330u && AiKeyOf("0\0" "1", 3) == 0x30000000u;
+}
+
+static_assert(KeysInOrder(), "the keys in the AIs' order, each AI's its own");
+
 // GS1's character sets, figures 7.11-1 (CSET 82), 7.11-2 (CSET 39) and 7.11-3 (CSET 64, its "="
 // padding apart).
 bool InSet(char set, char c)
@@ -353,18 +396,17 @@ Gs1Problem PairProblem(const Gs1Message& message, Gs1Reading* reading)
 
 const Gs1Ai* Gs1FindAi(const char* digits, int length)
 {
-    char ai[5] = {};
     if (length < 2 || length > 4) {
         return nullptr;
     }
-    std::memcpy(ai, digits, static_cast<size_t>(length));
-    int low = 0, high = static_cast<int>(sizeof Ais / sizeof Ais[0]);
+    const uint32_t key = AiKeyOf(digits, length);
+    int low = 0, high = static_cast<int>(AiCount);
     while (low < high) {
-        int middle = low + (high - low) / 2, order = Compare(Ais[middle].ai, ai);
-        if (order == 0) {
+        const int middle = low + (high - low) / 2;
+        if (Keys.keys[middle] == key) {
             return &Ais[middle];
         }
-        if (order < 0) {
+        if (Keys.keys[middle] < key) {
             low = middle + 1;
         } else {
             high = middle;
