@@ -290,9 +290,10 @@ void DrawSmaller(const DrawContext& draw, int x, int y, const char* text, int co
         }
     }
     Lines lines = {};
-    const int measured = best < 1                                           ? 0
-                         : !BreakLines(text, count, bestPerLine, &lines) ? -1
-                             : MeasuredHeight(ruler, draw.label, text, &lines, width, best);
+    const bool broken = best >= 1 && BreakLines(text, count, bestPerLine, &lines);
+    const int measured = best < 1  ? 0
+                         : !broken ? -1
+                                   : MeasuredHeight(ruler, draw.label, text, &lines, width, best);
     if (measured < 0) {
         Fail(draw);
     } else if (measured >= 1) {
@@ -307,8 +308,9 @@ int LabelFitHeight(const DrawContext& draw, const char* text, int count, int wid
     Ruler ruler = {nullptr, nullptr, nullptr, 0};
     // One line: the whole text, none when it is empty.
     Lines lines = {count > 0 ? 1 : 0, {0}, {count}, {0}};
-    const int height =
-        OpenRuler(&ruler, draw.label) ? MeasuredHeight(&ruler, draw.label, text, &lines, width, ruler.height) : -1;
+    const int height = OpenRuler(&ruler, draw.label)
+                           ? MeasuredHeight(&ruler, draw.label, text, &lines, width, ruler.height)
+                           : -1;
     CloseRuler(&ruler);
     return height;
 }

@@ -35,7 +35,6 @@ struct DrawContext {
     bool* failed;
 };
 
-
 // Draws count characters of text with the selected font and the device context's alignment at the
 // layout point (x, y), mapped by the context's orientation.
 void DrawLabel(const DrawContext& draw, int x, int y, const char* text, int count);

@@ -69,7 +69,8 @@ Reading ReadingAt(const uint16_t* text, int n, int i)
 // The symbol characters that reading the character r describes in state takes, and the move:
 // Unreachable when it cannot. next holds the costs after one character, afterPair after two (read
 // only for a pair). The state is fixed at compile time, as in Change.
-template <int state> int ReadCost(const Reading& r, const int* next, const int* afterPair, unsigned char* move)
+template <int state>
+int ReadCost(const Reading& r, const int* next, const int* afterPair, unsigned char* move)
 {
     constexpr int set = state / 2, extended = state % 2;
     if (r.fnc1) { // every set has FNC1

@@ -82,7 +82,7 @@ void PaintModules(const PatternRow& row, uint32_t modules, int startModule);
 // The first moduleCount modules of a left-aligned 16-module pattern, module i in bit 31 - i.
 constexpr uint32_t PatternModules(unsigned int pattern, int moduleCount)
 {
-    return moduleCount <= 0 ? 0
+    return moduleCount <= 0   ? 0
            : moduleCount < 16 ? ((pattern & 0xFFFFu) << 16) & ~(0xFFFFFFFFu >> moduleCount)
                               : (pattern & 0xFFFFu) << 16;
 }

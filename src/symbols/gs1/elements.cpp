@@ -71,7 +71,8 @@ constexpr bool KeysInOrder()
             return false;
         }
     }
-    return AiKeyOf("01", 4) == 0x30310000u && AiKeyOf("7230", 4) == 0x37323330u && AiKeyOf("0\0" "1", 3) == 0x30000000u;
+    return AiKeyOf("01", 4) == 0x30310000u && AiKeyOf("7230", 4) == 0x37323330u &&
+           AiKeyOf("7230", 2) == 0x37320000u;
 }
 
 static_assert(KeysInOrder(), "the keys in the AIs' order, each AI's its own");
@@ -282,7 +283,8 @@ int Find(const Gs1Message& message, const char* pattern, int n, int skip)
 // nothing and is passed with one comparison.
 template <char... stops> int WordLength(const char* text)
 {
-    static_assert(((stops != '\0' && static_cast<unsigned char>(stops) <= ',') && ...), "stops at or below ','");
+    static_assert(((stops != '\0' && static_cast<unsigned char>(stops) <= ',') && ...),
+                  "stops at or below ','");
     for (int n = 0;; ++n) {
         const char c = text[n];
         if (static_cast<unsigned char>(c) <= ',' && (c == '\0' || ((c == stops) || ...))) {

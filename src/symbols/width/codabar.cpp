@@ -81,7 +81,8 @@ constexpr CodabarByCode MakeCodabarByCode()
 }
 
 constexpr CodabarByCode ByCode = MakeCodabarByCode();
-static_assert(ByCode.pattern[0] == 0 && ByCode.units[static_cast<unsigned char>('A')] == 11, "no pattern for the end, A 11 units");
+static_assert(ByCode.pattern[0] == 0 && ByCode.units[static_cast<unsigned char>('A')] == 11,
+              "no pattern for the end, A 11 units");
 
 uint16_t CodabarPattern(char c)
 {
