@@ -146,29 +146,51 @@ int NextLine(const char* text, int start, int count, int perLine, int* next)
     return perLine;
 }
 
-// The face height at which the label in lines of at most perLine characters fits the room, in
-// proportion to its widest line at the ruler's height; its lines' count in lines; 0 when none
-// does, -1 when a line cannot be measured.
-int FittingHeight(const Ruler& ruler, int roomHeight, const char* text, int count, int perLine, int width,
-                  int* lines)
+// A label broken into lines: where each begins, its length and its width as last measured.
+struct Lines {
+    int count;
+    int start[MostLabelLines];
+    int length[MostLabelLines];
+    int width[MostLabelLines];
+};
+
+// The label in lines of at most perLine characters; false when that takes more than
+// MostLabelLines (PerLine of at most as many lines never does).
+bool BreakLines(const char* text, int count, int perLine, Lines* lines)
+{
+    lines->count = 0;
+    for (int start = 0, next = 0; start < count; start = next) {
+        if (lines->count == MostLabelLines) {
+            return false;
+        }
+        lines->start[lines->count] = start;
+        lines->length[lines->count] = NextLine(text, start, count, perLine, &next);
+        ++lines->count;
+    }
+    return true;
+}
+
+// The face height at which the lines fit the room, in proportion to the widest at the ruler's
+// height, each line's width measured into lines; 0 when none does, -1 when a line cannot be
+// measured.
+int FittingHeight(const Ruler& ruler, int roomHeight, const char* text, Lines* lines, int width)
 {
     int widest = 0;
-    *lines = 0;
-    for (int start = 0, next = 0; start < count; start = next, ++*lines) {
-        const int line = Measure(ruler, text + start, NextLine(text, start, count, perLine, &next));
+    for (int k = 0; k < lines->count; ++k) {
+        const int line = Measure(ruler, text + lines->start[k], lines->length[k]);
         if (line < 0) {
             return -1;
         }
+        lines->width[k] = line;
         widest = line > widest ? line : widest;
     }
     const int64_t across = widest > 0 ? static_cast<int64_t>(width) * ruler.height / widest : INT32_MAX;
-    const int down = roomHeight / (*lines > 0 ? *lines : 1);
+    const int down = roomHeight / (lines->count > 0 ? lines->count : 1);
     return across < down ? static_cast<int>(across) : down;
 }
 
-// The label in lines of at most perLine characters, each height tall, in the label's face.
-void DrawLines(const DrawContext& draw, int x, int y, const char* text, int count, int perLine, int height,
-               const Ruler& ruler)
+// The label in its lines, each height tall, in the label's face, each moved in by its width.
+void DrawLines(const DrawContext& draw, int x, int y, const char* text, const Lines& lines, int height)
 {
     LOGFONTA face = draw.label.face;
     face.lfHeight = height;
@@ -177,9 +199,8 @@ void DrawLines(const DrawContext& draw, int x, int y, const char* text, int coun
     if (old == nullptr) {
         Fail(draw);
     }
-    for (int start = 0, next = 0; old != nullptr && start < count; start = next, y = WrapAdd(y, height)) {
-        const int length = NextLine(text, start, count, perLine, &next);
-        DrawLabel(draw, Inside(x, Measure(ruler, text + start, length), draw.label), y, text + start, length);
+    for (int k = 0; old != nullptr && k < lines.count; ++k, y = WrapAdd(y, height)) {
+        DrawLabel(draw, Inside(x, lines.width[k], draw.label), y, text + lines.start[k], lines.length[k]);
     }
     if (old != nullptr) {
         SelectObject(draw.dc, old);
@@ -215,17 +236,16 @@ int PerLine(const char* text, int count, int lines)
     return low;
 }
 
-// The height at which the label in lines of at most perLine characters fits width as measured,
-// from the estimate height down: the ruler left at it. 0 when none fits, -1 for a failure.
-int MeasuredHeight(Ruler* ruler, const LabelRoom& room, const char* text, int count, int perLine, int width,
-                   int height)
+// The height at which the lines fit width as measured, from the estimate height down: the ruler
+// left at it and the lines' widths measured at it. 0 when none fits, -1 for a failure.
+int MeasuredHeight(Ruler* ruler, const LabelRoom& room, const char* text, Lines* lines, int width, int height)
 {
     while (height >= 1) {
-        int lines = 0;
-        if (!SetHeight(ruler, room.face, height)) {
+        // The ruler already at the height measures as a face made afresh at it would.
+        if (ruler->height != height && !SetHeight(ruler, room.face, height)) {
             return -1;
         }
-        const int fits = FittingHeight(*ruler, room.height, text, count, perLine, width, &lines);
+        const int fits = FittingHeight(*ruler, room.height, text, lines, width);
         if (fits < 0 || fits >= height) {
             return fits < 0 ? -1 : height;
         }
@@ -234,15 +254,32 @@ int MeasuredHeight(Ruler* ruler, const LabelRoom& room, const char* text, int co
     return 0;
 }
 
-// DrawFittedLabel of a label the room's width does not hold as it is: the lines and face that
-// give the largest characters.
-void DrawSmaller(const DrawContext& draw, int x, int y, const char* text, int count, int width, Ruler* ruler)
+// The face height of FittingHeight for the label on one line, whose extent at the ruler's height
+// is known: no line to find or measure again.
+int OneLineHeight(const Ruler& ruler, int roomHeight, int extent, int width)
+{
+    const int64_t across = extent > 0 ? static_cast<int64_t>(width) * ruler.height / extent : INT32_MAX;
+    return across < roomHeight ? static_cast<int>(across) : roomHeight;
+}
+
+// DrawFittedLabel of a label the room's width does not hold as it is, extent wide on one line at
+// the ruler's height: the lines and face that give the largest characters. A count of lines that
+// takes as many characters a line as one fewer did fits no larger and is not measured again.
+void DrawSmaller(const DrawContext& draw, int x, int y, const char* text, int count, int width, int extent,
+                 Ruler* ruler)
 {
     int best = 0, bestPerLine = count;
-    for (int k = 1; k <= MostLabelLines && draw.label.height / k > best; ++k) {
-        int lines = 0;
-        const int perLine = PerLine(text, count, k);
-        const int height = FittingHeight(*ruler, draw.label.height, text, count, perLine, width, &lines);
+    for (int k = 1, previous = 0; k <= MostLabelLines && draw.label.height / k > best; ++k) {
+        const int perLine = k == 1 ? count : PerLine(text, count, k);
+        if (perLine == previous) {
+            continue;
+        }
+        previous = perLine;
+        Lines lines = {};
+        const int height = k == 1 ? OneLineHeight(*ruler, draw.label.height, extent, width)
+                           : BreakLines(text, count, perLine, &lines)
+                               ? FittingHeight(*ruler, draw.label.height, text, &lines, width)
+                               : -1;
         if (height < 0) {
             Fail(draw);
             return;
@@ -252,12 +289,15 @@ void DrawSmaller(const DrawContext& draw, int x, int y, const char* text, int co
             bestPerLine = perLine;
         }
     }
-    const int measured =
-        best >= 1 ? MeasuredHeight(ruler, draw.label, text, count, bestPerLine, width, best) : 0;
+    Lines lines = {};
+    const bool broken = best >= 1 && BreakLines(text, count, bestPerLine, &lines);
+    const int measured = best < 1  ? 0
+                         : !broken ? -1
+                                   : MeasuredHeight(ruler, draw.label, text, &lines, width, best);
     if (measured < 0) {
         Fail(draw);
     } else if (measured >= 1) {
-        DrawLines(draw, x, y, text, count, bestPerLine, measured, *ruler);
+        DrawLines(draw, x, y, text, lines, measured);
     }
 }
 
@@ -266,8 +306,10 @@ void DrawSmaller(const DrawContext& draw, int x, int y, const char* text, int co
 int LabelFitHeight(const DrawContext& draw, const char* text, int count, int width)
 {
     Ruler ruler = {nullptr, nullptr, nullptr, 0};
+    // One line: the whole text, none when it is empty.
+    Lines lines = {count > 0 ? 1 : 0, {0}, {count}, {0}};
     const int height = OpenRuler(&ruler, draw.label)
-                           ? MeasuredHeight(&ruler, draw.label, text, count, count, width, ruler.height)
+                           ? MeasuredHeight(&ruler, draw.label, text, &lines, width, ruler.height)
                            : -1;
     CloseRuler(&ruler);
     return height;
@@ -306,7 +348,7 @@ void DrawFittedLabel(const DrawContext& draw, int x, int y, const char* text, in
     } else if (extent <= width) {
         DrawLabel(draw, Inside(x, extent, room), y, text, count);
     } else {
-        DrawSmaller(draw, x, y, text, count, width, &ruler);
+        DrawSmaller(draw, x, y, text, count, width, extent, &ruler);
     }
     CloseRuler(&ruler);
 }

@@ -35,10 +35,6 @@ struct DrawContext {
     bool* failed;
 };
 
-// Blackens the layout area (x1, y1)-(x2, y2), mapped by the context's orientation, with the
-// selected pen and brush.
-void DrawBar(const DrawContext& draw, int x1, int y1, int x2, int y2);
-
 // Draws count characters of text with the selected font and the device context's alignment at the
 // layout point (x, y), mapped by the context's orientation.
 void DrawLabel(const DrawContext& draw, int x, int y, const char* text, int count);
@@ -81,6 +77,20 @@ constexpr int WrapMul(int a, int b)
 constexpr int WrapAbs(int a)
 {
     return a < 0 ? WrapSub(0, a) : a;
+}
+
+// Blackens the layout area (x1, y1)-(x2, y2), mapped by the context's orientation, with the
+// selected pen and brush. Inline: the painters call it for every bar.
+inline void DrawBar(const DrawContext& draw, int x1, int y1, int x2, int y2)
+{
+    const Orientation& o = draw.orientation;
+    if (o.escapement == 0) {
+        Rectangle(draw.dc, x1, y1, x2, y2);
+        return;
+    }
+    int bottom = WrapAdd(o.originY, o.span);
+    Rectangle(draw.dc, WrapAdd(o.originX, y1), WrapSub(bottom, x2), WrapAdd(o.originX, y2),
+              WrapSub(bottom, x1));
 }
 
 #endif

@@ -289,8 +289,64 @@ bool AllKnown(const ByteTable& table, const char* text, int count) noexcept
     return true;
 }
 
-// The glyphs of a text, from the thread's cache; may throw std::bad_alloc.
-const std::vector<const Glyph*>& GlyphsOf(const Metrics& m, const char* text, int count, int* width)
+// The advance of count characters of text in table into width; false when the table lacks one.
+bool KnownAdvance(const ByteTable& table, const char* text, int count, int* width) noexcept
+{
+    int sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const Glyph* g = table.glyphs[static_cast<uint8_t>(text[i])];
+        if (g == nullptr) {
+            return false;
+        }
+        sum += g->advance;
+    }
+    *width = sum;
+    return true;
+}
+
+// The byte table of m from the thread's cache, the cache started afresh first where it has grown
+// beyond its budget; may throw std::bad_alloc.
+ByteTable& CurrentTable(const Metrics& m)
+{
+    GlyphCache& cache = ThreadGlyphs();
+    if (cache.bytes > GlyphCacheBudget) {
+        cache.glyphs.clear(); // before this call takes pointers into it
+        cache.bytes = 0;
+        for (ByteTable& table : cache.tables) {
+            table.faceId = 0;
+        }
+    }
+    return TableFor(&cache, m.face->id, m.size26_6);
+}
+
+// Renders the characters of a text the table lacks and enters them in it; may throw
+// std::bad_alloc.
+void AddMissing(const Metrics& m, const char* text, int count, ByteTable* table)
+{
+    GlyphCache& cache = ThreadGlyphs();
+    RenderMissing(m, text, count, &cache);
+    for (int i = 0; i < count; ++i) {
+        const auto byte = static_cast<uint8_t>(text[i]);
+        table->glyphs[byte] = &cache.glyphs.at(KeyOf(m, UnicodeFromCp1252(byte)));
+    }
+}
+
+// The advance of a text, from the thread's cache: one pass where every glyph is known; may throw
+// std::bad_alloc.
+int AdvanceOf(const Metrics& m, const char* text, int count)
+{
+    ByteTable& table = CurrentTable(m);
+    int width = 0;
+    if (!KnownAdvance(table, text, count, &width)) {
+        AddMissing(m, text, count, &table);
+        KnownAdvance(table, text, count, &width);
+    }
+    return width;
+}
+
+// The glyphs of a text, from the thread's cache; may throw std::bad_alloc. Kept out of Draw, its
+// one caller: inlined there, the drawing of a label costs more.
+[[gnu::noinline]] const std::vector<const Glyph*>& GlyphsOf(const Metrics& m, const char* text, int count, int* width)
 {
     GlyphCache& cache = ThreadGlyphs();
     if (cache.bytes > GlyphCacheBudget) {
@@ -379,10 +435,7 @@ bool TextExtent(const LOGFONTA& font, const char* text, int count, SIZE* size) n
 {
     try {
         Metrics m = MetricsFor(font);
-        int width = 0;
-        if (m.face != nullptr) {
-            GlyphsOf(m, text, count, &width);
-        }
+        const int width = m.face != nullptr ? AdvanceOf(m, text, count) : 0;
         *size = SIZE{width, m.ascent + m.descent};
     } catch (const std::bad_alloc&) {
         return false;

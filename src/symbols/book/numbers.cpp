@@ -32,7 +32,10 @@ void EanOfIsbn(const char* isbn, char* ean)
             copy[length++] = *c;
         }
     }
-    copy[length] = '\0';
-    wsprintfA(ean, "978%9.9s ", copy);
+    // "978", the first nine of the copy right-aligned in nine places, then the check digit's place.
+    const int taken = length < 9 ? length : 9;
+    std::memcpy(ean, "978          ", 13);
+    std::memcpy(ean + 12 - taken, copy, static_cast<size_t>(taken));
+    ean[13] = '\0';
     ean[12] = static_cast<char>('0' + Ean13CheckDigit(ean));
 }

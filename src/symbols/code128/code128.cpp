@@ -51,18 +51,36 @@ constexpr bool PatternsHold()
 
 static_assert(PatternsHold(), "11 modules of 3 bars and 3 spaces a symbol character, 13 the stop");
 
-// Draws the pattern of value at layout x, bars from the top down to labelHeight above the bottom;
-// returns the width drawn.
-int PaintValue(const DrawContext& draw, int value, int module, const RECT* layout, int labelHeight, int x)
+// The widths of Patterns packed four bits each, the first element lowest: a value's pattern in one
+// word, read with shifts.
+struct PackedPatterns {
+    uint32_t widths[107];
+};
+
+constexpr PackedPatterns PackPatterns()
 {
-    int start = x;
-    bool bar = true;
-    for (const char* w = Patterns[value]; *w != '\0'; ++w, bar = !bar) {
-        int width = WrapMul(*w - '0', module);
-        if (bar) {
-            DrawBar(draw, x, layout->top, WrapAdd(x, width), WrapSub(layout->bottom, labelHeight));
+    PackedPatterns packed{};
+    for (int v = 0; v < 107; ++v) {
+        for (int k = 0; Patterns[v][k] != '\0'; ++k) {
+            packed.widths[v] |= static_cast<uint32_t>(Patterns[v][k] - '0') << (4 * k);
         }
-        x = WrapAdd(x, width);
+    }
+    return packed;
+}
+
+constexpr PackedPatterns Packed = PackPatterns();
+static_assert(Packed.widths[0] == 0x222212 && Packed.widths[Code128Stop] == 0x2111332, "packed low first");
+
+// Draws the pattern of value at layout x, bars from the top down to bottom, a bar and the space
+// after it at a time (the stop's seventh bar has a space of nothing); returns the width drawn.
+int PaintValue(const DrawContext& draw, int value, int module, int top, int bottom, int x)
+{
+    const int start = x;
+    for (uint32_t widths = Packed.widths[value]; widths != 0; widths >>= 8) {
+        const int bar = WrapMul(static_cast<int>(widths & 0xFu), module);
+        const int space = WrapMul(static_cast<int>(widths >> 4 & 0xFu), module);
+        DrawBar(draw, x, top, WrapAdd(x, bar), bottom);
+        x = WrapAdd(x, WrapAdd(bar, space));
     }
     return WrapSub(x, start);
 }
@@ -73,11 +91,12 @@ int PaintCode128Values(const DrawContext& draw, const int* values, int count, co
                        int labelHeight, const char* shown, int length)
 {
     const int module = WrapAbs(WrapSub(layout->right, layout->left)) / Code128ModulesOf(count);
+    const int top = layout->top, bottom = WrapSub(layout->bottom, labelHeight);
     int x = layout->left; // no quiet zone: the start character begins at the left edge
     for (int k = 0; k < count; ++k) {
-        x = WrapAdd(x, PaintValue(draw, values[k], module, layout, labelHeight, x));
+        x = WrapAdd(x, PaintValue(draw, values[k], module, top, bottom, x));
     }
-    x = WrapAdd(x, PaintValue(draw, Code128Stop, module, layout, labelHeight, x));
+    x = WrapAdd(x, PaintValue(draw, Code128Stop, module, top, bottom, x));
     if (labelHeight != 0) {
         UINT previous = SetTextAlign(draw.dc, TA_CENTER | TA_TOP);
         DrawFittedLabel(draw, WrapAdd(layout->left, WrapSub(x, layout->left) / 2),

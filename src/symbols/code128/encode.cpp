@@ -8,6 +8,7 @@
 #include "symbols/code128/encode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 
@@ -48,53 +49,81 @@ constexpr int Unreachable = 1 << 20;
 using Plan = Code128Plan;
 static_assert(sizeof Plan::cost[0] / sizeof(int) == States, "a cost for each state");
 
-// The symbol characters that reading text[i] in state takes, and the move: Unreachable when it
-// cannot. The state is fixed at compile time, as in Change.
-template <int state> int ReadCost(const uint16_t* text, int n, int i, const Plan& p, unsigned char* move)
+// What the state-independent tests of the character at a position found: FNC1, the first of a
+// digit pair, and whether sets A and B hold it and its high bit; made once for all six states.
+struct Reading {
+    bool fnc1;
+    bool pair;
+    bool inA;
+    bool inB;
+    bool high;
+};
+
+Reading ReadingAt(const uint16_t* text, int n, int i)
 {
-    const int set = state / 2, extended = state % 2;
-    const int byte = text[i];
-    const int base = byte & 0x7F, fnc4 = (byte >= 128) != (extended != 0) ? 1 : 0;
-    int best = Unreachable;
-    if (byte == Code128Fnc1Character) { // every set has FNC1
+    const int byte = text[i], base = byte & 0x7F;
+    return Reading{byte == Code128Fnc1Character, i + 1 < n && IsDigit(text[i]) && IsDigit(text[i + 1]),
+                   ValueIn(A, base) >= 0, ValueIn(B, base) >= 0, byte >= 128};
+}
+
+// The symbol characters that reading the character r describes in state takes, and the move:
+// Unreachable when it cannot. next holds the costs after one character, afterPair after two (read
+// only for a pair). The state is fixed at compile time, as in Change.
+template <int state>
+int ReadCost(const Reading& r, const int* next, const int* afterPair, unsigned char* move)
+{
+    constexpr int set = state / 2, extended = state % 2;
+    if (r.fnc1) { // every set has FNC1
         *move = Function1;
-        return 1 + p.cost[i + 1][state];
+        return 1 + next[state];
     }
-    if (set == C) {
-        if (i + 1 < n && IsDigit(text[i]) && IsDigit(text[i + 1])) {
-            best = 1 + p.cost[i + 2][state];
+    if constexpr (set == C) {
+        if (r.pair) {
             *move = Pair;
+            return 1 + afterPair[state];
+        }
+        return Unreachable;
+    } else {
+        const int fnc4 = r.high != (extended != 0) ? 1 : 0;
+        const bool own = set == A ? r.inA : r.inB, other = set == A ? r.inB : r.inA;
+        int best = Unreachable;
+        if (own && 1 + fnc4 + next[state] < best) {
+            best = 1 + fnc4 + next[state];
+            *move = Character;
+        }
+        // SHIFT reads one character of the other of A and B; a single FNC4 before it extends that
+        // one character too (FNC4 first, as readers take the pair).
+        if (other && 2 + fnc4 + next[state] < best) {
+            best = 2 + fnc4 + next[state];
+            *move = Shifted;
         }
         return best;
     }
-    if (ValueIn(set, base) >= 0 && 1 + fnc4 + p.cost[i + 1][state] < best) {
-        best = 1 + fnc4 + p.cost[i + 1][state];
-        *move = Character;
-    }
-    // SHIFT reads one character of the other of A and B; a single FNC4 before it extends that one
-    // character too (FNC4 first, as readers take the pair).
-    if (ValueIn(1 - set, base) >= 0 && 2 + fnc4 + p.cost[i + 1][state] < best) {
-        best = 2 + fnc4 + p.cost[i + 1][state];
-        *move = Shifted;
-    }
-    return best;
 }
 
-// State takes a latch to another set or a toggle of the latch at i where that is cheaper than
-// what it has; whether it changed. The state is fixed at compile time, so the moves it has not
-// are no tests at run time.
+// A latch from set to the set to where that is cheaper than best, written out at compile time.
+template <int set, int to, int extended> void TryLatch(const int* cost, int* best, unsigned char* how)
+{
+    if constexpr (to != set) {
+        const int latched = 1 + cost[StateOf(to, extended)];
+        if (latched < *best) {
+            *best = latched;
+            *how = static_cast<unsigned char>(LatchA + to);
+        }
+    }
+}
+
+// State takes a latch to another set (A, then B, then C) or a toggle of the latch at i where that
+// is cheaper than what it has; whether it changed. The state is fixed at compile time, so the
+// moves it has not are no tests at run time.
 template <int state> bool Change(int* cost, unsigned char* move)
 {
     constexpr int set = state / 2, extended = state % 2;
     int best = cost[state];
     unsigned char how = move[state];
-    for (int to = A; to <= C; ++to) {
-        const int latched = 1 + cost[StateOf(to, extended)];
-        if (to != set && latched < best) {
-            best = latched;
-            how = static_cast<unsigned char>(LatchA + to);
-        }
-    }
+    TryLatch<set, A, extended>(cost, &best, &how);
+    TryLatch<set, B, extended>(cost, &best, &how);
+    TryLatch<set, C, extended>(cost, &best, &how);
     if (set != C && 2 + cost[StateOf(set, 1 - extended)] < best) {
         best = 2 + cost[StateOf(set, 1 - extended)];
         how = Toggle;
@@ -125,18 +154,26 @@ void PlanAt(const uint16_t* text, int n, int i, Plan* p)
         std::fill(std::begin(p->cost[i]), std::end(p->cost[i]), 0);
         return;
     }
-    int* cost = p->cost[i];
-    unsigned char* move = p->move[i];
-    cost[0] = ReadCost<0>(text, n, i, *p, &move[0]);
-    cost[1] = ReadCost<1>(text, n, i, *p, &move[1]);
-    cost[2] = ReadCost<2>(text, n, i, *p, &move[2]);
-    cost[3] = ReadCost<3>(text, n, i, *p, &move[3]);
-    cost[4] = ReadCost<4>(text, n, i, *p, &move[4]);
-    cost[5] = ReadCost<5>(text, n, i, *p, &move[5]);
+    // Worked out in local copies, which the compiler may keep in registers: a store to a move,
+    // through a char pointer, would otherwise make it load every cost again.
+    int cost[States];
+    unsigned char move[States];
+    std::memcpy(move, p->move[i], sizeof move);
+    const Reading r = ReadingAt(text, n, i);
+    const int* next = p->cost[i + 1];
+    const int* afterPair = r.pair ? p->cost[i + 2] : next; // i + 2 <= n for a pair
+    cost[0] = ReadCost<0>(r, next, afterPair, &move[0]);
+    cost[1] = ReadCost<1>(r, next, afterPair, &move[1]);
+    cost[2] = ReadCost<2>(r, next, afterPair, &move[2]);
+    cost[3] = ReadCost<3>(r, next, afterPair, &move[3]);
+    cost[4] = ReadCost<4>(r, next, afterPair, &move[4]);
+    cost[5] = ReadCost<5>(r, next, afterPair, &move[5]);
     bool changing = true;
     for (int round = 0; changing && round < 3; ++round) {
-        changing = ChangeRound(p->cost[i], p->move[i]);
+        changing = ChangeRound(cost, move);
     }
+    std::memcpy(p->cost[i], cost, sizeof cost);
+    std::memcpy(p->move[i], move, sizeof move);
 }
 
 // FNC4 in the set in force.

@@ -50,13 +50,14 @@ int PaintAddOn(const DrawContext& draw, const char* text, const RECT* rect, int 
     UINT previous = SetTextAlign(draw.dc, CenterTop);
     int offset = -(WrapAbs(WrapSub(rect->top, rect->bottom)) / 40);
     bars.top = WrapAdd(bars.top, labelHeight);
-    PaintPattern(draw, AddOnStart, &bars, 0, 4, offset, grid);
+    const PatternRow row = PatternRowOf(draw, &bars, offset, grid);
+    PaintModules(row, PatternModules(AddOnStart, 4), 0);
     for (int i = 0; i < digits; ++i, parity <<= 1) {
         int p = 4 + 9 * i;
         const EanDigitRecord& r = EanDigit(text[i]);
-        PaintPattern(draw, (parity & 0x8000u) != 0 ? r.setB : r.setA, &bars, p, 7, offset, grid);
+        PaintModules(row, PatternModules((parity & 0x8000u) != 0 ? r.setB : r.setA, 7), p);
         if (i != digits - 1) {
-            PaintPattern(draw, AddOnSeparator, &bars, p + 7, 2, offset, grid);
+            PaintModules(row, PatternModules(AddOnSeparator, 2), p + 7);
         }
         if (labelHeight != 0) {
             DrawLabel(draw, WrapAdd(rect->left, WrapMul(p + 4, w)), rect->top, &text[i], 1);

@@ -61,6 +61,32 @@ const EanDigitRecord& EanDigit(char c);
 // The record of a digit value 0 to 9, the all-zero record for any other value.
 const EanDigitRecord& EanDigitOfValue(int value);
 
+// Where one symbol's patterns go, worked out once for all of them: the left edge of its grid's
+// module 0, a module's width and its bars' top and bottom.
+struct PatternRow {
+    const DrawContext* draw;
+    int left;
+    int w;
+    int top;
+    int bottom;
+};
+
+// The row of a grid of gridSize modules across rect, bars from rect's top to its bottom plus
+// bottomOffset.
+PatternRow PatternRowOf(const DrawContext& draw, const RECT* rect, int bottomOffset, int gridSize);
+
+// Draws the dark modules of modules (module i in bit 31 - i) as one bar per run, from startModule
+// of the row on: the bars PaintPattern draws.
+void PaintModules(const PatternRow& row, uint32_t modules, int startModule);
+
+// The first moduleCount modules of a left-aligned 16-module pattern, module i in bit 31 - i.
+constexpr uint32_t PatternModules(unsigned int pattern, int moduleCount)
+{
+    return moduleCount <= 0   ? 0
+           : moduleCount < 16 ? ((pattern & 0xFFFFu) << 16) & ~(0xFFFFFFFFu >> moduleCount)
+                              : (pattern & 0xFFFFu) << 16;
+}
+
 // Draws the dark modules of the first moduleCount modules of a left-aligned pattern as one bar per
 // run, on a grid of gridSize modules across rect from startModule on; bars run from rect's top to
 // its bottom plus bottomOffset. Returns moduleCount.

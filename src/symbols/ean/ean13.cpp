@@ -11,26 +11,32 @@ namespace {
 
 constexpr UINT CenterBottom = TA_CENTER | TA_BOTTOM;
 
-// Where one symbol's digits go: its rectangle, grid, the lower end of its digit bars and labels.
+// Where one symbol's digits go: its digit bars' row, the rectangle's bottom where the labels
+// stand, and the labels' height.
 struct DigitRow {
-    const DrawContext& draw;
-    const RECT* rect;
-    int grid;
-    int offset;
+    PatternRow bars;
+    int labelBottom;
     int labelHeight;
 };
+
+DigitRow DigitRowOf(const DrawContext& draw, const RECT* rect, int grid, int offset, int labelHeight)
+{
+    return DigitRow{PatternRowOf(draw, rect, offset, grid), rect->bottom, labelHeight};
+}
 
 // One printed digit, centred on module m of the grid, its bottom on the rectangle's bottom.
 void DigitLabel(const DigitRow& row, int m, const char* digit)
 {
-    int w = WrapAbs(WrapSub(row.rect->right, row.rect->left)) / row.grid;
-    DrawLabel(row.draw, WrapAdd(row.rect->left, WrapMul(m, w)), row.rect->bottom, digit, 1);
+    DrawLabel(*row.bars.draw, WrapAdd(row.bars.left, WrapMul(m, row.bars.w)), row.labelBottom, digit, 1);
 }
 
 // One digit pattern at startModule, with its label 3 modules in when labels are drawn.
 void PaintDigit(const DigitRow& row, uint16_t pattern, int startModule, const char* digit)
 {
-    PaintPattern(row.draw, pattern, row.rect, startModule, 7, row.offset, row.grid);
+    const uint32_t modules = PatternModules(pattern, 7);
+    if (modules != 0) {
+        PaintModules(row.bars, modules, startModule);
+    }
     if (row.labelHeight != 0) {
         DigitLabel(row, startModule + 3, digit);
     }
@@ -46,27 +52,34 @@ void PaintRightHalf(const DigitRow& row, const char* digits, int count, int firs
     PaintDigit(row, EanDigitOfValue(check).setC, firstModule + 7 * count, &label);
 }
 
+// A guard pattern of count modules at startModule.
+void PaintGuard(const PatternRow& row, uint16_t pattern, int startModule, int count)
+{
+    PaintModules(row, PatternModules(pattern, count), startModule);
+}
+
 } // namespace
 
 int PaintEan13(const PaintContext& context, const char* text, const RECT* rect, int labelHeight)
 {
     const DrawContext& draw = context.draw;
     int guardOffset = -(WrapAbs(WrapSub(rect->top, rect->bottom)) / Ean13GuardDivisor);
-    DigitRow row = {draw, rect, Ean13Grid, -labelHeight, labelHeight};
+    const DigitRow row = DigitRowOf(draw, rect, Ean13Grid, -labelHeight, labelHeight);
+    const PatternRow guards = PatternRowOf(draw, rect, guardOffset, Ean13Grid);
     UINT previous = SetTextAlign(draw.dc, CenterBottom);
     if (labelHeight != 0) {
         DigitLabel(row, 4, &text[0]); // the leading digit stands in the left margin
     }
-    PaintPattern(draw, EAN_GUARD, rect, 8, 3, guardOffset, Ean13Grid);
+    PaintGuard(guards, EAN_GUARD, 8, 3);
     // The leading digit has no bars: it picks set A or B for each left-half digit.
     unsigned int parity = EanDigit(text[0]).parity;
     for (int k = 0; k < 6; ++k, parity <<= 1) {
         const EanDigitRecord& r = EanDigit(text[1 + k]);
         PaintDigit(row, (parity & 0x8000u) != 0 ? r.setB : r.setA, 11 + 7 * k, &text[1 + k]);
     }
-    PaintPattern(draw, EAN_CENTRE, rect, 53, 5, guardOffset, Ean13Grid);
+    PaintGuard(guards, EAN_CENTRE, 53, 5);
     PaintRightHalf(row, text + 7, 5, 58, Ean13CheckDigit(text));
-    PaintPattern(draw, EAN_GUARD, rect, 100, 3, guardOffset, Ean13Grid);
+    PaintGuard(guards, EAN_GUARD, 100, 3);
     SetTextAlign(draw.dc, previous);
     return 1;
 }
@@ -76,14 +89,16 @@ int PaintEan8(const PaintContext& context, const char* text, const RECT* rect, i
     const DrawContext& draw = context.draw;
     UINT previous = SetTextAlign(draw.dc, CenterBottom);
     int guardOffset = -(WrapAbs(WrapSub(rect->top, rect->bottom)) / 40);
-    DigitRow row = {draw, rect, Ean8Grid, rect->bottom > rect->top ? -labelHeight : labelHeight, labelHeight};
-    PaintPattern(draw, EAN_GUARD, rect, 0, 3, guardOffset, Ean8Grid);
+    const DigitRow row =
+        DigitRowOf(draw, rect, Ean8Grid, rect->bottom > rect->top ? -labelHeight : labelHeight, labelHeight);
+    const PatternRow guards = PatternRowOf(draw, rect, guardOffset, Ean8Grid);
+    PaintGuard(guards, EAN_GUARD, 0, 3);
     for (int k = 0; k < 4; ++k) {
         PaintDigit(row, EanDigit(text[k]).setA, 3 + 7 * k, &text[k]);
     }
-    PaintPattern(draw, EAN_CENTRE, rect, 31, 5, guardOffset, Ean8Grid);
+    PaintGuard(guards, EAN_CENTRE, 31, 5);
     PaintRightHalf(row, text + 4, 3, 36, Ean8CheckDigit(text));
-    PaintPattern(draw, EAN_GUARD, rect, 64, 3, guardOffset, Ean8Grid);
+    PaintGuard(guards, EAN_GUARD, 64, 3);
     SetTextAlign(draw.dc, previous);
     return 1;
 }

@@ -48,34 +48,38 @@ const EanDigitRecord& EanDigit(char c)
     return EanDigitOfValue(DigitValue(c));
 }
 
+PatternRow PatternRowOf(const DrawContext& draw, const RECT* rect, int bottomOffset, int gridSize)
+{
+    return PatternRow{&draw, rect->left, WrapAbs(WrapSub(rect->right, rect->left)) / gridSize, rect->top,
+                      WrapAdd(rect->bottom, bottomOffset)};
+}
+
 // A run of dark modules at a time: module i lies at x0 + i * w in the wrap-around arithmetic of
 // layout coordinates, as adding w module by module gives it, and a run that ends where it began
 // (w 0, or wrapped round) draws nothing.
-int PaintPattern(const DrawContext& draw, unsigned int pattern, const RECT* rect, int startModule,
-                 int moduleCount, int bottomOffset, int gridSize)
+void PaintModules(const PatternRow& row, uint32_t modules, int startModule)
 {
-    // Module i in bit 31 - i: the pattern's 16 modules, those beyond moduleCount light.
-    uint32_t modules = moduleCount > 0 ? (pattern & 0xFFFFu) << 16 : 0;
-    if (moduleCount > 0 && moduleCount < 16) {
-        modules &= ~(0xFFFFFFFFu >> moduleCount);
-    }
-    if (modules == 0) {
-        return moduleCount;
-    }
-    const int w = WrapAbs(WrapSub(rect->right, rect->left)) / gridSize;
-    const int top = rect->top;
-    const int bottom = WrapAdd(rect->bottom, bottomOffset);
-    int x = WrapAdd(rect->left, WrapMul(startModule, w)); // the left edge of the next module read
+    const int w = row.w;
+    int x = WrapAdd(row.left, WrapMul(startModule, w)); // the left edge of the next module read
     while (modules != 0) {
         const int light = __builtin_clz(modules);
         modules <<= light;
-        const int dark = __builtin_clz(~modules); // the low 16 bits stay light: ~modules is never 0
-        modules <<= dark;
+        const int dark = modules == 0xFFFFFFFFu ? 32 : __builtin_clz(~modules);
+        modules = dark < 32 ? modules << dark : 0;
         const int left = WrapAdd(x, WrapMul(light, w));
         x = WrapAdd(left, WrapMul(dark, w));
         if (x != left) {
-            DrawBar(draw, left, top, x, bottom);
+            DrawBar(*row.draw, left, row.top, x, row.bottom);
         }
+    }
+}
+
+int PaintPattern(const DrawContext& draw, unsigned int pattern, const RECT* rect, int startModule,
+                 int moduleCount, int bottomOffset, int gridSize)
+{
+    const uint32_t modules = PatternModules(pattern, moduleCount);
+    if (modules != 0) {
+        PaintModules(PatternRowOf(draw, rect, bottomOffset, gridSize), modules, startModule);
     }
     return moduleCount;
 }

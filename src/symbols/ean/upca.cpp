@@ -43,23 +43,19 @@ void PaintUpcLabels(const DrawContext& draw, const char* text, const RECT* rect,
     SetTextAlign(draw.dc, TA_LEFT | TA_TOP);
 }
 
-// Draws grid module m of the 99 of a UPC-A symbol as one bar from rect's top to its bottom plus
-// bottomOffset, even when the module width is 0.
-void PaintUpcModule(const DrawContext& draw, const RECT* rect, int module, int bottomOffset)
-{
-    int w = WrapAbs(WrapSub(rect->right, rect->left)) / UpcGrid;
-    DrawBar(draw, WrapAdd(rect->left, WrapMul(module, w)), rect->top,
-            WrapAdd(rect->left, WrapMul(module + 1, w)), WrapAdd(rect->bottom, bottomOffset));
-}
-
 // Draws the dark modules of an n-module right-aligned pattern, its first module on grid module
-// start + 2.
+// start + 2: each module as one bar from rect's top to its bottom plus bottomOffset, even when the
+// module width is 0.
 void PaintUpcPattern(const DrawContext& draw, unsigned int pattern, const RECT* rect, int start, int n,
                      int bottomOffset)
 {
+    const int w = WrapAbs(WrapSub(rect->right, rect->left)) / UpcGrid;
+    const int bottom = WrapAdd(rect->bottom, bottomOffset);
     for (int b = n - 1; b >= 0; --b) {
         if ((pattern >> b) & 1u) {
-            PaintUpcModule(draw, rect, start + n - b + 1, bottomOffset);
+            const int module = start + n - b + 1;
+            DrawBar(draw, WrapAdd(rect->left, WrapMul(module, w)), rect->top,
+                    WrapAdd(rect->left, WrapMul(module + 1, w)), bottom);
         }
     }
 }

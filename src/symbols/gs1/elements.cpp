@@ -33,6 +33,50 @@ constexpr bool Sorted()
 
 static_assert(Sorted(), "the AIs in lexical order, each once");
 
+constexpr size_t AiCount = sizeof Ais / sizeof Ais[0];
+
+// An AI of up to four characters as a number in the same order: its characters up to its end from
+// the highest byte down, the bytes after the end zero.
+constexpr uint32_t AiKeyOf(const char* ai, int length)
+{
+    uint32_t key = 0;
+    bool ended = false;
+    for (int k = 0; k < 4; ++k) {
+        ended = ended || k >= length || ai[k] == '\0';
+        key = key << 8 | (ended ? 0u : static_cast<unsigned char>(ai[k]));
+    }
+    return key;
+}
+
+// The AIs' keys by the table's order, so that the search compares numbers.
+struct AiKeys {
+    uint32_t keys[AiCount];
+};
+
+constexpr AiKeys MakeAiKeys()
+{
+    AiKeys table{};
+    for (size_t k = 0; k < AiCount; ++k) {
+        table.keys[k] = AiKeyOf(Ais[k].ai, 4);
+    }
+    return table;
+}
+
+constexpr AiKeys Keys = MakeAiKeys();
+
+constexpr bool KeysInOrder()
+{
+    for (size_t k = 1; k < AiCount; ++k) {
+        if (Keys.keys[k - 1] >= Keys.keys[k]) {
+            return false;
+        }
+    }
+    return AiKeyOf("01", 4) == 0x30310000u && AiKeyOf("7230", 4) == 0x37323330u &&
+           AiKeyOf("7230", 2) == 0x37320000u;
+}
+
+static_assert(KeysInOrder(), "the keys in the AIs' order, each AI's its own");
+
 // GS1's character sets, figures 7.11-1 (CSET 82), 7.11-2 (CSET 39) and 7.11-3 (CSET 64, its "="
 // padding apart).
 bool InSet(char set, char c)
@@ -234,33 +278,26 @@ int Find(const Gs1Message& message, const char* pattern, int n, int skip)
     return -1;
 }
 
-// Whether c is one of the few characters of stops (a word's ends: ' ', ',', '+'); a loop over
-// them costs less than a library search.
-bool IsStop(char c, const char* stops)
+// The length of the word at text: up to the next of the stops (a word's ends, of ' ', ',' and
+// '+') or the end. The stops and the end all lie at or below ',', so a character above them ends
+// nothing and is passed with one comparison.
+template <char... stops> int WordLength(const char* text)
 {
-    for (const char* stop = stops; *stop != '\0'; ++stop) {
-        if (*stop == c) {
-            return true;
+    static_assert(((stops != '\0' && static_cast<unsigned char>(stops) <= ',') && ...),
+                  "stops at or below ','");
+    for (int n = 0;; ++n) {
+        const char c = text[n];
+        if (static_cast<unsigned char>(c) <= ',' && (c == '\0' || ((c == stops) || ...))) {
+            return n;
         }
     }
-    return false;
-}
-
-// The length of the word at text: up to the next of stops or the end.
-int WordLength(const char* text, const char* stops)
-{
-    int n = 0;
-    while (text[n] != '\0' && !IsStop(text[n], stops)) {
-        ++n;
-    }
-    return n;
 }
 
 // Whether the message holds every AI of the alternative at text ("01+21"), up to ',' or ' '.
 bool AlternativeHolds(const Gs1Message& message, const char* text)
 {
     for (const char* ai = text;; ++ai) {
-        const int n = WordLength(ai, "+, ");
+        const int n = WordLength<'+', ',', ' '>(ai);
         if (Find(message, ai, n, -1) < 0) {
             return false;
         }
@@ -277,16 +314,16 @@ bool RequiredHolds(const Gs1Message& message, const char* required)
 {
     for (const char* group = required; *group != '\0'; group += *group == ' ' ? 1 : 0) {
         bool holds = false;
-        for (const char* alternative = group;; alternative += WordLength(alternative, ", ") + 1) {
+        for (const char* alternative = group;; alternative += WordLength<',', ' '>(alternative) + 1) {
             holds = holds || AlternativeHolds(message, alternative);
-            if (alternative[WordLength(alternative, ", ")] != ',') {
+            if (alternative[WordLength<',', ' '>(alternative)] != ',') {
                 break;
             }
         }
         if (!holds) {
             return false;
         }
-        group += WordLength(group, " ");
+        group += WordLength<' '>(group);
     }
     return true;
 }
@@ -295,7 +332,7 @@ bool RequiredHolds(const Gs1Message& message, const char* required)
 int ExcludedBy(const Gs1Message& message, int k, const char* excluded)
 {
     for (const char* ai = excluded; *ai != '\0'; ai += *ai == ',' ? 1 : 0) {
-        const int n = WordLength(ai, ",");
+        const int n = WordLength<','>(ai);
         const int other = Find(message, ai, n, k);
         if (other >= 0 && message.elements[other].ai != message.elements[k].ai) {
             return other;
@@ -361,18 +398,17 @@ Gs1Problem PairProblem(const Gs1Message& message, Gs1Reading* reading)
 
 const Gs1Ai* Gs1FindAi(const char* digits, int length)
 {
-    char ai[5] = {};
     if (length < 2 || length > 4) {
         return nullptr;
     }
-    std::memcpy(ai, digits, static_cast<size_t>(length));
-    int low = 0, high = static_cast<int>(sizeof Ais / sizeof Ais[0]);
+    const uint32_t key = AiKeyOf(digits, length);
+    int low = 0, high = static_cast<int>(AiCount);
     while (low < high) {
-        int middle = low + (high - low) / 2, order = Compare(Ais[middle].ai, ai);
-        if (order == 0) {
+        const int middle = low + (high - low) / 2;
+        if (Keys.keys[middle] == key) {
             return &Ais[middle];
         }
-        if (order < 0) {
+        if (Keys.keys[middle] < key) {
             low = middle + 1;
         } else {
             high = middle;

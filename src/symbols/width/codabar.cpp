@@ -3,7 +3,6 @@
 #include "platform/win32.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "checks/checks.h"
 #include "render/render.h"
@@ -59,22 +58,35 @@ static_assert(GapNarrowAndLowByteClear(), "bit 8, the gap, is narrow and the low
 
 constexpr UINT CenterBottom = TA_CENTER | TA_BOTTOM;
 
-// The pattern of a character, or 0 for one outside the set.
-uint16_t CodabarPattern(char c)
+// Each character code's pattern and units (2 for each wide and 1 for each narrow of its eight
+// elements), 0 for a code outside the set, so that a character costs one look-up.
+struct CodabarByCode {
+    uint16_t pattern[256];
+    uint8_t units[256];
+};
+
+constexpr CodabarByCode MakeCodabarByCode()
 {
-    const void* found =
-        c == '\0' ? nullptr : std::memchr(CodabarCharacters, c, sizeof(CodabarCharacters) - 1);
-    return found == nullptr ? 0 : CodabarTable[static_cast<const char*>(found) - CodabarCharacters];
+    CodabarByCode table{};
+    for (size_t k = 0; k < sizeof(CodabarCharacters) - 1; ++k) {
+        auto code = static_cast<unsigned char>(CodabarCharacters[k]);
+        table.pattern[code] = CodabarTable[k];
+        int units = 0;
+        for (unsigned int mask = 0x8000; mask >= 0x0100; mask >>= 1) {
+            units += (CodabarTable[k] & mask) != 0 ? 2 : 1;
+        }
+        table.units[code] = static_cast<uint8_t>(units);
+    }
+    return table;
 }
 
-// Units of one pattern: 2 for each wide and 1 for each narrow of its eight elements.
-int PatternUnits(uint16_t pattern)
+constexpr CodabarByCode ByCode = MakeCodabarByCode();
+static_assert(ByCode.pattern[0] == 0 && ByCode.units[static_cast<unsigned char>('A')] == 11,
+              "no pattern for the end, A 11 units");
+
+uint16_t CodabarPattern(char c)
 {
-    int units = 0;
-    for (unsigned int mask = 0x8000; mask >= 0x0100; mask >>= 1) {
-        units += (pattern & mask) != 0 ? 2 : 1;
-    }
-    return units;
+    return ByCode.pattern[static_cast<unsigned char>(c)];
 }
 
 } // namespace
@@ -83,8 +95,7 @@ int CodabarModules(const char* text)
 {
     int units = 0;
     for (; *text != '\0'; ++text) {
-        uint16_t pattern = CodabarPattern(*text);
-        units += pattern != 0 ? PatternUnits(pattern) : 0;
+        units += ByCode.units[static_cast<unsigned char>(*text)];
     }
     return units;
 }
@@ -94,6 +105,7 @@ int PaintCodabar(const PaintContext& context, const char* text, const RECT* layo
     const DrawContext& draw = context.draw;
     int total = CodabarModules(text);
     int module = total > 0 ? WrapAbs(WrapSub(layout->right, layout->left)) / total : 0;
+    int wide = WrapMul(2, module), barBottom = WrapSub(layout->bottom, labelHeight);
     int position = 0; // from the layout's left edge, in 32 bits like every layout coordinate
     UINT previous = SetTextAlign(draw.dc, CenterBottom);
     for (const char* c = text; *c != '\0'; ++c) {
@@ -105,14 +117,13 @@ int PaintCodabar(const PaintContext& context, const char* text, const RECT* layo
         if (labelHeight != 0) {
             DrawLabel(draw, WrapAdd(start, WrapMul(5, module)), layout->bottom, c, 1);
         }
-        bool bar = true;
-        for (unsigned int mask = 0x8000; mask >= 0x0100; mask >>= 1, bar = !bar) {
-            int width = (pattern & mask) != 0 ? WrapMul(2, module) : module;
+        // Bar and space in pairs: bits 15 and 14 first, the gap in bit 8 last.
+        for (int shift = 15; shift > 8; shift -= 2) {
+            int bar = (pattern >> shift & 1) != 0 ? wide : module;
+            int space = (pattern >> (shift - 1) & 1) != 0 ? wide : module;
             int x = WrapAdd(layout->left, position);
-            if (bar) {
-                DrawBar(draw, x, layout->top, WrapAdd(x, width), WrapSub(layout->bottom, labelHeight));
-            }
-            position = WrapAdd(position, width);
+            DrawBar(draw, x, layout->top, WrapAdd(x, bar), barBottom);
+            position = WrapAdd(position, WrapAdd(bar, space));
         }
     }
     SetTextAlign(draw.dc, previous);

@@ -62,6 +62,16 @@ TEST(Code128, ValuesByHand)
          "a", {103, 73, 65, 98, 65}}, // A for the controls, SHIFT to B for 'a'
         {"a\x95"
          "b", {104, 65, 100, 98, 85, 66}}, // B; FNC4, SHIFT and A's NAK (21 + 64) for the bullet 0x95
+        // Close cases, most of them encodings of equal length where the order of preference decides:
+        // the start B before C, SHIFT and single FNC4s before latches of the same cost.
+        {"1234567",    {104, 17, 99, 23, 45, 67}          }, // B '1', then three pairs
+        {"AB1234",     {104, 33, 34, 99, 12, 34}          }, // CODE C for two pairs at the end
+        {"\xE9\xE9\xE9\xE9", {104, 100, 100, 73, 73, 73, 73}}, // FNC4 FNC4 latches the four
+        {"\xE9\xE9"
+         "a\xE9", {104, 100, 73, 100, 73, 65, 100, 73}}, // singles: as short as a latch and one for 'a'
+        {"a\t\tb",     {104, 65, 98, 73, 98, 73, 66}      }, // two SHIFTs as short as CODE A and back
+        {"\t\tab",     {103, 73, 73, 100, 65, 66}         }, // start A for the tabs, CODE B
+        {"12a34",      {104, 17, 18, 65, 19, 20}          }, // pairs worth no latch either side of 'a'
     };
 
     for (const auto& c : cases) {
