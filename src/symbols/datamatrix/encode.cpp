@@ -392,7 +392,14 @@ void PlaceByTable(int k, const uint8_t* codewords, uint8_t* dark)
     bits[FixedDark] = 1;
     const uint16_t* from = Placement.from + Placement.start[k];
     const int modules = Placement.start[k + 1] - Placement.start[k];
-    for (int i = 0; i < modules; ++i) {
+    int i = 0;
+    for (; i + 4 <= modules; i += 4) { // four a turn: the loop's own steps cost as much as a module
+        dark[i] = bits[from[i]];
+        dark[i + 1] = bits[from[i + 1]];
+        dark[i + 2] = bits[from[i + 2]];
+        dark[i + 3] = bits[from[i + 3]];
+    }
+    for (; i < modules; ++i) {
         dark[i] = bits[from[i]];
     }
 }
