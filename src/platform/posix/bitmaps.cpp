@@ -231,17 +231,17 @@ class RasterDevice final : public Device {
 
     bool Rectangle(const DcState& state, int left, int top, int right, int bottom) noexcept override
     {
-        // The pen outlines the area's edge pixels and the brush fills the inside; a pen and brush
-        // of one colour, as every bar is drawn, make one filled area.
+        // A bar or a module, its pen and brush one colour and its corners in order inside the
+        // bitmap, takes the shortest way; every other rectangle the general one.
         const Paint& pen = *state.pen;
         const Paint& brush = *state.brush;
-        if (!pen.hollow && !brush.hollow &&
-            (pen.color == brush.color || IsWhite(pen.color) == IsWhite(brush.color))) {
-            FillArea(&bitmap_->pixels, left, top, right, bottom, IsWhite(brush.color));
+        Pixels* pixels = &bitmap_->pixels;
+        if (pen.color == brush.color && !pen.hollow && !brush.hollow && Within(left, right, pixels->width) &&
+            Within(top, bottom, pixels->height)) {
+            FillBits(pixels, left, top, right, bottom, IsWhite(brush.color));
             return true;
         }
-        Outline(&bitmap_->pixels, pen, brush, left, top, right, bottom);
-        return true;
+        return Drawn(pen, brush, left, top, right, bottom);
     }
 
     bool Text(const DcState& state, int x, int y, const char* text, int count) noexcept override
@@ -265,6 +265,20 @@ class RasterDevice final : public Device {
     }
 
   private:
+    // Any rectangle: the pen outlines the area's edge pixels and the brush fills the inside; a pen
+    // and brush of one shade, as every bar is drawn, make one filled area.
+    __attribute__((noinline)) bool Drawn(const Paint& pen, const Paint& brush, int left, int top, int right,
+                                         int bottom) noexcept
+    {
+        if (!pen.hollow && !brush.hollow &&
+            (pen.color == brush.color || IsWhite(pen.color) == IsWhite(brush.color))) {
+            FillArea(&bitmap_->pixels, left, top, right, bottom, IsWhite(brush.color));
+            return true;
+        }
+        Outline(&bitmap_->pixels, pen, brush, left, top, right, bottom);
+        return true;
+    }
+
     Bitmap* bitmap_ = nullptr;
 };
 

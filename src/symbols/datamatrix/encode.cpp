@@ -392,31 +392,75 @@ void PlaceByTable(int k, const uint8_t* codewords, uint8_t* dark)
     bits[FixedDark] = 1;
     const uint16_t* from = Placement.from + Placement.start[k];
     const int modules = Placement.start[k + 1] - Placement.start[k];
-    for (int i = 0; i < modules; ++i) {
+    int i = 0;
+    for (; i + 4 <= modules; i += 4) { // four a turn: the loop's own steps cost as much as a module
+        dark[i] = bits[from[i]];
+        dark[i + 1] = bits[from[i + 1]];
+        dark[i + 2] = bits[from[i + 2]];
+        dark[i + 3] = bits[from[i + 3]];
+    }
+    for (; i < modules; ++i) {
         dark[i] = bits[from[i]];
     }
 }
+
+// A region row's modules, at least eight, from in to out: eight at a time, the last eight where they
+// end (over some copied already), so that neither side is passed.
+void CopyRegionRow(uint8_t* out, const uint8_t* in, int count)
+{
+    for (int k = 0; k + 8 < count; k += 8) {
+        std::memcpy(out + k, in + k, 8);
+    }
+    std::memcpy(out + count - 8, in + count - 8, 8);
+}
+
+constexpr bool RegionsEightWide()
+{
+    for (const DmSize& size : DmSizes) {
+        if (size.regionColumns < 8) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RegionsEightWide(), "every region row is copied eight modules at a time");
+
+// Dark at even columns, the top edge of a region for as many columns as the widest symbol has.
+struct AlternateRow {
+    uint8_t modules[144];
+};
+
+constexpr AlternateRow MakeAlternateRow()
+{
+    AlternateRow row = {};
+    for (int x = 0; x < 144; x += 2) {
+        row.modules[x] = 1;
+    }
+    return row;
+}
+
+constexpr AlternateRow Alternate = MakeAlternateRow();
 
 // The symbol's modules: each data region of the mapping matrix inside its finder, solid left and
 // below, alternating above (dark at even columns) and right (dark at even rows of the mapping).
 void PutRegions(const Mapping& m, DmSymbol* symbol)
 {
     const DmSize& s = *symbol->size;
+    static_assert(sizeof Alternate.modules >= DmSizes[DmSizeCount - 1].columns, "the widest top edge");
     const int height = s.regionRows + 2, width = s.regionColumns + 2;
     for (int y = 0; y < s.rows; ++y) {
         uint8_t* out = symbol->modules + y * s.columns;
         const int inRow = y % height;
         if (inRow == 0 || inRow == height - 1) { // a region's top edge, or its bottom
-            for (int x = 0; x < s.columns; ++x) {
-                out[x] = inRow == 0 ? static_cast<uint8_t>(x % 2 == 0) : 1;
-            }
+            inRow == 0 ? static_cast<void>(std::memcpy(out, Alternate.modules, static_cast<size_t>(s.columns)))
+                       : static_cast<void>(std::memset(out, 1, static_cast<size_t>(s.columns)));
             continue;
         }
         const int row = y / height * s.regionRows + inRow - 1;
         const uint8_t* in = m.cells + row * m.columns;
         for (int region = 0; region < s.regionsAcross; ++region) {
             out[0] = 1;
-            std::memcpy(out + 1, in, static_cast<size_t>(s.regionColumns));
+            CopyRegionRow(out + 1, in, s.regionColumns);
             out[width - 1] = static_cast<uint8_t>(row % 2 == 0);
             out += width;
             in += s.regionColumns;

@@ -462,16 +462,40 @@ void PlanOf(const Search& s, DmMode* plan)
 
 } // namespace
 
+namespace {
+
+// Whether the characters are digits and FNC1 only, which ASCII takes in fewer codewords than any
+// path through another mode (a digit pair in one, FNC1 in one; C40 and Text a digit in two thirds
+// of one and FNC1 in more, after a latch; EDIFACT a digit in three quarters; X12 and Base 256 in
+// one or none): the plan is all ASCII without the search.
+bool DigitsAlone(const uint16_t* text, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        if (!IsDigit(text[k]) && text[k] != DmFnc1Character) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int DmCodewords(const uint16_t* text, int n, DmShape shape, DmScratch* scratch, uint8_t* codewords, int most)
 {
     if (n > MostCharacters || !DmCharactersValid(text, n)) {
         return -1;
     }
+    DmMode* plan = scratch->plan;
+    if (DigitsAlone(text, n)) {
+        for (int k = 0; k < n; ++k) {
+            plan[k] = DmAscii;
+        }
+        return DmPlannedCodewords(text, n, plan, shape, scratch, codewords, most);
+    }
     static_assert(sizeof DmScratch::from >= (MostCharacters + 1) * States &&
                       sizeof DmScratch::plan >= MostCharacters,
                   "the scratch holds the path over the most characters");
     uint8_t* from = scratch->from;
-    DmMode* plan = scratch->plan;
     // An ECI designator or a macro first is its codewords in ASCII before the characters.
     const int leading = DmLeadCodewords(text[0], nullptr), first = leading > 0 ? 1 : 0;
     Search s = {text, n, first, shape, {}, from, first, Unreachable, 0, AsciiState, DmAscii};

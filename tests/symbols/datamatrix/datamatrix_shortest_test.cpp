@@ -230,6 +230,30 @@ TEST(DataMatrixShortest, EachModeWhereATextNeedsIt)
     }
 }
 
+// Digits and FNC1 alone, all in ASCII in every shape: pairs from the left, an odd digit alone as
+// its value + 1, FNC1 as 232, whatever the symbol's end leaves room for.
+// clang-format off
+constexpr ModeCase DIGITS[] = {
+    {"1", DmSquare, "50"},
+    {"123", DmRectangle, "142 52"},
+    {"1234567", DmAnyShape, "142 164 186 56"},
+    {"1\x01" "23", DmSquare, "50 232 153"},
+    {"\x01\x01", DmRectangle, "232 232"},
+    {"\x01" "9\x01" "9", DmAnyShape, "232 58 232 58"},
+};
+// clang-format on
+
+TEST(DataMatrixShortest, DigitsAndFnc1AloneAllInAscii)
+{
+    for (const ModeCase& row : DIGITS) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(Joined(Shortest(row.text, row.shape)), row.codewords);
+    }
+    // The largest symbol filled with pairs, and past it no codewords.
+    EXPECT_EQ(Shortest(std::string(2 * DmMostData, '7'), DmSquare).size(), size_t{DmMostData});
+    EXPECT_TRUE(Shortest(std::string(2 * DmMostData + 2, '7'), DmSquare).empty());
+}
+
 // Texts that two encodations take in as few codewords, and the one kept: the first way to reach a
 // count at each character wins. Codeword for codeword; the Base 256 runs of more than 250 bytes by
 // their count, their first codewords and an FNV-1a hash of them all.
