@@ -348,21 +348,9 @@ int AdvanceOf(const Metrics& m, const char* text, int count)
 // one caller: inlined there, the drawing of a label costs more.
 [[gnu::noinline]] const std::vector<const Glyph*>& GlyphsOf(const Metrics& m, const char* text, int count, int* width)
 {
-    GlyphCache& cache = ThreadGlyphs();
-    if (cache.bytes > GlyphCacheBudget) {
-        cache.glyphs.clear(); // before this call takes pointers into it
-        cache.bytes = 0;
-        for (ByteTable& table : cache.tables) {
-            table.faceId = 0;
-        }
-    }
-    ByteTable& table = TableFor(&cache, m.face->id, m.size26_6);
+    ByteTable& table = CurrentTable(m);
     if (!AllKnown(table, text, count)) {
-        RenderMissing(m, text, count, &cache);
-        for (int i = 0; i < count; ++i) {
-            const auto byte = static_cast<uint8_t>(text[i]);
-            table.glyphs[byte] = &cache.glyphs.at(KeyOf(m, UnicodeFromCp1252(byte)));
-        }
+        AddMissing(m, text, count, &table);
     }
     thread_local std::vector<const Glyph*> glyphs; // kept, so a label allocates nothing
     glyphs.clear();
