@@ -169,10 +169,10 @@ inline bool ReadRectangle(const Record& record, RECT* rect)
     return true;
 }
 
-// Stores a coordinate into the parameter word of record (read from bits) that holds it.
-inline void PutParam(uint8_t* bits, const Record& record, size_t word, long long value)
+// Stores a coordinate into parameter word of the record whose first byte is at in bits.
+inline void PutParam(uint8_t* bits, size_t at, size_t word, long long value)
 {
-    PutLe16(bits + record.at + 6 + 2 * word, Word(value));
+    PutLe16(bits + at + 6 + 2 * word, Word(value));
 }
 
 // A text record's reference point and its bytes: TextOut, or ExtTextOut (whose clip or opaque

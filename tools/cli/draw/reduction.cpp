@@ -37,12 +37,6 @@ template <typename Visit> void VisitRectangles(const Bytes& metafile, Visit visi
     });
 }
 
-// Stores a coordinate into parameter word of the record whose first byte is at.
-void PutWord(Bytes* metafile, size_t at, size_t word, long long value)
-{
-    wmf::PutLe16(metafile->data() + at + 6 + 2 * word, wmf::Word(value));
-}
-
 // The bars of the records, each as its edges along the axis that is narrowed (x, or y for a turned
 // symbol), sorted so that touching bars of the same length follow each other.
 std::vector<Edge> EdgesOf(const Bytes& metafile, bool turned)
@@ -85,8 +79,8 @@ bool ReduceBars(Bytes* metafile, int reduction, bool turned)
             int low = bars[first].low + cut / 2, high = bars[last].high - (cut - cut / 2);
             for (size_t k = first; k <= last; ++k) {
                 const Edge& bar = bars[k];
-                PutWord(metafile, bar.at, bar.lowWord, std::clamp(bar.low, low, high));
-                PutWord(metafile, bar.at, bar.highWord, std::clamp(bar.high, low, high));
+                wmf::PutParam(metafile->data(), bar.at, bar.lowWord, std::clamp(bar.low, low, high));
+                wmf::PutParam(metafile->data(), bar.at, bar.highWord, std::clamp(bar.high, low, high));
             }
         }
         first = last + 1;
@@ -103,8 +97,8 @@ bool OpenBearers(Bytes* metafile)
     int rectangle = 0;
     VisitRectangles(*metafile, [&](const RECT& r, size_t at) {
         if (++rectangle == 3 || rectangle == 4) {
-            PutWord(metafile, at, wmf::RectRight, r.left);
-            PutWord(metafile, at, wmf::RectBottom, r.top);
+            wmf::PutParam(metafile->data(), at, wmf::RectRight, r.left);
+            wmf::PutParam(metafile->data(), at, wmf::RectBottom, r.top);
         }
     });
     return rectangle >= 4;
@@ -116,7 +110,7 @@ bool TrimBarTops(Bytes* metafile)
         return false;
     }
     VisitRectangles(*metafile, [metafile](const RECT& r, size_t at) {
-        PutWord(metafile, at, r.top < r.bottom ? wmf::RectTop : wmf::RectBottom,
+        wmf::PutParam(metafile->data(), at, r.top < r.bottom ? wmf::RectTop : wmf::RectBottom,
                 std::max(0, static_cast<int>(std::min(r.top, r.bottom))));
     });
     return true;
