@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "symbols/datamatrix/datamatrix.h"
+#include "symbols/module_bytes.h"
 #include "symbols/reed_solomon.h"
 
 namespace {
@@ -203,24 +204,8 @@ template <typename Cell> constexpr void PutModule(MappingOf<Cell>* m, int row, i
 
 // Each codeword's bits from the most significant, a module each: the rows of its utah, two and
 // three and three modules.
-struct CodewordBitsTable {
-    uint8_t bits[256][8];
-};
-
-constexpr CodewordBitsTable MakeCodewordBits()
-{
-    CodewordBitsTable t{};
-    for (int c = 0; c < 256; ++c) {
-        for (int k = 0; k < 8; ++k) {
-            t.bits[c][k] = static_cast<uint8_t>(c >> (7 - k) & 1);
-        }
-    }
-    return t;
-}
-
-constexpr CodewordBitsTable CodewordBits = MakeCodewordBits();
-static_assert(CodewordBits.bits[0x81][0] == 1 && CodewordBits.bits[0x81][7] == 1 &&
-                  CodewordBits.bits[0x81][1] == 0,
+constexpr ModuleBytes CodewordBits = MakeModuleBytes(true);
+static_assert(CodewordBits.of[0x81][0] == 1 && CodewordBits.of[0x81][7] == 1 && CodewordBits.of[0x81][1] == 0,
               "the most significant bit first");
 
 // The eight modules of a codeword in their usual L shape (annex F, "utah") at (row, column), some
@@ -247,7 +232,7 @@ template <typename Cell> constexpr void PutUtah(MappingOf<Cell>* m, int row, int
     if constexpr (sizeof(Cell) == 1) {
         if (row >= 2 && column >= 2) { // inside: no module wraps round
             uint8_t* dark = m->cells + (row - 2) * m->columns + column - 2;
-            const uint8_t* bits = CodewordBits.bits[m->codewords[pos]];
+            const uint8_t* bits = CodewordBits.of[m->codewords[pos]];
             std::memcpy(dark, bits, 2);
             std::memcpy(dark + m->columns, bits + 2, 3);
             std::memcpy(dark + 2 * m->columns, bits + 5, 3);
@@ -386,7 +371,7 @@ void PlaceByTable(int k, const uint8_t* codewords, uint8_t* dark)
 {
     uint8_t bits[FixedDark + 1];
     for (int c = 0; c < DmSizes[k].data + DmSizes[k].ecc; ++c) {
-        std::memcpy(bits + 8 * c, CodewordBits.bits[codewords[c]], 8);
+        std::memcpy(bits + 8 * c, CodewordBits.of[codewords[c]], 8);
     }
     bits[FixedLight] = 0;
     bits[FixedDark] = 1;

@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
+#include "symbols/module_bytes.h"
 #include "symbols/qr/qr.h"
 #include "symbols/reed_solomon.h"
 
@@ -437,22 +438,7 @@ void PlaceCodewords(QrLines* lines, const uint8_t* codewords)
 
 // The modules of a symbol's rows, a byte each (1 dark), row by row: eight at a time through a
 // table of their bytes.
-struct ByteTable {
-    uint8_t modules[256][8];
-};
-
-constexpr ByteTable MakeByteTable()
-{
-    ByteTable t{};
-    for (int v = 0; v < 256; ++v) {
-        for (int k = 0; k < 8; ++k) {
-            t.modules[v][k] = static_cast<uint8_t>(v >> k & 1);
-        }
-    }
-    return t;
-}
-
-constexpr ByteTable Bytes = MakeByteTable();
+constexpr ModuleBytes Bytes = MakeModuleBytes(false);
 
 void ModulesOf(const QrRow* rows, int side, uint8_t* modules)
 {
@@ -466,9 +452,9 @@ void ModulesOf(const QrRow* rows, int side, uint8_t* modules)
         }
         int c = 0;
         for (; c + 8 <= side; c += 8) {
-            std::memcpy(out + c, Bytes.modules[from[c / 64] >> (c % 64) & 0xFF], 8);
+            std::memcpy(out + c, Bytes.of[from[c / 64] >> (c % 64) & 0xFF], 8);
         }
-        for (const uint8_t* last = Bytes.modules[from[c / 64] >> (c % 64) & 0xFF]; c < side; ++c) {
+        for (const uint8_t* last = Bytes.of[from[c / 64] >> (c % 64) & 0xFF]; c < side; ++c) {
             out[c] = *last++;
         }
     }
