@@ -67,48 +67,89 @@ inline void RsRemainder(const Gf256& f, const uint8_t* data, int n, int count, c
     }
 }
 
-// The products of a generator's coefficients (their logarithms logs, count of them) by every
-// factor, a row a factor padded with zeros to whole words: looked up once a data codeword where
-// many blocks share the generator.
+// The products of a generator's coefficients by every factor, a row a factor in whole words:
+// looked up once a data codeword where the blocks' data codewords are many enough to repay them.
 constexpr int RsRowLength = (RsMostCount + 7) / 8 * 8;
 
 struct RsProducts {
     uint8_t row[256][RsRowLength];
 };
 
-inline void RsProductsOf(const Gf256& f, int count, const uint8_t* logs, RsProducts* products)
+// Adds Words words of from to to, a word at a time.
+template <int Words> inline void RsAddWords(uint8_t* to, const uint8_t* from)
 {
-    std::memset(products, 0, sizeof *products);
-    for (int factor = 1; factor < 256; ++factor) {
-        const uint8_t* times = f.exp + f.log[factor];
-        for (int k = 0; k < count; ++k) {
-            products->row[factor][k] = times[logs[k]];
+    if constexpr (Words > 0) {
+        uint64_t a, b;
+        std::memcpy(&a, to, 8);
+        std::memcpy(&b, from, 8);
+        a ^= b;
+        std::memcpy(to, &a, 8);
+        RsAddWords<Words - 1>(to + 8, from + 8);
+    }
+}
+
+// The rows of the factors other than powers of two, their first Words words: a product by a sum of
+// factors is the sum of their products, so each is the row of its highest power of two and the row
+// of the rest added.
+template <int Words> inline void RsSumRows(RsProducts* products)
+{
+    for (int power = 2; power < 256; power <<= 1) {
+        const uint8_t* high = products->row[power];
+        for (int rest = 1; rest < power; ++rest) {
+            uint8_t* row = products->row[power + rest];
+            std::memcpy(row, high, 8 * Words);
+            RsAddWords<Words>(row, products->row[rest]);
         }
     }
+}
+
+// The products of the generator of logs (count coefficients) by every factor, the first
+// (count + 7) / 8 words of each row: the powers of two's from the coefficients, the others summed.
+inline void RsProductsOf(const Gf256& f, int count, const uint8_t* logs, RsProducts* products)
+{
+    std::memset(products->row[0], 0, RsRowLength);
+    for (int power = 1; power < 256; power <<= 1) {
+        uint8_t* row = products->row[power];
+        std::memset(row, 0, RsRowLength);
+        const uint8_t* times = f.exp + f.log[power];
+        for (int k = 0; k < count; ++k) {
+            row[k] = times[logs[k]];
+        }
+    }
+    using Sums = void (*)(RsProducts*);
+    constexpr Sums ByWords[9] = {RsSumRows<1>, RsSumRows<2>, RsSumRows<3>, RsSumRows<4>, RsSumRows<5>,
+                                 RsSumRows<6>, RsSumRows<7>, RsSumRows<8>, RsSumRows<9>};
+    ByWords[(count + 7) / 8 - 1](products);
 }
 
 // The most data codewords of a block RsRemainderOfProducts divides: a block of GF(256) has at most
 // 255 codewords.
 constexpr int RsMostBlock = 255;
 
-// What RsRemainder gives, by the products: the remainder slides along a window of the block, and
-// each data codeword adds its factor's row to it a word at a time.
-inline void RsRemainderOfProducts(const RsProducts& products, const uint8_t* data, int n, int count,
-                                  uint8_t* ecc)
+// What RsRemainder gives, by the products and the first Words words of their rows: the remainder
+// slides along a window of the block, and each data codeword adds its factor's row to it.
+template <int Words>
+inline void RsRemainderByWords(const RsProducts& products, const uint8_t* data, int n, int count, uint8_t* ecc)
 {
     uint8_t window[RsMostBlock + RsRowLength + 8] = {};
     for (int i = 0; i < n; ++i) {
         const uint8_t* row = products.row[data[i] ^ window[i]];
         window[i + count] = 0; // the place the remainder moves into
-        for (int k = 0; k < RsRowLength; k += 8) {
-            uint64_t a, b;
-            std::memcpy(&a, window + i + 1 + k, 8);
-            std::memcpy(&b, row + k, 8);
-            a ^= b;
-            std::memcpy(window + i + 1 + k, &a, 8);
-        }
+        RsAddWords<Words>(window + i + 1, row);
     }
     std::memcpy(ecc, window + n, static_cast<size_t>(count));
+}
+
+// The same for any count, the words of its rows known to the compiler.
+inline void RsRemainderOfProducts(const RsProducts& products, const uint8_t* data, int n, int count,
+                                  uint8_t* ecc)
+{
+    static_assert(RsRowLength == 72, "nine words a row at most");
+    using Remainder = void (*)(const RsProducts&, const uint8_t*, int, int, uint8_t*);
+    constexpr Remainder ByWords[9] = {RsRemainderByWords<1>, RsRemainderByWords<2>, RsRemainderByWords<3>,
+                                      RsRemainderByWords<4>, RsRemainderByWords<5>, RsRemainderByWords<6>,
+                                      RsRemainderByWords<7>, RsRemainderByWords<8>, RsRemainderByWords<9>};
+    ByWords[(count + 7) / 8 - 1](products, data, n, count, ecc);
 }
 
 #endif

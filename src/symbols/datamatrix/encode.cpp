@@ -70,77 +70,6 @@ constexpr Generators MakeGenerators()
 
 constexpr Generators SizeGenerators = MakeGenerators();
 
-// Adds Words words of from to to, a word at a time.
-template <int Words> void AddWords(uint8_t* to, const uint8_t* from)
-{
-    if constexpr (Words > 0) {
-        uint64_t a, b;
-        std::memcpy(&a, to, 8);
-        std::memcpy(&b, from, 8);
-        a ^= b;
-        std::memcpy(to, &a, 8);
-        AddWords<Words - 1>(to + 8, from + 8);
-    }
-}
-
-// The rows of the products by factors other than powers of two, the first Words words of each: a
-// product by a sum of factors is the sum of their products, so each is the row of its highest
-// power of two and the row of the rest added a word at a time.
-template <int Words> void SumRows(RsProducts* products)
-{
-    for (int power = 2; power < 256; power <<= 1) {
-        const uint8_t* high = products->row[power];
-        for (int rest = 1; rest < power; ++rest) {
-            uint8_t* row = products->row[power + rest];
-            std::memcpy(row, high, 8 * Words);
-            AddWords<Words>(row, products->row[rest]);
-        }
-    }
-}
-
-// The products of a generator (the logarithms logs of its count coefficients) by every factor,
-// the first (count + 7) / 8 words of each row.
-void ProductsOf(int count, const uint8_t* logs, RsProducts* products)
-{
-    std::memset(products->row[0], 0, RsRowLength);
-    for (int power = 1; power < 256; power <<= 1) {
-        uint8_t* row = products->row[power];
-        std::memset(row, 0, RsRowLength);
-        const uint8_t* times = Gf.exp + Gf.log[power];
-        for (int k = 0; k < count; ++k) {
-            row[k] = times[logs[k]];
-        }
-    }
-    using Sums = void (*)(RsProducts*);
-    constexpr Sums ByWords[9] = {SumRows<1>, SumRows<2>, SumRows<3>, SumRows<4>, SumRows<5>,
-                                 SumRows<6>, SumRows<7>, SumRows<8>, SumRows<9>};
-    ByWords[(count + 7) / 8 - 1](products);
-}
-
-// RsRemainderOfProducts's remainder by the first Words words of the products' rows.
-template <int Words>
-void RemainderOfProducts(const RsProducts& products, const uint8_t* data, int n, int count, uint8_t* ecc)
-{
-    uint8_t window[RsMostBlock + RsRowLength + 8] = {};
-    for (int i = 0; i < n; ++i) {
-        const uint8_t* row = products.row[data[i] ^ window[i]];
-        window[i + count] = 0; // the place the remainder moves into
-        AddWords<Words>(window + i + 1, row);
-    }
-    std::memcpy(ecc, window + n, static_cast<size_t>(count));
-}
-
-// The same for any count, the words of its rows known to the compiler.
-void RemainderOfProducts(const RsProducts& products, const uint8_t* data, int n, int count, uint8_t* ecc)
-{
-    static_assert(RsRowLength == 72, "nine words a row at most");
-    using Remainder = void (*)(const RsProducts&, const uint8_t*, int, int, uint8_t*);
-    constexpr Remainder ByWords[9] = {RemainderOfProducts<1>, RemainderOfProducts<2>, RemainderOfProducts<3>,
-                                      RemainderOfProducts<4>, RemainderOfProducts<5>, RemainderOfProducts<6>,
-                                      RemainderOfProducts<7>, RemainderOfProducts<8>, RemainderOfProducts<9>};
-    ByWords[(count + 7) / 8 - 1](products, data, n, count, ecc);
-}
-
 // Whether the products' table pays for itself on data codewords of count error correction
 // codewords a block: the remainder by logarithms costs some eight instructions a codeword of each,
 // the table some four a word of each of its rows once and of each row a data codeword adds.
@@ -470,7 +399,7 @@ void DmErrorCorrection(const DmSize& size, DmScratch* scratch, uint8_t* codeword
                   "a block's data fits the window");
     const RsProducts& products = scratch->products;
     if (table) {
-        ProductsOf(count, logs, &scratch->products);
+        RsProductsOf(Gf, count, logs, &scratch->products);
     }
     uint8_t* block = scratch->block;
     for (int b = 0; b < size.blocks; ++b) {
@@ -480,7 +409,7 @@ void DmErrorCorrection(const DmSize& size, DmScratch* scratch, uint8_t* codeword
             block[n++] = codewords[i];
         }
         if (table) {
-            RemainderOfProducts(products, block, n, count, ecc);
+            RsRemainderOfProducts(products, block, n, count, ecc);
         } else {
             RsRemainder(Gf, block, n, count, logs, ecc);
         }

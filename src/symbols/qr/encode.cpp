@@ -479,45 +479,6 @@ void Divide(const uint8_t* data, int n, int count, const uint8_t* logs, uint8_t*
     std::memcpy(ecc, window + n, static_cast<size_t>(count));
 }
 
-// The products of the generator by each factor: those of the powers of two from its coefficients,
-// every other factor's the sum of two rows before it.
-void ProductsOf(const uint8_t* logs, int count, QrProducts* products)
-{
-    constexpr int Words = QrProductRow / 8;
-    std::memset(products->row[0], 0, QrProductRow);
-    for (int bit = 0; bit < 8; ++bit) {
-        uint8_t row[QrProductRow] = {};
-        const uint8_t* times = Gf.exp + Gf.log[1 << bit];
-        for (int k = 0; k < count; ++k) {
-            row[k] = times[logs[k]];
-        }
-        std::memcpy(products->row[1 << bit], row, QrProductRow);
-    }
-    for (int factor = 3; factor < 256; ++factor) {
-        const int low = factor & -factor;
-        for (int k = 0; k < Words && low != factor; ++k) {
-            products->row[factor][k] = products->row[factor ^ low][k] ^ products->row[low][k];
-        }
-    }
-}
-
-// Divide by the products: each data codeword adds its factor's row a word at a time.
-void DivideByProducts(const QrProducts& products, const uint8_t* data, int n, int count, uint8_t* ecc)
-{
-    uint8_t window[RsMostBlock + QrProductRow + 1];
-    std::memset(window, 0, static_cast<size_t>(n + QrProductRow + 1));
-    for (int i = 0; i < n; ++i) {
-        const uint64_t* row = products.row[data[i] ^ window[i]];
-        for (int k = 0; k < QrProductRow / 8; ++k) {
-            uint64_t a;
-            std::memcpy(&a, window + i + 1 + 8 * k, 8);
-            a ^= row[k];
-            std::memcpy(window + i + 1 + 8 * k, &a, 8);
-        }
-    }
-    std::memcpy(ecc, window + n, static_cast<size_t>(count));
-}
-
 // The error correction codewords of each block into scratch->correction: by the products of the
 // generator when the blocks' data codewords are many enough to repay working them out.
 void Correct(const uint8_t* data, int version, QrLevel level, QrScratch* scratch)
@@ -528,12 +489,12 @@ void Correct(const uint8_t* data, int version, QrLevel level, QrScratch* scratch
     const uint8_t* logs = Generators.logs[ecc];
     const bool products = dataTotal > ProductsFrom;
     if (products) {
-        ProductsOf(logs, ecc, &scratch->products);
+        RsProductsOf(Gf, ecc, logs, &scratch->products);
     }
     for (int b = 0, first = 0; b < blocks; ++b) {
         const int length = shortLength + (b >= blocks - longBlocks ? 1 : 0);
         if (products) {
-            DivideByProducts(scratch->products, data + first, length, ecc, scratch->correction[b]);
+            RsRemainderOfProducts(scratch->products, data + first, length, ecc, scratch->correction[b]);
         } else {
             Divide(data + first, length, ecc, logs, scratch->correction[b]);
         }

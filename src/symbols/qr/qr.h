@@ -10,6 +10,7 @@
 
 #include "symbols/matrix.h"
 #include "symbols/paint.h"
+#include "symbols/reed_solomon.h"
 #include "symbols/work.h"
 
 // Error correction levels, in the order of ISO/IEC 18004 table 9.
@@ -61,6 +62,7 @@ int QrSegmentBits(const uint16_t* text, int n, int version, bool eci, bool gs1, 
 constexpr int QrMostCodewords = 3706;
 constexpr int QrMostBlocks = 81;
 constexpr int QrMostBlockCorrection = 30;
+static_assert(QrMostBlockCorrection <= RsMostCount, "a products row holds a generator's coefficients");
 
 // A symbol's rows as bits for the placement and the masks: module c of a row is bit QrRowFirst + c
 // of its words, so that the two columns a codeword fills lie in one word; the other bits stay light.
@@ -111,16 +113,6 @@ struct QrLines {
     QrRow columns[64 * QrRowWords];
 };
 
-// The products of a block's generator polynomial (its coefficients, as many as the block has error
-// correction codewords) by each factor, a row a factor of bytes in memory order, padded with zeros
-// to whole words.
-constexpr int QrProductRow = 32;
-static_assert(QrMostBlockCorrection <= QrProductRow, "a row holds a generator's coefficients");
-
-struct QrProducts {
-    uint64_t row[256][QrProductRow / 8];
-};
-
 // The light bytes after the interleaved codewords: the remainder bits, and the two words a read of
 // the placement's last bits looks at.
 constexpr int QrCodewordsAfter = 16;
@@ -132,7 +124,7 @@ struct QrScratch {
     QrPath path;
     uint8_t data[QrMostDataCodewords];
     uint8_t correction[QrMostBlocks][QrMostBlockCorrection];
-    QrProducts products;
+    RsProducts products; // of the blocks' generator by each factor
     uint8_t codewords[QrMostCodewords + QrCodewordsAfter];
     QrLines lines;
 };
